@@ -1,0 +1,15 @@
+// The program's entry point. Until the start-up sequence is in place it opens
+// the (still empty) main window.
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("青竹人事管理系统"));
+    window.resize(1024, 700);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,203 @@
+#include "SqlText.h"
+
+#include "../Exceptions.h"
+
+#include <QList>
+
+QString QuotedStr(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+QString SqlDateLiteral(const QDate& date) {
+    if (!date.isValid())
+        throw EConvertError(QStringLiteral("'' is not a valid date"));
+    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+QString SqlDateLiteral(const QString& dateText) {
+    const QString t = dateText.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy/M/d"));
+    if (!d.isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(dateText));
+    return SqlDateLiteral(d);
+}
+
+namespace {
+
+enum class Tok { Word, Quoted, Space, Open, Close, Comma, Other };
+
+struct Token {
+    Tok kind;
+    QString text;
+};
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+QList<Token> tokenize(const QString& sql) {
+    QList<Token> out;
+    const int n = int(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        const int start = i;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+            // A string literal or quoted name runs to its closing quote; a doubled
+            // quote inside stays part of it.
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            ++i;
+            while (i < n) {
+                if (sql[i] == close) {
+                    if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close) {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            out.append({Tok::Quoted, sql.mid(start, i - start)});
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+            out.append({Tok::Quoted, sql.mid(start, i - start)});
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            out.append({Tok::Quoted, sql.mid(start, i - start)});
+        } else if (c.isSpace()) {
+            while (i < n && sql[i].isSpace())
+                ++i;
+            out.append({Tok::Space, sql.mid(start, i - start)});
+        } else if (isWordChar(c)) {
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            out.append({Tok::Word, sql.mid(start, i - start)});
+        } else {
+            ++i;
+            const Tok k = c == QLatin1Char('(')   ? Tok::Open
+                          : c == QLatin1Char(')') ? Tok::Close
+                          : c == QLatin1Char(',') ? Tok::Comma
+                                                  : Tok::Other;
+            out.append({k, QString(c)});
+        }
+    }
+    return out;
+}
+
+bool isWord(const Token& t, const char* word) {
+    return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+class Translator {
+public:
+    explicit Translator(QList<Token> tokens) : m_t(std::move(tokens)) {}
+
+    QString run() { return range(0, int(m_t.size())); }
+
+private:
+    QList<Token> m_t;
+
+    int skipSpace(int i, int end) const {
+        while (i < end && m_t[i].kind == Tok::Space)
+            ++i;
+        return i;
+    }
+
+    // Index of the parenthesis closing the one at `open`, or -1.
+    int matching(int open, int end) const {
+        int depth = 0;
+        for (int i = open; i < end; ++i) {
+            if (m_t[i].kind == Tok::Open)
+                ++depth;
+            else if (m_t[i].kind == Tok::Close && --depth == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // Positions of the words FROM and FOR at the top level of (b, e).
+    void splitFromFor(int b, int e, int& from, int& forPos) const {
+        from = forPos = -1;
+        int depth = 0;
+        for (int i = b; i < e; ++i) {
+            if (m_t[i].kind == Tok::Open)
+                ++depth;
+            else if (m_t[i].kind == Tok::Close)
+                --depth;
+            else if (depth == 0 && from < 0 && isWord(m_t[i], "FROM"))
+                from = i;
+            else if (depth == 0 && from >= 0 && forPos < 0 && isWord(m_t[i], "FOR"))
+                forPos = i;
+        }
+    }
+
+    QString trimmedRange(int b, int e) { return range(b, e).trimmed(); }
+
+    QString range(int b, int e) {
+        QString out;
+        for (int i = b; i < e; ++i) {
+            const Token& t = m_t[i];
+            if (t.kind == Tok::Word && (isWord(t, "SUBSTRING") || isWord(t, "EXTRACT"))) {
+                const int open = skipSpace(i + 1, e);
+                if (open < e && m_t[open].kind == Tok::Open) {
+                    const int close = matching(open, e);
+                    if (close > 0) {
+                        QString rewritten;
+                        if (rewrite(t, open, close, rewritten)) {
+                            out += rewritten;
+                            i = close;
+                            continue;
+                        }
+                    }
+                }
+            }
+            out += t.text;
+        }
+        return out;
+    }
+
+    bool rewrite(const Token& fn, int open, int close, QString& out) {
+        int from = -1, forPos = -1;
+        splitFromFor(open + 1, close, from, forPos);
+        if (from < 0)
+            return false;
+        if (isWord(fn, "SUBSTRING")) {
+            const QString x = trimmedRange(open + 1, from);
+            if (forPos < 0)
+                out = QStringLiteral("SUBSTR(%1, %2)").arg(x, trimmedRange(from + 1, close));
+            else
+                out = QStringLiteral("SUBSTR(%1, %2, %3)")
+                          .arg(x, trimmedRange(from + 1, forPos), trimmedRange(forPos + 1, close));
+            return true;
+        }
+        // EXTRACT(part FROM x): ISO date text read by strftime.
+        const QString part = trimmedRange(open + 1, from).toUpper();
+        static const QList<QPair<QString, QString>> parts = {
+            {QStringLiteral("YEAR"), QStringLiteral("%Y")},   {QStringLiteral("MONTH"), QStringLiteral("%m")},
+            {QStringLiteral("DAY"), QStringLiteral("%d")},    {QStringLiteral("HOUR"), QStringLiteral("%H")},
+            {QStringLiteral("MINUTE"), QStringLiteral("%M")}, {QStringLiteral("SECOND"), QStringLiteral("%S")},
+        };
+        for (const auto& p : parts) {
+            if (p.first == part) {
+                out = QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(p.second, trimmedRange(from + 1, close));
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QString TranslateSql(const QString& sql) {
+    // Most statements hold neither construct: leave them as they are.
+    if (!sql.contains(QLatin1String("SUBSTRING"), Qt::CaseInsensitive) &&
+        !sql.contains(QLatin1String("EXTRACT"), Qt::CaseInsensitive))
+        return sql;
+    return Translator(tokenize(sql)).run();
+}

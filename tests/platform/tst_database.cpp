@@ -1,0 +1,204 @@
+#include "TestEnv.h"
+#include "platform/Gbk.h"
+#include "platform/db/AliasRegistry.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/Installer.h"
+
+#include <QFile>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+
+QStringList column(TDatabase& db, const QString& sql) {
+    QStringList out;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.Handle(), text.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return {QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db.Handle()))};
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+// Runs `f` and returns the engine error's code triple, or an empty list.
+template <typename F> QList<int> engineCode(F f) {
+    try {
+        f();
+    } catch (const EDBEngineError& e) {
+        if (e.ErrorCount() == 0)
+            return {-1};
+        const TDBError& x = e.Errors(0);
+        return {x.ErrorCode, x.Category, x.SubCode, x.NativeError};
+    }
+    return {};
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void gbkOrder();
+    void gbkByteLength_data();
+    void gbkByteLength();
+    void nestedGuardRollsBackOnlyItsPart();
+    void guardWithoutCommitRollsBack();
+    void executeTranslatesDialect();
+    void widthsAndKeysRaiseEngineErrors();
+    void openFailures();
+};
+
+void TestDatabase::gbkOrder() {
+    // Code-point order puts 张 (U+5F20) before 阿 (U+963F); GBK order follows pinyin.
+    QVERIFY(QStringLiteral("张") < QStringLiteral("阿"));
+    QVERIFY(Gbk::Compare(QStringLiteral("阿"), QStringLiteral("白")) < 0);
+    QVERIFY(Gbk::Compare(QStringLiteral("白"), QStringLiteral("张")) < 0);
+    QVERIFY(Gbk::Compare(QStringLiteral("Z"), QStringLiteral("阿")) < 0);
+    QVERIFY(Gbk::Compare(QStringLiteral("张"), QStringLiteral("张三")) < 0);
+    QCOMPARE(Gbk::Compare(QStringLiteral("张三"), QStringLiteral("张三")), 0);
+
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('U1', '张'), ('U2', '阿'), "
+                               "('U3', '白'), ('U4', 'abc')"));
+    QCOMPARE(column(*db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE ORDER BY USE_NAME")),
+             (QStringList{"abc", "阿", "白", "张"}));
+    QCOMPARE(column(*db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_NAME < '张' ORDER BY 1 DESC")),
+             (QStringList{"白", "阿", "abc"}));
+}
+
+void TestDatabase::gbkByteLength_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("ascii") << "ABC 12" << 6;
+    QTest::newRow("chinese") << "人事管理" << 8;
+    QTest::newRow("mixed") << "EXCEL资料" << 9;
+    QTest::newRow("full-width punctuation") << "，：" << 4;
+}
+
+void TestDatabase::gbkByteLength() {
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QCOMPARE(Gbk::ByteLength(text), bytes);
+    const QByteArray u = text.toUtf8();
+    QCOMPARE(Gbk::ByteLengthUtf8(u.constData(), int(u.size())), bytes);
+    QCOMPARE(int(Gbk::Encode(text).size()), bytes);
+}
+
+void TestDatabase::nestedGuardRollsBackOnlyItsPart() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    {
+        TTransaction outer(*db);
+        db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', 'outer')"));
+        {
+            TTransaction inner(*db);
+            db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('B', 'inner')"));
+            // leaves without Commit: only B goes
+        }
+        {
+            TTransaction inner(*db);
+            db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('C', 'kept')"));
+            inner.Commit();
+        }
+        QVERIFY(db->InTransaction());
+        outer.Commit();
+    }
+    QVERIFY(!db->InTransaction());
+    QCOMPARE(column(*db, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE ORDER BY USE_ID")),
+             (QStringList{"A", "C"}));
+}
+
+void TestDatabase::guardWithoutCommitRollsBack() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    try {
+        TTransaction t(*db);
+        db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', 'a')"));
+        db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', 'dup')"));
+        t.Commit();
+        QFAIL("duplicate key accepted");
+    } catch (const EDBEngineError&) {
+    }
+    QVERIFY(!db->InTransaction());
+    QCOMPARE(column(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")), QStringList{"0"});
+}
+
+void TestDatabase::executeTranslatesDialect() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, CREATE_DATE) VALUES "
+                               "('U1', 'a', '1990-12-31'), ('U2', 'b', '1985-06-15')"));
+    QCOMPARE(db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = 'x' WHERE EXTRACT(MONTH FROM CREATE_DATE) "
+                                        "=12 AND SubString(USE_ID FROM 1  FOR  1) = 'U'")),
+             1);
+    QCOMPARE(column(*db, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE NOTE = 'x'")), QStringList{"U1"});
+}
+
+void TestDatabase::widthsAndKeysRaiseEngineErrors() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    // USE_ID holds 6 bytes: three Chinese characters fit, four do not.
+    QCOMPARE(engineCode([&] {
+                 db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'a')"));
+             }),
+             QList<int>{});
+    QCOMPARE(engineCode([&] {
+                 db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰丰', 'b')"));
+             }),
+             (QList<int>{10029, 39, 45, 0}));
+    QCOMPARE(engineCode([&] {
+                 db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = '%1'").arg(QString(16, QChar(0x4EBA))));
+             }),
+             (QList<int>{10029, 39, 45, 0}));
+    QCOMPARE(engineCode([&] {
+                 db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'c')"));
+             }),
+             (QList<int>{9729, 38, 1, 0}));
+    // Any other failure keeps SQLite's code as native error.
+    const QList<int> syntax = engineCode([&] { db->Execute(QStringLiteral("SELEC 1")); });
+    QCOMPARE(syntax.size(), 4);
+    QCOMPARE(syntax.mid(0, 3), (QList<int>{0, 0, 0}));
+    QCOMPARE(syntax[3], int(SQLITE_ERROR));
+}
+
+void TestDatabase::openFailures() {
+    const QList<int> openFailed{10770, 42, 18, 0};
+    {
+        TestEnv env(false); // no alias registered
+        TDatabase db;
+        db.AliasName = kProgramAliasName;
+        db.DatabaseName = kProgramDatabaseName;
+        QCOMPARE(engineCode([&] { db.Open(); }), openFailed);
+        QVERIFY(!db.Connected());
+    }
+    {
+        TestEnv env(false); // alias registered, file missing: never created by opening
+        QVERIFY(AliasRegistry::Register(kProgramAliasName, env.DatabaseFolder()));
+        TDatabase db;
+        db.AliasName = kProgramAliasName;
+        db.DatabaseName = kProgramDatabaseName;
+        QCOMPARE(engineCode([&] { db.Open(); }), openFailed);
+        QVERIFY(!QFile::exists(TDatabase::FileNameIn(env.DatabaseFolder(), kProgramDatabaseName)));
+    }
+    {
+        TestEnv env(false); // a file that is no database
+        QVERIFY(QDir().mkpath(env.DatabaseFolder()));
+        QVERIFY(AliasRegistry::Register(kProgramAliasName, env.DatabaseFolder()));
+        QFile f(TDatabase::FileNameIn(env.DatabaseFolder(), kProgramDatabaseName));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        TDatabase db;
+        db.AliasName = kProgramAliasName;
+        db.DatabaseName = kProgramDatabaseName;
+        QCOMPARE(engineCode([&] { db.Open(); }), openFailed);
+        QVERIFY(!db.Connected());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
