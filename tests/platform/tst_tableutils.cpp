@@ -1,0 +1,140 @@
+#include "TestEnv.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/Schema.h"
+#include "platform/db/TableUtils.h"
+
+#include <QTest>
+#include <sqlite3.h>
+
+namespace {
+
+QString scalar(TDatabase& db, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.Handle(), text.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return QStringLiteral("error");
+    QString out;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return out;
+}
+
+QList<int> engineCode(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EDBEngineError& e) {
+        const TDBError& x = e.Errors(0);
+        return {x.ErrorCode, x.Category, x.SubCode, x.NativeError};
+    }
+    return {};
+}
+
+const QList<int> kTablesOpen{10243, 40, 3, 0};
+
+void addUsers(TDatabase& db) {
+    db.Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', '甲'), ('B', '乙'), ('C', '丙')"));
+}
+
+} // namespace
+
+class TestTableUtils : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void listAndVerify();
+    void rebuildKeepsRowsAndIndexes();
+    void failedRebuildLeavesTableAsItWas();
+    void packRefusesWhileTablesAreOpen();
+    void packReclaimsSpace();
+};
+
+void TestTableUtils::listAndVerify() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    const QStringList tables = TableUtils::ListTables(*db);
+    QCOMPARE(tables.size(), TSchema::Program().Tables().size());
+    QVERIFY(tables.contains(QStringLiteral("QZ_EMPLOYEE_TABLE")));
+    addUsers(*db);
+    for (const QString& t : tables)
+        QVERIFY2(TableUtils::VerifyTable(*db, t).isEmpty(), qPrintable(t));
+    QVERIFY(TableUtils::TableStructure(*db, QStringLiteral("NO_SUCH_TABLE")).isEmpty());
+}
+
+void TestTableUtils::rebuildKeepsRowsAndIndexes() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    addUsers(*db);
+    const QString indexesBefore =
+        scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'SYS_USER_TABLE' AND type = 'index'"));
+    TableUtils::RebuildTable(*db, QStringLiteral("SYS_USER_TABLE"));
+    QCOMPARE(scalar(*db, QStringLiteral("SELECT group_concat(USE_ID || USE_NAME) FROM (SELECT * FROM SYS_USER_TABLE ORDER BY USE_NAME)")),
+             QStringLiteral("C丙,A甲,B乙"));
+    QCOMPARE(scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'SYS_USER_TABLE' AND type = 'index'")),
+             indexesBefore);
+    // The key, the unique index and the width checks still hold.
+    QVERIFY_THROWS_EXCEPTION(EDBEngineError,
+                             db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('D', '甲')")));
+    QVERIFY_THROWS_EXCEPTION(EDBEngineError,
+                             db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('TOOLONGID', 'x')")));
+    QVERIFY(TableUtils::VerifyTable(*db, QStringLiteral("SYS_USER_TABLE")).isEmpty());
+}
+
+void TestTableUtils::failedRebuildLeavesTableAsItWas() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    addUsers(*db);
+    // A row that no longer fits its column cannot be copied: the rebuild fails half-way.
+    db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('TOOLONGID', 'x')"));
+    db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    const QString schemaBefore = scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master"));
+    QVERIFY_THROWS_EXCEPTION(EDBEngineError, TableUtils::RebuildTable(*db, QStringLiteral("SYS_USER_TABLE")));
+    QVERIFY(!db->InTransaction());
+    QCOMPARE(scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master")), schemaBefore);
+    QCOMPARE(scalar(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")), QStringLiteral("4"));
+}
+
+void TestTableUtils::packRefusesWhileTablesAreOpen() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    addUsers(*db);
+    sqlite3_stmt* reading = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db->Handle(), "SELECT * FROM SYS_USER_TABLE", -1, &reading, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(reading), SQLITE_ROW);
+    QCOMPARE(engineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpen);
+    sqlite3_finalize(reading);
+    {
+        TTransaction t(*db);
+        QCOMPARE(engineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpen);
+    }
+    // Another connection using the database: refused at once, no waiting.
+    sqlite3* other = nullptr;
+    QCOMPARE(sqlite3_open(db->FileName().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db->Handle(), 50);
+    QCOMPARE(engineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpen);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    TableUtils::PackDatabase(*db);
+}
+
+void TestTableUtils::packReclaimsSpace() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    {
+        TTransaction t(*db);
+        for (int i = 0; i < 3000; ++i)
+            db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, NOTE) VALUES ('%1', '%1', '%2')")
+                            .arg(i)
+                            .arg(QString(15, QChar(0x4EBA))));
+        t.Commit();
+    }
+    db->Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID <> '7'"));
+    const qint64 before = QFileInfo(db->FileName()).size();
+    TableUtils::PackDatabase(*db);
+    QVERIFY(QFileInfo(db->FileName()).size() < before);
+    QCOMPARE(scalar(*db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE")), QStringLiteral("7"));
+}
+
+QTEST_GUILESS_MAIN(TestTableUtils)
+#include "tst_tableutils.moc"
