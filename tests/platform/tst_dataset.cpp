@@ -92,6 +92,9 @@ private Q_SLOTS:
     void lookupAndCalculatedFields();
     void eventOrder();
     void dataSourceFollowsState();
+    void linksFindTheirFieldsAgain();
+    void displayFormat_data();
+    void displayFormat();
     void livePostAndDelete();
     void cachedEditThroughUpdateObject();
     void updateOfVanishedRowIsChangedByAnotherUser();
@@ -397,6 +400,58 @@ void TestDataSet::dataSourceFollowsState() {
     q->EnableControls();
     QCOMPARE(recordChanges, before + 1);
     QCOMPARE(shown, QStringLiteral("李四四"));
+}
+
+void TestDataSet::linksFindTheirFieldsAgain() {
+    Fixture fx;
+    auto q = fx.query(QStringLiteral("SELECT USE_ID, USE_NAME FROM SYS_USER_TABLE ORDER BY USE_ID"));
+    auto source = std::make_unique<TDataSource>(q.get());
+    TFieldDataLink link;
+    int activeChanges = 0;
+    link.OnActiveChange = [&] { ++activeChanges; };
+    link.SetDataSource(source.get());
+    link.SetFieldName(QStringLiteral("USE_NAME"));
+    q->Open();
+    QVERIFY(link.Field());
+    // Reopened with other columns while controls are disabled: the link lets go
+    // of the field that is gone.
+    q->DisableControls();
+    q->Close();
+    q->SQL = QStringList{QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE")};
+    q->Open();
+    q->EnableControls();
+    QCOMPARE(link.Field(), nullptr);
+    q->Close();
+    q->SQL = QStringList{QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE ORDER BY USE_ID")};
+    q->Open();
+    QCOMPARE(link.Field()->AsString(), QStringLiteral("张三"));
+    // A data source that goes tells its links.
+    const int before = activeChanges;
+    source.reset();
+    QCOMPARE(link.Field(), nullptr);
+    QCOMPARE(link.DataSource(), nullptr);
+    QVERIFY(activeChanges > before);
+}
+
+void TestDataSet::displayFormat_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("none") << "" << 1234.5 << "1234.5";
+    QTest::newRow("two decimals") << "0.00" << 1234.5 << "1234.50";
+    QTest::newRow("thousands") << "#,##0.00" << 1234567.5 << "1,234,567.50";
+    QTest::newRow("whole") << "#,##0" << 999.6 << "1,000";
+}
+
+void TestDataSet::displayFormat() {
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    Fixture fx;
+    auto q = fx.query(QStringLiteral("SELECT %1 AS AMOUNT").arg(value, 0, 'g', 15));
+    q->Open();
+    q->Fields(0)->DisplayFormat = format;
+    QCOMPARE(q->Fields(0)->DisplayText(), shown);
 }
 
 void TestDataSet::livePostAndDelete() {

@@ -388,12 +388,18 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark) {
 
 void TDataSet::DisableControls() {
     if (m_disableCount++ == 0)
-        m_stateChangedWhileDisabled = false;
+        m_stateChangedWhileDisabled = m_activeChangedWhileDisabled = m_layoutChangedWhileDisabled = false;
 }
 
 void TDataSet::EnableControls() {
     if (m_disableCount == 0 || --m_disableCount > 0)
         return;
+    // Tell what was held back: a reopen or a new field list first, since
+    // controls hold fields that may be gone.
+    if (m_activeChangedWhileDisabled)
+        DataEvent(TDataEvent::ActiveChange);
+    else if (m_layoutChangedWhileDisabled)
+        DataEvent(TDataEvent::LayoutChange);
     if (m_stateChangedWhileDisabled)
         DataEvent(TDataEvent::UpdateState);
     DataEvent(TDataEvent::DataSetChange);
@@ -746,6 +752,11 @@ void TDataSet::ApplyUpdates() {
         m_pending[i].applied = true;
 }
 
+void TDataSet::MarkUpdatesApplied() {
+    for (Pending& p : m_pending)
+        p.applied = true;
+}
+
 void TDataSet::CommitUpdates() {
     m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.applied; }),
                     m_pending.end());
@@ -796,6 +807,10 @@ void TDataSet::DataEvent(TDataEvent event, TField* field) {
     if (m_disableCount > 0) {
         if (event == TDataEvent::UpdateState)
             m_stateChangedWhileDisabled = true;
+        else if (event == TDataEvent::ActiveChange)
+            m_activeChangedWhileDisabled = true;
+        else if (event == TDataEvent::LayoutChange)
+            m_layoutChangedWhileDisabled = true;
         return;
     }
     const QList<TDataSource*> sources = m_sources; // a handler may detach a source

@@ -140,6 +140,9 @@ public:
     // OnUpdateError, whose action decides (fail raises, abort aborts silently).
     virtual void ApplyUpdates();
     void CommitUpdates(); // forgets applied changes
+    // Counts every pending change as applied (written by other means), so that
+    // CommitUpdates forgets it and CancelUpdates leaves it.
+    void MarkUpdatesApplied();
     void CancelUpdates(); // restores every row as it was read
 
     // ---- data sources
@@ -244,6 +247,8 @@ private:
 
     int m_disableCount = 0;
     bool m_stateChangedWhileDisabled = false;
+    bool m_activeChangedWhileDisabled = false; // links must find their fields again
+    bool m_layoutChangedWhileDisabled = false;
     QList<TDataSource*> m_sources;
 
     mutable QHash<QString, QHash<QString, int>> m_lookupIndex; // key fields -> key text -> row

@@ -1,8 +1,14 @@
 #include "DataSource.h"
 
 TDataSource::~TDataSource() {
-    for (TDataLink* l : std::as_const(m_links))
+    // The links lose their source: they drop their fields and show nothing.
+    const QList<TDataLink*> links = m_links;
+    m_links.clear();
+    for (TDataLink* l : links) {
         l->m_source = nullptr;
+        l->updateEditing();
+        l->ActiveChanged();
+    }
     if (m_dataSet)
         m_dataSet->DetachDataSource(this);
 }

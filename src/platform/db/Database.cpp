@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "AliasRegistry.h"
+#include "DataSet.h"
 #include "DbErrors.h"
 #include "SqlText.h"
 #include "SqliteExtensions.h"
@@ -28,6 +29,7 @@ TDatabase::TDatabase() : m_connectionName(QStringLiteral("qz_connection_%1").arg
 
 TDatabase::~TDatabase() {
     try {
+        CloseDataSets();
         Close();
     } catch (...) {
     }
@@ -88,6 +90,21 @@ void TDatabase::Open() {
     }
     if (!DatabaseName.isEmpty())
         registry().insert(DatabaseName, this);
+}
+
+void TDatabase::RegisterDataSet(TDataSet* dataSet) {
+    if (!m_dataSets.contains(dataSet))
+        m_dataSets.append(dataSet);
+}
+
+void TDatabase::UnregisterDataSet(TDataSet* dataSet) { m_dataSets.removeAll(dataSet); }
+
+void TDatabase::CloseDataSets() {
+    // Closing a data set unregisters it, so work on a copy.
+    const QList<TDataSet*> open = m_dataSets;
+    for (TDataSet* ds : open)
+        ds->Close();
+    m_dataSets.clear();
 }
 
 void TDatabase::Close() {

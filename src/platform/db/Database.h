@@ -4,10 +4,12 @@
 // SQLite's C interface on the connection's handle, so that failures keep their
 // exact result codes.
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 struct sqlite3;
+class TDataSet;
 
 class TDatabase {
 public:
@@ -42,6 +44,12 @@ public:
     bool InTransaction() const { return m_depth > 0; }
 
     sqlite3* Handle() const { return m_db; }
+
+    // The data sets open on this connection; closing them leaves the connection open.
+    void CloseDataSets();
+    int DataSetCount() const { return int(m_dataSets.size()); }
+    void RegisterDataSet(TDataSet* dataSet);
+    void UnregisterDataSet(TDataSet* dataSet);
     // Throws the engine error for the connection's last failure.
     [[noreturn]] void RaiseLastError() const;
 
@@ -56,6 +64,7 @@ private:
     void exec(const char* sql);
 
     QString m_connectionName;
+    QList<TDataSet*> m_dataSets;
     sqlite3* m_db = nullptr;
     int m_depth = 0;
 };

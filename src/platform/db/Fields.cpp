@@ -66,10 +66,11 @@ QString formatFloat(const QString& format, double value) {
     if (point >= 0)
         for (int i = point + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
             ++decimals;
-    QString s = QString::number(value, 'f', decimals);
-    if (format.contains(QLatin1Char(',')))
-        s = QLocale(QLocale::C).toString(value, 'f', decimals);
-    return s;
+    if (!format.contains(QLatin1Char(',')))
+        return QString::number(value, 'f', decimals);
+    QLocale c(QLocale::C);
+    c.setNumberOptions(QLocale::DefaultNumberOptions); // the C locale leaves out group separators otherwise
+    return c.toString(value, 'f', decimals);
 }
 
 } // namespace
@@ -83,7 +84,7 @@ void TField::ResetSettings() {
     ReadOnly = false;
     Alignment = Qt::AlignLeft;
     m_displayLabel.clear();
-    m_displayWidth = 0;
+    m_displayWidth = -1;
     m_visible = true;
 }
 
@@ -97,7 +98,7 @@ void TField::SetDisplayLabel(const QString& label) {
 }
 
 int TField::DisplayWidth() const {
-    if (m_displayWidth > 0)
+    if (m_displayWidth >= 0)
         return m_displayWidth;
     switch (m_type) {
     case ftString:

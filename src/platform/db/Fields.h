@@ -95,6 +95,6 @@ private:
     int m_fieldNo = -1;
     QString m_origin;
     QString m_displayLabel;
-    int m_displayWidth = 0;
+    int m_displayWidth = -1; // -1: the kind's default
     bool m_visible = true;
 };

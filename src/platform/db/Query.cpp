@@ -327,9 +327,14 @@ void TQuery::InternalOpen() {
         m_columnOrigins << (m_live && originTable.compare(m_liveTable, Qt::CaseInsensitive) == 0 ? originColumn
                                                                                                   : QString());
     }
+    db.RegisterDataSet(this);
+    m_openOn = &db;
 }
 
 void TQuery::InternalClose() {
+    if (m_openOn)
+        m_openOn->UnregisterDataSet(this);
+    m_openOn = nullptr;
     m_live = false;
     m_liveTable.clear();
     m_columnOrigins.clear();

@@ -100,6 +100,7 @@ private:
     void runUpdateStatement(TUpdateKind kind, const std::vector<QVariant>& newValues,
                             const std::vector<QVariant>& oldValues);
 
+    TDatabase* m_openOn = nullptr; // the connection the open result is registered with
     TParams m_params;
     QString m_paramsFor; // the SQL text the parameter list was made from
     int m_rowsAffected = 0;

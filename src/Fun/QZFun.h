@@ -1,0 +1,90 @@
+#pragma once
+// The general routines every window uses: message boxes, the SQL routines that
+// run a statement or read one value, a row or a result, dates picked from the
+// calendar, money and number texts with the named rounding modes, small text and
+// file routines, and the nesting counters of command groups.
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QComboBox;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+class TDataSet;
+class TQuery;
+
+// SQL dialect of the text the program builds; every window works in urStandard.
+enum TSqlType { urStandard = 0, urSql_Server = 1, urAccess = 2 };
+
+// ---- message boxes
+void ShowInfoBox(const QString& text);
+void ShowErrorBox(const QString& text);
+bool AskYesNo(const QString& text); // the text followed by " ?"; true on Yes
+void ShowInfoBoxFor(QWidget* owner, const QString& text);
+void ShowErrorBoxFor(QWidget* owner, const QString& text);
+// Brings the window forward with the keyboard focus.
+void ForceFocus(QWidget* window);
+
+// The database folder of an alias; empty when the alias is not registered.
+QString GetAliasPath(const QString& alias);
+// Replaces the box's items with the field's text of every record, first to last.
+void FillComboFromField(QComboBox* box, TDataSet* query, const QString& fieldName);
+
+// ---- SQL routines on the database reached by name
+// Runs a statement; false on a database error, with no message.
+bool ExecBdeSql(const QString& databaseName, const QString& sql);
+// Opens a query (parameter checking off) and hands it to the caller; raises on error.
+std::unique_ptr<TQuery> OpenBdeQuery(const QString& databaseName, const QString& sql);
+// The text of the first field of the first row; empty without a row. Raises on error.
+QString QueryBdeText(const QString& databaseName, const QString& sql);
+// ParseMoneyText of the first field of the first row; 0 without a row. Raises on error.
+double QueryBdeNumber(const QString& databaseName, const QString& sql);
+// The first row: null without a row, the value for one field, else a list. Raises on error.
+QVariant QueryBdeValues(const QString& databaseName, const QString& sql);
+// The formatting forms: %s, %d and %% in the pattern take the arguments in order.
+// A text argument is put in as it is: callers quote values with QuotedStr.
+QString FormatSql(const QString& pattern, const QVariantList& args);
+bool ExecBdeSqlFmt(const QString& databaseName, const QString& pattern, const QVariantList& args);
+QString QueryBdeTextFmt(const QString& databaseName, const QString& pattern, const QVariantList& args);
+QVariant QueryBdeValuesFmt(const QString& databaseName, const QString& pattern, const QVariantList& args);
+
+// ---- dates
+// The calendar, started on the date of `text` (a time part is cut off) or on
+// `defaultDate` when `text` is empty; the chosen date as "YYYY-MM-DD", or empty.
+QString PickDate(const QString& text, const QString& defaultDate);
+// On OK sets the date text and a condition on the field's month and day.
+void PickMonthDayCondition(QString& dateText, QString& condition, const QString& fieldName, TSqlType sqlType);
+
+// ---- money and number texts
+// Commas and blanks dropped; empty, non-numeric or "￥" texts give 0.
+double ParseMoneyText(const QString& text);
+// The amount rounded to `decimals` (outside 1..9 counts as 0) under a named mode:
+// "五舍六入", "三舍四入", "二舍三入", "一舍二入", or ordinary half-up rounding for
+// any other name. Exact decimal arithmetic throughout.
+QString RoundByMode(int decimals, const QString& modeName, double value);
+QString RoundByMode(int decimals, const QString& modeName, const QString& valueText);
+// The amount in Chinese upper-case money words ("壹佰贰拾叁元肆角伍分").
+QString AmountToUpperWords(const QString& amountText);
+
+// ---- text
+QString ZeroPadLeft(const QString& text, int width);
+QString GetDelimitedPart(const QString& text, const QString& delimiter, int n);
+inline int IntMax(int a, int b) { return a > b ? a : b; }
+inline int IntMin(int a, int b) { return a < b ? a : b; }
+
+// ---- files
+bool FolderExists(const QString& path);
+// The system's temporary folder, with its closing separator.
+QString GetTempFolder();
+// Deletes the loose table files the original engine left in the folder: files
+// named like the program's tables ("QZ_..." or "SYS_...") ending in ".DB" or
+// ".MB" in any case, never "SYS_BACK_TABLE.DB", nothing else.
+void DeleteLooseTableFiles(const QString& folder);
+// Copies a file or a whole folder (into `toPath`, created as needed); true on success.
+bool ShellCopyFiles(const QString& fromPath, const QString& toPath);
+
+// ---- command groups enabled and disabled by Tag, with nesting counters
+void EnableTaggedCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count200, int& count100);
+void EnableTaggedSubCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count20, int& count10);

@@ -1,0 +1,65 @@
+#pragma once
+// What the query component needs of things built on top of it: the two list
+// grids, the window's data source and the data-aware controls. Those classes
+// implement these interfaces; the query only calls them.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class TDataSource;
+
+// The program's list grid with footers and saved column layouts.
+class IQZNDBGrid {
+public:
+    virtual ~IQZNDBGrid() = default;
+    virtual QWidget* GridWidget() = 0;
+    virtual int GridTag() const = 0;
+    // Resize and move notifications to the saved layout, on or off.
+    virtual void SetColWidthChange(bool on) = 0;
+    // Column set-up from the field descriptions, with footers; the guard lets it run again.
+    virtual void ClearSetupGuard() = 0;
+    virtual void ApplyFieldsData() = 0;
+    // The next column set-up runs again (the query was closed).
+    virtual void MarkColumnsStale() = 0;
+    // The current user's saved layout: loads it into the lists below.
+    virtual void LoadLayoutRows() = 0;
+    virtual bool SaveColumnOrder() const = 0;
+    QStringList LayoutFields, LayoutWidths, LayoutOrders;
+    QStringList LoadedFields, LoadedWidths, LoadedOrders;
+    virtual void DeleteFieldLayout(const QString& fieldName) = 0;
+    // Footer sums.
+    virtual bool FooterSumsActive() const = 0;
+    virtual void RecomputeFooters() = 0;
+};
+
+// The plain data grid with memo and picture cells.
+class IQZDBGrid {
+public:
+    virtual ~IQZDBGrid() = default;
+    virtual QWidget* GridWidget() = 0;
+    virtual int GridTag() const = 0;
+    virtual void ClearSetupGuard() = 0;
+    virtual void SetupColumns() = 0;
+    virtual void MarkColumnsStale() = 0;
+};
+
+// The window's data source that paints its controls by state.
+class IQZDataSource {
+public:
+    virtual ~IQZDataSource() = default;
+    virtual void SetActiveColor(bool on) = 0;
+};
+
+// A data-aware control: the data source and field it is bound to.
+class IQZFieldControl {
+public:
+    virtual ~IQZFieldControl() = default;
+    virtual TDataSource* BoundDataSource() const = 0;
+    virtual QString BoundFieldName() const = 0;
+    // Whether the control is one of the kinds the query focuses for a field
+    // (data edits, data combo boxes, data combo edits, data lookup combo boxes).
+    virtual bool FocusableForField() const { return true; }
+    // Whether the control takes the query's focus colour on edit.
+    virtual bool PaintableOnEdit() const { return true; }
+};
