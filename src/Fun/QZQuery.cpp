@@ -2,6 +2,7 @@
 
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
+#include "platform/Numbers.h"
 #include "platform/Tag.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -29,8 +30,6 @@ QSet<QString>& handedOutIds() {
 
 bool isNumericKind(TFieldType t) { return t == ftInteger || t == ftFloat || t == ftCurrency || t == ftBoolean; }
 
-// Rounds halves to the even neighbour, as the grid layout's width conversion does.
-int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 } // namespace
 
@@ -941,7 +940,7 @@ void TQZQuery::ApplySavedLayout() {
         for (TFieldsData& d : *m_fieldsData) {
             if (d.FieldName.isEmpty() || d.FieldName != name || d.DisplayWidth == -1)
                 continue;
-            const int w = roundHalfEven(ParseMoneyText(at(g.LayoutWidths, e)) * 0.16);
+            const int w = RoundHalfEven(ParseMoneyText(at(g.LayoutWidths, e)) * 0.16);
             if (w >= 2) {
                 d.DisplayWidth = w;
             } else {

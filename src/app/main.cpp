@@ -1,11 +1,12 @@
 // The program's entry point. Until the start-up sequence is in place it opens
 // the (still empty) main window.
 
-#include <QApplication>
+#include "Fun/AppException.h"
+
 #include <QMainWindow>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("青竹人事管理系统"));

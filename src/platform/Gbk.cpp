@@ -101,6 +101,23 @@ int ByteLength(const QString& text) {
     return n;
 }
 
+QString CutToBytes(const QString& text, int maxBytes) {
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        n += ByteLengthOf(cp);
+        if (n > maxBytes)
+            return text.left(i);
+        i += units - 1;
+    }
+    return text;
+}
+
 int ByteLengthUtf8(const char* utf8, int size) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     const auto* end = p + size;

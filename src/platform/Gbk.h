@@ -21,6 +21,10 @@ int ByteLengthOf(uint32_t codePoint);
 int ByteLength(const QString& text);
 int ByteLengthUtf8(const char* utf8, int size);
 
+// The longest start of the text that fits in `maxBytes` GBK bytes; a character
+// is never split (nor a surrogate pair).
+QString CutToBytes(const QString& text, int maxBytes);
+
 // Compares two UTF-8 texts in GBK byte order; equal keys fall back to the
 // plain byte order, so different texts never compare equal.
 int CompareUtf8(const char* a, int aSize, const char* b, int bSize);

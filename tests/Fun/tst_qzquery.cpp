@@ -490,8 +490,25 @@ void TestQZQuery::fieldChecks() {
     w.q.FieldByName(QStringLiteral("EDIT_DATE"))->SetAsString(QStringLiteral("2026/1/5"));
     QVERIFY(w.q.Validate());
     QCOMPARE(w.q.FieldByName(QStringLiteral("EDIT_DATE"))->AsString(), QStringLiteral("2026-01-05"));
+    // A number column given as text must read as a number.
+    fields.push_back(fd(QStringLiteral("NOTE"), QStringLiteral("备注"), QStringLiteral("N")));
+    w.q.FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("12a"));
+    fx.ui.Clear();
+    QVERIFY(!w.q.Validate());
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 备注是错误的数据"});
+    w.q.FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("12.5"));
     w.q.Post();
     QCOMPARE(fx.scalar(QStringLiteral("SELECT EDIT_DATE FROM SYS_COMPANY_TABLE")), QStringLiteral("2026-01-05"));
+    // Opening an open query still calls the window's after-scroll handler once.
+    int scrolls = 0;
+    TQZQuery other;
+    other.DatabaseName = kProgramDatabaseName;
+    other.SetTableName(QStringLiteral("SYS_COMPANY_TABLE"));
+    other.AfterScroll = [&](TDataSet*) { ++scrolls; };
+    other.Open();
+    QCOMPARE(scrolls, 1);
+    other.Open();
+    QCOMPARE(scrolls, 2);
 }
 
 void TestQZQuery::checkRules() {

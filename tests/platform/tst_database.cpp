@@ -43,6 +43,8 @@ private Q_SLOTS:
     void gbkOrder();
     void gbkByteLength_data();
     void gbkByteLength();
+    void gbkCut_data();
+    void gbkCut();
     void nestedGuardRollsBackOnlyItsPart();
     void guardWithoutCommitRollsBack();
     void executeTranslatesDialect();
@@ -86,6 +88,24 @@ void TestDatabase::gbkByteLength() {
     const QByteArray u = text.toUtf8();
     QCOMPARE(Gbk::ByteLengthUtf8(u.constData(), int(u.size())), bytes);
     QCOMPARE(int(Gbk::Encode(text).size()), bytes);
+}
+
+void TestDatabase::gbkCut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("fits") << "张三" << 4 << "张三";
+    QTest::newRow("never half a character") << "张三丰" << 5 << "张三";
+    QTest::newRow("mixed") << "A张B" << 2 << "A";
+    QTest::newRow("ten Chinese characters in 20 bytes") << QString(12, QChar(0x4EBA)) << 20 << QString(10, QChar(0x4EBA));
+    QTest::newRow("zero") << "abc" << 0 << "";
+}
+
+void TestDatabase::gbkCut() {
+    QFETCH(QString, text);
+    QFETCH(int, bytes);
+    QFETCH(QString, cut);
+    QCOMPARE(Gbk::CutToBytes(text, bytes), cut);
 }
 
 void TestDatabase::nestedGuardRollsBackOnlyItsPart() {

@@ -66,6 +66,7 @@ public:
     TDataSet& operator=(const TDataSet&) = delete;
 
     QString Name; // component name, for finding the data set by name
+    int Tag = 0;
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, OnNewRecord, AfterInsert;

@@ -1,0 +1,6 @@
+#pragma once
+// Rounding as the original platform rounded pixel sizes: halves go to the even neighbour.
+
+#include <cmath>
+
+inline int RoundHalfEven(double value) { return int(std::nearbyint(value)); } // the default mode rounds to even
