@@ -3,6 +3,7 @@
 // grids, the window's data source and the data-aware controls. Those classes
 // implement these interfaces; the query only calls them.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -62,4 +63,33 @@ public:
     virtual bool FocusableForField() const { return true; }
     // Whether the control takes the query's focus colour on edit.
     virtual bool PaintableOnEdit() const { return true; }
+};
+
+// One of the program's own input controls, as the data source steers it by
+// state: read-only, colours, and the button of a combo edit.
+class IQZControl {
+public:
+    enum Kind {
+        Edit,             // TQZEdit
+        DBEdit,           // TQZDBEdit
+        DBComboBox,       // TQZDBComboBox
+        DBMemo,           // TQZDBMemo (and TQZMemo)
+        ComboEdit,        // TQZComboEdit
+        DBComboEdit,      // TQZDBComboEdit
+        LComboEdit,       // TQZLComboEdit
+        LDBComboEdit,     // TQZLDBComboEdit
+        DBLookupListBox,  // TQZDBLookupListBox
+        DBLookupComboBox, // TQZDBLookupComboBox
+        ListBox,          // TQZListBox
+        ComboBox,         // TQZComboBox
+        Other,
+    };
+    virtual ~IQZControl() = default;
+    virtual Kind ControlKind() const = 0;
+    virtual void SetReadOnly(bool readOnly) = 0;
+    virtual bool IsReadOnly() const = 0;
+    // The colour now, the colour it returns to after losing the focus, and the focus colour.
+    virtual void SetStateColors(const QColor& color, const QColor& restoreColor, const QColor& focusColor) = 0;
+    // Combo edits: their button.
+    virtual void SetButtonEnabled(bool) {}
 };
