@@ -188,46 +188,48 @@ void TQZQuery::checkOwnStatusForDelete() {
     }
 }
 
-void TQZQuery::checkMasterForAppend() {
+// The texts of a refusal by the master's status: with and without a subject
+// word (StatusMsg), for a blocking and for a missing allowed status.
+struct MasterRefusal {
+    const char* blockedWord;
+    const char* blocked;
+    const char* notAllowedWord;
+    const char* notAllowed;
+};
+
+void TQZQuery::checkMaster(const MasterRefusal& texts) {
     TQZQuery* m = QyMaster;
-    if (!m)
-        return;
-    if (m->IsEmpty())
-        refuse(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
     if (!m->ActiveStatus)
         return;
     const QString s = statusOf(m);
     if (s.trimmed().isEmpty())
         return;
-    if (m->m_blockingStatuses) {
-        if (m->m_blockingStatuses->contains(s))
-            refuse(StatusMsg.isEmpty()
-                       ? QStringLiteral("主档纪录状态为：  “") + s + QStringLiteral(" ”  ") + QStringLiteral("的从档不能增加新记录")
-                       : StatusMsg + QStringLiteral("的状态是 “") + s + QStringLiteral(" ” , 不能增加新的记录"));
-    } else if (m->m_allowedStatuses && !m->m_allowedStatuses->contains(s)) {
-        refuse(StatusMsg.isEmpty()
-                   ? QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”") + QStringLiteral("的从档不能增加新记录")
-                   : StatusMsg + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 不能增加新的记录"));
-    }
+    const bool blocked = m->m_blockingStatuses && m->m_blockingStatuses->contains(s);
+    const bool notAllowed = !m->m_blockingStatuses && m->m_allowedStatuses && !m->m_allowedStatuses->contains(s);
+    if (!blocked && !notAllowed)
+        return;
+    // The texts hold %1 for the status; a subject word goes in front.
+    const char* pattern = blocked ? (StatusMsg.isEmpty() ? texts.blocked : texts.blockedWord)
+                                  : (StatusMsg.isEmpty() ? texts.notAllowed : texts.notAllowedWord);
+    const QString text = QString::fromUtf8(pattern);
+    const int at = text.indexOf(QLatin1String("%1"));
+    refuse((StatusMsg.isEmpty() ? QString() : StatusMsg) + text.left(at) + s + text.mid(at + 2));
+}
+
+void TQZQuery::checkMasterForAppend() {
+    if (!QyMaster)
+        return;
+    if (QyMaster->IsEmpty())
+        refuse(QStringLiteral("主数据库页面没有数据纪录，从数据页面不能有新的纪录"));
+    checkMaster({"的状态是 “%1 ” , 不能增加新的记录", "主档纪录状态为：  “%1 ”  的从档不能增加新记录",
+                 "的状态是 “ %1 ” , 不能增加新的记录", "主档纪录状态为： “ %1 ”的从档不能增加新记录"});
 }
 
 void TQZQuery::checkMasterForEdit() {
-    TQZQuery* m = QyMaster;
-    if (!m || !m->ActiveStatus)
+    if (!QyMaster)
         return;
-    const QString s = statusOf(m);
-    if (s.trimmed().isEmpty())
-        return;
-    if (m->m_blockingStatuses) {
-        if (m->m_blockingStatuses->contains(s))
-            refuse(StatusMsg.isEmpty()
-                       ? QStringLiteral("主档纪录状态为：  “") + s + QStringLiteral(" ”  ") + QStringLiteral("的记录不能编辑")
-                       : StatusMsg + QStringLiteral("的状态是 “") + s + QStringLiteral(" ” , 不能修改记录"));
-    } else if (m->m_allowedStatuses && !m->m_allowedStatuses->contains(s)) {
-        refuse(StatusMsg.isEmpty()
-                   ? QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”") + QStringLiteral("的记录不能编辑")
-                   : StatusMsg + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 不能修改记录"));
-    }
+    checkMaster({"的状态是 “%1 ” , 不能修改记录", "主档纪录状态为：  “%1 ”  的记录不能编辑",
+                 "的状态是 “ %1 ” , 不能修改记录", "主档纪录状态为： “ %1 ”的记录不能编辑"});
 }
 
 void TQZQuery::checkMasterForDelete() {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 
+struct MasterRefusal;
+
 class TQZQuery : public TQuery {
 public:
     explicit TQZQuery(QWidget* owner = nullptr);
@@ -123,6 +125,7 @@ private:
     bool refusedBy(const QString& status) const;
     void checkOwnStatusForEdit();
     void checkOwnStatusForDelete();
+    void checkMaster(const MasterRefusal& texts);
     void checkMasterForAppend();
     void checkMasterForEdit();
     void checkMasterForDelete();

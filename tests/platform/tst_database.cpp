@@ -1,3 +1,4 @@
+#include "DbTestUtil.h"
 #include "TestEnv.h"
 #include "platform/Gbk.h"
 #include "platform/db/AliasRegistry.h"
@@ -20,19 +21,6 @@ QStringList column(TDatabase& db, const QString& sql) {
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     return out;
-}
-
-// Runs `f` and returns the engine error's code triple, or an empty list.
-template <typename F> QList<int> engineCode(F f) {
-    try {
-        f();
-    } catch (const EDBEngineError& e) {
-        if (e.ErrorCount() == 0)
-            return {-1};
-        const TDBError& x = e.Errors(0);
-        return {x.ErrorCode, x.Category, x.SubCode, x.NativeError};
-    }
-    return {};
 }
 
 } // namespace
@@ -162,37 +150,37 @@ void TestDatabase::widthsAndKeysRaiseEngineErrors() {
     TestEnv env;
     auto db = env.OpenDatabase();
     // USE_ID holds 6 bytes: three Chinese characters fit, four do not.
-    QCOMPARE(engineCode([&] {
+    QCOMPARE(EngineCode([&] {
                  db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'a')"));
              }),
              QList<int>{});
-    QCOMPARE(engineCode([&] {
+    QCOMPARE(EngineCode([&] {
                  db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰丰', 'b')"));
              }),
-             (QList<int>{10029, 39, 45, 0}));
-    QCOMPARE(engineCode([&] {
+             kTooLargeCode);
+    QCOMPARE(EngineCode([&] {
                  db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = '%1'").arg(QString(16, QChar(0x4EBA))));
              }),
-             (QList<int>{10029, 39, 45, 0}));
-    QCOMPARE(engineCode([&] {
+             kTooLargeCode);
+    QCOMPARE(EngineCode([&] {
                  db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'c')"));
              }),
-             (QList<int>{9729, 38, 1, 0}));
+             kKeyViolationCode);
     // Any other failure keeps SQLite's code as native error.
-    const QList<int> syntax = engineCode([&] { db->Execute(QStringLiteral("SELEC 1")); });
+    const QList<int> syntax = EngineCode([&] { db->Execute(QStringLiteral("SELEC 1")); });
     QCOMPARE(syntax.size(), 4);
     QCOMPARE(syntax.mid(0, 3), (QList<int>{0, 0, 0}));
     QCOMPARE(syntax[3], int(SQLITE_ERROR));
 }
 
 void TestDatabase::openFailures() {
-    const QList<int> openFailed{10770, 42, 18, 0};
+    const QList<int> openFailed = kOpenFailedCode;
     {
         TestEnv env(false); // no alias registered
         TDatabase db;
         db.AliasName = kProgramAliasName;
         db.DatabaseName = kProgramDatabaseName;
-        QCOMPARE(engineCode([&] { db.Open(); }), openFailed);
+        QCOMPARE(EngineCode([&] { db.Open(); }), openFailed);
         QVERIFY(!db.Connected());
     }
     {
@@ -201,7 +189,7 @@ void TestDatabase::openFailures() {
         TDatabase db;
         db.AliasName = kProgramAliasName;
         db.DatabaseName = kProgramDatabaseName;
-        QCOMPARE(engineCode([&] { db.Open(); }), openFailed);
+        QCOMPARE(EngineCode([&] { db.Open(); }), openFailed);
         QVERIFY(!QFile::exists(TDatabase::FileNameIn(env.DatabaseFolder(), kProgramDatabaseName)));
     }
     {
@@ -215,7 +203,7 @@ void TestDatabase::openFailures() {
         TDatabase db;
         db.AliasName = kProgramAliasName;
         db.DatabaseName = kProgramDatabaseName;
-        QCOMPARE(engineCode([&] { db.Open(); }), openFailed);
+        QCOMPARE(EngineCode([&] { db.Open(); }), openFailed);
         QVERIFY(!db.Connected());
     }
 }

@@ -1,3 +1,4 @@
+#include "DbTestUtil.h"
 #include "TestEnv.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DbErrors.h"
@@ -35,16 +36,6 @@ struct Fixture {
     }
 };
 
-QList<int> engineCode(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDBEngineError& e) {
-        const TDBError& x = e.Errors(0);
-        return {x.ErrorCode, x.Category, x.SubCode, x.NativeError};
-    }
-    return {};
-}
-
 // Records the events of a data set as names, in order.
 struct EventLog {
     QStringList names;
@@ -70,12 +61,6 @@ struct EventLog {
     }
     QStringList take() { return std::exchange(names, {}); }
 };
-
-const QList<int> kKeyViolation{9729, 38, 1, 0};
-const QList<int> kReferenced{9734, 38, 6, 0};
-const QList<int> kTooLarge{10029, 39, 45, 0};
-const QList<int> kChanged{10763, 42, 11, 0};
-const QList<int> kLocked{10243, 40, 3, 0};
 
 } // namespace
 
@@ -544,7 +529,7 @@ void TestDataSet::updateOfVanishedRowIsChangedByAnotherUser() {
     q->FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("x"));
     q->Post();
     fx.db->Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = 'A01'")); // another user
-    QCOMPARE(engineCode([&] { q->ApplyUpdates(); }), kChanged);
+    QCOMPARE(EngineCode([&] { q->ApplyUpdates(); }), kChangedCode);
     QVERIFY(q->UpdatesPending());
     // The update-error handler decides: skipping leaves the change pending and goes on.
     TUpdateKind seenKind = ukInsert;
@@ -560,7 +545,7 @@ void TestDataSet::updateOfVanishedRowIsChangedByAnotherUser() {
     live->Edit();
     live->FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("y"));
     fx.db->Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = 'A02'"));
-    QCOMPARE(engineCode([&] { live->Post(); }), kChanged);
+    QCOMPARE(EngineCode([&] { live->Post(); }), kChangedCode);
     QCOMPARE(live->State(), dsEdit); // the record stays in edit
 }
 
@@ -571,26 +556,26 @@ void TestDataSet::sixEngineErrorKinds() {
     q->Open();
     q->Append();
     q->FieldByName(QStringLiteral("USE_ID"))->SetAsString(QStringLiteral("A01"));
-    QCOMPARE(engineCode([&] { q->Post(); }), kKeyViolation);
+    QCOMPARE(EngineCode([&] { q->Post(); }), kKeyViolationCode);
     q->Cancel();
     // a row referenced by another table
     fx.db->Execute(QStringLiteral("CREATE TABLE P (ID INTEGER PRIMARY KEY); CREATE TABLE C (P_ID INTEGER REFERENCES P(ID));"
                                   "INSERT INTO P VALUES (1); INSERT INTO C VALUES (1);"));
-    QCOMPARE(engineCode([&] { fx.db->Execute(QStringLiteral("DELETE FROM P")); }), kReferenced);
+    QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("DELETE FROM P")); }), kReferencedCode);
     // too large
-    QCOMPARE(engineCode([&] { fx.db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_ID = 'ABCDEFG'")); }), kTooLarge);
+    QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_ID = 'ABCDEFG'")); }), kTooLargeCode);
     // a table still open: dropping it while a statement reads it
     sqlite3_stmt* reading = nullptr;
     QCOMPARE(sqlite3_prepare_v2(fx.db->Handle(), "SELECT * FROM C", -1, &reading, nullptr), SQLITE_OK);
     QCOMPARE(sqlite3_step(reading), SQLITE_ROW);
-    QCOMPARE(engineCode([&] { fx.db->Execute(QStringLiteral("DROP TABLE C")); }), kLocked);
+    QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("DROP TABLE C")); }), kTablesOpenCode);
     sqlite3_finalize(reading);
     // another connection holding the write lock
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(fx.db->FileName().toUtf8().constData(), &other), SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_busy_timeout(fx.db->Handle(), 50);
-    QCOMPARE(engineCode([&] { fx.db->Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE")); }), kLocked);
+    QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE")); }), kTablesOpenCode);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     // changed by another user and open failure: see the tests above and tst_database
@@ -610,12 +595,12 @@ void TestDataSet::overWideTextRefused() {
     q->Post();
     q->Edit();
     q->FieldByName(QStringLiteral("USE_NAME"))->SetAsString(QString(11, QChar(0x4EBA)));
-    QCOMPARE(engineCode([&] { q->Post(); }), kTooLarge); // refused on Post, even with the write cached
+    QCOMPARE(EngineCode([&] { q->Post(); }), kTooLargeCode); // refused on Post, even with the write cached
     QCOMPARE(q->State(), dsEdit);
     q->Cancel();
     auto ins = fx.query(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('Z', :N)"));
     ins->ParamByName(QStringLiteral("N")).SetAsString(QString(11, QChar(0x4EBA)));
-    QCOMPARE(engineCode([&] { ins->ExecSQL(); }), kTooLarge);
+    QCOMPARE(EngineCode([&] { ins->ExecSQL(); }), kTooLargeCode);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -1,3 +1,4 @@
+#include "DbTestUtil.h"
 #include "TestEnv.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Schema.h"
@@ -7,30 +8,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-QString scalar(TDatabase& db, const QString& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.Handle(), text.constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        return QStringLiteral("error");
-    QString out;
-    if (sqlite3_step(stmt) == SQLITE_ROW)
-        out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    return out;
-}
-
-QList<int> engineCode(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const EDBEngineError& e) {
-        const TDBError& x = e.Errors(0);
-        return {x.ErrorCode, x.Category, x.SubCode, x.NativeError};
-    }
-    return {};
-}
-
-const QList<int> kTablesOpen{10243, 40, 3, 0};
 
 void addUsers(TDatabase& db) {
     db.Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', '甲'), ('B', '乙'), ('C', '丙')"));
@@ -65,11 +42,11 @@ void TestTableUtils::rebuildKeepsRowsAndIndexes() {
     auto db = env.OpenDatabase();
     addUsers(*db);
     const QString indexesBefore =
-        scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'SYS_USER_TABLE' AND type = 'index'"));
+        Scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'SYS_USER_TABLE' AND type = 'index'"));
     TableUtils::RebuildTable(*db, QStringLiteral("SYS_USER_TABLE"));
-    QCOMPARE(scalar(*db, QStringLiteral("SELECT group_concat(USE_ID || USE_NAME) FROM (SELECT * FROM SYS_USER_TABLE ORDER BY USE_NAME)")),
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(USE_ID || USE_NAME) FROM (SELECT * FROM SYS_USER_TABLE ORDER BY USE_NAME)")),
              QStringLiteral("C丙,A甲,B乙"));
-    QCOMPARE(scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'SYS_USER_TABLE' AND type = 'index'")),
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'SYS_USER_TABLE' AND type = 'index'")),
              indexesBefore);
     // The key, the unique index and the width checks still hold.
     QVERIFY_THROWS_EXCEPTION(EDBEngineError,
@@ -87,11 +64,11 @@ void TestTableUtils::failedRebuildLeavesTableAsItWas() {
     db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
     db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('TOOLONGID', 'x')"));
     db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-    const QString schemaBefore = scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master"));
+    const QString schemaBefore = Scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master"));
     QVERIFY_THROWS_EXCEPTION(EDBEngineError, TableUtils::RebuildTable(*db, QStringLiteral("SYS_USER_TABLE")));
     QVERIFY(!db->InTransaction());
-    QCOMPARE(scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master")), schemaBefore);
-    QCOMPARE(scalar(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")), QStringLiteral("4"));
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master")), schemaBefore);
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")), QStringLiteral("4"));
 }
 
 void TestTableUtils::packRefusesWhileTablesAreOpen() {
@@ -101,18 +78,18 @@ void TestTableUtils::packRefusesWhileTablesAreOpen() {
     sqlite3_stmt* reading = nullptr;
     QCOMPARE(sqlite3_prepare_v2(db->Handle(), "SELECT * FROM SYS_USER_TABLE", -1, &reading, nullptr), SQLITE_OK);
     QCOMPARE(sqlite3_step(reading), SQLITE_ROW);
-    QCOMPARE(engineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpen);
+    QCOMPARE(EngineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpenCode);
     sqlite3_finalize(reading);
     {
         TTransaction t(*db);
-        QCOMPARE(engineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpen);
+        QCOMPARE(EngineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpenCode);
     }
     // Another connection using the database: refused at once, no waiting.
     sqlite3* other = nullptr;
     QCOMPARE(sqlite3_open(db->FileName().toUtf8().constData(), &other), SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_busy_timeout(db->Handle(), 50);
-    QCOMPARE(engineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpen);
+    QCOMPARE(EngineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpenCode);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     TableUtils::PackDatabase(*db);
@@ -133,7 +110,7 @@ void TestTableUtils::packReclaimsSpace() {
     const qint64 before = QFileInfo(db->FileName()).size();
     TableUtils::PackDatabase(*db);
     QVERIFY(QFileInfo(db->FileName()).size() < before);
-    QCOMPARE(scalar(*db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE")), QStringLiteral("7"));
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE")), QStringLiteral("7"));
 }
 
 QTEST_GUILESS_MAIN(TestTableUtils)
