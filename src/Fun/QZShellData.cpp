@@ -2,6 +2,7 @@
 
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
+#include "Fun/UiService.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
@@ -114,4 +115,10 @@ bool RenameProgramTitle(const QString& newTitle, const QString& composeId, const
     if (QueryBdeText(db(), QStringLiteral("SELECT PROGRAM_NAME FROM SYS_PROGRAM_TABLE") + where).isEmpty())
         return false;
     return ExecBdeSql(db(), QStringLiteral("UPDATE SYS_PROGRAM_TABLE SET PROGRAM_NAME = ") + QuotedStr(newTitle + suffix) + where);
+}
+
+void ShowPictureFile(const QString& caption, const QString& fileName, const QString& typeName) {
+    // The viewer reports its own loading error first; this message follows it.
+    if (!Ui().ShowPicture(QApplication::activeWindow(), caption, fileName, typeName))
+        ShowInfoBox(QStringLiteral("图片文件打开错误"));
 }

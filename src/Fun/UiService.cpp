@@ -1,14 +1,22 @@
 #include "UiService.h"
 
+#include "Fun/QZFun.h"
+#include "component/DateFormUnit.h"
+#include "component/DirOpenFormUnit.h"
+#include "component/QZComboUnit.h"
+#include "component/SelectFormUnit.h"
+#include "component/SelectImesFormUnit.h"
+#include "component/SelectItemFormUnit.h"
+#include "component/SelectReportFormUnit.h"
+#include "component/ShowPictureFormUnit.h"
+
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QShortcut>
-#include <QVBoxLayout>
 #include <QDate>
+#include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QRadioButton>
+#include <QTableView>
 #include <QWidget>
 
 namespace {
@@ -42,30 +50,95 @@ public:
         return box.exec() == QMessageBox::Yes;
     }
 
-    // A plain calendar: OK takes the selected date, F4 and Cancel close without one.
+    // The calendar dialog: OK (F3, a double click) takes its date, F4 closes.
     bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) override {
-        QDialog dialog(owner);
-        dialog.setWindowTitle(QStringLiteral("日期选择"));
-        auto* calendar = new QCalendarWidget(&dialog);
-        if (initial.isValid())
-            calendar->setSelectedDate(initial);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-        auto* close = new QShortcut(QKeySequence(Qt::Key_F4), &dialog);
-        QObject::connect(close, &QShortcut::activated, &dialog, &QDialog::reject);
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(calendar);
-        layout->addWidget(buttons);
+        TDateForm dialog(owner);
+        dialog.SetDate(initial);
+        ForceFocus(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        chosen = calendar->selectedDate();
+        chosen = dialog.Date();
         return true;
     }
 
     QString SaveFileName(QWidget* owner, const QString& filter) override {
         return QFileDialog::getSaveFileName(owner, QString(), QString(), filter);
+    }
+
+    int ChooseItemWithClose(QWidget*, const QString& caption, const QStringList& items) override {
+        TSelectItemQueryForm dialog;
+        return runChooser(dialog, caption, items, 0);
+    }
+
+    int ChooseItem(QWidget*, const QString& caption, const QStringList& items, int preset,
+                   bool tall) override {
+        TSelectItemForm dialog;
+        if (tall)
+            dialog.SetTall();
+        return runChooser(dialog, caption, items, preset);
+    }
+
+    bool ChooseDirectory(QWidget*, QString& folder) override {
+        TOpenDirDialog dialog;
+        if (!dialog.Execute())
+            return false;
+        dialog.GetDirectory(folder);
+        return true;
+    }
+
+    bool SelectRecord(QWidget* owner, TDataSet& dataSet, const QColor& gridColor) override {
+        TSelectForm dialog(owner, &dataSet);
+        QPalette pal = dialog.DBGrid->palette();
+        pal.setColor(QPalette::Base, gridColor);
+        dialog.DBGrid->setPalette(pal);
+        ForceFocus(&dialog);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool ShowPicture(QWidget* owner, const QString& caption, const QString& fileName,
+                     const QString& typeName) override {
+        TShowPictureForm viewer(owner);
+        viewer.setWindowTitle(caption);
+        if (!viewer.LoadPicture(fileName, typeName))
+            return false;
+        ForceFocus(&viewer);
+        viewer.exec();
+        return true;
+    }
+
+    bool ChooseImeName(QWidget* owner, QString& name) override {
+        TSelectImesForm dialog(owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        name = dialog.QZComboBox1->currentText();
+        return true;
+    }
+
+    int ChooseOption(QWidget* owner, const QString& caption, const QString& option1,
+                     const QString& option2) override {
+        TSelectReportForm dialog(owner);
+        dialog.setWindowTitle(caption);
+        dialog.RadioButton1->setText(option1);
+        dialog.RadioButton2->setText(option2);
+        ForceFocus(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return 0;
+        return dialog.CheckedOption();
+    }
+
+private:
+    // The radio choosers, created without owner: items in order, `preset`
+    // chosen first (from 1), the chosen number on OK, 0 otherwise.
+    static int runChooser(TSelectItemFormBase& dialog, const QString& caption, const QStringList& items,
+                          int preset) {
+        dialog.RadioGroup->SetItems(items);
+        if (preset >= 1)
+            dialog.RadioGroup->SetItemIndex(preset - 1);
+        dialog.setWindowTitle(caption);
+        ForceFocus(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return 0;
+        return dialog.Choice;
     }
 };
 

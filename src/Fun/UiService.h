@@ -1,13 +1,17 @@
 #pragma once
-// The one door to everything that waits on the user: message boxes now, and the
-// dialogs that later parts of the program add (date picker, file and folder
-// choosers, pickers). Windows and routines call it; tests replace it with a
-// scripted service that records what was shown and answers from a queue.
+// The one door to everything that waits on the user: message boxes, the date
+// picker, file and folder choosers, the radio choosers, the grid picker, the
+// picture viewer and the input-method chooser. Windows and routines call it;
+// tests replace it with a scripted service that records what was shown and
+// answers from a queue.
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
+class QColor;
 class QWidget;
+class TDataSet;
 
 enum class TMessageKind { Info, Error, Question };
 
@@ -17,12 +21,40 @@ public:
     // Shows a modal box owned by `owner` (may be null); for a question, true
     // when the answer is Yes. For the other kinds the result is not used.
     virtual bool Message(TMessageKind kind, QWidget* owner, const QString& text) = 0;
-    // The calendar: true with the chosen date on OK. Until the calendar dialog
-    // exists the standard service offers no date and answers Cancel.
+    // The calendar (TDateForm): true with the chosen date on OK. An invalid
+    // `initial` leaves the calendar on its own start date (today).
     virtual bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) = 0;
     // The save dialog: the chosen file name, or empty when cancelled.
     // `filter` is in Qt's form, such as "txt (*.txt)".
     virtual QString SaveFileName(QWidget* owner, const QString& filter) = 0;
+
+    // The radio chooser with OK and Close (TSelectItemQueryForm): the chosen
+    // item's number from 1, or 0 when the dialog was left other than by OK.
+    virtual int ChooseItemWithClose(QWidget* owner, const QString& caption, const QStringList& items) = 0;
+    // The radio chooser with OK only (TSelectItemForm): item `preset` (from 1,
+    // 0 for none) is chosen before the dialog shows; `tall` gives the taller
+    // window of a long list. The chosen number from 1, or 0 when closed.
+    virtual int ChooseItem(QWidget* owner, const QString& caption, const QStringList& items, int preset,
+                           bool tall) = 0;
+    // The folder chooser (TOpenDirDialog with its defaults): true on OK with
+    // the chosen folder, which ends in one separator.
+    virtual bool ChooseDirectory(QWidget* owner, QString& folder) = 0;
+    // The grid picker (TSelectForm) over an open data set, its grid painted in
+    // `gridColor`: true on OK, with the data set's cursor on the chosen row.
+    virtual bool SelectRecord(QWidget* owner, TDataSet& dataSet, const QColor& gridColor) = 0;
+    // The picture viewer (TShowPictureForm) captioned `caption`: loads the file
+    // as the kind named by the extension of `typeName` and, when that worked,
+    // shows it modally. False when the picture could not be loaded (the viewer
+    // has then reported "图形文件装载过程发生错误" itself).
+    virtual bool ShowPicture(QWidget* owner, const QString& caption, const QString& fileName,
+                             const QString& typeName) = 0;
+    // The input-method chooser (TSelectImesForm): true on OK with the chosen name
+    // (possibly empty: "no input method").
+    virtual bool ChooseImeName(QWidget* owner, QString& name) = 0;
+    // The option dialog (TSelectReportForm) with two options: 1 or 2 for the
+    // option checked when the dialog closed, 0 when none was.
+    virtual int ChooseOption(QWidget* owner, const QString& caption, const QString& option1,
+                             const QString& option2) = 0;
 };
 
 // The service in force: the standard one unless a test installed another.

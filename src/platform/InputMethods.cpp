@@ -26,7 +26,12 @@ void SetEnabled(QWidget* widget, bool on) {
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
-void Request(QWidget* widget, const QString& name) { SetEnabled(widget, !name.trimmed().isEmpty()); }
+void Request(QWidget* widget, const QString& name) {
+    // Qt cannot pick a desktop input method by name: a text field asks for
+    // input-method input, whatever the name (an empty name is the desktop's default).
+    Q_UNUSED(name);
+    SetEnabled(widget, true);
+}
 
 QString Current() { return Available().value(0); }
 

@@ -16,7 +16,7 @@ namespace InputMethods {
 QStringList Available();
 // Input-method input on or off for a widget.
 void SetEnabled(QWidget* widget, bool on);
-// Asks for the named input method on the widget (on when the name is not empty).
+// Asks for the named input method on the widget: input-method input on.
 void Request(QWidget* widget, const QString& name);
 // The name of the input method in use, as far as the desktop tells it.
 QString Current();

@@ -4,6 +4,8 @@
 #include "Fun/Shared.h"
 #include "platform/db/Query.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void deptPaths();
     void programTitles();
     void todayAndNow();
+    void pictureFile();
 };
 
 void TestShellData::subtreeCondition() {
@@ -127,6 +130,25 @@ void TestShellData::todayAndNow() {
     QCOMPARE(Shared().TodayText, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QCOMPARE(Shared().NowTimeText.size(), 5);
     QCOMPARE(Shared().NowTimeText[2], QLatin1Char(':'));
+}
+
+void TestShellData::pictureFile() {
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("E2612120001"));
+    QFile f(broken);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    ShowPictureFile(QStringLiteral("照片"), broken, QStringLiteral("x.JPG"));
+    QCOMPARE(ui.Texts(), (QStringList{"info: 图形文件装载过程发生错误", "info: 图片文件打开错误"}));
+    ui.Clear();
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString good = dir.filePath(QStringLiteral("E2612120002"));
+    QVERIFY(image.save(good, "BMP"));
+    ShowPictureFile(QStringLiteral("照片"), good, QStringLiteral(".BMP"));
+    QVERIFY(ui.Shown.isEmpty());
 }
 
 QTEST_MAIN(TestShellData)

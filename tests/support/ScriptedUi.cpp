@@ -1,5 +1,8 @@
 #include "ScriptedUi.h"
 
+#include "component/ShowPictureFormUnit.h"
+#include "platform/db/DataSet.h"
+
 #include <QTest>
 
 bool ScriptedUi::Message(TMessageKind kind, QWidget*, const QString& text) {
@@ -32,4 +35,61 @@ QStringList ScriptedUi::Texts() const {
         out << QLatin1String(prefix) + s.second;
     }
     return out;
+}
+
+int ScriptedUi::ChooseItemWithClose(QWidget*, const QString& caption, const QStringList& items) {
+    ChoiceRequests.append({caption, items, 0, false, true});
+    return Choices.isEmpty() ? 0 : Choices.takeFirst();
+}
+
+int ScriptedUi::ChooseItem(QWidget*, const QString& caption, const QStringList& items, int preset,
+                           bool tall) {
+    ChoiceRequests.append({caption, items, preset, tall, false});
+    return Choices.isEmpty() ? 0 : Choices.takeFirst();
+}
+
+bool ScriptedUi::ChooseDirectory(QWidget*, QString& folder) {
+    ++DirectoryRequests;
+    const QString answer = Directories.isEmpty() ? QString() : Directories.takeFirst();
+    if (answer.isEmpty())
+        return false;
+    folder = answer;
+    return true;
+}
+
+bool ScriptedUi::SelectRecord(QWidget*, TDataSet& dataSet, const QColor&) {
+    QStringList rows;
+    for (int r = 0; r < dataSet.RecordCount(); ++r)
+        rows << dataSet.ReadRow(r, [&] {
+            QStringList cells;
+            for (int f = 0; f < dataSet.FieldCount(); ++f)
+                cells << dataSet.Fields(f)->AsString();
+            return cells.join(QLatin1Char('|'));
+        });
+    OfferedRows.append(rows);
+    OfferedTitles.append(dataSet.FieldCount() > 0 ? dataSet.Fields(0)->DisplayLabel() : QString());
+    const int row = RecordRows.isEmpty() ? -1 : RecordRows.takeFirst();
+    if (row < 0 || row >= dataSet.RecordCount())
+        return false;
+    dataSet.SetRecNo(row + 1);
+    return true;
+}
+
+bool ScriptedUi::ShowPicture(QWidget*, const QString& caption, const QString& fileName,
+                             const QString& typeName) {
+    PictureRequests.append({caption, fileName, typeName});
+    TShowPictureForm viewer;
+    viewer.setWindowTitle(caption);
+    return viewer.LoadPicture(fileName, typeName);
+}
+
+bool ScriptedUi::ChooseImeName(QWidget*, QString& name) {
+    if (ImeNames.isEmpty())
+        return false;
+    name = ImeNames.takeFirst();
+    return true;
+}
+
+int ScriptedUi::ChooseOption(QWidget*, const QString&, const QString&, const QString&) {
+    return Options.isEmpty() ? 1 : Options.takeFirst();
 }

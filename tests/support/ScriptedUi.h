@@ -20,9 +20,47 @@ public:
     QList<QDate> Dates;            // for the calendar; an invalid date cancels
     QStringList SaveNames;         // for save dialogs; empty cancels
 
+    // The radio choosers: the number to answer (0 closes the dialog); an empty
+    // queue answers 0. Each request is recorded.
+    struct ChoiceRequest {
+        QString Caption;
+        QStringList Items;
+        int Preset = 0;
+        bool Tall = false;
+        bool WithClose = false;
+    };
+    QList<int> Choices;
+    QList<ChoiceRequest> ChoiceRequests;
+    // The folder chooser: the folders to answer; an empty text or queue cancels.
+    QStringList Directories;
+    int DirectoryRequests = 0;
+    // The grid picker: the row (from 0) to choose; -1 or an empty queue cancels.
+    // Each request records the data set's rows (the text of every field, joined
+    // by "|") and its first column's title.
+    QList<int> RecordRows;
+    QList<QStringList> OfferedRows;
+    QStringList OfferedTitles;
+    // The picture viewer: the picture is really loaded (so its messages are
+    // recorded) but never shown. Each request is recorded as caption, file, type.
+    QList<QStringList> PictureRequests;
+    // The input-method chooser: the names to answer; an empty queue cancels.
+    QStringList ImeNames;
+    // The option dialog: the option to answer; an empty queue answers 1.
+    QList<int> Options;
+
     bool Message(TMessageKind kind, QWidget*, const QString& text) override;
     bool PickDate(QWidget*, const QDate& initial, QDate& chosen) override;
     QString SaveFileName(QWidget*, const QString&) override;
+    int ChooseItemWithClose(QWidget*, const QString& caption, const QStringList& items) override;
+    int ChooseItem(QWidget*, const QString& caption, const QStringList& items, int preset,
+                   bool tall) override;
+    bool ChooseDirectory(QWidget*, QString& folder) override;
+    bool SelectRecord(QWidget*, TDataSet& dataSet, const QColor&) override;
+    bool ShowPicture(QWidget*, const QString& caption, const QString& fileName,
+                     const QString& typeName) override;
+    bool ChooseImeName(QWidget*, QString& name) override;
+    int ChooseOption(QWidget*, const QString& caption, const QString& option1,
+                     const QString& option2) override;
 
     QDate LastInitialDate;
     // The texts shown, in order, each prefixed with "info: ", "error: " or "ask: ".

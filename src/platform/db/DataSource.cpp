@@ -102,14 +102,14 @@ bool TDataLink::Active() const {
 }
 
 bool TDataLink::Edit() {
-    if (!ReadOnly && m_source && !m_editing)
+    if (!m_readOnly && m_source && !m_editing)
         m_source->Edit();
     return m_editing;
 }
 
 void TDataLink::updateEditing() {
     const TDataSetState s = m_source ? m_source->State() : dsInactive;
-    const bool editing = Active() && (s == dsEdit || s == dsInsert) && !ReadOnly;
+    const bool editing = Active() && (s == dsEdit || s == dsInsert) && !m_readOnly;
     if (editing != m_editing) {
         m_editing = editing;
         EditingChanged();
@@ -164,7 +164,7 @@ void TFieldDataLink::updateField() {
         OnDataChange();
 }
 
-bool TFieldDataLink::CanModify() const { return !ReadOnly && m_field && m_field->CanModify(); }
+bool TFieldDataLink::CanModify() const { return !ReadOnly() && m_field && m_field->CanModify(); }
 
 void TFieldDataLink::Reset() {
     m_modified = false;

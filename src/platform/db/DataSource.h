@@ -61,7 +61,12 @@ public:
     TDataSet* DataSet() const { return m_source ? m_source->DataSet() : nullptr; }
     bool Active() const;
     bool Editing() const { return m_editing; }
-    bool ReadOnly = false;
+    // A read-only link never edits: setting it updates the editing state at once.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) {
+        m_readOnly = readOnly;
+        updateEditing();
+    }
     // Puts the data set into edit state; false when it cannot be edited.
     bool Edit();
 
@@ -82,6 +87,7 @@ private:
 
     TDataSource* m_source = nullptr;
     bool m_editing = false;
+    bool m_readOnly = false;
 };
 
 // The link of a control bound to one field.

@@ -1,0 +1,23 @@
+#pragma once
+// The one screen cursor of the original platform: setting it replaces whatever
+// cursor the application shows over all its windows, and the default cursor
+// takes every replacement away again (however many were set).
+
+#include <QApplication>
+#include <QCursor>
+
+inline void ResetScreenCursor() {
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+inline void SetScreenCursor(Qt::CursorShape shape) {
+    if (shape == Qt::ArrowCursor) {
+        ResetScreenCursor();
+        return;
+    }
+    if (QApplication::overrideCursor())
+        QApplication::changeOverrideCursor(QCursor(shape));
+    else
+        QApplication::setOverrideCursor(QCursor(shape));
+}

@@ -1,0 +1,282 @@
+#pragma once
+// The program's combo boxes, list boxes and lookup controls: TQZComboBox and
+// the data-aware TQZDBComboBox (their edit part filters typed characters by
+// EditType), the list box TQZListBox, and the lookup controls
+// TQZDBLookupComboBox and TQZDBLookupListBox, which offer the rows of a list
+// data set and put the chosen row's key into their field (or, unbound, into
+// KeyValue) and move the list data set to that row.
+
+#include "Fun/QZLinks.h"
+#include "component/QZEditBase.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
+
+// A combo box with an edit part (drop-down style; setEditable(false) makes it a
+// drop-down list). Typed text is never added to the items.
+class TQZComboBox : public QComboBox, public TQZFocusStyle, public IQZControl {
+    Q_OBJECT
+public:
+    explicit TQZComboBox(QWidget* parent = nullptr);
+
+    TEditTypes EditType() const { return m_editType; }
+    void SetEditType(TEditTypes type);
+    // Maximum length of the edit part in code page 936 bytes; 0 is no limit.
+    int MaxLength() const;
+    void SetMaxLength(int bytes);
+    // The edit part, or null for a drop-down list.
+    TQZInputEdit* EditPart() const { return m_edit; }
+
+    Kind ControlKind() const override { return ComboBox; }
+    // Read-only: the text cannot be typed and the list does not open.
+    void SetReadOnly(bool readOnly) override;
+    bool IsReadOnly() const override { return m_readOnly; }
+    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
+        SetFocusColors(color, exitColor, focusColor);
+    }
+    void showPopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    // Makes sure an editable box has the typed edit part; true when it is there.
+    bool ensureEditPart();
+    // Called after a new edit part was made, to hook it up.
+    virtual void HookEditPart(TQZInputEdit*) {}
+    // Called when the box has entered, before the inherited entry handling.
+    virtual void Entering() {}
+    // Called when the box is left; false keeps the focus in the box.
+    virtual bool Leaving() { return true; }
+    bool m_readOnly = false;
+
+private:
+    QPointer<TQZInputEdit> m_edit;
+    TEditTypes m_editType = etString;
+    int m_maxLength = 0;
+};
+
+// A data-aware combo box: its text is the field's; choosing an item or typing
+// puts the data set into edit state first (when allowed) and leaving writes
+// the text into the field. Unless the data set is being edited, its text cannot
+// be changed: a choice from the list is taken back.
+class TQZDBComboBox : public TQZComboBox, public IQZFieldControl {
+    Q_OBJECT
+public:
+    explicit TQZDBComboBox(QWidget* parent = nullptr);
+
+    TDataSource* DataSource() const { return m_link.DataSource(); }
+    void SetDataSource(TDataSource* source) { m_link.SetDataSource(source); }
+    QString DataField() const { return m_link.FieldName(); }
+    void SetDataField(const QString& name) { m_link.SetFieldName(name); }
+    TField* Field() const { return m_link.Field(); }
+
+    Kind ControlKind() const override { return DBComboBox; }
+    void SetReadOnly(bool readOnly) override;
+    bool IsReadOnly() const override { return m_link.ReadOnly(); }
+    TDataSource* BoundDataSource() const override { return DataSource(); }
+    QString BoundFieldName() const override { return DataField(); }
+
+    void showPopup() override { QComboBox::showPopup(); }
+
+protected:
+    void HookEditPart(TQZInputEdit* edit) override;
+    void Entering() override;
+    bool Leaving() override;
+
+private:
+    bool editing() const;
+    bool beginChange();
+    void refreshReadOnly();
+    void dataChange();
+    void chosen(int index);
+
+    TFieldDataLink m_link;
+    bool m_focused = false;
+    bool m_showing = false;
+};
+
+// A list box; read-only, the user cannot change its selection.
+class TQZListBox : public QListWidget, public TQZFocusStyle, public IQZControl {
+    Q_OBJECT
+public:
+    explicit TQZListBox(QWidget* parent = nullptr);
+
+    Kind ControlKind() const override { return ListBox; }
+    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
+    bool IsReadOnly() const override { return m_readOnly; }
+    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
+        SetFocusColors(color, exitColor, focusColor);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool m_readOnly = false;
+};
+
+// The rows a lookup control offers and the key it stands on: the key field
+// and the (first) list field of every row of the list data set, and the key
+// value, which is the bound field's value or, unbound, KeyValue.
+class TQZLookupBinding {
+public:
+    struct Row {
+        QVariant Key;
+        QString Text;
+    };
+
+    TQZLookupBinding();
+    TQZLookupBinding(const TQZLookupBinding&) = delete;
+    TQZLookupBinding& operator=(const TQZLookupBinding&) = delete;
+
+    std::function<void()> OnRowsChange; // the list's rows changed
+    std::function<void()> OnKeyChange;  // the key value changed
+
+    TFieldDataLink Master;
+    TDataSource* ListSource() const { return m_list.DataSource(); }
+    void SetListSource(TDataSource* source) { m_list.SetDataSource(source); }
+    QString KeyField() const { return m_keyField; }
+    void SetKeyField(const QString& name);
+    // The shown field; of several names separated by ";" the first is shown.
+    QString ListField() const { return m_listField; }
+    void SetListField(const QString& name);
+
+    const QList<Row>& Rows() const { return m_rows; }
+    QVariant KeyValue() const;
+    void SetKeyValue(const QVariant& value);
+    // The row holding the key value, or -1.
+    int KeyRow() const;
+    // The user chose a row: the field (put into edit state first) or KeyValue
+    // takes its key and the list data set moves to it. False when refused.
+    bool Choose(int row, bool readOnly);
+
+private:
+    class ListLink : public TDataLink {
+    public:
+        explicit ListLink(TQZLookupBinding* owner) : m_owner(owner) {}
+        void ActiveChanged() override { m_owner->reload(); }
+        void RecordChanged(TField*) override { m_owner->reload(); }
+        void DataSetScrolled(int) override {}
+        void LayoutChanged() override { m_owner->reload(); }
+
+    private:
+        TQZLookupBinding* m_owner;
+    };
+    void reload();
+    void locate(const QVariant& key);
+
+    ListLink m_list{this};
+    QString m_keyField, m_listField;
+    QVariant m_keyValue;
+    QList<Row> m_rows;
+};
+
+// A data-aware lookup combo box (a drop-down list of the list field).
+class TQZDBLookupComboBox : public QComboBox,
+                            public TQZFocusStyle,
+                            public IQZControl,
+                            public IQZFieldControl {
+    Q_OBJECT
+public:
+    explicit TQZDBLookupComboBox(QWidget* parent = nullptr);
+
+    TDataSource* DataSource() const { return m_lookup.Master.DataSource(); }
+    void SetDataSource(TDataSource* source) { m_lookup.Master.SetDataSource(source); }
+    QString DataField() const { return m_lookup.Master.FieldName(); }
+    void SetDataField(const QString& name) { m_lookup.Master.SetFieldName(name); }
+    TField* Field() const { return m_lookup.Master.Field(); }
+    TDataSource* ListSource() const { return m_lookup.ListSource(); }
+    void SetListSource(TDataSource* source) { m_lookup.SetListSource(source); }
+    QString KeyField() const { return m_lookup.KeyField(); }
+    void SetKeyField(const QString& name) { m_lookup.SetKeyField(name); }
+    QString ListField() const { return m_lookup.ListField(); }
+    void SetListField(const QString& name) { m_lookup.SetListField(name); }
+    QVariant KeyValue() const { return m_lookup.KeyValue(); }
+    void SetKeyValue(const QVariant& value) { m_lookup.SetKeyValue(value); }
+    // Raised after the user chose a row.
+    std::function<void()> OnClick;
+
+    Kind ControlKind() const override { return DBLookupComboBox; }
+    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
+    bool IsReadOnly() const override { return m_readOnly; }
+    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
+        SetFocusColors(color, exitColor, focusColor);
+    }
+    TDataSource* BoundDataSource() const override { return DataSource(); }
+    QString BoundFieldName() const override { return DataField(); }
+    void showPopup() override;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    void fill();
+    void showKey();
+    void chosen(int row);
+
+    TQZLookupBinding m_lookup;
+    bool m_readOnly = false;
+    bool m_syncing = false;
+};
+
+// A data-aware lookup list box.
+class TQZDBLookupListBox : public QListWidget,
+                           public TQZFocusStyle,
+                           public IQZControl,
+                           public IQZFieldControl {
+    Q_OBJECT
+public:
+    explicit TQZDBLookupListBox(QWidget* parent = nullptr);
+
+    TDataSource* DataSource() const { return m_lookup.Master.DataSource(); }
+    void SetDataSource(TDataSource* source) { m_lookup.Master.SetDataSource(source); }
+    QString DataField() const { return m_lookup.Master.FieldName(); }
+    void SetDataField(const QString& name) { m_lookup.Master.SetFieldName(name); }
+    TField* Field() const { return m_lookup.Master.Field(); }
+    TDataSource* ListSource() const { return m_lookup.ListSource(); }
+    void SetListSource(TDataSource* source) { m_lookup.SetListSource(source); }
+    QString KeyField() const { return m_lookup.KeyField(); }
+    void SetKeyField(const QString& name) { m_lookup.SetKeyField(name); }
+    QString ListField() const { return m_lookup.ListField(); }
+    void SetListField(const QString& name) { m_lookup.SetListField(name); }
+    QVariant KeyValue() const { return m_lookup.KeyValue(); }
+    void SetKeyValue(const QVariant& value) { m_lookup.SetKeyValue(value); }
+    // Raised after the user chose a row.
+    std::function<void()> OnClick;
+
+    Kind ControlKind() const override { return DBLookupListBox; }
+    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
+    bool IsReadOnly() const override { return m_readOnly; }
+    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
+        SetFocusColors(color, exitColor, focusColor);
+    }
+    TDataSource* BoundDataSource() const override { return DataSource(); }
+    QString BoundFieldName() const override { return DataField(); }
+    bool FocusableForField() const override { return false; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void fill();
+    void showKey();
+    void chosen(int row);
+
+    TQZLookupBinding m_lookup;
+    bool m_readOnly = false;
+    bool m_syncing = false;
+};

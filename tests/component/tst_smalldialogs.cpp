@@ -1,0 +1,465 @@
+#include "Fun/QZFun.h"
+#include "Fun/QZShell.h"
+#include "Fun/UiService.h"
+#include "ScriptedUi.h"
+#include "TestEnv.h"
+#include "component/DateFormUnit.h"
+#include "component/DirOpenFormUnit.h"
+#include "component/SelectFormUnit.h"
+#include "component/SelectImesFormUnit.h"
+#include "component/SelectItemFormUnit.h"
+#include "component/SelectReportFormUnit.h"
+#include "component/ShowPictureFormUnit.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Installer.h"
+
+#include "component/QZComboUnit.h"
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using DateSteps = std::function<void(TDateForm*)>;
+Q_DECLARE_METATYPE(DateSteps)
+
+namespace {
+
+// Acts on the modal dialog of type T as soon as its modal run has started,
+// the way a user would, from inside that run. A dialog the act left open is
+// closed (with a warning), so that a failing step ends its run.
+template <typename T> void onModal(std::function<void(T*)> act, int tries = 100) {
+    QTimer::singleShot(0, [act, tries] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            QPointer<T> open(dialog);
+            act(dialog);
+            if (open && open->isVisible()) {
+                qWarning("the dialog was left open");
+                open->reject();
+            }
+            return;
+        }
+        if (tries > 0)
+            onModal<T>(act, tries - 1);
+        else
+            qWarning("no modal dialog of the expected kind appeared");
+    });
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+QString makeImage(const QString& folder, const QString& name, QSize size, const char* format, QColor color,
+                  QImage::Format imageFormat = QImage::Format_RGB32) {
+    QImage image(size, imageFormat);
+    image.fill(color);
+    const QString path = QDir(folder).filePath(name);
+    if (!image.save(path, format, 95))
+        qFatal("cannot write the test picture");
+    return path;
+}
+
+} // namespace
+
+class TestSmallDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void datePicker_data();
+    void datePicker();
+    void balanceColumnWidths_data();
+    void balanceColumnWidths();
+    void gridPicker();
+    void fitPictureRect_data();
+    void fitPictureRect();
+    void pictureViewerLoadsAndFits_data();
+    void pictureViewerLoadsAndFits();
+    void pictureViewerRefusesBadFiles();
+    void pictureDrag();
+    void radioChoosers();
+    void folderChooser();
+    void inputMethodAndOptionDialogs();
+};
+
+// ---------------------------------------------------------------- calendar
+
+void TestSmallDialogs::datePicker_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<DateSteps>("steps");
+    QTest::addColumn<QString>("title"); // the title when the calendar shows
+    QTest::addColumn<QString>("result");
+    QTest::newRow("F3 in the calendar takes the date") << "2025-01-02 08:30" << DateSteps([](TDateForm* d) {
+        QTest::keyClick(d->Calendar->findChild<QTableView*>(), Qt::Key_F3); // reaches the window
+    }) << "2025-01-02"
+                                                       << "2025-01-02";
+    QTest::newRow("month and year buttons") << "2025-01-31" << DateSteps([](TDateForm* d) {
+        d->NextMonthBtn->click(); // the 31st becomes February's last day
+        d->SpeedButton1->click(); // a year back
+        QTest::keyClick(d, Qt::Key_F3);
+    }) << "2025-01-31"
+                                            << "2024-02-28";
+    QTest::newRow("F4 closes without a date")
+        << "2025-06-15" << DateSteps([](TDateForm* d) { QTest::keyClick(d, Qt::Key_F4); }) << "2025-06-15"
+        << "";
+    QTest::newRow("double click takes the date") << "2025-06-15" << DateSteps([](TDateForm* d) {
+        d->PrevMonthBtn->click();
+        auto* view = d->Calendar->findChild<QTableView*>();
+        const QRect cell = view->visualRect(view->currentIndex());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }) << "2025-06-15"
+                                                 << "2025-05-15";
+}
+
+void TestSmallDialogs::datePicker() {
+    QFETCH(QString, text);
+    QFETCH(DateSteps, steps);
+    QFETCH(QString, title);
+    QFETCH(QString, result);
+    QString seen, last;
+    Qt::DayOfWeek firstDay = Qt::Monday;
+    onModal<TDateForm>([&](TDateForm* d) {
+        firstDay = d->Calendar->firstDayOfWeek();
+        seen = d->TitleLabel->text();
+        steps(d);
+        last = d->TitleLabel->text();
+    });
+    QCOMPARE(PickDate(text, QString()), result); // the standard service: the real calendar
+    QCOMPARE(firstDay, Qt::Sunday);
+    QCOMPARE(seen, title);
+    QCOMPARE(last, result.isEmpty() ? title : result); // the title follows the calendar
+}
+
+// ---------------------------------------------------------------- grid picker
+
+void TestSmallDialogs::balanceColumnWidths_data() {
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<QList<int>>("balanced");
+    QTest::newRow("short: d = 35") << QList<int>{10, 20} << QList<int>{45, 55};
+    QTest::newRow("exactly 102: d = -1, all grow by 4") << QList<int>{50, 52} << QList<int>{54, 56};
+    QTest::newRow("long: only the widest shrinks") << QList<int>{100, 50, 10} << QList<int>{82, 50, 10};
+    QTest::newRow("long: d = 1.5 rounds to 2") << QList<int>{7, 100} << QList<int>{5, 92};
+    QTest::newRow("short: d = -0.5 rounds to 0") << QList<int>{25, 25, 25, 25} << QList<int>{25, 25, 25, 25};
+    QTest::newRow("long: d = 0.5 rounds to 0") << QList<int>{5, 100} << QList<int>{5, 100};
+    QTest::newRow("no columns") << QList<int>() << QList<int>();
+}
+
+void TestSmallDialogs::balanceColumnWidths() {
+    QFETCH(QList<int>, widths);
+    QFETCH(QList<int>, balanced);
+    QCOMPARE(BalanceColumnWidths(widths), balanced);
+}
+
+void TestSmallDialogs::gridPicker() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, NOTE) VALUES "
+                               "('A01', '张三', 'x'), ('A02', '李四', 'y'), ('A03', '王五', 'z')"));
+    TQuery query;
+    query.DatabaseName = kProgramDatabaseName;
+    query.SQL = QStringList{QStringLiteral("SELECT USE_ID, NOTE FROM SYS_USER_TABLE ORDER BY USE_ID")};
+    query.Open();
+    QCOMPARE(query.Fields(0)->DisplayWidth() + query.Fields(1)->DisplayWidth(), 6 + 30);
+
+    // Enter takes the grid's current row; the columns were balanced on show.
+    int columnWidth0 = 0, columnWidth1 = 0;
+    onModal<TSelectForm>([&](TSelectForm* d) {
+        columnWidth0 = d->DBGrid->columnWidth(0);
+        columnWidth1 = d->DBGrid->columnWidth(1);
+        d->DBGrid->setCurrentIndex(d->Model->index(1, 0));
+        QTest::keyClick(d->DBGrid, Qt::Key_Return);
+    });
+    QVERIFY(Ui().SelectRecord(nullptr, query, Qt::white));
+    QCOMPARE(query.FieldByName(QStringLiteral("USE_ID"))->AsString(), QStringLiteral("A02"));
+    QCOMPARE(query.Fields(0)->DisplayWidth(), 38); // d = round(66 / 2 - 1) = 32
+    QCOMPARE(query.Fields(1)->DisplayWidth(), 62);
+    QVERIFY(columnWidth1 > columnWidth0);
+
+    // F12 closes without a row; F3 and a double click take one.
+    onModal<TSelectForm>([](TSelectForm* d) { QTest::keyClick(d, Qt::Key_F12); });
+    QVERIFY(!Ui().SelectRecord(nullptr, query, Qt::white));
+    onModal<TSelectForm>([](TSelectForm* d) {
+        d->DBGrid->setCurrentIndex(d->Model->index(2, 0));
+        QTest::keyClick(d, Qt::Key_F3);
+    });
+    QVERIFY(Ui().SelectRecord(nullptr, query, Qt::white));
+    QCOMPARE(query.RecNo(), 3);
+    onModal<TSelectForm>([](TSelectForm* d) {
+        const QRect cell = d->DBGrid->visualRect(d->Model->index(0, 1));
+        QTest::mouseClick(d->DBGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(d->DBGrid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    });
+    QVERIFY(Ui().SelectRecord(nullptr, query, Qt::white));
+    QCOMPARE(query.RecNo(), 1);
+    QVERIFY(query.Active()); // the caller's data set stays open for reading
+}
+
+// ---------------------------------------------------------------- picture viewer
+
+void TestSmallDialogs::fitPictureRect_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("panel");
+    QTest::addColumn<QRect>("placed");
+    const QSize panel(1000, 800);
+    QTest::newRow("too wide") << QSize(2000, 1000) << panel << QRect(0, 135, 1000, 500);
+    QTest::newRow("too tall: 192.5 to the even 192") << QSize(500, 2000) << panel << QRect(404, 0, 192, 770);
+    QTest::newRow("too wide and too tall") << QSize(3000, 3000) << panel << QRect(115, 0, 770, 770);
+    QTest::newRow("small: centred, not enlarged") << QSize(100, 50) << panel << QRect(450, 360, 100, 50);
+    QTest::newRow("centre 448.5 to the even 448") << QSize(103, 50) << panel << QRect(448, 360, 103, 50);
+    QTest::newRow("exactly the free height") << QSize(200, 770) << panel << QRect(400, 0, 200, 770);
+}
+
+void TestSmallDialogs::fitPictureRect() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, panel);
+    QFETCH(QRect, placed);
+    QCOMPARE(FitPictureRect(picture, panel), placed);
+}
+
+void TestSmallDialogs::pictureViewerLoadsAndFits_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("grey");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("JPEG, too wide") << "JPG"
+                                    << "photo.JPG" << QSize(2000, 1000) << false << QRect(0, 135, 1000, 500);
+    QTest::newRow("grey JPEG, .jpeg") << "JPG"
+                                      << "scan.jpeg" << QSize(500, 2000) << true << QRect(404, 0, 192, 770);
+    QTest::newRow("BMP, too tall") << "BMP"
+                                   << "picture.bmp" << QSize(500, 2000) << false << QRect(404, 0, 192, 770);
+    QTest::newRow("BMP, small") << "BMP"
+                                << "a.b.BMP" << QSize(100, 50) << false << QRect(450, 360, 100, 50);
+}
+
+void TestSmallDialogs::pictureViewerLoadsAndFits() {
+    QFETCH(QString, format);
+    QFETCH(QString, typeName);
+    QFETCH(QSize, size);
+    QFETCH(bool, grey);
+    QFETCH(QRect, placed);
+    QTemporaryDir dir;
+    const QColor color = grey ? QColor(90, 90, 90) : QColor(200, 40, 60);
+    // Stored pictures have no extension of their own: the kind comes from typeName.
+    const QString file = makeImage(dir.path(), QStringLiteral("P0001"), size, qPrintable(format), color,
+                                   grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    ScriptedUi ui;
+    TShowPictureForm viewer;
+    QVERIFY(viewer.LoadPicture(file, typeName));
+    QCOMPARE(viewer.Picture().size(), size);
+    const QColor decoded = viewer.Picture().pixelColor(size.width() / 2, size.height() / 2);
+    QVERIFY2(qAbs(decoded.red() - color.red()) <= 4 && qAbs(decoded.green() - color.green()) <= 4 &&
+                 qAbs(decoded.blue() - color.blue()) <= 4,
+             qPrintable(decoded.name()));
+    QVERIFY(!viewer.Image1->isHidden());
+    viewer.Panel2->resize(1000, 800);
+    viewer.FitPicture();
+    QCOMPARE(viewer.Image1->geometry(), placed);
+    QVERIFY(ui.Shown.isEmpty());
+}
+
+void TestSmallDialogs::pictureViewerRefusesBadFiles() {
+    QTemporaryDir dir;
+    const QString junk = dir.filePath(QStringLiteral("junk"));
+    QFile f(junk);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a picture at all");
+    f.close();
+    ScriptedUi ui;
+    {
+        TShowPictureForm viewer;
+        QVERIFY(!viewer.LoadPicture(junk, QStringLiteral("x.jpg")));
+        QVERIFY(!viewer.LoadPicture(junk, QStringLiteral("x.bmp")));
+        QVERIFY(!viewer.LoadPicture(dir.filePath(QStringLiteral("missing")), QStringLiteral("x.jpg")));
+    }
+    QCOMPARE(ui.Texts(), QStringList(3, QStringLiteral("info: 图形文件装载过程发生错误")));
+    ui.Clear();
+    TShowPictureForm viewer; // a kind the viewer does not show loads nothing and is no error
+    QVERIFY(viewer.LoadPicture(junk, QStringLiteral("x.gif")));
+    QVERIFY(viewer.Picture().isNull());
+    QVERIFY(viewer.Image1->isHidden());
+    QVERIFY(ui.Shown.isEmpty());
+}
+
+void TestSmallDialogs::pictureDrag() {
+    QTemporaryDir dir;
+    const QString file = makeImage(dir.path(), QStringLiteral("P"), QSize(200, 100), "BMP", Qt::blue);
+    TShowPictureForm viewer;
+    QVERIFY(viewer.LoadPicture(file, QStringLiteral("p.bmp")));
+    viewer.Panel2->resize(1000, 800);
+    viewer.Label1->resize(1000, 800);
+    viewer.FitPicture();
+    QCOMPARE(viewer.Image1->geometry(), QRect(400, 335, 200, 100));
+    QWidget* layer = viewer.Label1;
+
+    sendMouse(layer, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(layer->cursor().shape(), Qt::ArrowCursor);
+    sendMouse(layer, QEvent::MouseMove, QPoint(600, 435), Qt::NoButton,
+              Qt::NoButton); // the corner counts as inside
+    QCOMPARE(layer->cursor().shape(), Qt::PointingHandCursor);
+
+    sendMouse(layer, QEvent::MouseButtonPress, QPoint(410, 340), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(layer, QEvent::MouseMove, QPoint(460, 370), Qt::NoButton, Qt::LeftButton);
+    QCOMPARE(viewer.Image1->pos(), QPoint(450, 365));
+    sendMouse(layer, QEvent::MouseButtonRelease, QPoint(460, 370), Qt::LeftButton, Qt::NoButton);
+    sendMouse(layer, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(viewer.Image1->pos(), QPoint(450, 365)); // released: no longer follows
+
+    // A press outside the picture, or with the right button, drags nothing.
+    sendMouse(layer, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(layer, QEvent::MouseMove, QPoint(30, 30), Qt::NoButton, Qt::LeftButton);
+    sendMouse(layer, QEvent::MouseButtonRelease, QPoint(30, 30), Qt::LeftButton, Qt::NoButton);
+    sendMouse(layer, QEvent::MouseButtonPress, QPoint(460, 370), Qt::RightButton, Qt::RightButton);
+    sendMouse(layer, QEvent::MouseMove, QPoint(480, 380), Qt::NoButton, Qt::RightButton);
+    QCOMPARE(viewer.Image1->pos(), QPoint(450, 365));
+}
+
+// ---------------------------------------------------------------- choosers
+
+void TestSmallDialogs::radioChoosers() {
+    // The OK-only chooser with its preset: Enter takes it.
+    int groupHeight = 0;
+    onModal<TSelectItemForm>([&](TSelectItemForm* d) {
+        groupHeight = d->RadioGroup->height();
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    QCOMPARE(ChooseOneOfTwoDefault(2, QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("标题")), 2);
+    QCOMPARE(groupHeight, 89);
+
+    // Without a preset the first item is chosen on show; Escape clicks OK.
+    onModal<TSelectItemQueryForm>([&](TSelectItemQueryForm* d) {
+        groupHeight = d->RadioGroup->height();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QCOMPARE(ChooseOneOfThree(QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+                              QStringLiteral("标题")),
+             1);
+    QCOMPARE(groupHeight, 113);
+
+    // "关闭", and closing the window, choose nothing.
+    onModal<TSelectItemQueryForm>([](TSelectItemQueryForm* d) {
+        d->RadioGroup->SetItemIndex(1);
+        d->Button_Close->click();
+    });
+    QCOMPARE(ChooseOneOfTwo(QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("标题")), 0);
+    QString orderBy = QStringLiteral("x");
+    int items = 0, windowHeight = 0;
+    onModal<TSelectItemForm>([&](TSelectItemForm* d) {
+        items = d->RadioGroup->Count();
+        groupHeight = d->RadioGroup->height();
+        windowHeight = d->height();
+        d->close();
+    });
+    QStringList captions, fields;
+    for (int i = 1; i <= 14; ++i) {
+        captions << QString::number(i);
+        fields << QStringLiteral("F%1").arg(i);
+    }
+    ChooseSortOrder(captions, fields, QString(), orderBy, QStringLiteral("排序"));
+    QCOMPARE(orderBy, QString());
+    QCOMPARE(items, 12);
+    QCOMPARE(groupHeight, 166);
+    QCOMPARE(windowHeight, 252 - 25);
+
+    // OK without a chosen item is refused.
+    ScriptedUi ui;
+    TSelectItemForm empty;
+    empty.show();
+    empty.Button_ok->click();
+    QCOMPARE(ui.Texts(), QStringList{"info: 必须选择一个选项"});
+    QVERIFY(empty.isVisible());
+}
+
+void TestSmallDialogs::folderChooser() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("DATA/SUB")));
+    TOpenDirDialog chooser;
+    TDirOpenForm* form = chooser.Form();
+    QString folder;
+
+    form->DirectoryListBox1->SetDirectory(QDir::rootPath());
+    chooser.GetDirectory(folder);
+    QCOMPARE(folder, QDir::toNativeSeparators(QDir::rootPath())); // the root keeps its one separator
+
+    const QString data = QDir(dir.path()).filePath(QStringLiteral("DATA"));
+    form->DirectoryListBox1->SetDirectory(data);
+    chooser.GetDirectory(folder);
+    QCOMPARE(folder, QDir::toNativeSeparators(data + QLatin1Char('/')));
+    QCOMPARE(form->DirectoryListBox1->ItemPath(form->DirectoryListBox1->count() - 1),
+             QDir(data).filePath(QStringLiteral("SUB"))); // the sub-folders follow the path
+    form->SpeedButton1->click();                          // one item up: the parent folder
+    QCOMPARE(form->Edit1->text(), QDir::toNativeSeparators(dir.path()));
+
+    ScriptedUi ui;
+    form->Edit1->clear();
+    form->button_ok->click();
+    QCOMPARE(ui.Texts(), QStringList{"info: 必须选择一个目录"});
+
+    QString caption;
+    onModal<TDirOpenForm>([&](TDirOpenForm* d) {
+        caption = d->windowTitle();
+        d->DirectoryListBox1->SetDirectory(data);
+        d->button_ok->click();
+    });
+    chooser.DialogType = Save;
+    QVERIFY(chooser.Execute());
+    QCOMPARE(caption, QStringLiteral("选择要存放的目录"));
+    onModal<TDirOpenForm>([&](TDirOpenForm* d) {
+        caption = d->windowTitle();
+        d->button_close->click();
+    });
+    chooser.DialogType = Open;
+    QVERIFY(!chooser.Execute());
+    QCOMPARE(caption, QStringLiteral("选择要保存的目录"));
+}
+
+void TestSmallDialogs::inputMethodAndOptionDialogs() {
+    qputenv("QT_IM_MODULE", "fcitx");
+    QStringList offered;
+    onModal<TSelectImesForm>([&](TSelectImesForm* d) {
+        for (int i = 0; i < d->QZComboBox1->count(); ++i)
+            offered << d->QZComboBox1->itemText(i);
+        QTest::keyClick(d, Qt::Key_Escape); // Escape clicks OK
+    });
+    QString name = QStringLiteral("x");
+    QVERIFY(Ui().ChooseImeName(nullptr, name));
+    QCOMPARE(name, QStringLiteral("fcitx"));
+    QCOMPARE(offered.first(), QStringLiteral("fcitx"));
+    QCOMPARE(offered.mid(offered.size() - 3),
+             QStringList(3, QString())); // three empty entries close the list
+    onModal<TSelectImesForm>([](TSelectImesForm* d) { d->Button_Close->click(); });
+    QVERIFY(!Ui().ChooseImeName(nullptr, name));
+    qunsetenv("QT_IM_MODULE");
+
+    QString first;
+    onModal<TSelectReportForm>([&](TSelectReportForm* d) {
+        first = d->RadioButton1->text();
+        d->RadioButton2->setChecked(true);
+        d->Button_ok->click();
+    });
+    QCOMPARE(Ui().ChooseOption(nullptr, QStringLiteral("操作选择窗口"),
+                               QStringLiteral("设置新的窗口背景图像"), QStringLiteral("清除窗口背景图像")),
+             2);
+    QCOMPARE(first, QStringLiteral("设置新的窗口背景图像"));
+
+    ScriptedUi ui; // nothing checked: OK is refused
+    TSelectReportForm report;
+    report.RadioButton1->setAutoExclusive(false);
+    report.RadioButton1->setChecked(false);
+    report.show();
+    report.Button_ok->click();
+    QCOMPARE(ui.Texts(), QStringList{"info: 必须选择一个选项"});
+    QVERIFY(report.isVisible());
+}
+
+QTEST_MAIN(TestSmallDialogs)
+#include "tst_smalldialogs.moc"
