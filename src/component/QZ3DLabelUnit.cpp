@@ -201,10 +201,11 @@ void TCustomExtLabel::FitToCaption() {
         return;
     TEdges r{0, 0, width(), height()};
     DrawCaption(nullptr, r, (m_wordWrap ? dfWordBreak : 0u) | dfCalcRect | dfExpandTabs);
+    const int extra = m_drawType == dtShadow ? std::abs(m_shadowIndent) : 2;
+    // A right-justified label keeps its right edge and grows to the left.
     int newLeft = x();
     if (m_alignment == taRightJustify)
-        newLeft += width() - r.Right;
-    const int extra = m_drawType == dtShadow ? std::abs(m_shadowIndent) : 2;
+        newLeft += width() - (r.Right + extra);
     setGeometry(newLeft, y(), r.Right + extra, r.Bottom + extra);
 }
 

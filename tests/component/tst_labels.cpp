@@ -431,8 +431,10 @@ void TestLabels::labelRightJustifiedGrowsLeftward() {
     const int right = label.x() + label.width();
     label.SetCaption(QStringLiteral("部门：人事处"));
     QVERIFY(label.width() > CaptionSize(QStringLiteral("部门：人事")).width());
-    // The growth goes to the left; only the fixed margin of 2 is added on the right.
-    QCOMPARE(label.x() + label.width(), right + 2);
+    // The growth goes to the left; the right edge stays.
+    QCOMPARE(label.x() + label.width(), right);
+    label.SetCaption(QStringLiteral("部"));
+    QCOMPARE(label.x() + label.width(), right);
     QCOMPARE(label.y(), 20);
 }
 
