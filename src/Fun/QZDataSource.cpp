@@ -8,6 +8,7 @@
 TQZDataSource::TQZDataSource(QWidget* owner)
     : BrowseColor(ColorFromBgr(14875896)), EditColor(Qt::white), ColorOnFocus(Qt::black), m_owner(owner) {
     AutoEdit = false; // typing never starts editing by itself
+    Owner = owner;
 }
 
 void TQZDataSource::HookStateChange() {

@@ -38,7 +38,7 @@ public:
     void ApplyRights();
     void ApplyStateToControls();
     void SetActiveColor(bool on) override { ActiveColor = on; }
-    QWidget* Owner() const { return m_owner; }
+    QWidget* OwnerWindow() const { return m_owner; }
 
 private:
     void stateStep();

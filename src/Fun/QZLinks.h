@@ -4,6 +4,7 @@
 // implement these interfaces; the query only calls them.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,10 @@ public:
     // Footer sums.
     virtual bool FooterSumsActive() const = 0;
     virtual void RecomputeFooters() = 0;
+    // Saves the current user's column layout (when its window goes).
+    virtual void SaveLayout() {}
+    // The window companion's styling: colour, font (unless selection-only, Tag 100).
+    virtual void ApplyStyle(const QColor& color, const QFont& font) { Q_UNUSED(color) Q_UNUSED(font) }
 };
 
 // The plain data grid with memo and picture cells.
@@ -43,6 +48,11 @@ public:
     virtual void ClearSetupGuard() = 0;
     virtual void SetupColumns() = 0;
     virtual void MarkColumnsStale() = 0;
+    // The window companion's styling: colour and font; a selection-only grid
+    // (Tag 100) selects whole rows.
+    virtual void ApplyStyle(const QColor& color, const QFont& font, bool selectionOnly) {
+        Q_UNUSED(color) Q_UNUSED(font) Q_UNUSED(selectionOnly)
+    }
 };
 
 // The window's data source that paints its controls by state.

@@ -34,6 +34,7 @@ bool isNumericKind(TFieldType t) { return t == ftInteger || t == ftFloat || t ==
 } // namespace
 
 TQZQuery::TQZQuery(QWidget* owner) : m_owner(owner), m_saveQuery(std::make_unique<TQuery>()) {
+    Owner = owner;
     m_saveQuery->RequestLive = true;
     m_saveQuery->UpdateObject = &m_saveUpdateSql;
     m_saveQuery->ParamCheck = false;

@@ -65,6 +65,17 @@ public:
         return QFileDialog::getSaveFileName(owner, QString(), QString(), filter);
     }
 
+    QString OpenFileName(QWidget* owner, const QString& filter) override {
+        QFileDialog dialog(owner, QString(), QString(), filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        // "*.jpg" also offers "PHOTO.JPG", as the program's users expect.
+        dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
     int ChooseItemWithClose(QWidget*, const QString& caption, const QStringList& items) override {
         TSelectItemQueryForm dialog;
         return runChooser(dialog, caption, items, 0);

@@ -27,6 +27,9 @@ public:
     // The save dialog: the chosen file name, or empty when cancelled.
     // `filter` is in Qt's form, such as "txt (*.txt)".
     virtual QString SaveFileName(QWidget* owner, const QString& filter) = 0;
+    // The open dialog for an existing file: its name, or empty when cancelled.
+    // `filter` is in Qt's form; its patterns match names in any letter case.
+    virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;
 
     // The radio chooser with OK and Close (TSelectItemQueryForm): the chosen
     // item's number from 1, or 0 when the dialog was left other than by OK.

@@ -45,3 +45,11 @@ public:
     using Exception::Exception;
     QString ClassName() const override { return QStringLiteral("EDatabaseError"); }
 };
+
+// An operation the object's state does not allow (a second component of a kind
+// a window may hold only once, ...).
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EInvalidOperation"); }
+};

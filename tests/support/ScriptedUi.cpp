@@ -28,6 +28,11 @@ QString ScriptedUi::SaveFileName(QWidget*, const QString&) {
     return SaveNames.isEmpty() ? QString() : SaveNames.takeFirst();
 }
 
+QString ScriptedUi::OpenFileName(QWidget*, const QString& filter) {
+    OpenFilters << filter;
+    return OpenNames.isEmpty() ? QString() : OpenNames.takeFirst();
+}
+
 QStringList ScriptedUi::Texts() const {
     QStringList out;
     for (const auto& s : Shown) {

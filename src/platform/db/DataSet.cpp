@@ -54,9 +54,28 @@ bool matches(const TField* f, const QVariant& wanted, TLocateOptions options) {
 TDataSet::ActiveRowScope::ActiveRowScope(TDataSet* d, int index) : ds(d), saved(d->m_active) { ds->m_active = index; }
 TDataSet::ActiveRowScope::~ActiveRowScope() { ds->m_active = saved; }
 
-TDataSet::TDataSet() = default;
+namespace {
+// Every data set alive, in the order made: owners find theirs here.
+std::vector<TDataSet*>& instances() {
+    static std::vector<TDataSet*> all;
+    return all;
+}
+} // namespace
+
+TDataSet::TDataSet() { instances().push_back(this); }
+
+QList<TDataSet*> TDataSet::OwnedBy(const QObject* owner) {
+    QList<TDataSet*> out;
+    if (owner)
+        for (TDataSet* ds : instances())
+            if (ds->Owner == owner)
+                out << ds;
+    return out;
+}
 
 TDataSet::~TDataSet() {
+    auto& all = instances();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     for (TDataSource* s : std::as_const(m_sources))
         s->DataSetDestroyed(this);
 }

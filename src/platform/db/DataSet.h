@@ -21,6 +21,7 @@
 #include "RowStore.h"
 
 #include <QHash>
+#include <QObject>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -67,6 +68,10 @@ public:
 
     QString Name; // component name, for finding the data set by name
     int Tag = 0;
+    // The window (or other object) the data set belongs to, like a component's owner.
+    QObject* Owner = nullptr;
+    // The data sets that belong to an owner, in the order they were made.
+    static QList<TDataSet*> OwnedBy(const QObject* owner);
 
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     TDataSetNotifyEvent BeforeInsert, OnNewRecord, AfterInsert;

@@ -1,6 +1,31 @@
 #include "DataSource.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+std::vector<TDataSource*>& sources() {
+    static std::vector<TDataSource*> all;
+    return all;
+}
+} // namespace
+
+TDataSource::TDataSource() { sources().push_back(this); }
+
+TDataSource::TDataSource(TDataSet* dataSet) : TDataSource() { SetDataSet(dataSet); }
+
+QList<TDataSource*> TDataSource::OwnedBy(const QObject* owner) {
+    QList<TDataSource*> out;
+    if (owner)
+        for (TDataSource* s : sources())
+            if (s->Owner == owner)
+                out << s;
+    return out;
+}
+
 TDataSource::~TDataSource() {
+    auto& all = sources();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     // The links lose their source: they drop their fields and show nothing.
     const QList<TDataLink*> links = m_links;
     m_links.clear();

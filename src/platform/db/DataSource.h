@@ -6,20 +6,25 @@
 #include "DataSet.h"
 
 #include <QList>
+#include <QObject>
 #include <functional>
 
 class TDataLink;
 
 class TDataSource {
 public:
-    TDataSource() = default;
-    explicit TDataSource(TDataSet* dataSet) { SetDataSet(dataSet); }
+    TDataSource();
+    explicit TDataSource(TDataSet* dataSet);
     virtual ~TDataSource();
     TDataSource(const TDataSource&) = delete;
     TDataSource& operator=(const TDataSource&) = delete;
 
     QString Name;
     bool AutoEdit = true;
+    // The window the data source belongs to, like a component's owner.
+    QObject* Owner = nullptr;
+    // The data sources that belong to an owner, in the order they were made.
+    static QList<TDataSource*> OwnedBy(const QObject* owner);
 
     TDataSet* DataSet() const { return m_dataSet; }
     void SetDataSet(TDataSet* dataSet);

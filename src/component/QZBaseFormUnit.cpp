@@ -1,0 +1,389 @@
+#include "component/QZBaseFormUnit.h"
+
+#include "Fun/AppException.h"
+#include "Fun/QZShellData.h"
+#include "Fun/Shared.h"
+#include "platform/Tag.h"
+#include "platform/db/Installer.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------- TQZSetForm
+
+void TQZSetForm::ResetImeNames(const QString& imeName) {
+    // The original platform switched a control's input method on focus by the
+    // name stored in it, so the window cleared those names and left switching
+    // to the program's own controls. Qt never switches input methods on focus
+    // by itself, so there is no name to clear.
+    Q_UNUSED(imeName)
+}
+
+// ---------------------------------------------------------------- TQZBaseForm
+
+TQZBaseForm::TQZBaseForm(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    QZChild = new TQZChild(this);
+    QZSetForm = new TQZSetForm(this);
+}
+
+TQZBaseForm::~TQZBaseForm() { QZChild->OwnerDestroy(); }
+
+void TQZBaseForm::FormCreate() {
+    QZSetForm->DataBaseName = kProgramDatabaseName;
+    QZChild->DataBaseName = kProgramDatabaseName;
+    QZChild->Language = Shared().FontLanguage;
+    QZChild->Color = Shared().BrowseColor;
+    QZChild->LabelColor = Shared().LabelColor;
+    QZChild->EditColor = Shared().EditColor;
+    QZChild->ColorOnFocus = Shared().FocusColor;
+    QZChild->SqlType = Shared().DatabaseSqlType;
+    QZChild->OnShow = [this] { FormShow(); };
+    QZChild->OnKeyDown = [this](QKeyEvent* e) { FormKeyDown(e); };
+    QZChild->OnDestroy = [this] { FormDestroy(); };
+    QZChild->AttachToOwner();
+    QZSetForm->ResetImeNames(Shared().CurrentImeName);
+    QZSetForm->ScreenWidth = Shared().SetFormScreenWidth;
+    m_forwarding = true;
+    RefreshServerDateTime();
+}
+
+void TQZBaseForm::FormShow() {
+    if (!m_fontApplied) {
+        setFont(QFont(QStringLiteral("宋体"), 9));
+        m_fontApplied = true;
+    }
+}
+
+void TQZBaseForm::FormClose() {
+    // A module window goes when it is closed; a modal one belongs to its opener.
+    if (!isModal())
+        setAttribute(Qt::WA_DeleteOnClose, true);
+    m_forwarding = false;
+}
+
+void TQZBaseForm::closeEvent(QCloseEvent* event) {
+    GuardedCall([this] { FormClose(); });
+    QDialog::closeEvent(event);
+}
+
+void TQZBaseForm::keyPressEvent(QKeyEvent* event) {
+    // Enter moves between fields and Escape belongs to the controls: neither
+    // presses a default button or closes the window.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->ignore();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TQZBaseForm::reject() {
+    // Only an explicit close ends the window (see keyPressEvent).
+    QDialog::reject();
+}
+
+void TQZBaseForm::PrepareQuery(TQZQuery* query) {
+    const QString today = Shared().TodayText;
+    query->YearMonth = today.left(4) + today.mid(5, 2);
+    query->DateStamp = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    query->UserName = Shared().CurrentUserName;
+    query->Today = today;
+    query->ColorOnFocus = Shared().FocusColor;
+    query->SqlType = Shared().DatabaseSqlType;
+    if (!query->Database)
+        query->DatabaseName = kProgramDatabaseName;
+}
+
+void TQZBaseForm::PrepareDataSource(TQZDataSource* dataSource) {
+    dataSource->HookStateChange();
+    dataSource->RightAdd = Rights.AddRight;
+    dataSource->RightEdit = Rights.AddRight;
+    dataSource->RightDelete = Rights.AddRight;
+    dataSource->RightPrint = Rights.PrintRight;
+    dataSource->RightCheck = Rights.VerifyRight;
+    dataSource->ApplyRights();
+    dataSource->EditColor = Shared().EditColor;
+    dataSource->BrowseColor = Shared().BrowseColor;
+    dataSource->ColorOnFocus = Shared().FocusColor;
+}
+
+// ---------------------------------------------------------------- TQZAppForm
+
+namespace {
+QToolButton* toolButton(QWidget* bar, QHBoxLayout* row, const char* name, const char* caption) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(QString::fromUtf8(caption));
+    b->setMinimumSize(49, 51);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(b);
+    return b;
+}
+} // namespace
+
+TQZAppForm::TQZAppForm(QWidget* parent) : TQZBaseForm(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* cool = new QFrame(this);
+    cool->setObjectName(QStringLiteral("CoolBar1"));
+    cool->setFrameShape(QFrame::StyledPanel);
+    cool->setFrameShadow(QFrame::Raised);
+    CoolBar1 = cool;
+    auto* coolLayout = new QHBoxLayout(cool);
+    coolLayout->setContentsMargins(2, 2, 2, 2);
+    ToolBar1 = new QWidget(cool);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFocusPolicy(Qt::ClickFocus);
+    coolLayout->addWidget(ToolBar1);
+    auto* row = new QHBoxLayout(ToolBar1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    button_add = toolButton(ToolBar1, row, "button_add", "增加F5");
+    button_edit = toolButton(ToolBar1, row, "button_edit", "编辑F6");
+    button_delete = toolButton(ToolBar1, row, "button_delete", "删除F7");
+    button_save = toolButton(ToolBar1, row, "button_save", "保存F8");
+    button_cancel = toolButton(ToolBar1, row, "button_cancel", "取消F9");
+    button_find = toolButton(ToolBar1, row, "button_find", "查找F10");
+    button_First = toolButton(ToolBar1, row, "button_First", "头一条");
+    button_Prior = toolButton(ToolBar1, row, "button_Prior", "前一条 ");
+    button_next = toolButton(ToolBar1, row, "button_next", "下一条");
+    button_Last = toolButton(ToolBar1, row, "button_Last", "末一条");
+    Button_Other = toolButton(ToolBar1, row, "Button_Other", "补充");
+    button_check = toolButton(ToolBar1, row, "button_check", "确认");
+    button_print = toolButton(ToolBar1, row, "button_print", "打印F11");
+    button_close = toolButton(ToolBar1, row, "button_close", "关闭F12");
+    row->addStretch();
+    for (QToolButton* hidden : {button_First, button_Prior, button_next, button_Last, Button_Other})
+        hidden->setVisible(false);
+    SetTag(button_check, 1);
+    SetTag(button_close, 1);
+    layout->addWidget(CoolBar1);
+    ClientLayout = new QVBoxLayout;
+    ClientLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(ClientLayout, 1);
+    bindClick(button_save, [this] { button_saveClick(); });
+    bindClick(button_check, [this] { button_checkClick(); });
+    bindClick(button_close, [this] { button_closeClick(); });
+}
+
+void TQZAppForm::bindClick(QAbstractButton* button, std::function<void()> handler) {
+    connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { GuardedCall(handler); });
+}
+
+void TQZAppForm::FormKeyDown(QKeyEvent* event) {
+    static const struct {
+        int key;
+        QToolButton* TQZAppForm::*button;
+    } keys[] = {
+        {Qt::Key_F5, &TQZAppForm::button_add},     {Qt::Key_F7, &TQZAppForm::button_delete},
+        {Qt::Key_F9, &TQZAppForm::button_cancel},  {Qt::Key_F8, &TQZAppForm::button_save},
+        {Qt::Key_F12, &TQZAppForm::button_close},  {Qt::Key_F6, &TQZAppForm::button_edit},
+        {Qt::Key_F10, &TQZAppForm::button_find},   {Qt::Key_F11, &TQZAppForm::button_print},
+    };
+    for (const auto& k : keys)
+        if (event->key() == k.key) {
+            QToolButton* b = this->*k.button;
+            if (b->isEnabled())
+                b->click();
+            return;
+        }
+}
+
+void TQZAppForm::button_saveClick() {
+    // The control being edited loses the focus and hands its text to its field.
+    ToolBar1->setFocus();
+}
+
+void TQZAppForm::button_closeClick() { close(); }
+
+void TQZAppForm::FormClose() {
+    TQZBaseForm::FormClose();
+    if (!isModal())
+        setAttribute(Qt::WA_DeleteOnClose, true);
+}
+
+void TQZAppForm::FormShow() {
+    TQZBaseForm::FormShow();
+    if (CoolBar1->isVisible())
+        ToolBar1->setFocus();
+}
+
+// ---------------------------------------------------------------- TQZDForm
+
+TQZDForm::TQZDForm(QWidget* parent)
+    : TQZAppForm(parent), m_query(std::make_unique<TQZQuery>(this)), m_ds(std::make_unique<TQZDataSource>(this)),
+      m_update(std::make_unique<TUpdateSQL>()) {
+    Query = m_query.get();
+    Query->Name = QStringLiteral("Query");
+    DS = m_ds.get();
+    DS->Name = QStringLiteral("DS");
+    UpdateSQL1 = m_update.get();
+    Query->SetCachedUpdates(true);
+    Query->UpdateObject = UpdateSQL1;
+    Query->SQL = QStringList{QStringLiteral("SELECT  *  FROM  ")};
+    Query->QZDS = DS;
+    DS->SetDataSet(Query);
+    DS->AutoEdit = false;
+    DS->ActiveColor = true;
+    DS->ButtonAdd = button_add;
+    DS->ButtonEdit = button_edit;
+    DS->ButtonPrint = button_print;
+    DS->ButtonCheck = button_check;
+    DS->ButtonDelete = button_delete;
+    DS->ButtonCancel = button_cancel;
+    DS->ButtonSave = button_save;
+    DS->ButtonFind = button_find;
+    DS->ButtonPrior = button_Prior;
+    DS->ButtonNext = button_next;
+    DS->ButtonFirst = button_First;
+    DS->ButtonLast = button_Last;
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    Panel1 = panel;
+    ClientLayout->addWidget(Panel1, 1);
+    button_save->setEnabled(false);
+    button_cancel->setEnabled(false);
+    button_check->setVisible(false);
+    bindClick(button_add, [this] { button_addClick(); });
+    bindClick(button_edit, [this] { button_editClick(); });
+    bindClick(button_delete, [this] { button_deleteClick(); });
+    bindClick(button_cancel, [this] { button_cancelClick(); });
+    bindClick(button_First, [this] { button_FirstClick(); });
+    bindClick(button_Prior, [this] { Button_PriorClick(); });
+    bindClick(button_next, [this] { Button_NextClick(); });
+    bindClick(button_Last, [this] { button_LastClick(); });
+}
+
+TQZDForm::~TQZDForm() {
+    // The data sets go with the window: close them (and save the layouts) first.
+    QZChild->OwnerDestroy();
+}
+
+void TQZDForm::FormCreate() {
+    TQZAppForm::FormCreate();
+    Query->SetStatusEditValue(QStringLiteral("未审核"));
+    Query->SqlType = Shared().DatabaseSqlType;
+    Query->DatabaseName = kProgramDatabaseName;
+}
+
+void TQZDForm::FormShow() {
+    TQZAppForm::FormShow();
+    if (!ProgramName.isEmpty() && !ComposeName.isEmpty()) {
+        Rights = QZChild->GetRights(ComposeName, ProgramName, Shared().CurrentUserID);
+        button_add->setEnabled(Rights.AddRight);
+        button_edit->setEnabled(Rights.AddRight);
+        button_delete->setEnabled(Rights.AddRight);
+        button_print->setEnabled(Rights.PrintRight);
+        button_check->setEnabled(Rights.VerifyRight);
+    } else {
+        Rights.AddRight = true;
+        button_add->setEnabled(true);
+        button_edit->setEnabled(true);
+        button_delete->setEnabled(true);
+    }
+    PrepareQuery(Query);
+    PrepareDataSource(DS);
+    DS->ApplyStateToControls();
+}
+
+void TQZDForm::FormClose() {
+    TQZAppForm::FormClose();
+    if (!isModal())
+        setAttribute(Qt::WA_DeleteOnClose, true);
+}
+
+void TQZDForm::button_addClick() {
+    if (!Query->Active())
+        throw EAbort();
+    RefreshServerDateTime();
+    Query->Append();
+    Adding = true;
+}
+
+void TQZDForm::button_editClick() {
+    if (!Query->Active())
+        throw EAbort();
+    if (Query->IsEmpty())
+        return;
+    RefreshServerDateTime();
+    Query->Edit();
+    Adding = false;
+}
+
+void TQZDForm::button_deleteClick() {
+    if (!Query->Active())
+        throw EAbort();
+    if (!Query->IsEmpty())
+        Query->Delete();
+}
+
+void TQZDForm::button_saveClick() {
+    TQZAppForm::button_saveClick();
+    if (!Query->Active())
+        throw EAbort();
+    if (Query->State() == dsEdit || Query->State() == dsInsert)
+        Query->Post();
+}
+
+void TQZDForm::button_cancelClick() {
+    if (!Query->Active())
+        throw EAbort();
+    Query->Cancel();
+}
+
+void TQZDForm::button_checkClick() {
+    if (Query->IsEmpty())
+        return;
+    Adding = false;
+}
+
+void TQZDForm::button_FirstClick() {
+    if (Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有数据记录"));
+        return;
+    }
+    Query->First();
+}
+
+void TQZDForm::button_LastClick() {
+    if (Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有数据记录"));
+        return;
+    }
+    Query->Last();
+}
+
+void TQZDForm::Button_PriorClick() {
+    if (Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有数据记录"));
+        return;
+    }
+    Query->Prior();
+    if (Query->Bof())
+        ShowInfoBox(QStringLiteral("已到第一个纪录"));
+}
+
+void TQZDForm::Button_NextClick() {
+    if (Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有数据记录"));
+        return;
+    }
+    Query->Next();
+    if (Query->Eof())
+        ShowInfoBox(QStringLiteral("已到最后一个纪录"));
+}

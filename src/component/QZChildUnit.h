@@ -1,0 +1,103 @@
+#pragma once
+// TQZChild: the companion every window of the program carries once. It gives
+// the window's controls the shared colours and fonts, moves the focus with
+// Enter and the arrow keys, refuses to close the window while one of its data
+// sets is being edited, closes the data sets and saves grid layouts when the
+// window goes, lets the window's show handler run only at the first showing,
+// places module windows on the main window, and tells the main-window manager
+// about hiding, showing and closing. It also reads and writes users' rights.
+
+#include "Fun/QZFun.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+class TDataSet;
+
+enum TMoveOption { moEnter = 1, moUpDn = 2 };
+using TMoveOptions = int;
+
+// One user's rights for one (program group, program) pair.
+struct TProgramRights {
+    bool AddRight = false;
+    bool EditRight = false;
+    bool DeleteRight = false;
+    bool BrowseRight = false;
+    bool PrintRight = false;
+    bool VerifyRight = false;
+    bool CurrencyRight = false;
+    bool Found = false;
+};
+
+class TQZChild : public QObject {
+    Q_OBJECT
+public:
+    // Refuses a second companion on the same window ("TQZChild控件只能有一个").
+    explicit TQZChild(QWidget* owner);
+    ~TQZChild() override;
+
+    bool EnterMove = true;
+    TMoveOptions Options = moEnter | moUpDn;
+    bool NotTopShow = false;
+    bool MainMenuChange = false;
+    QString DataBaseName;
+    QColor Color, LabelColor, EditColor, ColorOnFocus;
+    QString Language = QStringLiteral("GB");
+    TSqlType SqlType = urStandard;
+    int RestoreTop = 0;
+
+    // The window's own handlers, called after the companion's steps.
+    std::function<void(QKeyEvent*)> OnKeyDown;
+    std::function<void(QKeyEvent*)> OnKeyPress;
+    std::function<void(bool& canClose)> OnCloseQuery;
+    std::function<void()> OnDestroy;
+    std::function<void()> OnShow;
+
+    static inline const char* const RightColumns[7] = {"ADD_RIGHT",   "EDIT_RIGHT",   "DElETE_RIGHT",  "BROWSE_RIGHT",
+                                                       "PRINT_RIGHT", "VERIFY_RIGHT", "CURRENCY_RIGHT"};
+
+    // Takes over the window's events and styles its controls; once, after the properties are set.
+    void AttachToOwner();
+    void StyleOwnerControls(QWidget* owner);
+    // The window's key as posted to the main window; 0 before attaching and once closed.
+    quintptr FormHandle() const { return m_formHandle; }
+    // Places and shows a module window on the main window; its key, or 0 on failure.
+    quintptr ShowChild(int mode);
+    // The window is going: closes its data sets, saves its grid layouts, calls
+    // its handler. Runs once.
+    void OwnerDestroy();
+
+    TProgramRights GetRights(const QString& composeName, const QString& programName, const QString& userId);
+    void GetRight(const QString& userId, const QString& composeId, QString& value, int rightIndex,
+                  const QString& programId);
+    void SetRight(const QString& userId, const QString& composeId, const QString& value, int rightIndex,
+                  const QString& programId);
+
+    // The companion of a window (or of the window a widget lies in), or null.
+    static TQZChild* Of(const QWidget* widget);
+
+    // The placement of a module window on the main window (halves to even).
+    static QPoint ChildPosition(int mainOuterHeight, int mainClientWidth, int outerHeight, int outerWidth);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TKeyPreview;
+    void ownerKeyDown(QKeyEvent* event);
+    bool ownerCloseQuery();
+    void ownerShow();
+    void ownerWindowStateChanged(Qt::WindowStates old);
+    void revealMainBars();
+
+    QPointer<QWidget> m_owner;
+    quintptr m_formHandle = 0;
+    bool m_attached = false;
+    bool m_destroyed = false;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,294 @@
+#include "ScriptedUi.h"
+#include "TestEnv.h"
+#include "component/QZBaseFormUnit.h"
+#include "component/QZEditUnit.h"
+#include "component/QZFormMessages.h"
+#include "Fun/Shared.h"
+#include "platform/db/Installer.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <QTest>
+
+namespace {
+
+// Stands in for the main window: records the window messages it receives.
+class MessageSink : public QWidget {
+public:
+    QList<QPair<TFormMessage, quintptr>> received;
+    MessageSink() { SetMessageTargetWindow(this); }
+    ~MessageSink() override { SetMessageTargetWindow(nullptr); }
+
+protected:
+    bool event(QEvent* e) override {
+        if (TQZFormMessageEvent::IsFormMessage(e)) {
+            auto* m = static_cast<TQZFormMessageEvent*>(e);
+            received.append({m->Message(), m->LParam()});
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+// A module list window over the users.
+class UserWindow : public TQZDForm {
+public:
+    int shows = 0;
+    int keys = 0;
+    TQZEdit* first;
+    TQZEdit* second;
+    TQZDBMemo* memo;
+    UserWindow() {
+        // made in tab order
+        first = new TQZEdit(Panel1);
+        memo = new TQZDBMemo(Panel1);
+        second = new TQZEdit(Panel1);
+        auto* layout = new QVBoxLayout(Panel1);
+        layout->addWidget(first);
+        layout->addWidget(memo);
+        layout->addWidget(second);
+    }
+    void FormCreate() override {
+        TQZDForm::FormCreate();
+        Query->SetTableName(QStringLiteral("SYS_USER_TABLE"));
+        Query->SQL = QStringList{QStringLiteral("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID")};
+    }
+    void FormShow() override {
+        TQZDForm::FormShow();
+        ++shows;
+        Query->Open();
+    }
+
+protected:
+    void FormKeyDown(QKeyEvent* e) override {
+        ++keys;
+        TQZDForm::FormKeyDown(e);
+    }
+};
+
+struct Fixture {
+    TestEnv env;
+    std::unique_ptr<TDatabase> db = env.OpenDatabase();
+    ScriptedUi ui;
+    MessageSink main;
+    Fixture() {
+        Shared().Reset();
+        db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A01', '甲'), ('A02', '乙')"));
+    }
+};
+
+void showAndFocus(QWidget* w) {
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+} // namespace
+
+class TestBaseForms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void oneCompanionPerWindow();
+    void showHandlerRunsOnce();
+    void enterAndArrowsMoveTheFocus();
+    void closeIsRefusedWhileEditingAndPostedOnce();
+    void childPosition_data();
+    void childPosition();
+    void rights();
+    void functionKeysClickEnabledButtons();
+    void buttonsFollowTheRights_data();
+    void buttonsFollowTheRights();
+    void navigationMessages();
+};
+
+void TestBaseForms::oneCompanionPerWindow() {
+    QWidget w;
+    TQZChild first(&w);
+    try {
+        TQZChild second(&w);
+        QFAIL("a second companion was accepted");
+    } catch (const EInvalidOperation& e) {
+        QCOMPARE(e.Message(), QStringLiteral("TQZChild控件只能有一个"));
+    }
+}
+
+void TestBaseForms::showHandlerRunsOnce() {
+    Fixture fx;
+    auto* w = TQZBaseForm::Create<UserWindow>();
+    w->show();
+    w->hide();
+    w->show();
+    QCOMPARE(w->shows, 1);
+    QVERIFY(w->Query->Active());
+    w->close();
+    QTRY_VERIFY(fx.main.received.size() == 1);
+}
+
+void TestBaseForms::enterAndArrowsMoveTheFocus() {
+    Fixture fx;
+    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    showAndFocus(w.get());
+    w->first->setFocus();
+    QTest::keyClick(w->first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->memo);
+    QTest::keyClick(w->memo, Qt::Key_Return); // a data memo keeps Enter
+    QCOMPARE(QApplication::focusWidget(), w->memo);
+    QTest::keyClick(w->memo, Qt::Key_Down); // and Down
+    QCOMPARE(QApplication::focusWidget(), w->memo);
+    w->second->setFocus();
+    QTest::keyClick(w->second, Qt::Key_Up);
+    QVERIFY(QApplication::focusWidget() != w->second);
+    // An OnSelect that uses the Enter keeps the focus.
+    w->first->OnSelect = [](bool& used) { used = true; };
+    w->first->setFocus();
+    QTest::keyClick(w->first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->first);
+    // Movement off: the keys still reach the window's own handler.
+    w->QZChild->EnterMove = false;
+    const int keys = w->keys;
+    w->second->setFocus();
+    QTest::keyClick(w->second, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->second);
+    QCOMPARE(w->keys, keys + 1);
+}
+
+void TestBaseForms::closeIsRefusedWhileEditingAndPostedOnce() {
+    Fixture fx;
+    QPointer<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    w->show();
+    const quintptr key = FormKey(w);
+    w->Query->Edit();
+    QVERIFY(!w->close());
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 必须先保存或取消新增的数据或修改后的数据"});
+    w->Query->Cancel();
+    QVERIFY(w->close());
+    QTRY_VERIFY(w.isNull()); // a module window goes when closed
+    QTRY_COMPARE(fx.main.received.size(), 1);
+    QCOMPARE(fx.main.received.first().first, TFormMessage::Close);
+    QCOMPARE(fx.main.received.first().second, key);
+}
+
+void TestBaseForms::childPosition_data() {
+    QTest::addColumn<int>("mainHeight");
+    QTest::addColumn<int>("mainWidth");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("centred") << 700 << 1000 << 500 << 600 << QPoint(199, 105 > 90 ? 90 : 105);
+    QTest::newRow("top capped at 90") << 800 << 1000 << 610 << 600 << QPoint(199, 90);
+    QTest::newRow("taller than the main window") << 600 << 1000 << 622 << 600 << QPoint(199, -6);
+    QTest::newRow("narrow main window") << 600 << 300 << 500 << 600 << QPoint(2, 55);
+    QTest::newRow("halves to even") << 600 << 1001 << 501 << 600 << QPoint(200, 54);
+}
+
+void TestBaseForms::childPosition() {
+    QFETCH(int, mainHeight);
+    QFETCH(int, mainWidth);
+    QFETCH(int, height);
+    QFETCH(int, width);
+    QFETCH(QPoint, at);
+    QCOMPARE(TQZChild::ChildPosition(mainHeight, mainWidth, height, width), at);
+}
+
+void TestBaseForms::rights() {
+    Fixture fx;
+    QWidget w;
+    TQZChild child(&w);
+    TProgramRights r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"), QStringLiteral("A01"));
+    QVERIFY(!r.Found && !r.AddRight && !r.BrowseRight);
+    QVERIFY(fx.ui.Shown.isEmpty());
+    QString value = QStringLiteral("x");
+    child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 4, QStringLiteral("2"));
+    QCOMPARE(value, QStringLiteral("否"));
+    child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 4, QStringLiteral("2")); // inserts
+    child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 2, QStringLiteral("2")); // updates
+    child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 2, QStringLiteral("2"));
+    QCOMPARE(value, QStringLiteral("是"));
+    r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"), QStringLiteral("A01"));
+    QVERIFY(r.Found && r.PrintRight && r.DeleteRight && !r.AddRight);
+    child.GetRights(QStringLiteral("没有的组"), QStringLiteral("员工资料录入编辑"), QStringLiteral("A01"));
+    child.GetRights(QStringLiteral("人事管理"), QStringLiteral("没有的程序"), QStringLiteral("A01"));
+    QCOMPARE(fx.ui.Texts(), (QStringList{"info: 没有的组程序组找不到", "info: 没有的程序程序找不到"}));
+}
+
+void TestBaseForms::functionKeysClickEnabledButtons() {
+    Fixture fx;
+    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    showAndFocus(w.get());
+    int finds = 0;
+    QObject::connect(w->button_find, &QToolButton::clicked, [&] { ++finds; });
+    w->first->setFocus();
+    QTest::keyClick(w->first, Qt::Key_F10);
+    QCOMPARE(finds, 1);
+    w->button_add->setEnabled(false);
+    QTest::keyClick(w->first, Qt::Key_F5);
+    QCOMPARE(w->Query->State(), dsBrowse);
+    w->button_add->setEnabled(true);
+    QTest::keyClick(w->first, Qt::Key_F5);
+    QCOMPARE(w->Query->State(), dsInsert);
+    QTest::keyClick(w->first, Qt::Key_F9);
+    QCOMPARE(w->Query->State(), dsBrowse);
+}
+
+void TestBaseForms::buttonsFollowTheRights_data() {
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("granted");
+    QTest::addColumn<QString>("enabled");
+    QTest::newRow("no program named") << false << "" << "add edit delete";
+    QTest::newRow("print right only") << true << "PRINT_RIGHT" << "print";
+    QTest::newRow("add right") << true << "ADD_RIGHT" << "add edit delete";
+    QTest::newRow("no rights row") << true << "" << "";
+}
+
+void TestBaseForms::buttonsFollowTheRights() {
+    QFETCH(bool, named);
+    QFETCH(QString, granted);
+    QFETCH(QString, enabled);
+    Fixture fx;
+    Shared().CurrentUserID = QStringLiteral("A01");
+    if (!granted.isEmpty())
+        fx.db->Execute(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, %1) VALUES ('A01', 1, 2, '是')")
+                           .arg(granted));
+    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    if (named) {
+        w->ComposeName = QStringLiteral("人事管理");
+        w->ProgramName = QStringLiteral("员工资料录入编辑");
+    }
+    w->show();
+    QStringList on;
+    for (auto [name, button] : {std::pair{"add", w->button_add}, {"edit", w->button_edit}, {"delete", w->button_delete},
+                                {"print", w->button_print}, {"check", w->button_check}})
+        if (button->isEnabled())
+            on << QLatin1String(name);
+    QCOMPARE(on.join(QLatin1Char(' ')), enabled);
+}
+
+void TestBaseForms::navigationMessages() {
+    Fixture fx;
+    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    w->show();
+    w->button_Prior->click();
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 已到第一个纪录"});
+    QCOMPARE(w->Query->RecNo(), 1);
+    fx.ui.Clear();
+    w->button_next->click();
+    QVERIFY(fx.ui.Shown.isEmpty());
+    w->button_next->click();
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 已到最后一个纪录"});
+    w->Query->Close();
+    w->Query->SQL = QStringList{QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE 0")};
+    w->Query->Open();
+    fx.ui.Clear();
+    w->button_First->click();
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 没有数据记录"});
+    // A record handler on a closed query stops silently.
+    w->Query->Close();
+    fx.ui.Clear();
+    w->button_add->setEnabled(true);
+    w->button_add->click();
+    QVERIFY(fx.ui.Shown.isEmpty());
+}
+
+QTEST_MAIN(TestBaseForms)
+#include "tst_baseforms.moc"
