@@ -3,6 +3,8 @@
 #include "component/QZBaseFormUnit.h"
 #include "component/QZEditUnit.h"
 #include "component/QZFormMessages.h"
+#include "component/QZPageControlUnit.h"
+#include <QTabBar>
 #include "Fun/Shared.h"
 #include "platform/db/Installer.h"
 
@@ -100,6 +102,7 @@ private Q_SLOTS:
     void buttonsFollowTheRights_data();
     void buttonsFollowTheRights();
     void navigationMessages();
+    void pageControlGuardsPageChanges();
 };
 
 void TestBaseForms::oneCompanionPerWindow() {
@@ -288,6 +291,50 @@ void TestBaseForms::navigationMessages() {
     w->button_add->setEnabled(true);
     w->button_add->click();
     QVERIFY(fx.ui.Shown.isEmpty());
+}
+
+void TestBaseForms::pageControlGuardsPageChanges() {
+    Fixture fx;
+    TQZQuery master;
+    master.Database = fx.db.get();
+    master.RequestLive = true;
+    master.SQL = QStringList{QStringLiteral("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID")};
+    master.Open();
+    TDataSource source(&master);
+    TQZPageControl pages;
+    pages.addTab(new QWidget, QStringLiteral("用户列表"));
+    pages.addTab(new QWidget, QStringLiteral("用户权限"));
+    pages.addTab(new QWidget, QStringLiteral("其它"));
+    pages.DataSource1 = &source;
+    pages.QyMaster = &master;
+    int windowGuards = 0;
+    pages.OnChanging = [&](bool&) { ++windowGuards; };
+    pages.HookChanging();
+    pages.resize(400, 300);
+    pages.show();
+    auto clickTab = [&](int index) {
+        QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(index).center());
+    };
+    clickTab(1);
+    QCOMPARE(pages.currentIndex(), 1);
+    QCOMPARE(windowGuards, 1);
+    // Not while the record is being edited.
+    master.Edit();
+    clickTab(2);
+    QCOMPARE(pages.currentIndex(), 1);
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 必须先保存或取消新增的数据或修改后的数据"});
+    master.Cancel();
+    // An empty master: back to the first page, but not away from it.
+    master.Close();
+    master.SQL = QStringList{QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE 0")};
+    master.Open();
+    fx.ui.Clear();
+    clickTab(0);
+    QCOMPARE(pages.currentIndex(), 0);
+    clickTab(2);
+    QCOMPARE(pages.currentIndex(), 0);
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 没有主档数据记录，不能改变页面"});
+    QCOMPARE(windowGuards, 1); // the window's own guard ran only when nothing refused
 }
 
 QTEST_MAIN(TestBaseForms)
