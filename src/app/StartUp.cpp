@@ -1,0 +1,56 @@
+#include "app/StartUp.h"
+
+#include "Fun/AppException.h"
+#include "Fun/DMUnit.h"
+#include "Fun/QZFun.h"
+#include "Fun/Shared.h"
+#include "app/ShowFormUnit.h"
+#include "platform/db/Installer.h"
+
+#include <QApplication>
+
+namespace {
+TStartUpOutcome g_outcome = TStartUpOutcome::NotRun;
+}
+
+TStartUpOutcome LastStartUpOutcome() { return g_outcome; }
+
+int RunStartUp(const TStartUpParts& parts) {
+    g_outcome = TStartUpOutcome::NotRun;
+    {
+        TShowForm splash(parts.SplashMilliseconds);
+        splash.ShowAndWait();
+    }
+    Shared().StartupFailed = false;
+    QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
+
+    TDM dm;
+    if (Shared().StartupFailed) {
+        g_outcome = TStartUpOutcome::AliasMissing;
+        return 0;
+    }
+    std::unique_ptr<QWidget> mainWindow = parts.CreateMainWindow ? parts.CreateMainWindow() : nullptr;
+    if (!mainWindow) {
+        g_outcome = TStartUpOutcome::SecondCopy;
+        return 0;
+    }
+    // A database error while counting shows through the error handler and
+    // ends the program cleanly.
+    double administrators = -1;
+    GuardedCall([&] {
+        administrators = QueryBdeNumber(kProgramDatabaseName,
+                                        QStringLiteral("SELECT  Count(USE_ID) from SYS_USER_TABLE WHERE  SYS_USER ='是'"));
+    });
+    if (administrators < 0) {
+        g_outcome = TStartUpOutcome::CountFailed;
+        return 1;
+    }
+    bool ok = false;
+    GuardedCall([&] { ok = administrators > 0 ? (parts.RunLogon && parts.RunLogon()) : (parts.RunEnrol && parts.RunEnrol()); });
+    if (!ok) {
+        g_outcome = TStartUpOutcome::Cancelled;
+        return 0;
+    }
+    g_outcome = TStartUpOutcome::EventLoop;
+    return parts.RunEventLoop ? parts.RunEventLoop() : 0;
+}

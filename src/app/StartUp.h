@@ -1,0 +1,31 @@
+#pragma once
+// The program's start-up sequence: the splash for three seconds, the data
+// module with its alias check, the main window and the about box, then logon
+// (or first-run setup on a database without an administrator). Only a
+// successful logon or setup enters the event loop.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class TDM;
+
+// The windows the sequence makes; the program passes the real ones, tests their own.
+struct TStartUpParts {
+    int SplashMilliseconds = 3000;
+    // The main window, made after the data module; null ends the start-up
+    // (for a second running copy, which has already called the first forward).
+    std::function<std::unique_ptr<QWidget>()> CreateMainWindow;
+    // The logon and first-run setup dialogs; true when they ended with OK.
+    std::function<bool()> RunLogon;
+    std::function<bool()> RunEnrol;
+    // The event loop (the application's exec in the program).
+    std::function<int()> RunEventLoop;
+};
+
+// Runs the sequence; the process's exit code.
+int RunStartUp(const TStartUpParts& parts);
+
+// How the last start-up went, for tests.
+enum class TStartUpOutcome { NotRun, AliasMissing, SecondCopy, Cancelled, EventLoop, CountFailed };
+TStartUpOutcome LastStartUpOutcome();

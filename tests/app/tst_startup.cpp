@@ -1,0 +1,107 @@
+#include "ScriptedUi.h"
+#include "TestEnv.h"
+#include "Fun/DMUnit.h"
+#include "Fun/Shared.h"
+#include "app/StartUp.h"
+
+#include <QTest>
+
+namespace {
+
+// Records which steps of the start-up ran.
+struct Run {
+    QStringList steps;
+    bool logonOk = true;
+    bool enrolOk = true;
+    bool secondCopy = false;
+    TStartUpParts parts() {
+        TStartUpParts p;
+        p.SplashMilliseconds = 0;
+        p.CreateMainWindow = [this]() -> std::unique_ptr<QWidget> {
+            steps << QStringLiteral("main window (today %1)").arg(Shared().TodayText.size());
+            if (secondCopy)
+                return nullptr;
+            DM()->MainDatabase.Open(); // the main window connects the database
+            return std::make_unique<QWidget>();
+        };
+        p.RunLogon = [this] {
+            steps << QStringLiteral("logon");
+            return logonOk;
+        };
+        p.RunEnrol = [this] {
+            steps << QStringLiteral("setup");
+            return enrolOk;
+        };
+        p.RunEventLoop = [this] {
+            steps << QStringLiteral("event loop");
+            return 0;
+        };
+        return p;
+    }
+};
+
+} // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sequence_data();
+    void sequence();
+};
+
+void TestStartUp::sequence_data() {
+    QTest::addColumn<QString>("database"); // "none", "fresh", "administrator", "broken"
+    QTest::addColumn<bool>("dialogOk");
+    QTest::addColumn<bool>("secondCopy");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("no alias") << "none" << true << false << QStringList{} << int(TStartUpOutcome::AliasMissing);
+    QTest::newRow("fresh database: setup") << "fresh" << true << false
+                                           << QStringList{"main window (today 10)", "setup", "event loop"}
+                                           << int(TStartUpOutcome::EventLoop);
+    QTest::newRow("an administrator: logon") << "administrator" << true << false
+                                             << QStringList{"main window (today 10)", "logon", "event loop"}
+                                             << int(TStartUpOutcome::EventLoop);
+    QTest::newRow("logon cancelled") << "administrator" << false << false << QStringList{"main window (today 10)", "logon"}
+                                     << int(TStartUpOutcome::Cancelled);
+    QTest::newRow("setup cancelled") << "fresh" << false << false << QStringList{"main window (today 10)", "setup"}
+                                     << int(TStartUpOutcome::Cancelled);
+    QTest::newRow("second copy") << "fresh" << true << true << QStringList{"main window (today 10)"}
+                                 << int(TStartUpOutcome::SecondCopy);
+    QTest::newRow("user table missing") << "broken" << true << false << QStringList{"main window (today 10)"}
+                                        << int(TStartUpOutcome::CountFailed);
+}
+
+void TestStartUp::sequence() {
+    QFETCH(QString, database);
+    QFETCH(bool, dialogOk);
+    QFETCH(bool, secondCopy);
+    QFETCH(QStringList, steps);
+    QFETCH(int, outcome);
+    TestEnv env(database != QLatin1String("none"));
+    if (database == QLatin1String("administrator") || database == QLatin1String("broken")) {
+        auto db = env.OpenDatabase();
+        if (database == QLatin1String("broken"))
+            db->Execute(QStringLiteral("DROP TABLE SYS_USER_TABLE"));
+        else
+            db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER) VALUES ('ADMIN', '管理员', '是')"));
+    }
+    ScriptedUi ui;
+    Shared().Reset();
+    Run run;
+    run.logonOk = run.enrolOk = dialogOk;
+    run.secondCopy = secondCopy;
+    RunStartUp(run.parts());
+    QCOMPARE(run.steps, steps);
+    QCOMPARE(int(LastStartUpOutcome()), outcome);
+    if (database == QLatin1String("none"))
+        QCOMPARE(ui.Texts(), QStringList{QStringLiteral("info: ") + kMissingAliasAdvice});
+    else if (database == QLatin1String("broken"))
+        QVERIFY(ui.Texts().size() >= 1); // the error handler reported the failure
+    else
+        QVERIFY(ui.Shown.isEmpty());
+    QCOMPARE(DM(), nullptr); // the data module is gone with the run
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
