@@ -8,9 +8,11 @@
 #include "component/SelectImesFormUnit.h"
 #include "component/SelectItemFormUnit.h"
 #include "component/SelectReportFormUnit.h"
+#include "component/SetStatusFormUnit.h"
 #include "component/ShowPictureFormUnit.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDate>
 #include <QDialog>
 #include <QFileDialog>
@@ -135,6 +137,29 @@ public:
         if (dialog.exec() != QDialog::Accepted)
             return 0;
         return dialog.CheckedOption();
+    }
+
+    bool ChooseColor(QWidget* owner, QColor& color) override {
+        const QColor chosen = QColorDialog::getColor(color, owner);
+        if (!chosen.isValid())
+            return false;
+        color = chosen;
+        return true;
+    }
+
+    int RunModal(QDialog& dialog) override { return dialog.exec(); }
+
+    // Created without owner, freed when its modal run ends.
+    bool ChooseStatus(QWidget*, const QString& caption, const QStringList& items, QString& chosen) override {
+        TSetStatusForm dialog;
+        if (!caption.isEmpty())
+            dialog.setWindowTitle(caption);
+        dialog.QZComboBox1->addItems(items);
+        ForceFocus(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        chosen = dialog.QZComboBox1->currentText();
+        return true;
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QColor;
+class QDialog;
 class QWidget;
 class TDataSet;
 
@@ -58,6 +59,16 @@ public:
     // option checked when the dialog closed, 0 when none was.
     virtual int ChooseOption(QWidget* owner, const QString& caption, const QString& option1,
                              const QString& option2) = 0;
+    // The colour dialog, started on `color`: true on OK with the chosen colour.
+    virtual bool ChooseColor(QWidget* owner, QColor& color) = 0;
+    // Runs a window the caller made (the about box, an administration dialog)
+    // modally; the result it ended with (QDialog::Accepted or Rejected).
+    virtual int RunModal(QDialog& dialog) = 0;
+    // The audit-status dialog (TSetStatusForm) offering `items`, nothing chosen
+    // at first; `caption` replaces its own when not empty. True on OK with the
+    // chosen text.
+    virtual bool ChooseStatus(QWidget* owner, const QString& caption, const QStringList& items,
+                              QString& chosen) = 0;
 };
 
 // The service in force: the standard one unless a test installed another.

@@ -1,18 +1,31 @@
-// The program's entry point. Until the start-up sequence is in place it opens
-// the (still empty) main window.
+// The program's entry point: the start-up sequence with the real windows.
 
 #include "Fun/AppException.h"
+#include "app/EnrolFormUnit.h"
+#include "app/LogonFormUnit.h"
+#include "app/MainFormUnit.h"
+#include "app/StartUp.h"
 #include "component/QZFonts.h"
-
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
     InstallFontSubstitutions();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("青竹人事管理系统"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+
+    TMainForm* mainForm = nullptr;
+    TStartUpParts parts;
+    parts.CreateMainWindow = [&]() -> std::unique_ptr<QWidget> {
+        std::unique_ptr<TMainForm> form;
+        // A database that cannot be opened is reported, and the program ends.
+        GuardedCall([&] { form = TMainForm::Create(); });
+        mainForm = form.get();
+        return form;
+    };
+    parts.RunLogon = [&] { return RunLogonDialog(mainForm); };
+    parts.RunEnrol = [] { return RunEnrolDialog(); };
+    parts.RunEventLoop = [&] {
+        mainForm->show();
+        return app.exec();
+    };
+    return RunStartUp(parts);
 }

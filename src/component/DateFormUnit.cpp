@@ -1,6 +1,7 @@
 #include "component/DateFormUnit.h"
 
 #include "Fun/AppException.h"
+#include "component/QZWidgetHelpers.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -118,19 +119,14 @@ void TDateForm::showEvent(QShowEvent* event) {
 // them uses the keys); each clicks its button only while it is enabled.
 void TDateForm::keyPressEvent(QKeyEvent* event) {
     QPushButton* button = nullptr;
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if (IsPlainKey(event)) {
         if (event->key() == Qt::Key_F3)
             button = button_ok;
         else if (event->key() == Qt::Key_F4)
             button = button_close;
     }
-    if (!button) {
+    if (!ClickButtonByKey(event, button))
         QDialog::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (button->isEnabled())
-        button->click();
 }
 
 void TDateForm::updateTitle() {

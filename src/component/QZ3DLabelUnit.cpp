@@ -1,6 +1,7 @@
 #include "component/QZ3DLabelUnit.h"
 
 #include "Fun/AppException.h"
+#include "component/QZWidgetHelpers.h"
 #include "platform/Gbk.h"
 
 #include <QEvent>
@@ -26,47 +27,38 @@ TCustomExtLabel::TCustomExtLabel(QWidget* parent) : QWidget(parent) {
 }
 
 void TCustomExtLabel::SetCaption(const QString& caption) {
-    if (caption == m_caption)
+    if (!AssignChanged(m_caption, caption))
         return;
-    m_caption = caption;
     updateAccelerator();
     update();
     FitToCaption();
 }
 
 void TCustomExtLabel::SetAlignment(TAlignment value) {
-    if (value == m_alignment)
-        return;
-    m_alignment = value;
-    update();
+    if (AssignChanged(m_alignment, value))
+        update();
 }
 
 void TCustomExtLabel::SetAutoSize(bool value) {
-    if (value == m_autoSize)
-        return;
-    m_autoSize = value;
-    FitToCaption();
+    if (AssignChanged(m_autoSize, value))
+        FitToCaption();
 }
 
 void TCustomExtLabel::SetShowAccelChar(bool value) {
-    if (value == m_showAccelChar)
+    if (!AssignChanged(m_showAccelChar, value))
         return;
-    m_showAccelChar = value;
     updateAccelerator();
     update();
 }
 
 void TCustomExtLabel::SetWordWrap(bool value) {
-    if (value == m_wordWrap)
-        return;
-    m_wordWrap = value;
-    FitToCaption();
+    if (AssignChanged(m_wordWrap, value))
+        FitToCaption();
 }
 
 void TCustomExtLabel::SetTransparent(bool value) {
-    if (value == m_transparent)
+    if (!AssignChanged(m_transparent, value))
         return;
-    m_transparent = value;
     setAttribute(Qt::WA_OpaquePaintEvent, !value);
     update();
 }
@@ -106,10 +98,7 @@ QColor TCustomExtLabel::Color() const {
 }
 
 void TCustomExtLabel::SetColor(const QColor& value) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, value);
-    setPalette(p);
-    update();
+    SetPaletteColor(this, QPalette::Window, value);
 }
 
 QColor TCustomExtLabel::FontColor() const {
@@ -117,10 +106,7 @@ QColor TCustomExtLabel::FontColor() const {
 }
 
 void TCustomExtLabel::SetFontColor(const QColor& value) {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, value);
-    setPalette(p);
-    update();
+    SetPaletteColor(this, QPalette::WindowText, value);
 }
 
 void TCustomExtLabel::DrawCaption(QPainter* painter, TEdges& rect, unsigned flags, Qt::Alignment alignment) {
@@ -264,23 +250,13 @@ void TCustomExtLabel::leaveEvent(QEvent* event) {
 }
 
 void TCustomExtLabel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    event->accept();
+    ClickPress(event, m_pressed);
 }
 
 void TCustomExtLabel::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = m_pressed && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && OnClick)
-        GuardedCall([&] { OnClick(this); });
+    ClickRelease(this, event, m_pressed, OnClick);
 }
 
 void TCustomExtLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-    if (event->button() == Qt::LeftButton && OnDblClick)
-        GuardedCall([&] { OnDblClick(this); });
+    ClickDouble(this, event, OnDblClick);
 }

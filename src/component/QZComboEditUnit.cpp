@@ -1,6 +1,7 @@
 #include "component/QZComboEditUnit.h"
 
 #include "Fun/AppException.h"
+#include "component/QZEditUnit.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -124,8 +125,8 @@ void TQZSideEdit::focusInEvent(QFocusEvent* e) {
         return;
     if (!m_directInput)
         deselect();
-    else if (AutoSelect && e->reason() != Qt::MouseFocusReason)
-        selectAll();
+    else
+        SelectOnEntry(this, e);
     CallOnEnter();
 }
 

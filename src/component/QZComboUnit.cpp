@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <type_traits>
 
 namespace {
 
@@ -23,8 +24,11 @@ bool beginEdit(TDataLink& link) {
     return editingState(link);
 }
 
-// Keys that change a combo box's item or open its list.
-bool isChoosingKey(const QKeyEvent* e) {
+} // namespace
+
+// ---------------------------------------------------------------- TQZChoiceCombo
+
+bool TQZChoiceCombo::IsChoosingKey(const QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -37,11 +41,49 @@ bool isChoosingKey(const QKeyEvent* e) {
     }
 }
 
-} // namespace
+void TQZChoiceCombo::showPopup() {
+    if (!m_readOnly)
+        QComboBox::showPopup();
+}
+
+void TQZChoiceCombo::wheelEvent(QWheelEvent* e) {
+    if (m_readOnly) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
+}
+
+// ---------------------------------------------------------------- TQZChoiceList
+
+void TQZChoiceList::mousePressEvent(QMouseEvent* e) {
+    if (m_readOnly) {
+        setFocus(Qt::MouseFocusReason);
+        e->accept();
+        return;
+    }
+    QListWidget::mousePressEvent(e);
+}
+
+void TQZChoiceList::mouseMoveEvent(QMouseEvent* e) {
+    if (m_readOnly) {
+        e->accept();
+        return;
+    }
+    QListWidget::mouseMoveEvent(e);
+}
+
+void TQZChoiceList::keyPressEvent(QKeyEvent* e) {
+    if (m_readOnly) {
+        e->ignore();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
+}
 
 // ---------------------------------------------------------------- TQZComboBox
 
-TQZComboBox::TQZComboBox(QWidget* parent) : QComboBox(parent), TQZFocusStyle(this, TImeRule::ByEditType) {
+TQZComboBox::TQZComboBox(QWidget* parent) : TQZChoiceCombo(parent, TImeRule::ByEditType) {
     setInsertPolicy(QComboBox::NoInsert);
     setEditable(true);
     ensureEditPart();
@@ -83,64 +125,27 @@ void TQZComboBox::SetMaxLength(int bytes) {
 }
 
 void TQZComboBox::SetReadOnly(bool readOnly) {
-    m_readOnly = readOnly;
+    TQZChoiceCombo::SetReadOnly(readOnly);
     if (m_edit)
         m_edit->setReadOnly(readOnly);
 }
 
-void TQZComboBox::showPopup() {
-    if (!m_readOnly)
-        QComboBox::showPopup();
-}
-
 void TQZComboBox::keyPressEvent(QKeyEvent* e) {
-    if (m_readOnly && (!isEditable() || isChoosingKey(e))) {
+    if (m_readOnly && (!isEditable() || IsChoosingKey(e))) {
         e->ignore();
         return;
     }
     QComboBox::keyPressEvent(e);
 }
 
-void TQZComboBox::wheelEvent(QWheelEvent* e) {
-    if (m_readOnly) {
-        e->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(e);
+void TQZComboBox::AfterEntry(QFocusEvent* e) {
+    if (m_edit)
+        SelectOnEntry(m_edit, e);
 }
 
-void TQZComboBox::focusInEvent(QFocusEvent* e) {
-    bool entered = false;
-    GuardedCall([&] {
-        ensureEditPart();
-        entered = EnterStep();
-        if (entered)
-            Entering();
-    });
-    QComboBox::focusInEvent(e);
-    if (!entered)
-        return;
-    if (m_edit && m_edit->AutoSelect && e->reason() != Qt::MouseFocusReason)
+void TQZComboBox::ExitRefused() {
+    if (m_edit)
         m_edit->selectAll();
-    CallOnEnter();
-}
-
-void TQZComboBox::focusOutEvent(QFocusEvent* e) {
-    if (!IsExit(e)) {
-        QComboBox::focusOutEvent(e);
-        return;
-    }
-    bool leave = false;
-    GuardedCall([&] { leave = Leaving(); });
-    QComboBox::focusOutEvent(e);
-    if (!leave) {
-        setFocus(Qt::OtherFocusReason);
-        if (m_edit)
-            m_edit->selectAll();
-        return;
-    }
-    GuardedCall([&] { ExitStep(); });
-    CallOnExit();
 }
 
 // ---------------------------------------------------------------- TQZDBComboBox
@@ -242,49 +247,7 @@ bool TQZDBComboBox::Leaving() {
 
 // ---------------------------------------------------------------- TQZListBox
 
-TQZListBox::TQZListBox(QWidget* parent) : QListWidget(parent), TQZFocusStyle(this, TImeRule::OwnName) {}
-
-void TQZListBox::focusInEvent(QFocusEvent* e) {
-    bool entered = false;
-    GuardedCall([&] { entered = EnterStep(); });
-    QListWidget::focusInEvent(e);
-    if (entered)
-        CallOnEnter();
-}
-
-void TQZListBox::focusOutEvent(QFocusEvent* e) {
-    const bool exit = IsExit(e);
-    if (exit)
-        GuardedCall([&] { ExitStep(); });
-    QListWidget::focusOutEvent(e);
-    if (exit)
-        CallOnExit();
-}
-
-void TQZListBox::mousePressEvent(QMouseEvent* e) {
-    if (m_readOnly) {
-        setFocus(Qt::MouseFocusReason);
-        e->accept();
-        return;
-    }
-    QListWidget::mousePressEvent(e);
-}
-
-void TQZListBox::mouseMoveEvent(QMouseEvent* e) {
-    if (m_readOnly) {
-        e->accept();
-        return;
-    }
-    QListWidget::mouseMoveEvent(e);
-}
-
-void TQZListBox::keyPressEvent(QKeyEvent* e) {
-    if (m_readOnly) {
-        e->ignore();
-        return;
-    }
-    QListWidget::keyPressEvent(e);
-}
+TQZListBox::TQZListBox(QWidget* parent) : TQZChoiceList(parent, TImeRule::OwnName) {}
 
 // ---------------------------------------------------------------- TQZLookupBinding
 
@@ -375,150 +338,74 @@ bool TQZLookupBinding::Choose(int row, bool readOnly) {
     return true;
 }
 
-// ---------------------------------------------------------------- TQZDBLookupComboBox
+// ---------------------------------------------------------------- TQZLookupControl
 
-TQZDBLookupComboBox::TQZDBLookupComboBox(QWidget* parent)
-    : QComboBox(parent), TQZFocusStyle(this, TImeRule::Shared) {
+template <class Choice>
+TQZLookupControl<Choice>::TQZLookupControl(QWidget* parent, TImeRule rule) : Choice(parent, rule) {
     m_lookup.OnRowsChange = [this] { fill(); };
     m_lookup.OnKeyChange = [this] { showKey(); };
-    connect(this, &QComboBox::activated, this, [this](int row) { chosen(row); });
 }
 
-void TQZDBLookupComboBox::fill() {
+template <class Choice>
+void TQZLookupControl<Choice>::fill() {
     QScopedValueRollback<bool> syncing(m_syncing, true);
-    clear();
+    this->clear();
     for (const TQZLookupBinding::Row& r : m_lookup.Rows())
-        addItem(r.Text);
-    setCurrentIndex(m_lookup.KeyRow());
+        this->addItem(r.Text);
+    showRow(m_lookup.KeyRow());
 }
 
-void TQZDBLookupComboBox::showKey() {
+template <class Choice>
+void TQZLookupControl<Choice>::showKey() {
     QScopedValueRollback<bool> syncing(m_syncing, true);
-    setCurrentIndex(m_lookup.KeyRow());
+    showRow(m_lookup.KeyRow());
 }
 
-void TQZDBLookupComboBox::chosen(int row) {
+template <class Choice>
+void TQZLookupControl<Choice>::showRow(int row) {
+    if constexpr (std::is_base_of_v<QComboBox, Choice>) {
+        this->setCurrentIndex(row);
+    } else {
+        this->setCurrentRow(row);
+        if (row < 0)
+            this->clearSelection();
+    }
+}
+
+template <class Choice>
+void TQZLookupControl<Choice>::Choose(int row) {
     if (m_syncing)
         return;
     bool taken = false;
-    GuardedCall([&] { taken = m_lookup.Choose(row, m_readOnly); });
+    GuardedCall([&] { taken = m_lookup.Choose(row, this->m_readOnly); });
     showKey();
     if (taken && OnClick)
         GuardedCall(OnClick);
 }
 
-void TQZDBLookupComboBox::showPopup() {
-    if (!m_readOnly)
-        QComboBox::showPopup();
+template class TQZLookupControl<TQZChoiceCombo>;
+template class TQZLookupControl<TQZChoiceList>;
+
+// ---------------------------------------------------------------- TQZDBLookupComboBox
+
+TQZDBLookupComboBox::TQZDBLookupComboBox(QWidget* parent) : TQZLookupControl(parent, TImeRule::Shared) {
+    connect(this, &QComboBox::activated, this, [this](int row) { Choose(row); });
 }
 
 void TQZDBLookupComboBox::keyPressEvent(QKeyEvent* e) {
-    if (m_readOnly && isChoosingKey(e)) {
+    if (m_readOnly && IsChoosingKey(e)) {
         e->ignore();
         return;
     }
     QComboBox::keyPressEvent(e);
 }
 
-void TQZDBLookupComboBox::wheelEvent(QWheelEvent* e) {
-    if (m_readOnly) {
-        e->ignore();
-        return;
-    }
-    QComboBox::wheelEvent(e);
-}
-
-void TQZDBLookupComboBox::focusInEvent(QFocusEvent* e) {
-    bool entered = false;
-    GuardedCall([&] { entered = EnterStep(); });
-    QComboBox::focusInEvent(e);
-    if (entered)
-        CallOnEnter();
-}
-
-void TQZDBLookupComboBox::focusOutEvent(QFocusEvent* e) {
-    const bool exit = IsExit(e);
-    if (exit)
-        GuardedCall([&] { ExitStep(); });
-    QComboBox::focusOutEvent(e);
-    if (exit)
-        CallOnExit();
-}
-
 // ---------------------------------------------------------------- TQZDBLookupListBox
 
-TQZDBLookupListBox::TQZDBLookupListBox(QWidget* parent)
-    : QListWidget(parent), TQZFocusStyle(this, TImeRule::OwnName) {
+TQZDBLookupListBox::TQZDBLookupListBox(QWidget* parent) : TQZLookupControl(parent, TImeRule::OwnName) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lookup.OnRowsChange = [this] { fill(); };
-    m_lookup.OnKeyChange = [this] { showKey(); };
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) { chosen(row); });
-}
-
-void TQZDBLookupListBox::fill() {
-    QScopedValueRollback<bool> syncing(m_syncing, true);
-    clear();
-    for (const TQZLookupBinding::Row& r : m_lookup.Rows())
-        addItem(r.Text);
-    setCurrentRow(m_lookup.KeyRow());
-}
-
-void TQZDBLookupListBox::showKey() {
-    QScopedValueRollback<bool> syncing(m_syncing, true);
-    const int row = m_lookup.KeyRow();
-    setCurrentRow(row);
-    if (row < 0)
-        clearSelection();
-}
-
-void TQZDBLookupListBox::chosen(int row) {
-    if (m_syncing || row < 0)
-        return;
-    bool taken = false;
-    GuardedCall([&] { taken = m_lookup.Choose(row, m_readOnly); });
-    showKey();
-    if (taken && OnClick)
-        GuardedCall(OnClick);
-}
-
-void TQZDBLookupListBox::mousePressEvent(QMouseEvent* e) {
-    if (m_readOnly) {
-        setFocus(Qt::MouseFocusReason);
-        e->accept();
-        return;
-    }
-    QListWidget::mousePressEvent(e);
-}
-
-void TQZDBLookupListBox::mouseMoveEvent(QMouseEvent* e) {
-    if (m_readOnly) {
-        e->accept();
-        return;
-    }
-    QListWidget::mouseMoveEvent(e);
-}
-
-void TQZDBLookupListBox::keyPressEvent(QKeyEvent* e) {
-    if (m_readOnly) {
-        e->ignore();
-        return;
-    }
-    QListWidget::keyPressEvent(e);
-}
-
-void TQZDBLookupListBox::focusInEvent(QFocusEvent* e) {
-    bool entered = false;
-    GuardedCall([&] { entered = EnterStep(); });
-    QListWidget::focusInEvent(e);
-    if (entered)
-        CallOnEnter();
-}
-
-void TQZDBLookupListBox::focusOutEvent(QFocusEvent* e) {
-    const bool exit = IsExit(e);
-    if (exit)
-        GuardedCall([&] { ExitStep(); });
-    QListWidget::focusOutEvent(e);
-    if (exit)
-        CallOnExit();
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            Choose(row);
+    });
 }

@@ -8,14 +8,50 @@
 
 #include "Fun/QZLinks.h"
 #include "component/QZEditBase.h"
+#include "component/QZEditUnit.h"
 
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
 
+// A combo box of the program whose choice the user cannot change while it is
+// read-only: its list does not open and the wheel does nothing.
+class TQZChoiceCombo : public TQZFocusControl<QComboBox> {
+    Q_OBJECT
+public:
+    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
+    bool IsReadOnly() const override { return m_readOnly; }
+    void showPopup() override;
+
+protected:
+    TQZChoiceCombo(QWidget* parent, TImeRule rule) : TQZFocusControl(parent, rule) {}
+    void wheelEvent(QWheelEvent* e) override;
+    // Keys that change the box's item or open its list.
+    static bool IsChoosingKey(const QKeyEvent* e);
+
+    bool m_readOnly = false;
+};
+
+// A list box of the program whose selection the user cannot change while it is
+// read-only: a click only gives it the focus, and its keys go on to the window.
+class TQZChoiceList : public TQZFocusControl<QListWidget> {
+    Q_OBJECT
+public:
+    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
+    bool IsReadOnly() const override { return m_readOnly; }
+
+protected:
+    TQZChoiceList(QWidget* parent, TImeRule rule) : TQZFocusControl(parent, rule) {}
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+    bool m_readOnly = false;
+};
+
 // A combo box with an edit part (drop-down style; setEditable(false) makes it a
 // drop-down list). Typed text is never added to the items.
-class TQZComboBox : public QComboBox, public TQZFocusStyle, public IQZControl {
+class TQZComboBox : public TQZChoiceCombo {
     Q_OBJECT
 public:
     explicit TQZComboBox(QWidget* parent = nullptr);
@@ -31,26 +67,19 @@ public:
     Kind ControlKind() const override { return ComboBox; }
     // Read-only: the text cannot be typed and the list does not open.
     void SetReadOnly(bool readOnly) override;
-    bool IsReadOnly() const override { return m_readOnly; }
-    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
-        SetFocusColors(color, exitColor, focusColor);
-    }
-    void showPopup() override;
 
 protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
     // Makes sure an editable box has the typed edit part; true when it is there.
     bool ensureEditPart();
     // Called after a new edit part was made, to hook it up.
     virtual void HookEditPart(TQZInputEdit*) {}
-    // Called when the box has entered, before the inherited entry handling.
-    virtual void Entering() {}
-    // Called when the box is left; false keeps the focus in the box.
-    virtual bool Leaving() { return true; }
-    bool m_readOnly = false;
+    // The box is entered with its edit part in place; it checks its exit
+    // (Leaving, true here) and selects its text again when the exit is refused.
+    void PrepareEntry() override { ensureEditPart(); }
+    void AfterEntry(QFocusEvent* e) override;
+    bool ChecksExit() const override { return true; }
+    void ExitRefused() override;
 
 private:
     QPointer<TQZInputEdit> m_edit;
@@ -99,27 +128,12 @@ private:
 };
 
 // A list box; read-only, the user cannot change its selection.
-class TQZListBox : public QListWidget, public TQZFocusStyle, public IQZControl {
+class TQZListBox : public TQZChoiceList {
     Q_OBJECT
 public:
     explicit TQZListBox(QWidget* parent = nullptr);
 
     Kind ControlKind() const override { return ListBox; }
-    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
-    bool IsReadOnly() const override { return m_readOnly; }
-    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
-        SetFocusColors(color, exitColor, focusColor);
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    bool m_readOnly = false;
 };
 
 // The rows a lookup control offers and the key it stands on: the key field
@@ -178,105 +192,64 @@ private:
     QList<Row> m_rows;
 };
 
+// What the lookup combo box and the lookup list box share: a choice control
+// (TQZChoiceCombo or TQZChoiceList) that shows the rows of its lookup binding
+// and marks the key's row. A row the user chooses goes into the field (or
+// KeyValue) unless the control is read-only, and raises OnClick.
+template <class Choice>
+class TQZLookupControl : public Choice, public IQZFieldControl {
+public:
+    TDataSource* DataSource() const { return m_lookup.Master.DataSource(); }
+    void SetDataSource(TDataSource* source) { m_lookup.Master.SetDataSource(source); }
+    QString DataField() const { return m_lookup.Master.FieldName(); }
+    void SetDataField(const QString& name) { m_lookup.Master.SetFieldName(name); }
+    TField* Field() const { return m_lookup.Master.Field(); }
+    TDataSource* ListSource() const { return m_lookup.ListSource(); }
+    void SetListSource(TDataSource* source) { m_lookup.SetListSource(source); }
+    QString KeyField() const { return m_lookup.KeyField(); }
+    void SetKeyField(const QString& name) { m_lookup.SetKeyField(name); }
+    QString ListField() const { return m_lookup.ListField(); }
+    void SetListField(const QString& name) { m_lookup.SetListField(name); }
+    QVariant KeyValue() const { return m_lookup.KeyValue(); }
+    void SetKeyValue(const QVariant& value) { m_lookup.SetKeyValue(value); }
+    // Raised after the user chose a row.
+    std::function<void()> OnClick;
+
+    TDataSource* BoundDataSource() const override { return DataSource(); }
+    QString BoundFieldName() const override { return DataField(); }
+
+protected:
+    TQZLookupControl(QWidget* parent, TImeRule rule);
+    // The user chose a row.
+    void Choose(int row);
+
+private:
+    void fill();
+    void showKey();
+    void showRow(int row);
+
+    TQZLookupBinding m_lookup;
+    bool m_syncing = false;
+};
+
 // A data-aware lookup combo box (a drop-down list of the list field).
-class TQZDBLookupComboBox : public QComboBox,
-                            public TQZFocusStyle,
-                            public IQZControl,
-                            public IQZFieldControl {
+class TQZDBLookupComboBox : public TQZLookupControl<TQZChoiceCombo> {
     Q_OBJECT
 public:
     explicit TQZDBLookupComboBox(QWidget* parent = nullptr);
 
-    TDataSource* DataSource() const { return m_lookup.Master.DataSource(); }
-    void SetDataSource(TDataSource* source) { m_lookup.Master.SetDataSource(source); }
-    QString DataField() const { return m_lookup.Master.FieldName(); }
-    void SetDataField(const QString& name) { m_lookup.Master.SetFieldName(name); }
-    TField* Field() const { return m_lookup.Master.Field(); }
-    TDataSource* ListSource() const { return m_lookup.ListSource(); }
-    void SetListSource(TDataSource* source) { m_lookup.SetListSource(source); }
-    QString KeyField() const { return m_lookup.KeyField(); }
-    void SetKeyField(const QString& name) { m_lookup.SetKeyField(name); }
-    QString ListField() const { return m_lookup.ListField(); }
-    void SetListField(const QString& name) { m_lookup.SetListField(name); }
-    QVariant KeyValue() const { return m_lookup.KeyValue(); }
-    void SetKeyValue(const QVariant& value) { m_lookup.SetKeyValue(value); }
-    // Raised after the user chose a row.
-    std::function<void()> OnClick;
-
     Kind ControlKind() const override { return DBLookupComboBox; }
-    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
-    bool IsReadOnly() const override { return m_readOnly; }
-    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
-        SetFocusColors(color, exitColor, focusColor);
-    }
-    TDataSource* BoundDataSource() const override { return DataSource(); }
-    QString BoundFieldName() const override { return DataField(); }
-    void showPopup() override;
 
 protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
-
-private:
-    void fill();
-    void showKey();
-    void chosen(int row);
-
-    TQZLookupBinding m_lookup;
-    bool m_readOnly = false;
-    bool m_syncing = false;
 };
 
 // A data-aware lookup list box.
-class TQZDBLookupListBox : public QListWidget,
-                           public TQZFocusStyle,
-                           public IQZControl,
-                           public IQZFieldControl {
+class TQZDBLookupListBox : public TQZLookupControl<TQZChoiceList> {
     Q_OBJECT
 public:
     explicit TQZDBLookupListBox(QWidget* parent = nullptr);
 
-    TDataSource* DataSource() const { return m_lookup.Master.DataSource(); }
-    void SetDataSource(TDataSource* source) { m_lookup.Master.SetDataSource(source); }
-    QString DataField() const { return m_lookup.Master.FieldName(); }
-    void SetDataField(const QString& name) { m_lookup.Master.SetFieldName(name); }
-    TField* Field() const { return m_lookup.Master.Field(); }
-    TDataSource* ListSource() const { return m_lookup.ListSource(); }
-    void SetListSource(TDataSource* source) { m_lookup.SetListSource(source); }
-    QString KeyField() const { return m_lookup.KeyField(); }
-    void SetKeyField(const QString& name) { m_lookup.SetKeyField(name); }
-    QString ListField() const { return m_lookup.ListField(); }
-    void SetListField(const QString& name) { m_lookup.SetListField(name); }
-    QVariant KeyValue() const { return m_lookup.KeyValue(); }
-    void SetKeyValue(const QVariant& value) { m_lookup.SetKeyValue(value); }
-    // Raised after the user chose a row.
-    std::function<void()> OnClick;
-
     Kind ControlKind() const override { return DBLookupListBox; }
-    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
-    bool IsReadOnly() const override { return m_readOnly; }
-    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
-        SetFocusColors(color, exitColor, focusColor);
-    }
-    TDataSource* BoundDataSource() const override { return DataSource(); }
-    QString BoundFieldName() const override { return DataField(); }
     bool FocusableForField() const override { return false; }
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    void fill();
-    void showKey();
-    void chosen(int row);
-
-    TQZLookupBinding m_lookup;
-    bool m_readOnly = false;
-    bool m_syncing = false;
 };

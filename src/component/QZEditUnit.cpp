@@ -7,35 +7,20 @@
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 
+void SelectOnEntry(TQZInputEdit* edit, const QFocusEvent* e) {
+    if (edit->AutoSelect && e->reason() != Qt::MouseFocusReason)
+        edit->selectAll();
+}
+
 // ---------------------------------------------------------------- TQZEdit
 
-TQZEdit::TQZEdit(QWidget* parent) : TQZInputEdit(parent), TQZFocusStyle(this, TImeRule::ByEditType) {
+TQZEdit::TQZEdit(QWidget* parent) : TQZFocusControl(parent, TImeRule::ByEditType) {
     SetTypedPart(this);
-}
-
-void TQZEdit::focusInEvent(QFocusEvent* e) {
-    bool entered = false;
-    GuardedCall([&] { entered = EnterStep(); });
-    QLineEdit::focusInEvent(e);
-    if (!entered)
-        return;
-    if (AutoSelect && e->reason() != Qt::MouseFocusReason)
-        selectAll();
-    CallOnEnter();
-}
-
-void TQZEdit::focusOutEvent(QFocusEvent* e) {
-    const bool exit = IsExit(e);
-    if (exit)
-        GuardedCall([&] { ExitStep(); });
-    QLineEdit::focusOutEvent(e);
-    if (exit)
-        CallOnExit();
 }
 
 // ---------------------------------------------------------------- TQZDBEdit
 
-TQZDBEdit::TQZDBEdit(QWidget* parent) : TQZInputEdit(parent), TQZFocusStyle(this, TImeRule::ByEditType) {
+TQZDBEdit::TQZDBEdit(QWidget* parent) : TQZFocusControl(parent, TImeRule::ByEditType) {
     SetTypedPart(this);
     setReadOnly(true);
     m_data.OnEditingChange = [this] { refreshReadOnly(); };
@@ -49,66 +34,13 @@ TQZDBEdit::TQZDBEdit(QWidget* parent) : TQZInputEdit(parent), TQZFocusStyle(this
     };
 }
 
-void TQZDBEdit::focusInEvent(QFocusEvent* e) {
-    bool entered = false;
-    GuardedCall([&] {
-        entered = EnterStep();
-        if (entered)
-            m_data.SetFocused(true); // the edit text while the field can be changed
-    });
-    QLineEdit::focusInEvent(e);
-    if (!entered)
-        return;
-    if (AutoSelect && e->reason() != Qt::MouseFocusReason)
-        selectAll();
-    CallOnEnter();
-}
-
-void TQZDBEdit::focusOutEvent(QFocusEvent* e) {
-    if (!IsExit(e)) {
-        QLineEdit::focusOutEvent(e);
-        return;
-    }
-    bool written = false;
-    GuardedCall([&] { written = m_data.WriteOnExit(); });
-    QLineEdit::focusOutEvent(e);
-    if (!written) {
-        // The field refused the text: the control keeps the focus with its text selected.
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-        return;
-    }
-    GuardedCall([&] { ExitStep(); });
-    CallOnExit();
-}
-
 // ---------------------------------------------------------------- TQZMEdit
 
-TQZMEdit::TQZMEdit(QWidget* parent) : TQZInputEdit(parent), TQZFocusStyle(this, TImeRule::Shared) {}
-
-void TQZMEdit::focusInEvent(QFocusEvent* e) {
-    bool entered = false;
-    GuardedCall([&] { entered = EnterStep(); });
-    QLineEdit::focusInEvent(e);
-    if (!entered)
-        return;
-    if (AutoSelect && e->reason() != Qt::MouseFocusReason)
-        selectAll();
-    CallOnEnter();
-}
-
-void TQZMEdit::focusOutEvent(QFocusEvent* e) {
-    const bool exit = IsExit(e);
-    if (exit)
-        GuardedCall([&] { ExitStep(); });
-    QLineEdit::focusOutEvent(e);
-    if (exit)
-        CallOnExit();
-}
+TQZMEdit::TQZMEdit(QWidget* parent) : TQZFocusControl(parent, TImeRule::Shared) {}
 
 // ---------------------------------------------------------------- TQZDBMemo
 
-TQZDBMemo::TQZDBMemo(QWidget* parent) : QPlainTextEdit(parent), TQZFocusStyle(this, TImeRule::Shared) {
+TQZDBMemo::TQZDBMemo(QWidget* parent) : TQZFocusControl(parent, TImeRule::Shared) {
     setTabChangesFocus(true);
     setReadOnly(true);
     m_link.OnDataChange = [this] { dataChange(); };
@@ -185,43 +117,23 @@ void TQZDBMemo::insertFromMimeData(const QMimeData* source) {
         QPlainTextEdit::insertFromMimeData(source);
 }
 
-void TQZDBMemo::focusInEvent(QFocusEvent* e) {
-    bool entered = false;
-    GuardedCall([&] {
-        entered = EnterStep();
-        if (entered && !m_focused) {
-            m_focused = true;
-            m_link.Reset();
-        }
-    });
-    QPlainTextEdit::focusInEvent(e);
-    if (entered)
-        CallOnEnter();
+void TQZDBMemo::Entering() {
+    if (!m_focused) {
+        m_focused = true;
+        m_link.Reset();
+    }
 }
 
-void TQZDBMemo::focusOutEvent(QFocusEvent* e) {
-    if (!IsExit(e)) {
-        QPlainTextEdit::focusOutEvent(e);
-        return;
+bool TQZDBMemo::Leaving() {
+    try {
+        m_link.UpdateData();
+    } catch (const std::exception&) {
+        return false;
     }
-    bool written = false;
+    // The text is written: a failure showing the field again does not keep the focus.
     GuardedCall([&] {
-        try {
-            m_link.UpdateData();
-            written = true;
-        } catch (const std::exception&) {
-        }
-        if (written) {
-            m_focused = false;
-            m_link.Reset();
-        }
+        m_focused = false;
+        m_link.Reset();
     });
-    QPlainTextEdit::focusOutEvent(e);
-    if (!written) {
-        setFocus(Qt::OtherFocusReason);
-        selectAll();
-        return;
-    }
-    GuardedCall([&] { ExitStep(); });
-    CallOnExit();
+    return true;
 }

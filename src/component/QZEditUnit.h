@@ -4,12 +4,93 @@
 // and the data-aware memo TQZDBMemo. Each takes its focus colour while it has
 // the focus and switches the input method on entry.
 
+#include "Fun/AppException.h"
 #include "Fun/QZLinks.h"
 #include "component/QZEditBase.h"
 
+#include <QFocusEvent>
 #include <QPlainTextEdit>
+#include <type_traits>
 
-class TQZEdit : public TQZInputEdit, public TQZFocusStyle, public IQZControl {
+// Entering a typed edit by keyboard or by code selects its whole text when its
+// AutoSelect is on; a mouse click leaves the text as the click put it.
+void SelectOnEntry(TQZInputEdit* edit, const QFocusEvent* e);
+
+// One of the program's input controls: a Qt widget with the focus style,
+// steered by its window's data source. Getting and losing the focus run the
+// focus-style steps around the widget's own focus handling, then the window's
+// OnEnter or OnExit; a focus loss to another window or to a pop-up is no exit.
+// A control adds its own steps through the hooks below.
+template <class Widget>
+class TQZFocusControl : public Widget, public TQZFocusStyle, public IQZControl {
+public:
+    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
+        SetFocusColors(color, exitColor, focusColor);
+    }
+
+protected:
+    TQZFocusControl(QWidget* parent, TImeRule rule) : Widget(parent), TQZFocusStyle(this, rule) {}
+
+    // On every focus-in, before the entry steps.
+    virtual void PrepareEntry() {}
+    // With the entry steps, when the control has entered (not when its window
+    // comes back to the front).
+    virtual void Entering() {}
+    // After the widget's own focus-in on an entry, before the window's OnEnter:
+    // a typed edit selects its text (SelectOnEntry).
+    virtual void AfterEntry(QFocusEvent* e) {
+        if constexpr (std::is_base_of_v<TQZInputEdit, Widget>)
+            SelectOnEntry(this, e);
+    }
+    // Whether the control checks its exit (Leaving). A control that does not
+    // takes the exit steps before the widget's own focus-out; one that does
+    // asks Leaving first and takes the exit steps after the widget's focus-out.
+    virtual bool ChecksExit() const { return false; }
+    // The control is being left; false keeps the focus in it.
+    virtual bool Leaving() { return true; }
+    // After Leaving refused and the control took the focus back.
+    virtual void ExitRefused() {}
+
+    void focusInEvent(QFocusEvent* e) override {
+        bool entered = false;
+        GuardedCall([&] {
+            PrepareEntry();
+            entered = EnterStep();
+            if (entered)
+                Entering();
+        });
+        Widget::focusInEvent(e);
+        if (!entered)
+            return;
+        AfterEntry(e);
+        CallOnEnter();
+    }
+
+    void focusOutEvent(QFocusEvent* e) override {
+        if (!IsExit(e)) {
+            Widget::focusOutEvent(e);
+            return;
+        }
+        if (!ChecksExit()) {
+            GuardedCall([&] { ExitStep(); });
+            Widget::focusOutEvent(e);
+            CallOnExit();
+            return;
+        }
+        bool leave = false;
+        GuardedCall([&] { leave = Leaving(); });
+        Widget::focusOutEvent(e);
+        if (!leave) {
+            this->setFocus(Qt::OtherFocusReason);
+            ExitRefused();
+            return;
+        }
+        GuardedCall([&] { ExitStep(); });
+        CallOnExit();
+    }
+};
+
+class TQZEdit : public TQZFocusControl<TQZInputEdit> {
     Q_OBJECT
 public:
     explicit TQZEdit(QWidget* parent = nullptr);
@@ -19,13 +100,6 @@ public:
     Kind ControlKind() const override { return Edit; }
     void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
     bool IsReadOnly() const override { return isReadOnly(); }
-    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
-        SetFocusColors(color, exitColor, focusColor);
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 };
 
 // A data-aware edit: shows one field of its data source and writes what was
@@ -33,7 +107,7 @@ protected:
 // edited; typing asks the data source to start editing (which the program's
 // own data source refuses: it has automatic edit off). A text the field
 // refuses keeps the focus, selected, and shows no message.
-class TQZDBEdit : public TQZInputEdit, public TQZFocusStyle, public IQZControl, public IQZFieldControl {
+class TQZDBEdit : public TQZFocusControl<TQZInputEdit>, public IQZFieldControl {
     Q_OBJECT
 public:
     explicit TQZDBEdit(QWidget* parent = nullptr);
@@ -50,15 +124,16 @@ public:
     // Read-only here is the link's: the edit stays read-only in every state.
     void SetReadOnly(bool readOnly) override { m_data.SetReadOnly(readOnly); }
     bool IsReadOnly() const override { return m_data.ReadOnly(); }
-    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
-        SetFocusColors(color, exitColor, focusColor);
-    }
     TDataSource* BoundDataSource() const override { return DataSource(); }
     QString BoundFieldName() const override { return DataField(); }
 
 protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    // Entered, it shows the edit text while the field can be changed; leaving
+    // writes the text into the field.
+    void Entering() override { m_data.SetFocused(true); }
+    bool ChecksExit() const override { return true; }
+    bool Leaving() override { return m_data.WriteOnExit(); }
+    void ExitRefused() override { selectAll(); }
 
 private:
     void refreshReadOnly() { setReadOnly(!m_data.Editing()); }
@@ -67,7 +142,7 @@ private:
 
 // A masked edit (EditMask in Qt's input-mask form); its focus colour change
 // is always on and it switches to the shared input method on every entry.
-class TQZMEdit : public TQZInputEdit, public TQZFocusStyle, public IQZControl {
+class TQZMEdit : public TQZFocusControl<TQZInputEdit> {
     Q_OBJECT
 public:
     explicit TQZMEdit(QWidget* parent = nullptr);
@@ -79,19 +154,12 @@ public:
     Kind ControlKind() const override { return Other; }
     void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
     bool IsReadOnly() const override { return isReadOnly(); }
-    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
-        SetFocusColors(color, exitColor, focusColor);
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 };
 
 // A data-aware memo: the field's text in several lines, written into the field
 // when left; read-only unless the data set is being edited; Escape restores
 // the field's value. Tab moves the focus on.
-class TQZDBMemo : public QPlainTextEdit, public TQZFocusStyle, public IQZControl, public IQZFieldControl {
+class TQZDBMemo : public TQZFocusControl<QPlainTextEdit>, public IQZFieldControl {
     Q_OBJECT
 public:
     explicit TQZDBMemo(QWidget* parent = nullptr);
@@ -105,17 +173,16 @@ public:
     Kind ControlKind() const override { return DBMemo; }
     void SetReadOnly(bool readOnly) override;
     bool IsReadOnly() const override { return m_link.ReadOnly(); }
-    void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
-        SetFocusColors(color, exitColor, focusColor);
-    }
     TDataSource* BoundDataSource() const override { return DataSource(); }
     QString BoundFieldName() const override { return DataField(); }
     bool FocusableForField() const override { return false; }
     bool PaintableOnEdit() const override { return false; }
 
 protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    void Entering() override;
+    bool ChecksExit() const override { return true; }
+    bool Leaving() override;
+    void ExitRefused() override { selectAll(); }
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
 

@@ -1,6 +1,6 @@
 #include "component/QZPanelUnit.h"
 
-#include "Fun/AppException.h"
+#include "component/QZWidgetHelpers.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -23,24 +23,18 @@ TQZPanel::TQZPanel(QWidget* parent) : QWidget(parent), m_faceColor(BtnFaceColor(
 }
 
 void TQZPanel::SetCaption(const QString& caption) {
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    update();
+    if (AssignChanged(m_caption, caption))
+        update();
 }
 
 void TQZPanel::SetAlignment(TAlignment value) {
-    if (value == m_alignment)
-        return;
-    m_alignment = value;
-    update();
+    if (AssignChanged(m_alignment, value))
+        update();
 }
 
 void TQZPanel::SetBorderLine(TBorderLine value) {
-    if (value == m_borderLine)
-        return;
-    m_borderLine = value;
-    update();
+    if (AssignChanged(m_borderLine, value))
+        update();
 }
 
 QColor TQZPanel::Color() const {
@@ -48,38 +42,27 @@ QColor TQZPanel::Color() const {
 }
 
 void TQZPanel::SetColor(const QColor& value) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, value);
-    setPalette(p);
-    update();
+    SetPaletteColor(this, QPalette::Window, value);
 }
 
 void TQZPanel::SetColor_High(const QColor& value) {
-    if (value == m_colorHigh)
-        return;
-    m_colorHigh = value;
-    update();
+    if (AssignChanged(m_colorHigh, value))
+        update();
 }
 
 void TQZPanel::SetColor_Low(const QColor& value) {
-    if (value == m_colorLow)
-        return;
-    m_colorLow = value;
-    update();
+    if (AssignChanged(m_colorLow, value))
+        update();
 }
 
 void TQZPanel::SetFaceColor(const QColor& value) {
-    if (value == m_faceColor)
-        return;
-    m_faceColor = value;
-    update();
+    if (AssignChanged(m_faceColor, value))
+        update();
 }
 
 void TQZPanel::SetShadowColor(const QColor& value) {
-    if (value == m_shadowColor)
-        return;
-    m_shadowColor = value;
-    update();
+    if (AssignChanged(m_shadowColor, value))
+        update();
 }
 
 void TQZPanel::SetShadowWidth(int value) {
@@ -91,10 +74,8 @@ void TQZPanel::SetShadowWidth(int value) {
 }
 
 void TQZPanel::SetTextStyle(TTextStyle value) {
-    if (value == m_textStyle)
-        return;
-    m_textStyle = value;
-    update();
+    if (AssignChanged(m_textStyle, value))
+        update();
 }
 
 QColor TQZPanel::FontColor() const {
@@ -102,10 +83,7 @@ QColor TQZPanel::FontColor() const {
 }
 
 void TQZPanel::SetFontColor(const QColor& value) {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, value);
-    setPalette(p);
-    update();
+    SetPaletteColor(this, QPalette::WindowText, value);
 }
 
 QRect TQZPanel::ShadowRect() const {
@@ -222,23 +200,13 @@ void TQZPanel::paintEvent(QPaintEvent*) {
 // A click is a left press and release inside the panel; the second press of a
 // double click raises OnDblClick instead and no second click.
 void TQZPanel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    event->accept();
+    ClickPress(event, m_pressed);
 }
 
 void TQZPanel::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool click = m_pressed && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && OnClick)
-        GuardedCall([&] { OnClick(this); });
+    ClickRelease(this, event, m_pressed, OnClick);
 }
 
 void TQZPanel::mouseDoubleClickEvent(QMouseEvent* event) {
-    event->accept();
-    if (event->button() == Qt::LeftButton && OnDblClick)
-        GuardedCall([&] { OnDblClick(this); });
+    ClickDouble(this, event, OnDblClick);
 }

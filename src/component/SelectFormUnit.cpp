@@ -1,6 +1,7 @@
 #include "component/SelectFormUnit.h"
 
 #include "Fun/AppException.h"
+#include "component/QZWidgetHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/db/DataSetModel.h"
 
@@ -109,7 +110,7 @@ void TSelectForm::showEvent(QShowEvent* event) {
 // (the grid leaves these keys to its window); each only while its button is enabled.
 void TSelectForm::keyPressEvent(QKeyEvent* event) {
     QPushButton* button = nullptr;
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if (IsPlainKey(event)) {
         switch (event->key()) {
         case Qt::Key_F3:
         case Qt::Key_Return:
@@ -123,11 +124,6 @@ void TSelectForm::keyPressEvent(QKeyEvent* event) {
             break;
         }
     }
-    if (!button) {
+    if (!ClickButtonByKey(event, button))
         QDialog::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (button->isEnabled())
-        button->click();
 }

@@ -2,6 +2,7 @@
 
 #include "Fun/Shared.h"
 #include "component/QZComboUnit.h"
+#include "component/QZWidgetHelpers.h"
 #include "platform/InputMethods.h"
 
 #include <QKeyEvent>
@@ -37,11 +38,6 @@ TSelectImesForm::TSelectImesForm(QWidget* parent) : QDialog(parent) {
 
 // Escape clicks OK, the dialog's cancel button (as the platform's dialog keys did).
 void TSelectImesForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Button_ok->isEnabled())
-            Button_ok->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EscapeClicksOk(event, Button_ok))
+        QDialog::keyPressEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "Fun/AppException.h"
 #include "Fun/QZFun.h"
+#include "component/QZWidgetHelpers.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -142,13 +143,8 @@ void TSelectItemFormBase::showEvent(QShowEvent* event) {
 
 // Escape clicks OK, the dialog's cancel button (as the platform's dialog keys did).
 void TSelectItemFormBase::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Button_ok->isEnabled())
-            Button_ok->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EscapeClicksOk(event, Button_ok))
+        QDialog::keyPressEvent(event);
 }
 
 void TSelectItemFormBase::okClick() {

@@ -2,6 +2,7 @@
 
 #include "Fun/AppException.h"
 #include "Fun/QZFun.h"
+#include "component/QZWidgetHelpers.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -53,12 +54,8 @@ void TSelectReportForm::okClick() {
     accept();
 }
 
+// Escape clicks OK, the dialog's cancel button (as the platform's dialog keys did).
 void TSelectReportForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Button_ok->isEnabled())
-            Button_ok->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EscapeClicksOk(event, Button_ok))
+        QDialog::keyPressEvent(event);
 }

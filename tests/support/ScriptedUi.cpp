@@ -3,6 +3,7 @@
 #include "component/ShowPictureFormUnit.h"
 #include "platform/db/DataSet.h"
 
+#include <QDialog>
 #include <QTest>
 
 bool ScriptedUi::Message(TMessageKind kind, QWidget*, const QString& text) {
@@ -97,4 +98,26 @@ bool ScriptedUi::ChooseImeName(QWidget*, QString& name) {
 
 int ScriptedUi::ChooseOption(QWidget*, const QString&, const QString&, const QString&) {
     return Options.isEmpty() ? 1 : Options.takeFirst();
+}
+
+bool ScriptedUi::ChooseColor(QWidget*, QColor& color) {
+    const QColor answer = Colors.isEmpty() ? QColor() : Colors.takeFirst();
+    if (!answer.isValid())
+        return false;
+    color = answer;
+    return true;
+}
+
+int ScriptedUi::RunModal(QDialog& dialog) {
+    ModalWindows << QString::fromLatin1(dialog.metaObject()->className());
+    return ModalResults.isEmpty() ? int(QDialog::Rejected) : ModalResults.takeFirst();
+}
+
+bool ScriptedUi::ChooseStatus(QWidget*, const QString& caption, const QStringList& items, QString& chosen) {
+    StatusRequests.append(QStringList{caption} + items);
+    const QString answer = Statuses.isEmpty() ? QString() : Statuses.takeFirst();
+    if (answer.isEmpty())
+        return false;
+    chosen = answer;
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include "Fun/UiService.h"
 
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -49,6 +50,16 @@ public:
     QStringList ImeNames;
     // The option dialog: the option to answer; an empty queue answers 1.
     QList<int> Options;
+    // The colour dialog: the colours to answer; an invalid colour or an empty queue cancels.
+    QList<QColor> Colors;
+    // Modal windows run through the service are never shown: each is recorded
+    // by its class name and answers from the queue (an empty one: Rejected).
+    QStringList ModalWindows;
+    QList<int> ModalResults;
+    // The audit-status dialog: the texts to answer; an empty text or queue
+    // cancels. Each request is recorded as its caption followed by its items.
+    QStringList Statuses;
+    QList<QStringList> StatusRequests;
 
     bool Message(TMessageKind kind, QWidget*, const QString& text) override;
     bool PickDate(QWidget*, const QDate& initial, QDate& chosen) override;
@@ -64,6 +75,9 @@ public:
     bool ChooseImeName(QWidget*, QString& name) override;
     int ChooseOption(QWidget*, const QString& caption, const QString& option1,
                      const QString& option2) override;
+    bool ChooseColor(QWidget*, QColor& color) override;
+    int RunModal(QDialog& dialog) override;
+    bool ChooseStatus(QWidget*, const QString& caption, const QStringList& items, QString& chosen) override;
 
     QDate LastInitialDate;
     // The texts shown, in order, each prefixed with "info: ", "error: " or "ask: ".

@@ -1,0 +1,309 @@
+#include "component/QZAppPopFormUnit.h"
+
+#include "Fun/AppException.h"
+#include "Fun/QZShell.h"
+#include "Fun/Shared.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/Installer.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// Keeps the grid disabled while the record is being edited, so that a click on
+// another row cannot carry the edited record past the window's own save.
+class TQZAppPopForm::GridStateLink : public TDataLink {
+public:
+    explicit GridStateLink(QWidget* grid) : m_grid(grid) {}
+    void EditingChanged() override {
+        if (m_grid)
+            m_grid->setEnabled(!Editing());
+    }
+
+private:
+    QPointer<QWidget> m_grid;
+};
+
+namespace {
+
+QFrame* panel(QWidget* parent, const char* name, QFrame::Shape shape, QFrame::Shadow shadow) {
+    auto* p = new QFrame(parent);
+    p->setObjectName(QLatin1String(name));
+    p->setFrameShape(shape);
+    p->setFrameShadow(shadow);
+    return p;
+}
+
+QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(76, 27);
+    b->setCursor(Qt::PointingHandCursor);
+    row->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TQZAppPopForm::TQZAppPopForm(QWidget* parent)
+    : QDialog(parent), m_query(std::make_unique<TQZQuery>(this)), m_ds(std::make_unique<TQZDataSource>(this)),
+      m_update(std::make_unique<TUpdateSQL>()), m_closeResult(QDialog::Rejected) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QZChild = new TQZChild(this);
+    Rights.AddRight = true;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panel400 = panel(this, "Panel400", QFrame::NoFrame, QFrame::Plain);
+    layout->addWidget(Panel400);
+    auto* whole = new QVBoxLayout(Panel400);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->setSpacing(0);
+
+    Panel1 = panel(Panel400, "Panel1", QFrame::NoFrame, QFrame::Plain);
+    whole->addWidget(Panel1, 1);
+    auto* client = new QVBoxLayout(Panel1);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+    Panel3 = panel(Panel1, "Panel3", QFrame::StyledPanel, QFrame::Sunken);
+    Panel3->setFixedHeight(95);
+    client->addWidget(Panel3);
+    Panel1000 = panel(Panel1, "Panel1000", QFrame::Panel, QFrame::Sunken);
+    client->addWidget(Panel1000, 1);
+    auto* gridLayout = new QVBoxLayout(Panel1000);
+    gridLayout->setContentsMargins(1, 1, 1, 1);
+    DBGrid = new QTableView(Panel1000);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid->setTabKeyNavigation(false);
+    DBGrid->verticalHeader()->setDefaultSectionSize(20);
+    gridLayout->addWidget(DBGrid);
+
+    Panel2 = panel(Panel400, "Panel2", QFrame::StyledPanel, QFrame::Raised);
+    Panel2->setFixedHeight(70);
+    // Focused by the save button, so that the edited control hands its text to its field.
+    Panel2->setFocusPolicy(Qt::ClickFocus);
+    whole->addWidget(Panel2);
+    auto* row = new QHBoxLayout(Panel2);
+    row->setSpacing(4);
+    button_add = button(Panel2, row, "button_add", "新增[F5]");
+    button_delete = button(Panel2, row, "button_delete", "删除[F7]");
+    button_edit = button(Panel2, row, "button_edit", "编辑[F6]");
+    button_save = button(Panel2, row, "button_save", "保存[F8]");
+    button_cancel = button(Panel2, row, "button_cancel", "取消[F9]");
+    button_close = button(Panel2, row, "button_close", "关闭[F12]");
+    button_find = button(Panel2, row, "button_find", "查找[F10]");
+    Button_Print = button(Panel2, row, "Button_Print", "打印[F11]");
+    button_Ok = button(Panel2, row, "button_Ok", "确定[F3]");
+    row->addStretch();
+    button_save->setEnabled(false);
+    button_cancel->setEnabled(false);
+
+    Query = m_query.get();
+    Query->Name = QStringLiteral("Query");
+    DS = m_ds.get();
+    DS->Name = QStringLiteral("DS");
+    UpdateSQL1 = m_update.get();
+    Query->SetCachedUpdates(true);
+    Query->UpdateObject = UpdateSQL1;
+    Query->QZDS = DS;
+    DS->SetDataSet(Query);
+    DS->AutoEdit = false;
+    DS->ActiveColor = true;
+    DS->Button_Add = button_add;
+    DS->Button_Edit = button_edit;
+    DS->Button_Delete = button_delete;
+    DS->Button_Find = button_find;
+    DS->Button_Print = Button_Print;
+    DS->Button_Save = button_save;
+    DS->Button_Cancel = button_cancel;
+    DS->Button_Close = button_close;
+
+    DBGridModel = new TDataSetModel(DS, this);
+    DBGridModel->OnError = [](std::exception_ptr error) {
+        GuardedCall([&] { std::rethrow_exception(error); });
+    };
+    DBGridModel->AttachView(DBGrid);
+    m_gridLink = std::make_unique<GridStateLink>(DBGrid);
+    m_gridLink->SetDataSource(DS);
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this,
+            [this] { GuardedCall([this] { DBGridDblClick(); }); });
+
+    bindClick(button_add, [this] { button_addClick(); });
+    bindClick(button_edit, [this] { button_editClick(); });
+    bindClick(button_delete, [this] { button_deleteClick(); });
+    bindClick(button_save, [this] { button_saveClick(); });
+    bindClick(button_cancel, [this] { button_cancelClick(); });
+    bindClick(button_close, [this] { button_closeClick(); });
+    bindClick(button_Ok, [this] { button_OkClick(); });
+
+    resize(598, 360);
+    setMinimumWidth(553);
+}
+
+TQZAppPopForm::~TQZAppPopForm() {
+    // The data sets go with the window: close them (and save the layouts) first.
+    QZChild->OwnerDestroy();
+    m_gridLink.reset();
+}
+
+void TQZAppPopForm::bindClick(QAbstractButton* b, std::function<void()> handler) {
+    connect(b, &QAbstractButton::clicked, this, [handler = std::move(handler)] { GuardedCall(handler); });
+}
+
+void TQZAppPopForm::FormCreate() {
+    Rights.AddRight = true;
+    QZChild->DataBaseName = kProgramDatabaseName;
+    QZChild->Language = Shared().FontLanguage;
+    QZChild->Color = Shared().BrowseColor;
+    QZChild->LabelColor = Shared().LabelColor;
+    QZChild->EditColor = Shared().EditColor;
+    QZChild->ColorOnFocus = Shared().FocusColor;
+    QZChild->SqlType = Shared().DatabaseSqlType;
+    QZChild->OnShow = [this] { FormShow(); };
+    QZChild->OnKeyDown = [this](QKeyEvent* e) { FormKeyDown(e); };
+    QZChild->OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+    QZChild->AttachToOwner();
+    // Unlike the base windows, this window hands the configured input method to its controls.
+    ApplyImeName(this, Shared().CurrentImeName);
+    if (Shared().DatabaseSqlType != urSql_Server)
+        Shared().TodayText = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void TQZAppPopForm::FormShow() {
+    if (!ComposeName.isEmpty() && !ProgramName.isEmpty())
+        Rights = QZChild->GetRights(ComposeName, ProgramName, Shared().CurrentUserID);
+    button_add->setEnabled(Rights.AddRight);
+    button_edit->setEnabled(Rights.AddRight);
+    button_delete->setEnabled(Rights.AddRight);
+    Button_Print->setEnabled(Rights.PrintRight);
+
+    const QString today = Shared().TodayText;
+    Query->YearMonth = today.left(4) + today.mid(5, 2);
+    Query->UserName = Shared().CurrentUserName;
+    Query->Today = today;
+    Query->ColorOnFocus = Shared().FocusColor;
+    Query->SqlType = Shared().DatabaseSqlType;
+
+    DS->HookStateChange();
+    DS->RightAdd = Rights.AddRight;
+    DS->RightEdit = Rights.AddRight;
+    DS->RightDelete = Rights.AddRight;
+    DS->RightPrint = Rights.PrintRight;
+    DS->RightCheck = Rights.VerifyRight;
+    button_add->setEnabled(Rights.AddRight);
+    button_edit->setEnabled(Rights.AddRight);
+    button_delete->setEnabled(Rights.AddRight);
+    DS->ApplyRights();
+    DS->EditColor = Shared().EditColor;
+    DS->BrowseColor = Shared().BrowseColor;
+    DS->ColorOnFocus = Shared().FocusColor;
+    DS->ApplyStateToControls();
+
+    // The grid has the focus at the end, after the OK button had it.
+    if (button_Ok->isEnabled() && button_Ok->isVisibleTo(this))
+        button_Ok->setFocus();
+    DBGrid->setFocus();
+}
+
+void TQZAppPopForm::FormKeyDown(QKeyEvent* event) {
+    const std::pair<int, QPushButton*> keys[] = {
+        {Qt::Key_F5, button_add},   {Qt::Key_F7, button_delete}, {Qt::Key_F9, button_cancel},
+        {Qt::Key_F8, button_save},  {Qt::Key_F12, button_close}, {Qt::Key_F6, button_edit},
+        {Qt::Key_F10, button_find}, {Qt::Key_F11, Button_Print}, {Qt::Key_F3, button_Ok},
+    };
+    for (const auto& [key, b] : keys)
+        if (event->key() == key) {
+            if (b->isEnabled())
+                b->click();
+            return;
+        }
+}
+
+void TQZAppPopForm::FormCloseQuery(bool& canClose) {
+    if (Query->State() == dsEdit || Query->State() == dsInsert) {
+        ShowInfoBox(QStringLiteral("必须先保存或取消新增的数据或修改后的数据"));
+        canClose = false;
+    }
+}
+
+void TQZAppPopForm::button_addClick() {
+    if (!Query->Active())
+        throw EAbort();
+    Query->Append();
+}
+
+void TQZAppPopForm::button_editClick() {
+    if (Query->IsEmpty())
+        throw EAbort();
+    Query->Edit();
+}
+
+void TQZAppPopForm::button_deleteClick() {
+    if (Query->IsEmpty())
+        throw EAbort();
+    Query->Delete();
+}
+
+void TQZAppPopForm::button_saveClick() {
+    Panel2->setFocus();
+    if (Query->State() == dsEdit || Query->State() == dsInsert)
+        Query->Post();
+}
+
+void TQZAppPopForm::button_cancelClick() {
+    Query->Cancel();
+}
+
+void TQZAppPopForm::button_OkClick() {
+    if (Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("必须选择一个记录"));
+        return;
+    }
+    closeWithResult(QDialog::Accepted);
+}
+
+void TQZAppPopForm::button_closeClick() {
+    closeWithResult(QDialog::Rejected);
+}
+
+void TQZAppPopForm::closeWithResult(int result) {
+    m_closeResult = result;
+    close();
+    m_closeResult = QDialog::Rejected;
+}
+
+void TQZAppPopForm::closeEvent(QCloseEvent* event) {
+    // Reached only when the companion's close checks let the window go; it is
+    // hidden, and its opener frees it.
+    GuardedCall([this] { FormClose(); });
+    QDialog::closeEvent(event);
+}
+
+void TQZAppPopForm::reject() {
+    // Every close ends here (QDialog::closeEvent rejects a visible dialog): the
+    // modal run ends with the result the closing button asked for.
+    done(m_closeResult);
+}
+
+void TQZAppPopForm::keyPressEvent(QKeyEvent* event) {
+    // Enter moves between fields and Escape belongs to the controls: neither
+    // presses a default button or closes the window.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->ignore();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
