@@ -25,6 +25,7 @@ TShowForm::TShowForm(int milliseconds) : QWidget(nullptr, Qt::SplashScreen | Qt:
     Title->setFont(title);
     Title->SetFontColor(Qt::red);
     Title->SetDrawType(dtHeavyRaised);
+    Title->SetTransparent(true);
     Title->SetCaption(QStringLiteral("青竹人事管理系统"));
     Title->move((width() - Title->width()) / 2, 70);
 

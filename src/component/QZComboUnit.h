@@ -4,7 +4,9 @@
 // EditType), the list box TQZListBox, and the lookup controls
 // TQZDBLookupComboBox and TQZDBLookupListBox, which offer the rows of a list
 // data set and put the chosen row's key into their field (or, unbound, into
-// KeyValue) and move the list data set to that row.
+// KeyValue) and move the list data set to that row. The combo boxes and the
+// list boxes share their read-only behaviour (TQZChoiceCombo, TQZChoiceList);
+// the two lookup controls share their binding (TQZLookupControl).
 
 #include "Fun/QZLinks.h"
 #include "component/QZEditBase.h"

@@ -2,7 +2,8 @@
 // The program's edits: the plain edit TQZEdit and the data-aware TQZDBEdit
 // (both filter typed characters by their EditType), the masked edit TQZMEdit
 // and the data-aware memo TQZDBMemo. Each takes its focus colour while it has
-// the focus and switches the input method on entry.
+// the focus and switches the input method on entry: the steps every input
+// control of the program shares through TQZFocusControl.
 
 #include "Fun/AppException.h"
 #include "Fun/QZLinks.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the program's own widgets share: the painted controls (the 3D
+// Helpers the program's own widgets share: the painted controls (the 3D
 // label and the panel) set their properties, colours and clicks alike, and the
 // small dialogs let keys click their buttons alike.
 
