@@ -242,7 +242,7 @@ TEnrolForm::TEnrolForm(QWidget* parent) : QDialog(parent) {
     });
 
     QZComboBox1 = new TQZComboBox(this);
-    QZComboBox1->setEditable(false); // a drop-down list
+    QZComboBox1->SetDropDownList();
     QZComboBox1->setGeometry(224, y, 240, 22);
     QZComboBox1->hide();
 

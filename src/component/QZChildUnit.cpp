@@ -429,7 +429,7 @@ void TQZChild::GetRight(const QString& userId, const QString& composeId, QString
         value = v.toString();
 }
 
-void TQZChild::SetRight(const QString& userId, const QString& composeId, const QString& value, int rightIndex,
+bool TQZChild::SetRight(const QString& userId, const QString& composeId, const QString& value, int rightIndex,
                         const QString& programId) {
     const QString db = database(DataBaseName);
     const QString compose = checkedNumber(composeId);
@@ -438,9 +438,8 @@ void TQZChild::SetRight(const QString& userId, const QString& composeId, const Q
     const QString found = QueryBdeText(db, QStringLiteral("SELECT * FROM SYS_RIGHT_TABLE WHERE USE_ID = %1 AND COMPOSE_ID = %2 AND PROGRAM_ID = %3")
                                                .arg(QuotedStr(userId), compose, program));
     if (!found.isEmpty())
-        ExecBdeSql(db, QStringLiteral("UPDATE SYS_RIGHT_TABLE SET %1 = %2 WHERE USE_ID = %3 AND COMPOSE_ID = %4 AND PROGRAM_ID = %5 ")
+        return ExecBdeSql(db, QStringLiteral("UPDATE SYS_RIGHT_TABLE SET %1 = %2 WHERE USE_ID = %3 AND COMPOSE_ID = %4 AND PROGRAM_ID = %5 ")
                            .arg(column, QuotedStr(value), QuotedStr(userId), compose, program));
-    else
-        ExecBdeSql(db, QStringLiteral(" INSERT INTO SYS_RIGHT_TABLE(USE_ID,COMPOSE_ID,PROGRAM_ID, %1) VALUES(%2, %3,%4,%5)")
+    return ExecBdeSql(db, QStringLiteral(" INSERT INTO SYS_RIGHT_TABLE(USE_ID,COMPOSE_ID,PROGRAM_ID, %1) VALUES(%2, %3,%4,%5)")
                            .arg(column, QuotedStr(userId), compose, program, QuotedStr(value)));
 }

@@ -75,7 +75,8 @@ public:
     TProgramRights GetRights(const QString& composeName, const QString& programName, const QString& userId);
     void GetRight(const QString& userId, const QString& composeId, QString& value, int rightIndex,
                   const QString& programId);
-    void SetRight(const QString& userId, const QString& composeId, const QString& value, int rightIndex,
+    // Writes one right; false when it could not be stored (the caller reports it).
+    bool SetRight(const QString& userId, const QString& composeId, const QString& value, int rightIndex,
                   const QString& programId);
 
     // The companion of a window (or of the window a widget lies in), or null.

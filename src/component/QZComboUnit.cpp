@@ -108,6 +108,14 @@ bool TQZComboBox::ensureEditPart() {
     return true;
 }
 
+void TQZComboBox::SetDropDownList() {
+    QLineEdit* part = lineEdit();
+    setEditable(false);
+    delete part;
+    m_edit = nullptr;
+    SetTypedPart(nullptr);
+}
+
 void TQZComboBox::SetEditType(TEditTypes type) {
     m_editType = type;
     if (m_edit)

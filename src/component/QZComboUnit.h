@@ -51,7 +51,7 @@ protected:
     bool m_readOnly = false;
 };
 
-// A combo box with an edit part (drop-down style; setEditable(false) makes it a
+// A combo box with an edit part (drop-down style; SetDropDownList() makes it a
 // drop-down list). Typed text is never added to the items.
 class TQZComboBox : public TQZChoiceCombo {
     Q_OBJECT
@@ -65,6 +65,10 @@ public:
     void SetMaxLength(int bytes);
     // The edit part, or null for a drop-down list.
     TQZInputEdit* EditPart() const { return m_edit; }
+    // Makes the box a drop-down list. Its edit part goes at once (left for a
+    // deferred deletion it would take the focus with it when the window first
+    // becomes active).
+    void SetDropDownList();
 
     Kind ControlKind() const override { return ComboBox; }
     // Read-only: the text cannot be typed and the list does not open.

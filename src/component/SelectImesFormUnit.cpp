@@ -19,7 +19,7 @@ TSelectImesForm::TSelectImesForm(QWidget* parent) : QDialog(parent) {
     Label1->setGeometry(16, 28, 48, 20);
     QZComboBox1 = new TQZComboBox(this);
     QZComboBox1->setGeometry(68, 26, 180, 22);
-    QZComboBox1->setEditable(false); // a drop-down list
+    QZComboBox1->SetDropDownList();
     QZComboBox1->SetColor(TShared::EditColor);
     QZComboBox1->ExitColor = TShared::EditColor;
     QZComboBox1->ColorOnFocus = TShared::FocusColor;

@@ -23,12 +23,7 @@ TSetStatusForm::TSetStatusForm(QWidget* parent) : QDialog(parent) {
     QZComboBox1 = new TQZComboBox(this);
     QZComboBox1->setObjectName(QStringLiteral("QZComboBox1"));
     QZComboBox1->setGeometry(68, 40, 200, 22);
-    // A drop-down list. The edit part the box was made with goes at once, not
-    // later: left for deferred deletion it takes the list's focus with it when
-    // the dialog first becomes active.
-    QLineEdit* editPart = QZComboBox1->lineEdit();
-    QZComboBox1->setEditable(false);
-    delete editPart;
+    QZComboBox1->SetDropDownList();
     // With a placeholder the list does not choose its first item by itself
     // when the opener adds the items: nothing is chosen until the user picks.
     QZComboBox1->setPlaceholderText(QStringLiteral(" "));

@@ -204,8 +204,10 @@ void TestBaseForms::rights() {
     QString value = QStringLiteral("x");
     child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 4, QStringLiteral("2"));
     QCOMPARE(value, QStringLiteral("否"));
-    child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 4, QStringLiteral("2")); // inserts
-    child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 2, QStringLiteral("2")); // updates
+    QVERIFY(child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 4, QStringLiteral("2"))); // inserts
+    QVERIFY(child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 2, QStringLiteral("2"))); // updates
+    // A value the column cannot hold is not stored, and the caller is told.
+    QVERIFY(!child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是是"), 0, QStringLiteral("2")));
     child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 2, QStringLiteral("2"));
     QCOMPARE(value, QStringLiteral("是"));
     r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"), QStringLiteral("A01"));
