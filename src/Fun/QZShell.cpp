@@ -155,10 +155,17 @@ void DeleteRegValue(const QString& name) {
 
 namespace MachineSettings {
 
-QString BackgroundImageFile() {
+namespace {
+// A stored value as text; empty when it is missing or the key cannot be opened.
+QString readString(const QString& name) {
     QString v;
-    ReadRegString(kRegBackgroundImage, v);
+    ReadRegString(name, v);
     return v;
+}
+} // namespace
+
+QString BackgroundImageFile() {
+    return readString(kRegBackgroundImage);
 }
 
 void SetBackgroundImageFile(const QString& file) {
@@ -182,9 +189,7 @@ void SetBackgroundColor(const QColor& color) {
 }
 
 QString ImeName() {
-    QString v;
-    ReadRegString(kRegImeName, v);
-    return v;
+    return readString(kRegImeName);
 }
 
 void SetImeName(const QString& name) {
@@ -192,9 +197,7 @@ void SetImeName(const QString& name) {
 }
 
 QString BackupFolder() {
-    QString v;
-    ReadRegString(kRegBackupFolder, v);
-    return v;
+    return readString(kRegBackupFolder);
 }
 
 void SetBackupFolder(const QString& folder) {

@@ -3,6 +3,7 @@
 #include "Fun/AppException.h"
 #include "Fun/QZShell.h"
 #include "Fun/Shared.h"
+#include "component/QZBaseFormUnit.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/Installer.h"
 
@@ -40,12 +41,10 @@ QFrame* panel(QWidget* parent, const char* name, QFrame::Shape shape, QFrame::Sh
     return p;
 }
 
+// The list windows' buttons are also 76 wide.
 QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setFixedSize(76, 27);
-    b->setCursor(Qt::PointingHandCursor);
-    row->addWidget(b);
+    QPushButton* b = FormKit::AddRowButton(parent, row, name, caption);
+    b->setFixedWidth(76);
     return b;
 }
 
@@ -108,16 +107,9 @@ TQZAppPopForm::TQZAppPopForm(QWidget* parent)
     button_cancel->setEnabled(false);
 
     Query = m_query.get();
-    Query->Name = QStringLiteral("Query");
     DS = m_ds.get();
-    DS->Name = QStringLiteral("DS");
     UpdateSQL1 = m_update.get();
-    Query->SetCachedUpdates(true);
-    Query->UpdateObject = UpdateSQL1;
-    Query->QZDS = DS;
-    DS->SetDataSet(Query);
-    DS->AutoEdit = false;
-    DS->ActiveColor = true;
+    FormKit::LinkQuery(Query, DS, UpdateSQL1);
     DS->Button_Add = button_add;
     DS->Button_Edit = button_edit;
     DS->Button_Delete = button_delete;
@@ -156,18 +148,12 @@ TQZAppPopForm::~TQZAppPopForm() {
 }
 
 void TQZAppPopForm::bindClick(QAbstractButton* b, std::function<void()> handler) {
-    connect(b, &QAbstractButton::clicked, this, [handler = std::move(handler)] { GuardedCall(handler); });
+    FormKit::BindClick(this, b, std::move(handler));
 }
 
 void TQZAppPopForm::FormCreate() {
     Rights.AddRight = true;
-    QZChild->DataBaseName = kProgramDatabaseName;
-    QZChild->Language = Shared().FontLanguage;
-    QZChild->Color = Shared().BrowseColor;
-    QZChild->LabelColor = Shared().LabelColor;
-    QZChild->EditColor = Shared().EditColor;
-    QZChild->ColorOnFocus = Shared().FocusColor;
-    QZChild->SqlType = Shared().DatabaseSqlType;
+    FormKit::ApplySharedSettings(QZChild);
     QZChild->OnShow = [this] { FormShow(); };
     QZChild->OnKeyDown = [this](QKeyEvent* e) { FormKeyDown(e); };
     QZChild->OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -179,33 +165,19 @@ void TQZAppPopForm::FormCreate() {
 }
 
 void TQZAppPopForm::FormShow() {
-    if (!ComposeName.isEmpty() && !ProgramName.isEmpty())
-        Rights = QZChild->GetRights(ComposeName, ProgramName, Shared().CurrentUserID);
-    button_add->setEnabled(Rights.AddRight);
-    button_edit->setEnabled(Rights.AddRight);
-    button_delete->setEnabled(Rights.AddRight);
-    Button_Print->setEnabled(Rights.PrintRight);
-
-    const QString today = Shared().TodayText;
-    Query->YearMonth = today.left(4) + today.mid(5, 2);
-    Query->UserName = Shared().CurrentUserName;
-    Query->Today = today;
-    Query->ColorOnFocus = Shared().FocusColor;
-    Query->SqlType = Shared().DatabaseSqlType;
+    FormKit::LoadRights(QZChild, ComposeName, ProgramName, Rights);
+    FormKit::EnableByRights(Rights, button_add, button_edit, button_delete, Button_Print);
+    FormKit::SetQueryContext(Query);
 
     DS->HookStateChange();
-    DS->RightAdd = Rights.AddRight;
-    DS->RightEdit = Rights.AddRight;
-    DS->RightDelete = Rights.AddRight;
-    DS->RightPrint = Rights.PrintRight;
-    DS->RightCheck = Rights.VerifyRight;
+    FormKit::SetDataSourceRights(DS, Rights);
+    // The state step of the hook governs these three by the record's state;
+    // the rights alone decide them here.
     button_add->setEnabled(Rights.AddRight);
     button_edit->setEnabled(Rights.AddRight);
     button_delete->setEnabled(Rights.AddRight);
     DS->ApplyRights();
-    DS->EditColor = Shared().EditColor;
-    DS->BrowseColor = Shared().BrowseColor;
-    DS->ColorOnFocus = Shared().FocusColor;
+    FormKit::SetDataSourceColours(DS);
     DS->ApplyStateToControls();
 
     // The grid has the focus at the end, after the OK button had it.
@@ -215,21 +187,13 @@ void TQZAppPopForm::FormShow() {
 }
 
 void TQZAppPopForm::FormKeyDown(QKeyEvent* event) {
-    const std::pair<int, QPushButton*> keys[] = {
-        {Qt::Key_F5, button_add},   {Qt::Key_F7, button_delete}, {Qt::Key_F9, button_cancel},
-        {Qt::Key_F8, button_save},  {Qt::Key_F12, button_close}, {Qt::Key_F6, button_edit},
-        {Qt::Key_F10, button_find}, {Qt::Key_F11, Button_Print}, {Qt::Key_F3, button_Ok},
-    };
-    for (const auto& [key, b] : keys)
-        if (event->key() == key) {
-            if (b->isEnabled())
-                b->click();
-            return;
-        }
+    FormKit::ClickFunctionKey(event, {.add = button_add, .edit = button_edit, .del = button_delete,
+                                      .save = button_save, .cancel = button_cancel, .find = button_find,
+                                      .print = Button_Print, .close = button_close, .ok = button_Ok});
 }
 
 void TQZAppPopForm::FormCloseQuery(bool& canClose) {
-    if (Query->State() == dsEdit || Query->State() == dsInsert) {
+    if (FormKit::IsEditing(Query)) {
         ShowInfoBox(QStringLiteral("必须先保存或取消新增的数据或修改后的数据"));
         canClose = false;
     }
@@ -255,7 +219,7 @@ void TQZAppPopForm::button_deleteClick() {
 
 void TQZAppPopForm::button_saveClick() {
     Panel2->setFocus();
-    if (Query->State() == dsEdit || Query->State() == dsInsert)
+    if (FormKit::IsEditing(Query))
         Query->Post();
 }
 
@@ -297,13 +261,6 @@ void TQZAppPopForm::reject() {
 void TQZAppPopForm::keyPressEvent(QKeyEvent* event) {
     // Enter moves between fields and Escape belongs to the controls: neither
     // presses a default button or closes the window.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->ignore();
-        return;
-    default:
+    if (!FormKit::IgnoreDialogKey(event))
         QDialog::keyPressEvent(event);
-    }
 }

@@ -11,7 +11,170 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+// ---------------------------------------------------------------- FormKit
+
+namespace FormKit {
+
+void BindClick(QObject* context, QAbstractButton* button, std::function<void()> handler) {
+    QObject::connect(button, &QAbstractButton::clicked, context,
+                     [handler = std::move(handler)] { GuardedCall(handler); });
+}
+
+QPushButton* AddRowButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedHeight(27);
+    b->setCursor(Qt::PointingHandCursor);
+    row->addWidget(b);
+    return b;
+}
+
+void ClickByKey(QKeyEvent* event, std::initializer_list<std::pair<int, QAbstractButton*>> keys) {
+    for (const auto& [key, b] : keys)
+        if (event->key() == key) {
+            if (b && b->isEnabled())
+                b->click();
+            return;
+        }
+}
+
+void ClickFunctionKey(QKeyEvent* event, const FunctionKeyButtons& b) {
+    ClickByKey(event, {{Qt::Key_F5, b.add},
+                       {Qt::Key_F7, b.del},
+                       {Qt::Key_F9, b.cancel},
+                       {Qt::Key_F8, b.save},
+                       {Qt::Key_F12, b.close},
+                       {Qt::Key_F6, b.edit},
+                       {Qt::Key_F10, b.find},
+                       {Qt::Key_F11, b.print},
+                       {Qt::Key_F3, b.ok}});
+}
+
+bool IgnoreDialogKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->ignore();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ApplySharedSettings(TQZChild* child) {
+    child->DataBaseName = kProgramDatabaseName;
+    child->Language = Shared().FontLanguage;
+    child->Color = Shared().BrowseColor;
+    child->LabelColor = Shared().LabelColor;
+    child->EditColor = Shared().EditColor;
+    child->ColorOnFocus = Shared().FocusColor;
+    child->SqlType = Shared().DatabaseSqlType;
+}
+
+void LinkQuery(TQZQuery* query, TQZDataSource* dataSource, TUpdateSQL* update) {
+    query->Name = QStringLiteral("Query");
+    dataSource->Name = QStringLiteral("DS");
+    query->SetCachedUpdates(true);
+    query->UpdateObject = update;
+    query->QZDS = dataSource;
+    dataSource->SetDataSet(query);
+    dataSource->AutoEdit = false;
+    dataSource->ActiveColor = true;
+}
+
+void LoadRights(TQZChild* child, const QString& composeName, const QString& programName, TProgramRights& rights) {
+    if (!composeName.isEmpty() && !programName.isEmpty())
+        rights = child->GetRights(composeName, programName, Shared().CurrentUserID);
+}
+
+void EnableByRights(const TProgramRights& rights, QWidget* add, QWidget* edit, QWidget* del, QWidget* print) {
+    add->setEnabled(rights.AddRight);
+    edit->setEnabled(rights.AddRight);
+    del->setEnabled(rights.AddRight);
+    print->setEnabled(rights.PrintRight);
+}
+
+void SetDataSourceRights(TQZDataSource* dataSource, const TProgramRights& rights) {
+    dataSource->RightAdd = rights.AddRight;
+    dataSource->RightEdit = rights.AddRight;
+    dataSource->RightDelete = rights.AddRight;
+    dataSource->RightPrint = rights.PrintRight;
+    dataSource->RightCheck = rights.VerifyRight;
+}
+
+void SetDataSourceColours(TQZDataSource* dataSource) {
+    dataSource->EditColor = Shared().EditColor;
+    dataSource->BrowseColor = Shared().BrowseColor;
+    dataSource->ColorOnFocus = Shared().FocusColor;
+}
+
+void SetQueryContext(TQZQuery* query) {
+    const QString today = Shared().TodayText;
+    query->YearMonth = today.left(4) + today.mid(5, 2);
+    query->UserName = Shared().CurrentUserName;
+    query->Today = today;
+    query->ColorOnFocus = Shared().FocusColor;
+    query->SqlType = Shared().DatabaseSqlType;
+}
+
+bool IsEditing(const TDataSet* set) {
+    return set && (set->State() == dsEdit || set->State() == dsInsert);
+}
+
+TQZQuery& OpenSet(TQZQuery* set) {
+    if (!set || !set->Active())
+        throw EAbort();
+    return *set;
+}
+
+void AppendRecord(TQZQuery* set) {
+    TQZQuery& open = OpenSet(set);
+    RefreshServerDateTime();
+    open.Append();
+}
+
+bool EditRecord(TQZQuery* set) {
+    TQZQuery& open = OpenSet(set);
+    if (open.IsEmpty())
+        return false;
+    RefreshServerDateTime();
+    open.Edit();
+    return true;
+}
+
+void DeleteRecord(TQZQuery* set) {
+    TQZQuery& open = OpenSet(set);
+    if (!open.IsEmpty())
+        open.Delete();
+}
+
+void PostRecord(TQZQuery* set) {
+    TQZQuery& open = OpenSet(set);
+    if (IsEditing(&open))
+        open.Post();
+}
+
+void CancelRecord(TQZQuery* set) {
+    OpenSet(set).Cancel();
+}
+
+void PriorRecord(TQZQuery& set) {
+    set.Prior();
+    if (set.Bof())
+        ShowInfoBox(QStringLiteral("已到第一个纪录"));
+}
+
+void NextRecord(TQZQuery& set) {
+    set.Next();
+    if (set.Eof())
+        ShowInfoBox(QStringLiteral("已到最后一个纪录"));
+}
+
+} // namespace FormKit
 
 // ---------------------------------------------------------------- TQZSetForm
 
@@ -37,13 +200,7 @@ TQZBaseForm::~TQZBaseForm() { QZChild->OwnerDestroy(); }
 
 void TQZBaseForm::FormCreate() {
     QZSetForm->DataBaseName = kProgramDatabaseName;
-    QZChild->DataBaseName = kProgramDatabaseName;
-    QZChild->Language = Shared().FontLanguage;
-    QZChild->Color = Shared().BrowseColor;
-    QZChild->LabelColor = Shared().LabelColor;
-    QZChild->EditColor = Shared().EditColor;
-    QZChild->ColorOnFocus = Shared().FocusColor;
-    QZChild->SqlType = Shared().DatabaseSqlType;
+    FormKit::ApplySharedSettings(QZChild);
     QZChild->OnShow = [this] { FormShow(); };
     QZChild->OnKeyDown = [this](QKeyEvent* e) { FormKeyDown(e); };
     QZChild->OnDestroy = [this] { FormDestroy(); };
@@ -76,15 +233,8 @@ void TQZBaseForm::closeEvent(QCloseEvent* event) {
 void TQZBaseForm::keyPressEvent(QKeyEvent* event) {
     // Enter moves between fields and Escape belongs to the controls: neither
     // presses a default button or closes the window.
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->ignore();
-        return;
-    default:
+    if (!FormKit::IgnoreDialogKey(event))
         QDialog::keyPressEvent(event);
-    }
 }
 
 void TQZBaseForm::reject() {
@@ -93,28 +243,17 @@ void TQZBaseForm::reject() {
 }
 
 void TQZBaseForm::PrepareQuery(TQZQuery* query) {
-    const QString today = Shared().TodayText;
-    query->YearMonth = today.left(4) + today.mid(5, 2);
+    FormKit::SetQueryContext(query);
     query->DateStamp = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
-    query->UserName = Shared().CurrentUserName;
-    query->Today = today;
-    query->ColorOnFocus = Shared().FocusColor;
-    query->SqlType = Shared().DatabaseSqlType;
     if (!query->Database)
         query->DatabaseName = kProgramDatabaseName;
 }
 
 void TQZBaseForm::PrepareDataSource(TQZDataSource* dataSource) {
     dataSource->HookStateChange();
-    dataSource->RightAdd = Rights.AddRight;
-    dataSource->RightEdit = Rights.AddRight;
-    dataSource->RightDelete = Rights.AddRight;
-    dataSource->RightPrint = Rights.PrintRight;
-    dataSource->RightCheck = Rights.VerifyRight;
+    FormKit::SetDataSourceRights(dataSource, Rights);
     dataSource->ApplyRights();
-    dataSource->EditColor = Shared().EditColor;
-    dataSource->BrowseColor = Shared().BrowseColor;
-    dataSource->ColorOnFocus = Shared().FocusColor;
+    FormKit::SetDataSourceColours(dataSource);
 }
 
 // ---------------------------------------------------------------- TQZAppForm
@@ -180,26 +319,13 @@ TQZAppForm::TQZAppForm(QWidget* parent) : TQZBaseForm(parent) {
 }
 
 void TQZAppForm::bindClick(QAbstractButton* button, std::function<void()> handler) {
-    connect(button, &QAbstractButton::clicked, this, [handler = std::move(handler)] { GuardedCall(handler); });
+    FormKit::BindClick(this, button, std::move(handler));
 }
 
 void TQZAppForm::FormKeyDown(QKeyEvent* event) {
-    static const struct {
-        int key;
-        QToolButton* TQZAppForm::*button;
-    } keys[] = {
-        {Qt::Key_F5, &TQZAppForm::button_add},     {Qt::Key_F7, &TQZAppForm::button_delete},
-        {Qt::Key_F9, &TQZAppForm::button_cancel},  {Qt::Key_F8, &TQZAppForm::button_save},
-        {Qt::Key_F12, &TQZAppForm::button_close},  {Qt::Key_F6, &TQZAppForm::button_edit},
-        {Qt::Key_F10, &TQZAppForm::button_find},   {Qt::Key_F11, &TQZAppForm::button_print},
-    };
-    for (const auto& k : keys)
-        if (event->key() == k.key) {
-            QToolButton* b = this->*k.button;
-            if (b->isEnabled())
-                b->click();
-            return;
-        }
+    FormKit::ClickFunctionKey(event, {.add = button_add, .edit = button_edit, .del = button_delete,
+                                      .save = button_save, .cancel = button_cancel, .find = button_find,
+                                      .print = button_print, .close = button_close});
 }
 
 void TQZAppForm::button_saveClick() {
@@ -227,17 +353,10 @@ TQZDForm::TQZDForm(QWidget* parent)
     : TQZAppForm(parent), m_query(std::make_unique<TQZQuery>(this)), m_ds(std::make_unique<TQZDataSource>(this)),
       m_update(std::make_unique<TUpdateSQL>()) {
     Query = m_query.get();
-    Query->Name = QStringLiteral("Query");
     DS = m_ds.get();
-    DS->Name = QStringLiteral("DS");
     UpdateSQL1 = m_update.get();
-    Query->SetCachedUpdates(true);
-    Query->UpdateObject = UpdateSQL1;
     Query->SQL = QStringList{QStringLiteral("SELECT  *  FROM  ")};
-    Query->QZDS = DS;
-    DS->SetDataSet(Query);
-    DS->AutoEdit = false;
-    DS->ActiveColor = true;
+    FormKit::LinkQuery(Query, DS, UpdateSQL1);
     DS->ButtonAdd = button_add;
     DS->ButtonEdit = button_edit;
     DS->ButtonPrint = button_print;
@@ -285,10 +404,7 @@ void TQZDForm::FormShow() {
     TQZAppForm::FormShow();
     if (!ProgramName.isEmpty() && !ComposeName.isEmpty()) {
         Rights = QZChild->GetRights(ComposeName, ProgramName, Shared().CurrentUserID);
-        button_add->setEnabled(Rights.AddRight);
-        button_edit->setEnabled(Rights.AddRight);
-        button_delete->setEnabled(Rights.AddRight);
-        button_print->setEnabled(Rights.PrintRight);
+        FormKit::EnableByRights(Rights, button_add, button_edit, button_delete, button_print);
         button_check->setEnabled(Rights.VerifyRight);
     } else {
         Rights.AddRight = true;
@@ -308,42 +424,26 @@ void TQZDForm::FormClose() {
 }
 
 void TQZDForm::button_addClick() {
-    if (!Query->Active())
-        throw EAbort();
-    RefreshServerDateTime();
-    Query->Append();
+    FormKit::AppendRecord(Query);
     Adding = true;
 }
 
 void TQZDForm::button_editClick() {
-    if (!Query->Active())
-        throw EAbort();
-    if (Query->IsEmpty())
-        return;
-    RefreshServerDateTime();
-    Query->Edit();
-    Adding = false;
+    if (FormKit::EditRecord(Query))
+        Adding = false;
 }
 
 void TQZDForm::button_deleteClick() {
-    if (!Query->Active())
-        throw EAbort();
-    if (!Query->IsEmpty())
-        Query->Delete();
+    FormKit::DeleteRecord(Query);
 }
 
 void TQZDForm::button_saveClick() {
     TQZAppForm::button_saveClick();
-    if (!Query->Active())
-        throw EAbort();
-    if (Query->State() == dsEdit || Query->State() == dsInsert)
-        Query->Post();
+    FormKit::PostRecord(Query);
 }
 
 void TQZDForm::button_cancelClick() {
-    if (!Query->Active())
-        throw EAbort();
-    Query->Cancel();
+    FormKit::CancelRecord(Query);
 }
 
 void TQZDForm::button_checkClick() {
@@ -352,38 +452,36 @@ void TQZDForm::button_checkClick() {
     Adding = false;
 }
 
+namespace {
+// Tells that there is no record, when there is none.
+bool tellWhenEmpty(const TQZQuery& query) {
+    if (!query.IsEmpty())
+        return false;
+    ShowInfoBox(QStringLiteral("没有数据记录"));
+    return true;
+}
+} // namespace
+
 void TQZDForm::button_FirstClick() {
-    if (Query->IsEmpty()) {
-        ShowInfoBox(QStringLiteral("没有数据记录"));
+    if (tellWhenEmpty(*Query))
         return;
-    }
     Query->First();
 }
 
 void TQZDForm::button_LastClick() {
-    if (Query->IsEmpty()) {
-        ShowInfoBox(QStringLiteral("没有数据记录"));
+    if (tellWhenEmpty(*Query))
         return;
-    }
     Query->Last();
 }
 
 void TQZDForm::Button_PriorClick() {
-    if (Query->IsEmpty()) {
-        ShowInfoBox(QStringLiteral("没有数据记录"));
+    if (tellWhenEmpty(*Query))
         return;
-    }
-    Query->Prior();
-    if (Query->Bof())
-        ShowInfoBox(QStringLiteral("已到第一个纪录"));
+    FormKit::PriorRecord(*Query);
 }
 
 void TQZDForm::Button_NextClick() {
-    if (Query->IsEmpty()) {
-        ShowInfoBox(QStringLiteral("没有数据记录"));
+    if (tellWhenEmpty(*Query))
         return;
-    }
-    Query->Next();
-    if (Query->Eof())
-        ShowInfoBox(QStringLiteral("已到最后一个纪录"));
+    FormKit::NextRecord(*Query);
 }

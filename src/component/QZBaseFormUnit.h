@@ -17,10 +17,64 @@
 #include <QDialog>
 #include <QPointer>
 #include <QToolButton>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
+class QHBoxLayout;
 class QKeyEvent;
+class QPushButton;
 class QVBoxLayout;
+
+// Helpers the base windows and the pop-up windows share.
+namespace FormKit {
+// Connects a button's click to a handler that runs as an entry point.
+void BindClick(QObject* context, QAbstractButton* button, std::function<void()> handler);
+// A button 27 high with the pointing cursor, added to the row of buttons.
+QPushButton* AddRowButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption);
+// Clicks the button of a function key when it is enabled; the key is not consumed.
+void ClickByKey(QKeyEvent* event, std::initializer_list<std::pair<int, QAbstractButton*>> keys);
+// The buttons of the function-key row; a missing one has no key.
+struct FunctionKeyButtons {
+    QAbstractButton *add = nullptr, *edit = nullptr, *del = nullptr, *save = nullptr, *cancel = nullptr,
+                    *find = nullptr, *print = nullptr, *close = nullptr, *ok = nullptr;
+};
+// F5 add, F6 edit, F7 delete, F8 save, F9 cancel, F10 find, F11 print, F12 close, F3 OK.
+void ClickFunctionKey(QKeyEvent* event, const FunctionKeyButtons& buttons);
+// Enter moves between fields and Escape belongs to the controls: neither may
+// press a default button or close a window. Ignores such a key and says so.
+bool IgnoreDialogKey(QKeyEvent* event);
+// Gives a window companion the program's database, language, colours and SQL dialect.
+void ApplySharedSettings(TQZChild* child);
+// Makes `query` a window's editing query (named "Query") with cached updates
+// through `update`, shown by `dataSource` (named "DS") that colours the fields.
+void LinkQuery(TQZQuery* query, TQZDataSource* dataSource, TUpdateSQL* update);
+// The rights from the companion when both names are set; otherwise `rights` stays.
+void LoadRights(TQZChild* child, const QString& composeName, const QString& programName, TProgramRights& rights);
+// Add, edit and delete follow the add right, print the print right.
+void EnableByRights(const TProgramRights& rights, QWidget* add, QWidget* edit, QWidget* del, QWidget* print);
+// Hands the rights to the data source (edit and delete follow the add right).
+void SetDataSourceRights(TQZDataSource* dataSource, const TProgramRights& rights);
+// Gives the data source the program's edit, browse and focus colours.
+void SetDataSourceColours(TQZDataSource* dataSource);
+// Gives the query the month and day of the program, the user, the focus colour and the SQL dialect.
+void SetQueryContext(TQZQuery* query);
+
+// The record handlers: each aborts silently when the set is missing or closed.
+bool IsEditing(const TDataSet* set);
+TQZQuery& OpenSet(TQZQuery* set);
+void AppendRecord(TQZQuery* set);
+// False when there is no record to edit.
+bool EditRecord(TQZQuery* set);
+void DeleteRecord(TQZQuery* set);
+// Posts the record being edited, if any.
+void PostRecord(TQZQuery* set);
+void CancelRecord(TQZQuery* set);
+// Steps back or on, telling when the step reached the first or the last record.
+void PriorRecord(TQZQuery& set);
+void NextRecord(TQZQuery& set);
+} // namespace FormKit
 
 // Stored settings of a window, and the input-method names of its controls.
 class TQZSetForm : public QObject {

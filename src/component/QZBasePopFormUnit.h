@@ -18,22 +18,17 @@
 class QPushButton;
 class QHBoxLayout;
 
-class TQZBasePopForm : public TQZBaseForm {
-    Q_OBJECT
+// What the two bases share: the panels, the buttons both have, the handlers of
+// those buttons over the records the window works on, the function keys of
+// those buttons, and the close with a result. Not a window of its own.
+class TQZPopEditBase : public TQZBaseForm {
 public:
-    explicit TQZBasePopForm(QWidget* parent = nullptr);
-    ~TQZBasePopForm() override;
-
     QWidget* Panel1;
     QWidget* Panel2;
-    QPushButton *Button_add, *button_edit, *button_delete, *button_find, *button_save, *button_cancel,
-        *Button_Print, *button_Ok, *button_close;
-    TQZQuery* Query;
-    TQZDataSource* DS;
-    TUpdateSQL* UpdateSQL1;
+    QPushButton *Button_add, *button_edit, *button_delete, *button_save, *button_cancel, *Button_Print,
+        *button_Ok, *button_close;
+    TQZDataSource* DS = nullptr;
 
-    void FormCreate() override;
-    void FormShow() override;
     void FormClose() override;
     virtual void Button_addClick();
     virtual void button_editClick();
@@ -44,58 +39,77 @@ public:
     virtual void button_closeClick();
 
 protected:
+    explicit TQZPopEditBase(QWidget* parent);
+    // The records the handlers work on; may be missing.
+    virtual TQZQuery* recordSet() const = 0;
+    // Builds Panel1 and Panel2, then the row of buttons in Panel2.
+    void buildPanels();
+    QPushButton* addButton(const char* name, const char* caption);
+    // Ends the row of buttons; save and cancel start disabled.
+    void endButtonRow();
+    // Hands the shared buttons to DS and connects them to their handlers.
+    void linkButtons();
+    // The rights at the first showing: from the companion when the window
+    // names its program, otherwise those the opener copied in; they govern the buttons.
+    void takeRights();
     void FormKeyDown(QKeyEvent* event) override;
+    // Clicks the button of a function key; `find` may be missing.
+    void clickFunctionKey(QKeyEvent* event, QPushButton* find);
     void reject() override;
     // Closes through the close checks, ending the modal run with `result`.
     void closeWithResult(int result);
 
 private:
-    std::unique_ptr<TQZQuery> m_query;
-    std::unique_ptr<TQZDataSource> m_ds;
-    std::unique_ptr<TUpdateSQL> m_update;
+    QHBoxLayout* m_row = nullptr;
     int m_closeResult;
 };
 
-class TQZBasePopEditShowForm : public TQZBaseForm {
+class TQZBasePopForm : public TQZPopEditBase {
+    Q_OBJECT
+public:
+    explicit TQZBasePopForm(QWidget* parent = nullptr);
+    ~TQZBasePopForm() override;
+
+    QPushButton* button_find;
+    TQZQuery* Query;
+    TUpdateSQL* UpdateSQL1;
+
+    void FormCreate() override;
+    void FormShow() override;
+
+protected:
+    TQZQuery* recordSet() const override;
+    void FormKeyDown(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<TQZQuery> m_query;
+    std::unique_ptr<TQZDataSource> m_ds;
+    std::unique_ptr<TUpdateSQL> m_update;
+};
+
+class TQZBasePopEditShowForm : public TQZPopEditBase {
     Q_OBJECT
 public:
     explicit TQZBasePopEditShowForm(QWidget* parent = nullptr);
     ~TQZBasePopEditShowForm() override;
 
-    QWidget* Panel1;
-    QWidget* Panel2;
-    QPushButton *Button_add, *button_edit, *button_delete, *button_save, *button_cancel, *Button_Print,
-        *button_Ok, *button_close, *button1_first, *button1_prior, *button1_next, *button1_last;
-    TQZDataSource* DS;
+    QPushButton *button1_first, *button1_prior, *button1_next, *button1_last;
     // The opener's data set that every handler works on; set before showing.
     // It belongs to the opener, so the companion's close check does not see it.
     TQZQuery* EditDataSet = nullptr;
 
     void FormShow() override;
-    void FormClose() override;
     virtual void FormCloseQuery(bool& canClose);
     virtual void FormActivate();
-    virtual void Button_addClick();
-    virtual void button_editClick();
-    virtual void button_deleteClick();
-    virtual void button_saveClick();
-    virtual void button_cancelClick();
-    virtual void button_OkClick();
-    virtual void button_closeClick();
     virtual void button1_firstClick();
     virtual void button1_priorClick();
     virtual void button1_nextClick();
     virtual void button1_lastClick();
 
 protected:
-    void FormKeyDown(QKeyEvent* event) override;
+    TQZQuery* recordSet() const override;
     bool event(QEvent* event) override;
-    void reject() override;
-    void closeWithResult(int result);
 
 private:
-    // The opener's data set, opened: a silent abort when it is missing or closed.
-    TQZQuery& openSet() const;
     std::unique_ptr<TQZDataSource> m_ds;
-    int m_closeResult;
 };

@@ -5,6 +5,7 @@
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
+#include "WindowTestUtil.h"
 #include "app/EnrolFormUnit.h"
 #include "app/LogonFormUnit.h"
 #include "app/SetAutoIDFormUnit.h"
@@ -23,16 +24,8 @@ namespace {
 
 const QString kToday = QStringLiteral("2026-03-15");
 
-struct Fixture {
-    TestEnv env;
-    std::unique_ptr<TDatabase> db = env.OpenDatabase();
-    ScriptedUi ui;
-    Fixture() {
-        Shared().Reset();
-        Shared().TodayText = kToday;
-        WriteRegString(kRegImeName, QStringLiteral("五笔型"));
-    }
-    ~Fixture() { Shared().Reset(); }
+struct Fixture : WindowFixture {
+    Fixture() { Shared().TodayText = kToday; }
 
     // Every row of the statement, its fields joined by "|".
     QStringList rows(const QString& sql) const {
@@ -80,18 +73,6 @@ void fill(TEnrolForm& form, const QString& company, const QString& id, const QSt
     form.QZEdit5->setText(name);
     form.QZEdit2->setText(password);
     form.QZEdit3->setText(confirmation);
-}
-
-void showAndFocus(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
-void press(Qt::Key key) {
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::keyClick(target, key);
 }
 
 const QStringList kAdministratorRights{"ADMIN|1|1|是是是是是是是", "ADMIN|1|2|是是是是是是是",

@@ -3,6 +3,7 @@
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
+#include "WindowTestUtil.h"
 #include "app/LogonFormUnit.h"
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
@@ -35,20 +36,14 @@ QString hashOf(const QString& password) {
 //   U3     李四    "abc"     stopped
 //   A01    甲      "111"
 //   B01    A01     "222"     (named like the id of 甲)
-struct Fixture {
-    TestEnv env;
-    std::unique_ptr<TDatabase> db = env.OpenDatabase();
-    ScriptedUi ui;
+struct Fixture : WindowFixture {
     Fixture() {
-        Shared().Reset();
         addUser("ADMIN", "管理员", "secret", "是", "有效");
         addUser("U2", "张三", "739", "否", "有效");
         addUser("U3", "李四", "abc", "否", "停用");
         addUser("A01", "甲", "111", "否", "有效");
         addUser("B01", "A01", "222", "否", "有效");
-        WriteRegString(kRegImeName, QStringLiteral("五笔型"));
     }
-    ~Fixture() { Shared().Reset(); }
     void addUser(const char* id, const char* name, const char* password, const char* admin,
                  const char* state) {
         db->Execute(QStringLiteral(
@@ -63,19 +58,6 @@ struct Fixture {
 void enter(TLogonForm& form, const QString& user, const QString& password) {
     form.UserIDBox->setEditText(user);
     form.PasswordEdit->setText(password);
-}
-
-void showAndFocus(QWidget* w) {
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
-// A key as the user presses it: to the control with the focus.
-void press(Qt::Key key) {
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::keyClick(target, key);
 }
 
 } // namespace
