@@ -43,8 +43,8 @@ void engineReport(const EDBEngineError& e) {
         g_friendlyMessageShown = true;
         const CodeMessage* hit = nullptr;
         for (const CodeMessage& row : kCodeMap)
-            if (row.code == entry.ErrorCode && row.category == entry.Category && row.subCode == entry.SubCode &&
-                entry.NativeError == 0) {
+            if (row.code == entry.ErrorCode && row.category == entry.Category &&
+                row.subCode == entry.SubCode && entry.NativeError == 0) {
                 hit = &row;
                 break;
             }

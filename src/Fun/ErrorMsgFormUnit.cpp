@@ -30,20 +30,25 @@ TErrorMsgForm::TErrorMsgForm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Memo1);
     layout->addLayout(buttons);
-    connect(Button_Save, &QPushButton::clicked, this, [this] { GuardedCall([this] { Button_SaveClick(); }); });
+    connect(Button_Save, &QPushButton::clicked, this,
+            [this] { GuardedCall([this] { Button_SaveClick(); }); });
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::close);
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TErrorMsgForm::AddLine(const QString& line) { Memo1->appendPlainText(line); }
+void TErrorMsgForm::AddLine(const QString& line) {
+    Memo1->appendPlainText(line);
+}
 
 QStringList TErrorMsgForm::Lines() const {
     const QString text = Memo1->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-bool TErrorMsgForm::IsEmpty() const { return Memo1->toPlainText().isEmpty(); }
+bool TErrorMsgForm::IsEmpty() const {
+    return Memo1->toPlainText().isEmpty();
+}
 
 bool TErrorMsgForm::SaveToFile(const QString& fileName) const {
     QSaveFile file(fileName);

@@ -43,13 +43,14 @@ void TQZDataSource::stateStep() {
     ApplyStateToControls();
     const TDataSetState s = State();
     const bool browsing = s != dsEdit && s != dsInsert;
-    for (QWidget* b : {Button_Add.data(), Button_New.data(), Button_Edit.data(), Button_Delete.data(),
-                       Button_Prior.data(), Button_Next.data(), Button_First.data(), Button_Last.data(),
-                       Button_Print.data(), Button_Find.data(), Button_Check.data(), Button_Close.data(),
-                       ButtonNew.data(), ButtonAdd.data(), ButtonEdit.data(), ButtonPrint.data(), ButtonCheck.data(),
-                       ButtonFind.data(), ButtonOther.data(), ButtonDelete.data(), ButtonPrior.data(),
-                       ButtonNext.data(), ButtonFirst.data(), ButtonLast.data(), SpeedButton1.data(),
-                       SpeedButton2.data(), SpeedButton3.data(), SpeedButton4.data(), SpeedButton5.data()})
+    for (QWidget* b : {Button_Add.data(),   Button_New.data(),   Button_Edit.data(),  Button_Delete.data(),
+                       Button_Prior.data(), Button_Next.data(),  Button_First.data(), Button_Last.data(),
+                       Button_Print.data(), Button_Find.data(),  Button_Check.data(), Button_Close.data(),
+                       ButtonNew.data(),    ButtonAdd.data(),    ButtonEdit.data(),   ButtonPrint.data(),
+                       ButtonCheck.data(),  ButtonFind.data(),   ButtonOther.data(),  ButtonDelete.data(),
+                       ButtonPrior.data(),  ButtonNext.data(),   ButtonFirst.data(),  ButtonLast.data(),
+                       SpeedButton1.data(), SpeedButton2.data(), SpeedButton3.data(), SpeedButton4.data(),
+                       SpeedButton5.data()})
         if (b)
             b->setEnabled(browsing);
     for (QWidget* b : {Button_Save.data(), Button_Cancel.data(), ButtonCancel.data(), ButtonSave.data()})

@@ -71,8 +71,12 @@ QString AmountToUpperWords(const QString& amountText);
 // ---- text
 QString ZeroPadLeft(const QString& text, int width);
 QString GetDelimitedPart(const QString& text, const QString& delimiter, int n);
-inline int IntMax(int a, int b) { return a > b ? a : b; }
-inline int IntMin(int a, int b) { return a < b ? a : b; }
+inline int IntMax(int a, int b) {
+    return a > b ? a : b;
+}
+inline int IntMin(int a, int b) {
+    return a < b ? a : b;
+}
 
 // ---- files
 bool FolderExists(const QString& path);
@@ -86,5 +90,7 @@ void DeleteLooseTableFiles(const QString& folder);
 bool ShellCopyFiles(const QString& fromPath, const QString& toPath);
 
 // ---- command groups enabled and disabled by Tag, with nesting counters
-void EnableTaggedCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count200, int& count100);
-void EnableTaggedSubCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count20, int& count10);
+void EnableTaggedCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count200,
+                          int& count100);
+void EnableTaggedSubCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count20,
+                             int& count10);

@@ -37,7 +37,8 @@ bool copyFolder(const QString& from, const QString& to) {
     if (!QDir().mkpath(to))
         return false;
     const QDir source(from);
-    for (const QFileInfo& entry : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString target = QDir(to).filePath(entry.fileName());
         const bool ok = entry.isDir() && !entry.isSymLink() ? copyFolder(entry.filePath(), target)
                                                             : copyFile(entry.filePath(), target);
@@ -49,7 +50,8 @@ bool copyFolder(const QString& from, const QString& to) {
 
 // Sets the Enabled state of the second-level menu items and the tool-bar
 // commands whose Tag is in `tags`.
-void setTagged(QToolBar* toolBar, QMenuBar* menu, const QList<int>& menuTags, const QList<int>& toolTags, bool enabled) {
+void setTagged(QToolBar* toolBar, QMenuBar* menu, const QList<int>& menuTags, const QList<int>& toolTags,
+               bool enabled) {
     for (QAction* top : menu->actions())
         if (QMenu* m = top->menu())
             for (QAction* item : m->actions())
@@ -90,7 +92,8 @@ QString PickDate(const QString& text, const QString& defaultDate) {
     return chosen.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-void PickMonthDayCondition(QString& dateText, QString& condition, const QString& fieldName, TSqlType sqlType) {
+void PickMonthDayCondition(QString& dateText, QString& condition, const QString& fieldName,
+                           TSqlType sqlType) {
     QDate chosen;
     if (!Ui().PickDate(QApplication::activeWindow(), QDate(), chosen) || !chosen.isValid())
         return;
@@ -98,12 +101,16 @@ void PickMonthDayCondition(QString& dateText, QString& condition, const QString&
     const QString mm = chosen.toString(QStringLiteral("MM"));
     const QString dd = chosen.toString(QStringLiteral("dd"));
     if (sqlType == urStandard)
-        condition = QStringLiteral(" (EXTRACT(MONTH FROM %1) =%2 AND EXTRACT(DAY FROM %1) = %3) ").arg(fieldName, mm, dd);
+        condition = QStringLiteral(" (EXTRACT(MONTH FROM %1) =%2 AND EXTRACT(DAY FROM %1) = %3) ")
+                        .arg(fieldName, mm, dd);
     else if (sqlType == urSql_Server)
-        condition = QStringLiteral(" (DATEPART(MM, %1) =%2 AND DATEPART(DD, %1) = %3) ").arg(fieldName, mm, dd);
+        condition =
+            QStringLiteral(" (DATEPART(MM, %1) =%2 AND DATEPART(DD, %1) = %3) ").arg(fieldName, mm, dd);
 }
 
-bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+bool FolderExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 QString GetTempFolder() {
     QString t = QDir::tempPath();
@@ -143,16 +150,20 @@ bool ShellCopyFiles(const QString& fromPath, const QString& toPath) {
     return copyFile(from.filePath(), target);
 }
 
-void EnableTaggedCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count200, int& count100) {
+void EnableTaggedCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count200,
+                          int& count100) {
     if (!menu)
         return;
     if (second)
         countedSwitch(count200, enable, [&](bool on) { setTagged(toolBar, menu, {200, 300}, {200}, on); });
     else
-        countedSwitch(count100, enable, [&](bool on) { setTagged(toolBar, menu, {100, 300}, {100, 300}, on); });
+        countedSwitch(count100, enable, [&](bool on) {
+            setTagged(toolBar, menu, {100, 300}, {100, 300}, on);
+        });
 }
 
-void EnableTaggedSubCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count20, int& count10) {
+void EnableTaggedSubCommands(QToolBar* toolBar, QMenuBar* menu, bool enable, bool second, int& count20,
+                             int& count10) {
     if (!menu)
         return;
     if (second)

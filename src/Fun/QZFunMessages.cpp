@@ -27,9 +27,13 @@ std::unique_ptr<TQuery> newQuery(const QString& databaseName, const QString& sql
 
 } // namespace
 
-void ShowInfoBox(const QString& text) { showBox(TMessageKind::Info, QApplication::activeWindow(), text); }
+void ShowInfoBox(const QString& text) {
+    showBox(TMessageKind::Info, QApplication::activeWindow(), text);
+}
 
-void ShowErrorBox(const QString& text) { showBox(TMessageKind::Error, QApplication::activeWindow(), text); }
+void ShowErrorBox(const QString& text) {
+    showBox(TMessageKind::Error, QApplication::activeWindow(), text);
+}
 
 bool AskYesNo(const QString& text) {
     QWidget* owner = QApplication::activeWindow();
@@ -38,9 +42,13 @@ bool AskYesNo(const QString& text) {
     return Ui().Message(TMessageKind::Question, owner, text + QStringLiteral(" ?"));
 }
 
-void ShowInfoBoxFor(QWidget* owner, const QString& text) { showBox(TMessageKind::Info, owner, text); }
+void ShowInfoBoxFor(QWidget* owner, const QString& text) {
+    showBox(TMessageKind::Info, owner, text);
+}
 
-void ShowErrorBoxFor(QWidget* owner, const QString& text) { showBox(TMessageKind::Error, owner, text); }
+void ShowErrorBoxFor(QWidget* owner, const QString& text) {
+    showBox(TMessageKind::Error, owner, text);
+}
 
 void ForceFocus(QWidget* window) {
     if (!window)
@@ -52,7 +60,9 @@ void ForceFocus(QWidget* window) {
     top->activateWindow();
 }
 
-QString GetAliasPath(const QString& alias) { return AliasRegistry::Path(alias); }
+QString GetAliasPath(const QString& alias) {
+    return AliasRegistry::Path(alias);
+}
 
 void FillComboFromField(QComboBox* box, TDataSet* query, const QString& fieldName) {
     QStringList items;
@@ -116,13 +126,15 @@ QString FormatSql(const QString& pattern, const QVariantList& args) {
         }
         const QString specText = QLatin1Char('%') + spec;
         if ((spec != QLatin1Char('s') && spec != QLatin1Char('d')) || next >= args.size())
-            throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(specText));
+            throw EConvertError(
+                QStringLiteral("Format '%1' invalid or incompatible with argument").arg(specText));
         const QVariant& arg = args[next++];
         if (spec == QLatin1Char('d')) {
             bool ok = false;
             const qlonglong n = arg.toLongLong(&ok);
             if (!ok || arg.typeId() == QMetaType::QString || arg.typeId() == QMetaType::Double)
-                throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(specText));
+                throw EConvertError(
+                    QStringLiteral("Format '%1' invalid or incompatible with argument").arg(specText));
             out += QString::number(n);
         } else {
             out += arg.toString();

@@ -26,9 +26,9 @@ struct TInsertData {
     QString Label;
     QString Condition; // extra condition of the counter rules
     int Width = 0;
-    QString Value;     // constant (rules A, L) or source field (rule B)
+    QString Value; // constant (rules A, L) or source field (rule B)
     TDataSet* SourceDataSet = nullptr;
-    QString Rule;      // "A", "T", "L", "B", "C", "Y", "M", "D"
+    QString Rule; // "A", "T", "L", "B", "C", "Y", "M", "D"
     QString Prefix;
 };
 using TInsertDataArray = std::vector<TInsertData>;
@@ -37,7 +37,8 @@ using TInsertDataArray = std::vector<TInsertData>;
 struct TFieldsData {
     QString FieldName;
     QString DisplayLabel;
-    int DisplayWidth = 0; // characters; -1 visible with width 0 in the data set, hidden in the grid; -2 hidden in the grid
+    int DisplayWidth =
+        0; // characters; -1 visible with width 0 in the data set, hidden in the grid; -2 hidden in the grid
     bool MoneyColumn = false;
     int DigitBoxes = 0;
     QString FooterField;

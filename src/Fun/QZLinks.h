@@ -36,7 +36,10 @@ public:
     // Saves the current user's column layout (when its window goes).
     virtual void SaveLayout() {}
     // The window companion's styling: colour, font (unless selection-only, Tag 100).
-    virtual void ApplyStyle(const QColor& color, const QFont& font) { Q_UNUSED(color) Q_UNUSED(font) }
+    virtual void ApplyStyle(const QColor& color, const QFont& font) {
+        Q_UNUSED(color)
+        Q_UNUSED(font)
+    }
 };
 
 // The plain data grid with memo and picture cells.
@@ -51,7 +54,9 @@ public:
     // The window companion's styling: colour and font; a selection-only grid
     // (Tag 100) selects whole rows.
     virtual void ApplyStyle(const QColor& color, const QFont& font, bool selectionOnly) {
-        Q_UNUSED(color) Q_UNUSED(font) Q_UNUSED(selectionOnly)
+        Q_UNUSED(color)
+        Q_UNUSED(font)
+        Q_UNUSED(selectionOnly)
     }
 };
 
@@ -99,7 +104,8 @@ public:
     virtual void SetReadOnly(bool readOnly) = 0;
     virtual bool IsReadOnly() const = 0;
     // The colour now, the colour it returns to after losing the focus, and the focus colour.
-    virtual void SetStateColors(const QColor& color, const QColor& restoreColor, const QColor& focusColor) = 0;
+    virtual void SetStateColors(const QColor& color, const QColor& restoreColor,
+                                const QColor& focusColor) = 0;
     // Combo edits: their button.
     virtual void SetButtonEnabled(bool) {}
 };

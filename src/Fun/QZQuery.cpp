@@ -28,8 +28,9 @@ QSet<QString>& handedOutIds() {
     return ids;
 }
 
-bool isNumericKind(TFieldType t) { return t == ftInteger || t == ftFloat || t == ftCurrency || t == ftBoolean; }
-
+bool isNumericKind(TFieldType t) {
+    return t == ftInteger || t == ftFloat || t == ftCurrency || t == ftBoolean;
+}
 
 } // namespace
 
@@ -135,7 +136,8 @@ void TQZQuery::ChainBeforePost(TDataSet* ds) {
         m_windowBeforePost(ds);
 }
 
-void TQZQuery::RecoverUpdateError(TDataSet* ds, const EDatabaseError& e, TUpdateKind kind, TUpdateAction& action) {
+void TQZQuery::RecoverUpdateError(TDataSet* ds, const EDatabaseError& e, TUpdateKind kind,
+                                  TUpdateAction& action) {
     if (m_windowOnUpdateError)
         m_windowOnUpdateError(ds, e, kind, action);
     if (!IsEmpty()) {
@@ -183,9 +185,11 @@ void TQZQuery::checkOwnStatusForDelete() {
         return;
     if (m_blockingStatuses) {
         if (m_blockingStatuses->contains(s))
-            refuse(QStringLiteral("状态为：  “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
+            refuse(QStringLiteral("状态为：  “ ") + s + QStringLiteral(" ”  ") +
+                   QStringLiteral(" 的记录不能删除"));
     } else if (m_allowedStatuses && !m_allowedStatuses->contains(s)) {
-        refuse(QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除"));
+        refuse(QStringLiteral("状态为： “ ") + s + QStringLiteral(" ”  ") +
+               QStringLiteral(" 的记录不能删除"));
     }
 }
 
@@ -206,7 +210,8 @@ void TQZQuery::checkMaster(const MasterRefusal& texts) {
     if (s.trimmed().isEmpty())
         return;
     const bool blocked = m->m_blockingStatuses && m->m_blockingStatuses->contains(s);
-    const bool notAllowed = !m->m_blockingStatuses && m->m_allowedStatuses && !m->m_allowedStatuses->contains(s);
+    const bool notAllowed =
+        !m->m_blockingStatuses && m->m_allowedStatuses && !m->m_allowedStatuses->contains(s);
     if (!blocked && !notAllowed)
         return;
     // The texts hold %1 for the status; a subject word goes in front.
@@ -240,7 +245,8 @@ void TQZQuery::checkMasterForDelete() {
     const QString s = statusOf(m);
     if (m->refusedBy(s))
         refuse(StatusMsg.isEmpty()
-                   ? QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”  ") + QStringLiteral(" 的记录不能删除")
+                   ? QStringLiteral("主档纪录状态为： “ ") + s + QStringLiteral(" ”  ") +
+                         QStringLiteral(" 的记录不能删除")
                    : StatusMsg + QStringLiteral("的状态是 “ ") + s + QStringLiteral(" ” , 该记录不能删除"));
 }
 
@@ -601,10 +607,14 @@ QString TQZQuery::BuildKeyCondition() {
     m_saveUpdateSql.ModifySQL = UpdateObject->ModifySQL;
     m_saveUpdateSql.DeleteSQL = UpdateObject->DeleteSQL;
     if (UpDateTable) {
-        if (!m_saveUpdateSql.InsertSQL.isEmpty() && m_saveUpdateSql.InsertSQL[0].contains(QLatin1String("insert into")))
-            m_saveUpdateSql.InsertSQL[0] = m_saveUpdateSql.InsertSQL[0].left(12) + m_tableName + QLatin1Char(' ');
-        if (!m_saveUpdateSql.ModifySQL.isEmpty() && m_saveUpdateSql.ModifySQL[0].contains(QLatin1String("update")))
-            m_saveUpdateSql.ModifySQL[0] = m_saveUpdateSql.ModifySQL[0].left(7) + m_tableName + QLatin1Char(' ');
+        if (!m_saveUpdateSql.InsertSQL.isEmpty() &&
+            m_saveUpdateSql.InsertSQL[0].contains(QLatin1String("insert into")))
+            m_saveUpdateSql.InsertSQL[0] =
+                m_saveUpdateSql.InsertSQL[0].left(12) + m_tableName + QLatin1Char(' ');
+        if (!m_saveUpdateSql.ModifySQL.isEmpty() &&
+            m_saveUpdateSql.ModifySQL[0].contains(QLatin1String("update")))
+            m_saveUpdateSql.ModifySQL[0] =
+                m_saveUpdateSql.ModifySQL[0].left(7) + m_tableName + QLatin1Char(' ');
     }
     QString w;
     for (const QString& line : std::as_const(m_saveUpdateSql.ModifySQL))
@@ -685,7 +695,8 @@ bool TQZQuery::SaveByKey(const QString& keyCondition, bool editing) {
                 const bool found = !sq.IsEmpty();
                 sq.Close();
                 if (!found) {
-                    ShowInfoBox(QStringLiteral("数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
+                    ShowInfoBox(QStringLiteral(
+                        "数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
                     return false;
                 }
             }
@@ -718,7 +729,8 @@ bool TQZQuery::DeleteByKey(const QString& keyCondition) {
         sq.Close();
         sq.Database = Database;
         sq.DatabaseName = DatabaseName;
-        sq.SQL = QStringList{QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") + keyCondition};
+        sq.SQL = QStringList{QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral("  WHERE ") +
+                             keyCondition};
         sq.ExecSQL();
     } catch (const Exception&) {
         refuse(QStringLiteral("数据删除过程发生错误"));
@@ -782,8 +794,9 @@ QString TQZQuery::newRecordId(const QString& fieldName, const QString& prefix) {
         if (!taken && inTable && db) {
             auto q = std::make_unique<TQuery>();
             q->Database = db;
-            q->SQL = QStringList{QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName + QStringLiteral(" WHERE ") +
-                                 fieldName + QStringLiteral(" = ") + QuotedStr(id)};
+            q->SQL =
+                QStringList{QStringLiteral("SELECT COUNT(*) FROM ") + m_tableName +
+                            QStringLiteral(" WHERE ") + fieldName + QStringLiteral(" = ") + QuotedStr(id)};
             q->Open();
             taken = q->Fields(0)->AsInteger() > 0;
         }
@@ -810,20 +823,24 @@ QString TQZQuery::counterSql(const TInsertData& rule, int stampLength, const QSt
     if (stampLength == 0) {
         if (rule.Width == 0)
             return QStringLiteral("SELECT MAX(") + f + QStringLiteral(") From ") + m_tableName;
-        QString sql = open + f + a + QString::number(l + 1) + b + n + QStringLiteral(")) From ") + m_tableName;
+        QString sql =
+            open + f + a + QString::number(l + 1) + b + n + QStringLiteral(")) From ") + m_tableName;
         if (l > 0)
-            sql += filter + f + a + QStringLiteral("1") + b + QString::number(l) + QStringLiteral(") = ") + QuotedStr(p);
+            sql += filter + f + a + QStringLiteral("1") + b + QString::number(l) + QStringLiteral(") = ") +
+                   QuotedStr(p);
         return sql;
     }
     QString lengthText = QString::number(stampLength);
     if (standard && stampLength == 6 && l == 0)
         lengthText += QLatin1Char(' ');
-    QString sql = open + f + a + QString::number(l + 1 + stampLength) + b + n + QStringLiteral(")) From ") + m_tableName +
-                  filter + f + a + QString::number(l + 1) + b + lengthText + QStringLiteral(")= '") + stamp;
+    QString sql = open + f + a + QString::number(l + 1 + stampLength) + b + n + QStringLiteral(")) From ") +
+                  m_tableName + filter + f + a + QString::number(l + 1) + b + lengthText +
+                  QStringLiteral(")= '") + stamp;
     if (l == 0)
         sql += QLatin1Char('\'');
     else
-        sql += join + f + a + QStringLiteral("1") + b + QString::number(l) + QStringLiteral(") = ") + QuotedStr(p);
+        sql += join + f + a + QStringLiteral("1") + b + QString::number(l) + QStringLiteral(") = ") +
+               QuotedStr(p);
     return sql;
 }
 
@@ -887,10 +904,14 @@ bool TQZQuery::ApplyInsertRule(int index, bool renumber) {
         }
         stamp = DateStamp;
     }
-    const int stampLength = kind == QLatin1String("C") ? 0 : kind == QLatin1String("Y") ? 4 : kind == QLatin1String("M") ? 6 : 8;
+    const int stampLength = kind == QLatin1String("C")   ? 0
+                            : kind == QLatin1String("Y") ? 4
+                            : kind == QLatin1String("M") ? 6
+                                                         : 8;
     QString sql = counterSql(rule, stampLength, stamp);
     if (!rule.Condition.isEmpty())
-        sql += (sql.contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + rule.Condition;
+        sql += (sql.contains(QLatin1String("WHERE")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
+               rule.Condition;
     TDatabase* db = Database ? Database : TDatabase::Find(DatabaseName);
     auto q = std::make_unique<TQuery>();
     q->Database = db;
@@ -931,8 +952,8 @@ void TQZQuery::ApplySavedLayout() {
         for (int pass = 0; pass < n; ++pass)
             for (int i = 0; i + 1 < n; ++i)
                 if (ParseMoneyText(at(g.LayoutOrders, i + 1)) < ParseMoneyText(at(g.LayoutOrders, i)))
-                    for (QStringList* list : {&g.LayoutFields, &g.LayoutWidths, &g.LayoutOrders, &g.LoadedFields,
-                                              &g.LoadedWidths, &g.LoadedOrders})
+                    for (QStringList* list : {&g.LayoutFields, &g.LayoutWidths, &g.LayoutOrders,
+                                              &g.LoadedFields, &g.LoadedWidths, &g.LoadedOrders})
                         if (i + 1 < list->size())
                             list->swapItemsAt(i, i + 1);
         // The data set's fields are made when it opens: the order is applied then.
@@ -1154,7 +1175,8 @@ bool TQZQuery::Validate() {
             if (!rule.Message.isEmpty()) {
                 if (CollectMessages) {
                     if (!CollectedMessages.contains(rule.Message))
-                        CollectedMessages += (CollectedMessages.isEmpty() ? QString() : QStringLiteral("\n\r")) + rule.Message;
+                        CollectedMessages +=
+                            (CollectedMessages.isEmpty() ? QString() : QStringLiteral("\n\r")) + rule.Message;
                 } else {
                     ShowInfoBox(rule.Message);
                 }
@@ -1176,8 +1198,9 @@ bool TQZQuery::Validate() {
                 const QString name = names[k].trimmed();
                 if (name.isEmpty())
                     continue;
-                const QString value = found && !found->IsEmpty() && k < found->FieldCount() ? found->Fields(k)->AsString()
-                                                                                          : QString();
+                const QString value = found && !found->IsEmpty() && k < found->FieldCount()
+                                          ? found->Fields(k)->AsString()
+                                          : QString();
                 FieldByName(name)->SetAsString(value);
             }
         }

@@ -13,7 +13,9 @@
 
 namespace {
 
-const QString& db() { return kProgramDatabaseName; }
+const QString& db() {
+    return kProgramDatabaseName;
+}
 
 // A number typed into SQL text must be a number.
 QString number(const QString& text) {
@@ -41,8 +43,9 @@ QString deptPath(const QString& companyId, const QString& separator) {
             break;
         }
         seen.insert(id);
-        auto q = OpenBdeQuery(db(), QStringLiteral("SELECT PRIOR_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = ") +
-                                         QuotedStr(id));
+        auto q = OpenBdeQuery(
+            db(), QStringLiteral("SELECT PRIOR_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = ") +
+                      QuotedStr(id));
         if (q->IsEmpty()) {
             parentMissing = level > 0;
             break;
@@ -68,24 +71,25 @@ QString BuildDeptSubtreeCondition(const QString& deptId, int level, const QStrin
         return QString();
     const QString n = QString::number(3 * level);
     if (tableAlias.isEmpty())
-        return QStringLiteral(" SUBSTRING(COMPANY_ID FROM 1  FOR  ") + n + QStringLiteral(") = ") + QuotedStr(deptId);
+        return QStringLiteral(" SUBSTRING(COMPANY_ID FROM 1  FOR  ") + n + QStringLiteral(") = ") +
+               QuotedStr(deptId);
     return QStringLiteral(" SUBSTRING(") + tableAlias + QStringLiteral(".COMPANY_ID FROM  1  FOR  ") + n +
            QStringLiteral(") = ") + QuotedStr(deptId);
 }
 
 bool GetYesNoOption(const QString& name) {
-    return QueryBdeText(db(), QStringLiteral("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = ") + QuotedStr(name)) ==
-           QStringLiteral("是");
+    return QueryBdeText(db(), QStringLiteral("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = ") +
+                                  QuotedStr(name)) == QStringLiteral("是");
 }
 
 void SaveYesNoOption(const QString& name, const QString& value) {
-    const double count =
-        QueryBdeNumber(db(), QStringLiteral("SELECT COUNT(AUTO_ID) FROM SYS_ID_TABLE WHERE NAME_ID = ") + QuotedStr(name));
+    const double count = QueryBdeNumber(
+        db(), QStringLiteral("SELECT COUNT(AUTO_ID) FROM SYS_ID_TABLE WHERE NAME_ID = ") + QuotedStr(name));
     const QString sql = count > 0
                             ? QStringLiteral("UPDATE SYS_ID_TABLE SET AUTO_ID = ") + QuotedStr(value) +
                                   QStringLiteral("  WHERE NAME_ID = ") + QuotedStr(name)
-                            : QStringLiteral("INSERT INTO SYS_ID_TABLE(NAME_ID,AUTO_ID) VALUES(") + QuotedStr(name) +
-                                  QLatin1Char(',') + QuotedStr(value) + QLatin1Char(')');
+                            : QStringLiteral("INSERT INTO SYS_ID_TABLE(NAME_ID,AUTO_ID) VALUES(") +
+                                  QuotedStr(name) + QLatin1Char(',') + QuotedStr(value) + QLatin1Char(')');
     if (!ExecBdeSql(db(), sql))
         ShowInfoBoxFor(nullptr, QStringLiteral("参数保存过程发生错误"));
 }
@@ -97,13 +101,17 @@ void RefreshServerDateTime() {
     Shared().NowTimeText = now.toString(QStringLiteral("HH:mm"));
 }
 
-QString GetDeptPath(const QString& companyId) { return deptPath(companyId, QStringLiteral(" ")); }
+QString GetDeptPath(const QString& companyId) {
+    return deptPath(companyId, QStringLiteral(" "));
+}
 
-QString GetDeptPathCompact(const QString& companyId) { return deptPath(companyId, QString()); }
+QString GetDeptPathCompact(const QString& companyId) {
+    return deptPath(companyId, QString());
+}
 
 QString GetProgramTitle(const QString& composeId, const QString& programId, const QString& suffix) {
-    const QString name =
-        QueryBdeText(db(), QStringLiteral("SELECT PROGRAM_NAME FROM SYS_PROGRAM_TABLE") + programCondition(composeId, programId));
+    const QString name = QueryBdeText(db(), QStringLiteral("SELECT PROGRAM_NAME FROM SYS_PROGRAM_TABLE") +
+                                                programCondition(composeId, programId));
     if (!name.isEmpty() && !suffix.isEmpty() && name.contains(suffix))
         return name.left(name.indexOf(suffix));
     return name;
@@ -114,7 +122,8 @@ bool RenameProgramTitle(const QString& newTitle, const QString& composeId, const
     const QString where = programCondition(composeId, programId);
     if (QueryBdeText(db(), QStringLiteral("SELECT PROGRAM_NAME FROM SYS_PROGRAM_TABLE") + where).isEmpty())
         return false;
-    return ExecBdeSql(db(), QStringLiteral("UPDATE SYS_PROGRAM_TABLE SET PROGRAM_NAME = ") + QuotedStr(newTitle + suffix) + where);
+    return ExecBdeSql(db(), QStringLiteral("UPDATE SYS_PROGRAM_TABLE SET PROGRAM_NAME = ") +
+                                QuotedStr(newTitle + suffix) + where);
 }
 
 void ShowPictureFile(const QString& caption, const QString& fileName, const QString& typeName) {

@@ -31,7 +31,9 @@ void TShared::SetRewardsTitle(const QString& title) {
     RewardsProgramName = title + QStringLiteral("资料管理");
 }
 
-void TShared::Reset() { *this = TShared(); }
+void TShared::Reset() {
+    *this = TShared();
+}
 
 TShared& Shared() {
     static TShared shared;

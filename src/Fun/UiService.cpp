@@ -184,7 +184,9 @@ IUiService* g_current = &g_standard;
 
 } // namespace
 
-IUiService& Ui() { return *g_current; }
+IUiService& Ui() {
+    return *g_current;
+}
 
 IUiService* SetUiService(IUiService* service) {
     IUiService* previous = g_current;

@@ -13,7 +13,9 @@ namespace {
 TStartUpOutcome g_outcome = TStartUpOutcome::NotRun;
 }
 
-TStartUpOutcome LastStartUpOutcome() { return g_outcome; }
+TStartUpOutcome LastStartUpOutcome() {
+    return g_outcome;
+}
 
 int RunStartUp(const TStartUpParts& parts) {
     g_outcome = TStartUpOutcome::NotRun;
@@ -38,15 +40,18 @@ int RunStartUp(const TStartUpParts& parts) {
     // ends the program cleanly.
     double administrators = -1;
     GuardedCall([&] {
-        administrators = QueryBdeNumber(kProgramDatabaseName,
-                                        QStringLiteral("SELECT  Count(USE_ID) from SYS_USER_TABLE WHERE  SYS_USER ='是'"));
+        administrators =
+            QueryBdeNumber(kProgramDatabaseName,
+                           QStringLiteral("SELECT  Count(USE_ID) from SYS_USER_TABLE WHERE  SYS_USER ='是'"));
     });
     if (administrators < 0) {
         g_outcome = TStartUpOutcome::CountFailed;
         return 1;
     }
     bool ok = false;
-    GuardedCall([&] { ok = administrators > 0 ? (parts.RunLogon && parts.RunLogon()) : (parts.RunEnrol && parts.RunEnrol()); });
+    GuardedCall([&] {
+        ok = administrators > 0 ? (parts.RunLogon && parts.RunLogon()) : (parts.RunEnrol && parts.RunEnrol());
+    });
     if (!ok) {
         g_outcome = TStartUpOutcome::Cancelled;
         return 0;

@@ -187,9 +187,15 @@ void TQZAppPopForm::FormShow() {
 }
 
 void TQZAppPopForm::FormKeyDown(QKeyEvent* event) {
-    FormKit::ClickFunctionKey(event, {.add = button_add, .edit = button_edit, .del = button_delete,
-                                      .save = button_save, .cancel = button_cancel, .find = button_find,
-                                      .print = Button_Print, .close = button_close, .ok = button_Ok});
+    FormKit::ClickFunctionKey(event, {.add = button_add,
+                                      .edit = button_edit,
+                                      .del = button_delete,
+                                      .save = button_save,
+                                      .cancel = button_cancel,
+                                      .find = button_find,
+                                      .print = Button_Print,
+                                      .close = button_close,
+                                      .ok = button_Ok});
 }
 
 void TQZAppPopForm::FormCloseQuery(bool& canClose) {

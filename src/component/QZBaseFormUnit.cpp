@@ -86,7 +86,8 @@ void LinkQuery(TQZQuery* query, TQZDataSource* dataSource, TUpdateSQL* update) {
     dataSource->ActiveColor = true;
 }
 
-void LoadRights(TQZChild* child, const QString& composeName, const QString& programName, TProgramRights& rights) {
+void LoadRights(TQZChild* child, const QString& composeName, const QString& programName,
+                TProgramRights& rights) {
     if (!composeName.isEmpty() && !programName.isEmpty())
         rights = child->GetRights(composeName, programName, Shared().CurrentUserID);
 }
@@ -189,14 +190,16 @@ void TQZSetForm::ResetImeNames(const QString& imeName) {
 // ---------------------------------------------------------------- TQZBaseForm
 
 TQZBaseForm::TQZBaseForm(QWidget* parent) : QDialog(parent) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("宋体"), 9));
     QZChild = new TQZChild(this);
     QZSetForm = new TQZSetForm(this);
 }
 
-TQZBaseForm::~TQZBaseForm() { QZChild->OwnerDestroy(); }
+TQZBaseForm::~TQZBaseForm() {
+    QZChild->OwnerDestroy();
+}
 
 void TQZBaseForm::FormCreate() {
     QZSetForm->DataBaseName = kProgramDatabaseName;
@@ -323,9 +326,14 @@ void TQZAppForm::bindClick(QAbstractButton* button, std::function<void()> handle
 }
 
 void TQZAppForm::FormKeyDown(QKeyEvent* event) {
-    FormKit::ClickFunctionKey(event, {.add = button_add, .edit = button_edit, .del = button_delete,
-                                      .save = button_save, .cancel = button_cancel, .find = button_find,
-                                      .print = button_print, .close = button_close});
+    FormKit::ClickFunctionKey(event, {.add = button_add,
+                                      .edit = button_edit,
+                                      .del = button_delete,
+                                      .save = button_save,
+                                      .cancel = button_cancel,
+                                      .find = button_find,
+                                      .print = button_print,
+                                      .close = button_close});
 }
 
 void TQZAppForm::button_saveClick() {
@@ -333,7 +341,9 @@ void TQZAppForm::button_saveClick() {
     ToolBar1->setFocus();
 }
 
-void TQZAppForm::button_closeClick() { close(); }
+void TQZAppForm::button_closeClick() {
+    close();
+}
 
 void TQZAppForm::FormClose() {
     TQZBaseForm::FormClose();
@@ -350,8 +360,8 @@ void TQZAppForm::FormShow() {
 // ---------------------------------------------------------------- TQZDForm
 
 TQZDForm::TQZDForm(QWidget* parent)
-    : TQZAppForm(parent), m_query(std::make_unique<TQZQuery>(this)), m_ds(std::make_unique<TQZDataSource>(this)),
-      m_update(std::make_unique<TUpdateSQL>()) {
+    : TQZAppForm(parent), m_query(std::make_unique<TQZQuery>(this)),
+      m_ds(std::make_unique<TQZDataSource>(this)), m_update(std::make_unique<TUpdateSQL>()) {
     Query = m_query.get();
     DS = m_ds.get();
     UpdateSQL1 = m_update.get();

@@ -51,7 +51,8 @@ void ApplySharedSettings(TQZChild* child);
 // through `update`, shown by `dataSource` (named "DS") that colours the fields.
 void LinkQuery(TQZQuery* query, TQZDataSource* dataSource, TUpdateSQL* update);
 // The rights from the companion when both names are set; otherwise `rights` stays.
-void LoadRights(TQZChild* child, const QString& composeName, const QString& programName, TProgramRights& rights);
+void LoadRights(TQZChild* child, const QString& composeName, const QString& programName,
+                TProgramRights& rights);
 // Add, edit and delete follow the add right, print the print right.
 void EnableByRights(const TProgramRights& rights, QWidget* add, QWidget* edit, QWidget* del, QWidget* print);
 // Hands the rights to the data source (edit and delete follow the add right).

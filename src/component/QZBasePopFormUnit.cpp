@@ -78,9 +78,15 @@ void TQZPopEditBase::FormKeyDown(QKeyEvent* event) {
 }
 
 void TQZPopEditBase::clickFunctionKey(QKeyEvent* event, QPushButton* find) {
-    FormKit::ClickFunctionKey(event, {.add = Button_add, .edit = button_edit, .del = button_delete,
-                                      .save = button_save, .cancel = button_cancel, .find = find,
-                                      .print = Button_Print, .close = button_close, .ok = button_Ok});
+    FormKit::ClickFunctionKey(event, {.add = Button_add,
+                                      .edit = button_edit,
+                                      .del = button_delete,
+                                      .save = button_save,
+                                      .cancel = button_cancel,
+                                      .find = find,
+                                      .print = Button_Print,
+                                      .close = button_close,
+                                      .ok = button_Ok});
 }
 
 void TQZPopEditBase::Button_addClick() {

@@ -56,7 +56,9 @@ namespace {
 
 const char* const kChildProperty = "qzChild";
 
-QString database(const QString& name) { return name.isEmpty() ? kProgramDatabaseName : name; }
+QString database(const QString& name) {
+    return name.isEmpty() ? kProgramDatabaseName : name;
+}
 
 QString checkedNumber(const QString& text) {
     bool ok = false;
@@ -66,11 +68,19 @@ QString checkedNumber(const QString& text) {
     return text.trimmed();
 }
 
-QString numberText(double v) { return QString::number(qlonglong(v)); }
+QString numberText(double v) {
+    return QString::number(qlonglong(v));
+}
 
-bool isGrid(QWidget* w) { return dynamic_cast<IQZNDBGrid*>(w) || dynamic_cast<IQZDBGrid*>(w); }
-bool isMemo(QWidget* w) { return qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w); }
-bool isDataMemo(QWidget* w) { return dynamic_cast<TQZDBMemo*>(w) || (isMemo(w) && dynamic_cast<IQZFieldControl*>(w)); }
+bool isGrid(QWidget* w) {
+    return dynamic_cast<IQZNDBGrid*>(w) || dynamic_cast<IQZDBGrid*>(w);
+}
+bool isMemo(QWidget* w) {
+    return qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+}
+bool isDataMemo(QWidget* w) {
+    return dynamic_cast<TQZDBMemo*>(w) || (isMemo(w) && dynamic_cast<IQZFieldControl*>(w));
+}
 
 // The OnSelect handler of the edits that have one.
 TSelectEvent* selectHandler(QWidget* w) {
@@ -95,7 +105,8 @@ void moveFocus(QWidget* from, bool forward) {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == from)
             return;
-        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window)) {
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(window)) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }
@@ -151,7 +162,8 @@ bool TQZChild::eventFilter(QObject* watched, QEvent* event) {
             GuardedCall([&] { ownerShow(); });
         return false;
     case QEvent::WindowStateChange:
-        GuardedCall([&] { ownerWindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState()); });
+        GuardedCall(
+            [&] { ownerWindowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState()); });
         return false;
     default:
         return false;
@@ -261,8 +273,8 @@ quintptr TQZChild::ShowChild(int mode) {
         QWidget* main = MessageTargetWindow();
         QPoint at(2, 0);
         if (main)
-            at = ChildPosition(main->frameGeometry().height(), main->width(), m_owner->frameGeometry().height(),
-                               m_owner->frameGeometry().width());
+            at = ChildPosition(main->frameGeometry().height(), main->width(),
+                               m_owner->frameGeometry().height(), m_owner->frameGeometry().width());
         result = FormKey(m_owner);
         if (m_formHandle)
             PostFormMessage(TFormMessage::Show, m_formHandle);
@@ -385,28 +397,32 @@ void TQZChild::StyleOwnerControls(QWidget* owner) {
 
 // ---------------------------------------------------------------- rights
 
-TProgramRights TQZChild::GetRights(const QString& composeName, const QString& programName, const QString& userId) {
+TProgramRights TQZChild::GetRights(const QString& composeName, const QString& programName,
+                                   const QString& userId) {
     TProgramRights rights;
     const QString db = database(DataBaseName);
     const double compose =
-        QueryBdeNumber(db, QStringLiteral("SELECT COMPOSE_ID FROM  SYS_COMPOSE_TABLE WHERE COMPOSE_NAME =") + QuotedStr(composeName));
+        QueryBdeNumber(db, QStringLiteral("SELECT COMPOSE_ID FROM  SYS_COMPOSE_TABLE WHERE COMPOSE_NAME =") +
+                               QuotedStr(composeName));
     if (compose == 0) {
         ShowInfoBox(composeName + QStringLiteral("程序组找不到"));
         return rights;
     }
-    const double program = QueryBdeNumber(db, QStringLiteral("SELECT PROGRAM_ID FROM  SYS_PROGRAM_TABLE WHERE PROGRAM_NAME =") +
-                                                  QuotedStr(programName) + QStringLiteral(" and COMPOSE_ID =") +
-                                                  numberText(compose));
+    const double program = QueryBdeNumber(
+        db, QStringLiteral("SELECT PROGRAM_ID FROM  SYS_PROGRAM_TABLE WHERE PROGRAM_NAME =") +
+                QuotedStr(programName) + QStringLiteral(" and COMPOSE_ID =") + numberText(compose));
     if (program == 0) {
         ShowInfoBox(programName + QStringLiteral("程序找不到"));
         return rights;
     }
-    auto q = OpenBdeQuery(db, QStringLiteral("SELECT * FROM  SYS_RIGHT_TABLE WHERE COMPOSE_ID =") + numberText(compose) +
-                                  QStringLiteral(" and PROGRAM_ID =") + numberText(program) + QStringLiteral(" and USE_ID =") +
-                                  QuotedStr(userId));
+    auto q = OpenBdeQuery(db, QStringLiteral("SELECT * FROM  SYS_RIGHT_TABLE WHERE COMPOSE_ID =") +
+                                  numberText(compose) + QStringLiteral(" and PROGRAM_ID =") +
+                                  numberText(program) + QStringLiteral(" and USE_ID =") + QuotedStr(userId));
     if (q->IsEmpty())
         return rights;
-    auto yes = [&](const char* column) { return q->FieldByName(QLatin1String(column))->AsString() == QStringLiteral("是"); };
+    auto yes = [&](const char* column) {
+        return q->FieldByName(QLatin1String(column))->AsString() == QStringLiteral("是");
+    };
     rights.AddRight = yes("ADD_RIGHT");
     rights.EditRight = yes("EDIT_RIGHT");
     rights.DeleteRight = yes("DELETE_RIGHT");
@@ -421,10 +437,12 @@ TProgramRights TQZChild::GetRights(const QString& composeName, const QString& pr
 void TQZChild::GetRight(const QString& userId, const QString& composeId, QString& value, int rightIndex,
                         const QString& programId) {
     value = QStringLiteral("否");
-    const QVariant v = QueryBdeValues(database(DataBaseName),
-                                      QStringLiteral("SELECT %1 FROM SYS_RIGHT_TABLE WHERE USE_ID = %2 AND COMPOSE_ID = %3 AND PROGRAM_ID = %4")
-                                          .arg(QLatin1String(RightColumns[rightIndex]), QuotedStr(userId),
-                                               checkedNumber(composeId), checkedNumber(programId)));
+    const QVariant v = QueryBdeValues(
+        database(DataBaseName),
+        QStringLiteral(
+            "SELECT %1 FROM SYS_RIGHT_TABLE WHERE USE_ID = %2 AND COMPOSE_ID = %3 AND PROGRAM_ID = %4")
+            .arg(QLatin1String(RightColumns[rightIndex]), QuotedStr(userId), checkedNumber(composeId),
+                 checkedNumber(programId)));
     if (v.isValid() && !v.isNull())
         value = v.toString();
 }
@@ -435,11 +453,16 @@ bool TQZChild::SetRight(const QString& userId, const QString& composeId, const Q
     const QString compose = checkedNumber(composeId);
     const QString program = checkedNumber(programId);
     const QString column = QLatin1String(RightColumns[rightIndex]);
-    const QString found = QueryBdeText(db, QStringLiteral("SELECT * FROM SYS_RIGHT_TABLE WHERE USE_ID = %1 AND COMPOSE_ID = %2 AND PROGRAM_ID = %3")
-                                               .arg(QuotedStr(userId), compose, program));
+    const QString found = QueryBdeText(
+        db, QStringLiteral(
+                "SELECT * FROM SYS_RIGHT_TABLE WHERE USE_ID = %1 AND COMPOSE_ID = %2 AND PROGRAM_ID = %3")
+                .arg(QuotedStr(userId), compose, program));
     if (!found.isEmpty())
-        return ExecBdeSql(db, QStringLiteral("UPDATE SYS_RIGHT_TABLE SET %1 = %2 WHERE USE_ID = %3 AND COMPOSE_ID = %4 AND PROGRAM_ID = %5 ")
-                           .arg(column, QuotedStr(value), QuotedStr(userId), compose, program));
-    return ExecBdeSql(db, QStringLiteral(" INSERT INTO SYS_RIGHT_TABLE(USE_ID,COMPOSE_ID,PROGRAM_ID, %1) VALUES(%2, %3,%4,%5)")
-                           .arg(column, QuotedStr(userId), compose, program, QuotedStr(value)));
+        return ExecBdeSql(db, QStringLiteral("UPDATE SYS_RIGHT_TABLE SET %1 = %2 WHERE USE_ID = %3 AND "
+                                             "COMPOSE_ID = %4 AND PROGRAM_ID = %5 ")
+                                  .arg(column, QuotedStr(value), QuotedStr(userId), compose, program));
+    return ExecBdeSql(
+        db,
+        QStringLiteral(" INSERT INTO SYS_RIGHT_TABLE(USE_ID,COMPOSE_ID,PROGRAM_ID, %1) VALUES(%2, %3,%4,%5)")
+            .arg(column, QuotedStr(userId), compose, program, QuotedStr(value)));
 }

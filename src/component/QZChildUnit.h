@@ -58,8 +58,9 @@ public:
     std::function<void()> OnDestroy;
     std::function<void()> OnShow;
 
-    static inline const char* const RightColumns[7] = {"ADD_RIGHT",   "EDIT_RIGHT",   "DElETE_RIGHT",  "BROWSE_RIGHT",
-                                                       "PRINT_RIGHT", "VERIFY_RIGHT", "CURRENCY_RIGHT"};
+    static inline const char* const RightColumns[7] = {"ADD_RIGHT",     "EDIT_RIGHT",  "DElETE_RIGHT",
+                                                       "BROWSE_RIGHT",  "PRINT_RIGHT", "VERIFY_RIGHT",
+                                                       "CURRENCY_RIGHT"};
 
     // Takes over the window's events and styles its controls; once, after the properties are set.
     void AttachToOwner();

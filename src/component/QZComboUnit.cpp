@@ -354,8 +354,7 @@ TQZLookupControl<Choice>::TQZLookupControl(QWidget* parent, TImeRule rule) : Cho
     m_lookup.OnKeyChange = [this] { showKey(); };
 }
 
-template <class Choice>
-void TQZLookupControl<Choice>::fill() {
+template <class Choice> void TQZLookupControl<Choice>::fill() {
     QScopedValueRollback<bool> syncing(m_syncing, true);
     this->clear();
     for (const TQZLookupBinding::Row& r : m_lookup.Rows())
@@ -363,14 +362,12 @@ void TQZLookupControl<Choice>::fill() {
     showRow(m_lookup.KeyRow());
 }
 
-template <class Choice>
-void TQZLookupControl<Choice>::showKey() {
+template <class Choice> void TQZLookupControl<Choice>::showKey() {
     QScopedValueRollback<bool> syncing(m_syncing, true);
     showRow(m_lookup.KeyRow());
 }
 
-template <class Choice>
-void TQZLookupControl<Choice>::showRow(int row) {
+template <class Choice> void TQZLookupControl<Choice>::showRow(int row) {
     if constexpr (std::is_base_of_v<QComboBox, Choice>) {
         this->setCurrentIndex(row);
     } else {
@@ -380,8 +377,7 @@ void TQZLookupControl<Choice>::showRow(int row) {
     }
 }
 
-template <class Choice>
-void TQZLookupControl<Choice>::Choose(int row) {
+template <class Choice> void TQZLookupControl<Choice>::Choose(int row) {
     if (m_syncing)
         return;
     bool taken = false;

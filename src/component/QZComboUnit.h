@@ -202,8 +202,7 @@ private:
 // (TQZChoiceCombo or TQZChoiceList) that shows the rows of its lookup binding
 // and marks the key's row. A row the user chooses goes into the field (or
 // KeyValue) unless the control is read-only, and raises OnClick.
-template <class Choice>
-class TQZLookupControl : public Choice, public IQZFieldControl {
+template <class Choice> class TQZLookupControl : public Choice, public IQZFieldControl {
 public:
     TDataSource* DataSource() const { return m_lookup.Master.DataSource(); }
     void SetDataSource(TDataSource* source) { m_lookup.Master.SetDataSource(source); }

@@ -22,8 +22,7 @@ void SelectOnEntry(TQZInputEdit* edit, const QFocusEvent* e);
 // focus-style steps around the widget's own focus handling, then the window's
 // OnEnter or OnExit; a focus loss to another window or to a pop-up is no exit.
 // A control adds its own steps through the hooks below.
-template <class Widget>
-class TQZFocusControl : public Widget, public TQZFocusStyle, public IQZControl {
+template <class Widget> class TQZFocusControl : public Widget, public TQZFocusStyle, public IQZControl {
 public:
     void SetStateColors(const QColor& color, const QColor& exitColor, const QColor& focusColor) override {
         SetFocusColors(color, exitColor, focusColor);

@@ -20,12 +20,17 @@ QEvent::Type TQZFormMessageEvent::TypeOf(TFormMessage message) {
 
 bool TQZFormMessageEvent::IsFormMessage(const QEvent* event) {
     const QEvent::Type t = event->type();
-    return t == TypeOf(TFormMessage::Hide) || t == TypeOf(TFormMessage::Show) || t == TypeOf(TFormMessage::Close);
+    return t == TypeOf(TFormMessage::Hide) || t == TypeOf(TFormMessage::Show) ||
+           t == TypeOf(TFormMessage::Close);
 }
 
-QWidget* MessageTargetWindow() { return g_target; }
+QWidget* MessageTargetWindow() {
+    return g_target;
+}
 
-void SetMessageTargetWindow(QWidget* window) { g_target = window; }
+void SetMessageTargetWindow(QWidget* window) {
+    g_target = window;
+}
 
 void PostFormMessage(TFormMessage message, quintptr key) {
     if (g_target)

@@ -29,7 +29,9 @@ private:
 };
 
 // The key a module window is known by: its handle.
-inline quintptr FormKey(const QWidget* window) { return reinterpret_cast<quintptr>(window); }
+inline quintptr FormKey(const QWidget* window) {
+    return reinterpret_cast<quintptr>(window);
+}
 
 // The main window the messages go to (set by the main-window manager when it
 // starts); null before, and then nothing is posted.

@@ -41,7 +41,9 @@ private:
 
 } // namespace
 
-TQZPageControl::TQZPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TGuardedTabBar(this)); }
+TQZPageControl::TQZPageControl(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new TGuardedTabBar(this));
+}
 
 void TQZPageControl::HookChanging() {
     if (!m_hooked) {
@@ -53,7 +55,8 @@ void TQZPageControl::HookChanging() {
 }
 
 void TQZPageControl::GuardChanging(bool& allowChange) {
-    for (TDataSource* ds : {DataSource1, DataSource2, DataSource3, DataSource4, DataSource5, DataSource6, DataSource7}) {
+    for (TDataSource* ds :
+         {DataSource1, DataSource2, DataSource3, DataSource4, DataSource5, DataSource6, DataSource7}) {
         if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
             ShowInfoBox(QStringLiteral("必须先保存或取消新增的数据或修改后的数据"));
             allowChange = false;

@@ -16,8 +16,9 @@ class TQZPageControl : public QTabWidget {
 public:
     explicit TQZPageControl(QWidget* parent = nullptr);
 
-    TDataSource *DataSource1 = nullptr, *DataSource2 = nullptr, *DataSource3 = nullptr, *DataSource4 = nullptr,
-                *DataSource5 = nullptr, *DataSource6 = nullptr, *DataSource7 = nullptr;
+    TDataSource *DataSource1 = nullptr, *DataSource2 = nullptr, *DataSource3 = nullptr,
+                *DataSource4 = nullptr, *DataSource5 = nullptr, *DataSource6 = nullptr,
+                *DataSource7 = nullptr;
     TQZQuery* QyMaster = nullptr;
     QColor Color;
 

@@ -52,7 +52,8 @@ inline void ClickRelease(QWidget* control, QMouseEvent* e, bool& pressed,
         GuardedCall([&] { onClick(control); });
 }
 
-inline void ClickDouble(QWidget* control, QMouseEvent* e, const std::function<void(QObject* sender)>& onDblClick) {
+inline void ClickDouble(QWidget* control, QMouseEvent* e,
+                        const std::function<void(QObject* sender)>& onDblClick) {
     e->accept();
     if (e->button() == Qt::LeftButton && onDblClick)
         GuardedCall([&] { onDblClick(control); });

@@ -11,17 +11,21 @@ QString fromEnvOr(const char* variable, QStandardPaths::StandardLocation locatio
     const QString fromEnv = qEnvironmentVariable(variable);
     if (!fromEnv.isEmpty())
         return fromEnv;
-    return QDir(QStandardPaths::writableLocation(location)).filePath(QLatin1String(kAppFolder) + QLatin1Char('/') +
-                                                                     QLatin1String(fileName));
+    return QDir(QStandardPaths::writableLocation(location))
+        .filePath(QLatin1String(kAppFolder) + QLatin1Char('/') + QLatin1String(fileName));
 }
 
 } // namespace
 
 namespace AppPaths {
 
-QString AliasFile() { return fromEnvOr("QZ_ALIAS_FILE", QStandardPaths::GenericConfigLocation, "alias.ini"); }
+QString AliasFile() {
+    return fromEnvOr("QZ_ALIAS_FILE", QStandardPaths::GenericConfigLocation, "alias.ini");
+}
 
-QString RegistryFile() { return fromEnvOr("QZ_REGISTRY_FILE", QStandardPaths::GenericConfigLocation, "registry.ini"); }
+QString RegistryFile() {
+    return fromEnvOr("QZ_REGISTRY_FILE", QStandardPaths::GenericConfigLocation, "registry.ini");
+}
 
 QString DefaultDatabaseFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))

@@ -170,8 +170,12 @@ int Compare(const QString& a, const QString& b) {
     return CompareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
 }
 
-QByteArray Encode(const QString& text) { return codec()->fromUnicode(text); }
+QByteArray Encode(const QString& text) {
+    return codec()->fromUnicode(text);
+}
 
-QString Decode(const QByteArray& bytes) { return codec()->toUnicode(bytes); }
+QString Decode(const QByteArray& bytes) {
+    return codec()->toUnicode(bytes);
+}
 
 } // namespace Gbk

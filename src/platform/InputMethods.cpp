@@ -33,6 +33,8 @@ void Request(QWidget* widget, const QString& name) {
     SetEnabled(widget, true);
 }
 
-QString Current() { return Available().value(0); }
+QString Current() {
+    return Available().value(0);
+}
 
 } // namespace InputMethods

@@ -3,4 +3,6 @@
 
 #include <cmath>
 
-inline int RoundHalfEven(double value) { return int(std::nearbyint(value)); } // the default mode rounds to even
+inline int RoundHalfEven(double value) {
+    return int(std::nearbyint(value));
+} // the default mode rounds to even

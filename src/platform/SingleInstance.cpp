@@ -27,7 +27,8 @@ QString lockFolder() {
 
 } // namespace
 
-TSingleInstance::TSingleInstance(const QString& key, QObject* parent) : QObject(parent), m_name(instanceName(key)) {}
+TSingleInstance::TSingleInstance(const QString& key, QObject* parent)
+    : QObject(parent), m_name(instanceName(key)) {}
 
 TSingleInstance::~TSingleInstance() {
     if (m_server)

@@ -5,5 +5,9 @@
 #include <QObject>
 #include <QVariant>
 
-inline int TagOf(const QObject* object) { return object ? object->property("Tag").toInt() : 0; }
-inline void SetTag(QObject* object, int tag) { object->setProperty("Tag", tag); }
+inline int TagOf(const QObject* object) {
+    return object ? object->property("Tag").toInt() : 0;
+}
+inline void SetTag(QObject* object, int tag) {
+    object->setProperty("Tag", tag);
+}

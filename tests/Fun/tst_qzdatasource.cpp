@@ -1,6 +1,6 @@
-#include "TestEnv.h"
 #include "Fun/QZDataSource.h"
 #include "Fun/QZQuery.h"
+#include "TestEnv.h"
 #include "platform/Tag.h"
 #include "platform/db/Installer.h"
 
@@ -139,17 +139,35 @@ void TestQZDataSource::controlsFollowState() {
 
 void TestQZDataSource::buttonsFollowStateAndRights_data() {
     QTest::addColumn<QString>("state");
-    QTest::addColumn<QString>("denied"); // one right withdrawn, or empty
+    QTest::addColumn<QString>("denied");  // one right withdrawn, or empty
     QTest::addColumn<QString>("enabled"); // the enabled buttons
-    QTest::newRow("browse, all rights") << "browse" << "" << "add edit delete print check find";
-    QTest::newRow("edit, all rights") << "edit" << "" << "save cancel";
-    QTest::newRow("insert, all rights") << "insert" << "" << "save cancel";
-    QTest::newRow("browse, no add right") << "browse" << "add" << "edit delete print check find";
-    QTest::newRow("browse, no edit right") << "browse" << "edit" << "add delete print check find";
-    QTest::newRow("browse, no delete right") << "browse" << "delete" << "add edit print check find";
-    QTest::newRow("browse, no print right") << "browse" << "print" << "add edit delete check find";
-    QTest::newRow("browse, no check right") << "browse" << "check" << "add edit delete print find";
-    QTest::newRow("edit, no add right") << "edit" << "add" << "save cancel";
+    QTest::newRow("browse, all rights") << "browse"
+                                        << ""
+                                        << "add edit delete print check find";
+    QTest::newRow("edit, all rights") << "edit"
+                                      << ""
+                                      << "save cancel";
+    QTest::newRow("insert, all rights") << "insert"
+                                        << ""
+                                        << "save cancel";
+    QTest::newRow("browse, no add right") << "browse"
+                                          << "add"
+                                          << "edit delete print check find";
+    QTest::newRow("browse, no edit right") << "browse"
+                                           << "edit"
+                                           << "add delete print check find";
+    QTest::newRow("browse, no delete right") << "browse"
+                                             << "delete"
+                                             << "add edit print check find";
+    QTest::newRow("browse, no print right") << "browse"
+                                            << "print"
+                                            << "add edit delete check find";
+    QTest::newRow("browse, no check right") << "browse"
+                                            << "check"
+                                            << "add edit delete print find";
+    QTest::newRow("edit, no add right") << "edit"
+                                        << "add"
+                                        << "save cancel";
 }
 
 void TestQZDataSource::buttonsFollowStateAndRights() {
@@ -173,9 +191,9 @@ void TestQZDataSource::buttonsFollowStateAndRights() {
         w.query.Edit();
         w.query.Cancel();
     }
-    const QList<QPair<const char*, QPushButton*>> buttons{{"add", w.add},     {"edit", w.edit},   {"delete", w.del},
-                                                          {"print", w.print}, {"check", w.check}, {"save", w.save},
-                                                          {"cancel", w.cancel}, {"find", w.find}};
+    const QList<QPair<const char*, QPushButton*>> buttons{
+        {"add", w.add},     {"edit", w.edit}, {"delete", w.del},    {"print", w.print},
+        {"check", w.check}, {"save", w.save}, {"cancel", w.cancel}, {"find", w.find}};
     QStringList on;
     for (const auto& b : buttons)
         if (b.second->isEnabled())

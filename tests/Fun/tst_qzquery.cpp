@@ -1,7 +1,7 @@
-#include "ScriptedUi.h"
-#include "TestEnv.h"
 #include "Fun/AppException.h"
 #include "Fun/QZQuery.h"
+#include "ScriptedUi.h"
+#include "TestEnv.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Schema.h"
@@ -22,11 +22,14 @@ void fillUpdateObject(TUpdateSQL& u, const QString& table, const QStringList& ke
     }
     for (const QString& k : key)
         where << k + QStringLiteral(" = :OLD_") + k;
-    u.ModifySQL = QStringList{QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")),
+    u.ModifySQL = QStringList{QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                  sets.join(QStringLiteral(", ")),
                               QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))};
-    u.InsertSQL = QStringList{QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QLatin1Char(',')) +
-                              QStringLiteral(") VALUES (") + params.join(QLatin1Char(',')) + QLatin1Char(')')};
-    u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))};
+    u.InsertSQL = QStringList{QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                              cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                              params.join(QLatin1Char(',')) + QLatin1Char(')')};
+    u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
+                              where.join(QStringLiteral(" AND "))};
 }
 
 struct Fixture {
@@ -64,7 +67,9 @@ struct WindowQuery {
 };
 
 // Runs a window action as an event-loop entry point would.
-void act(const std::function<void()>& f) { GuardedCall(f); }
+void act(const std::function<void()>& f) {
+    GuardedCall(f);
+}
 
 // A grid standing in for the program's list grid: a saved layout and a log.
 class FakeGrid : public IQZNDBGrid {
@@ -88,7 +93,8 @@ public:
     void RecomputeFooters() override {}
 };
 
-TFieldsData fd(const QString& name, const QString& label, const QString& kind = QStringLiteral("C"), int width = 0) {
+TFieldsData fd(const QString& name, const QString& label, const QString& kind = QStringLiteral("C"),
+               int width = 0) {
     TFieldsData d;
     d.FieldName = name;
     d.DisplayLabel = label;
@@ -119,7 +125,8 @@ private Q_SLOTS:
 void TestQZQuery::statusRules_data() {
     QTest::addColumn<QStringList>("allowed");
     QTest::addColumn<QStringList>("blocking");
-    QTest::addColumn<bool>("onMaster"); // the lists and status belong to the master; the action is on its detail
+    QTest::addColumn<bool>(
+        "onMaster"); // the lists and status belong to the master; the action is on its detail
     QTest::addColumn<QString>("statusMsg");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("action");
@@ -127,42 +134,88 @@ void TestQZQuery::statusRules_data() {
     const QStringList none;
     const QStringList unverified{QStringLiteral("未审核")};
     const QStringList verified{QStringLiteral("已审核")};
-    QTest::newRow("own edit, not allowed") << unverified << none << false << "" << "已审核" << "edit"
+    QTest::newRow("own edit, not allowed") << unverified << none << false << ""
+                                           << "已审核"
+                                           << "edit"
                                            << "状态为： “ 已审核 ”  的记录不能编辑";
     QTest::newRow("own edit, allowed by a second assignment")
-        << QStringList{"未审核", "待定"} << none << false << "" << "待定" << "edit" << "";
+        << QStringList{"未审核", "待定"} << none << false << ""
+        << "待定"
+        << "edit"
+        << "";
     QTest::newRow("both lists: only the blocking one counts")
-        << verified << QStringList{"作废"} << false << "" << "待定" << "edit" << "";
-    QTest::newRow("blank status is not subject") << unverified << none << false << "" << "  " << "edit" << "";
-    QTest::newRow("trailing blank differs") << unverified << none << false << "" << "未审核 " << "edit"
+        << verified << QStringList{"作废"} << false << ""
+        << "待定"
+        << "edit"
+        << "";
+    QTest::newRow("blank status is not subject") << unverified << none << false << ""
+                                                 << "  "
+                                                 << "edit"
+                                                 << "";
+    QTest::newRow("trailing blank differs") << unverified << none << false << ""
+                                            << "未审核 "
+                                            << "edit"
                                             << "状态为： “ 未审核  ”  的记录不能编辑";
-    QTest::newRow("own delete, blocked") << none << verified << false << "" << "已审核" << "delete"
+    QTest::newRow("own delete, blocked") << none << verified << false << ""
+                                         << "已审核"
+                                         << "delete"
                                          << "状态为：  “ 已审核 ”   的记录不能删除";
-    QTest::newRow("own delete, not allowed") << unverified << none << false << "" << "已审核" << "delete"
+    QTest::newRow("own delete, not allowed") << unverified << none << false << ""
+                                             << "已审核"
+                                             << "delete"
                                              << "状态为： “ 已审核 ”   的记录不能删除";
-    QTest::newRow("detail append, master empty") << none << none << true << "" << "<no row>" << "append"
+    QTest::newRow("detail append, master empty") << none << none << true << ""
+                                                 << "<no row>"
+                                                 << "append"
                                                  << "主数据库页面没有数据纪录，从数据页面不能有新的纪录";
-    QTest::newRow("detail append, master blocked") << none << verified << true << "" << "已审核" << "append"
+    QTest::newRow("detail append, master blocked") << none << verified << true << ""
+                                                   << "已审核"
+                                                   << "append"
                                                    << "主档纪录状态为：  “已审核 ”  的从档不能增加新记录";
-    QTest::newRow("detail append, master blocked, subject word") << none << verified << true << "员工奖罚" << "已审核"
-                                                                 << "append" << "员工奖罚的状态是 “已审核 ” , 不能增加新的记录";
-    QTest::newRow("detail append, master not allowed") << unverified << none << true << "" << "已审核" << "append"
+    QTest::newRow("detail append, master blocked, subject word")
+        << none << verified << true << "员工奖罚"
+        << "已审核"
+        << "append"
+        << "员工奖罚的状态是 “已审核 ” , 不能增加新的记录";
+    QTest::newRow("detail append, master not allowed") << unverified << none << true << ""
+                                                       << "已审核"
+                                                       << "append"
                                                        << "主档纪录状态为： “ 已审核 ”的从档不能增加新记录";
     QTest::newRow("detail append, master not allowed, subject word")
-        << unverified << none << true << "员工奖罚" << "已审核" << "append" << "员工奖罚的状态是 “ 已审核 ” , 不能增加新的记录";
-    QTest::newRow("detail edit, master blocked") << none << verified << true << "" << "已审核" << "edit"
+        << unverified << none << true << "员工奖罚"
+        << "已审核"
+        << "append"
+        << "员工奖罚的状态是 “ 已审核 ” , 不能增加新的记录";
+    QTest::newRow("detail edit, master blocked") << none << verified << true << ""
+                                                 << "已审核"
+                                                 << "edit"
                                                  << "主档纪录状态为：  “已审核 ”  的记录不能编辑";
-    QTest::newRow("detail edit, master blocked, subject word") << none << verified << true << "员工奖罚" << "已审核" << "edit"
+    QTest::newRow("detail edit, master blocked, subject word") << none << verified << true << "员工奖罚"
+                                                               << "已审核"
+                                                               << "edit"
                                                                << "员工奖罚的状态是 “已审核 ” , 不能修改记录";
-    QTest::newRow("detail edit, master not allowed") << unverified << none << true << "" << "已审核" << "edit"
+    QTest::newRow("detail edit, master not allowed") << unverified << none << true << ""
+                                                     << "已审核"
+                                                     << "edit"
                                                      << "主档纪录状态为： “ 已审核 ”的记录不能编辑";
     QTest::newRow("detail edit, master not allowed, subject word")
-        << unverified << none << true << "员工奖罚" << "已审核" << "edit" << "员工奖罚的状态是 “ 已审核 ” , 不能修改记录";
-    QTest::newRow("detail delete, master refused") << unverified << none << true << "" << "已审核" << "delete"
+        << unverified << none << true << "员工奖罚"
+        << "已审核"
+        << "edit"
+        << "员工奖罚的状态是 “ 已审核 ” , 不能修改记录";
+    QTest::newRow("detail delete, master refused") << unverified << none << true << ""
+                                                   << "已审核"
+                                                   << "delete"
                                                    << "主档纪录状态为： “ 已审核 ”   的记录不能删除";
     QTest::newRow("detail delete, master refused, subject word")
-        << none << verified << true << "员工奖罚" << "已审核" << "delete" << "员工奖罚的状态是 “ 已审核 ” , 该记录不能删除";
-    QTest::newRow("detail delete, master allowed") << unverified << none << true << "" << "未审核" << "delete" << "";
+        << none << verified << true << "员工奖罚"
+        << "已审核"
+        << "delete"
+        << "员工奖罚的状态是 “ 已审核 ” , 该记录不能删除";
+    QTest::newRow("detail delete, master allowed") << unverified << none << true << ""
+                                                   << "未审核"
+                                                   << "delete"
+                                                   << "";
 }
 
 void TestQZQuery::statusRules() {
@@ -175,9 +228,12 @@ void TestQZQuery::statusRules() {
     QFETCH(QString, message);
     Fixture fx;
     if (status != QLatin1String("<no row>"))
-        fx.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID, STATUS) VALUES ('S1', %1)")
-                           .arg(QuotedStr(status)));
-    fx.db->Execute(QStringLiteral("INSERT INTO QZ_REWARDS_MASTER_FILE_TABLE (FILE_RECORD_ID, REWARDS_RECORD_ID) VALUES ('C1', 'S1')"));
+        fx.db->Execute(
+            QStringLiteral(
+                "INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID, STATUS) VALUES ('S1', %1)")
+                .arg(QuotedStr(status)));
+    fx.db->Execute(QStringLiteral(
+        "INSERT INTO QZ_REWARDS_MASTER_FILE_TABLE (FILE_RECORD_ID, REWARDS_RECORD_ID) VALUES ('C1', 'S1')"));
     WindowQuery master(QStringLiteral("QZ_EMPLOYEE_REWARDS_TABLE"), {QStringLiteral("REWARDS_RECORD_ID")});
     WindowQuery detail(QStringLiteral("QZ_REWARDS_MASTER_FILE_TABLE"), {QStringLiteral("FILE_RECORD_ID")});
     TQZQuery& ruled = master.q;
@@ -200,7 +256,8 @@ void TestQZQuery::statusRules() {
         else
             target.Append();
     });
-    QCOMPARE(fx.ui.Texts(), message.isEmpty() ? QStringList{} : QStringList{QStringLiteral("info: ") + message});
+    QCOMPARE(fx.ui.Texts(),
+             message.isEmpty() ? QStringList{} : QStringList{QStringLiteral("info: ") + message});
     if (message.isEmpty() && action != QLatin1String("delete"))
         QVERIFY(target.State() == dsEdit || target.State() == dsInsert);
     else if (!message.isEmpty())
@@ -209,7 +266,8 @@ void TestQZQuery::statusRules() {
 
 void TestQZQuery::editValuesAndVerify() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID, STATUS) VALUES ('S1', '已审核')"));
+    fx.db->Execute(QStringLiteral(
+        "INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID, STATUS) VALUES ('S1', '已审核')"));
     WindowQuery w(QStringLiteral("QZ_EMPLOYEE_REWARDS_TABLE"), {QStringLiteral("REWARDS_RECORD_ID")});
     TEditDataArray edits{{QStringLiteral("EDIT_NAME"), QString(), QStringLiteral("李四")},
                          {QStringLiteral("EDIT_DATE"), QString(), QStringLiteral("2026-12-11")}};
@@ -220,7 +278,8 @@ void TestQZQuery::editValuesAndVerify() {
     // The audit passes the status rules and writes the three audit columns.
     act([&] { w.q.SetVerifyStatus(QStringLiteral("未审核")); });
     QVERIFY(fx.ui.Shown.isEmpty());
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT STATUS || VERIFY_NAME || VERIFY_DATE || coalesce(EDIT_NAME, '-') FROM QZ_EMPLOYEE_REWARDS_TABLE")),
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT STATUS || VERIFY_NAME || VERIFY_DATE || coalesce(EDIT_NAME, "
+                                      "'-') FROM QZ_EMPLOYEE_REWARDS_TABLE")),
              QStringLiteral("未审核张三2026-12-12-"));
     QCOMPARE(w.q.State(), dsBrowse);
     // Edit writes the edit values...
@@ -245,16 +304,17 @@ void TestQZQuery::automaticValues() {
     Fixture fx;
     fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID) VALUES "
                                   "('001', 'G001', 12), ('002', 'G001', 3), ('12', 'G002', 40)"));
-    fx.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID, REWARDS_ID) VALUES "
-                                  "('S1', '2026000041'), ('S2', '2025000099')"));
+    fx.db->Execute(
+        QStringLiteral("INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID, REWARDS_ID) VALUES "
+                       "('S1', '2026000041'), ('S2', '2025000099')"));
     struct Case {
         const char* name;
         TInsertData rule;
         const char* table;
         const char* expected; // "<fail>" when the rule fails
     };
-    auto rule = [](const char* field, const char* kind, int width, const char* prefix = "", const char* cond = "",
-                   const char* value = "") {
+    auto rule = [](const char* field, const char* kind, int width, const char* prefix = "",
+                   const char* cond = "", const char* value = "") {
         TInsertData d;
         d.FieldName = QString::fromUtf8(field);
         d.Label = QStringLiteral("编号");
@@ -268,11 +328,14 @@ void TestQZQuery::automaticValues() {
     const Case cases[] = {
         {"A: a constant", rule("NOTE", "a", 0, "", "", "未审核"), "SYS_COMPANY_TABLE", "未审核"},
         {"A: empty value fails", rule("NOTE", "A", 0), "SYS_COMPANY_TABLE", "<fail>"},
-        {"C width 3: two stored digits read as three", rule("COMPANY_ID", "C", 3), "SYS_COMPANY_TABLE", "121"},
+        {"C width 3: two stored digits read as three", rule("COMPANY_ID", "C", 3), "SYS_COMPANY_TABLE",
+         "121"},
         {"C width 3 after a prefix", rule("COMPANY_ID", "C", 3, "001"), "SYS_COMPANY_TABLE", "001001"},
         {"C width 0: largest + 1", rule("ORDER_ID", "C", 0), "SYS_COMPANY_TABLE", "41"},
-        {"C width 0 with a scope", rule("ORDER_ID", "C", 0, "", "PRIOR_ID = 'G001'"), "SYS_COMPANY_TABLE", "13"},
-        {"C width 3 with prefix and scope: \"02\" reads as 020", rule("COMPANY_ID", "C", 3, "0", "PRIOR_ID = 'G001'"), "SYS_COMPANY_TABLE", "0021"},
+        {"C width 0 with a scope", rule("ORDER_ID", "C", 0, "", "PRIOR_ID = 'G001'"), "SYS_COMPANY_TABLE",
+         "13"},
+        {"C width 3 with prefix and scope: \"02\" reads as 020",
+         rule("COMPANY_ID", "C", 3, "0", "PRIOR_ID = 'G001'"), "SYS_COMPANY_TABLE", "0021"},
         {"Y: year and counter", rule("REWARDS_ID", "Y", 10), "QZ_EMPLOYEE_REWARDS_TABLE", "2026000042"},
         {"Y width 4 leaves no digits", rule("REWARDS_ID", "Y", 4), "QZ_EMPLOYEE_REWARDS_TABLE", "<fail>"},
         {"M: month stamp", rule("REWARDS_ID", "M", 9), "QZ_EMPLOYEE_REWARDS_TABLE", "202612001"},
@@ -328,8 +391,10 @@ void TestQZQuery::uniqueRecordIds() {
     w.q.SetInsertData(&rules);
     w.q.Open();
     // A stored id of this second is skipped as well.
-    const QString now = QStringLiteral("S") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
-    fx.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID) VALUES (%1)").arg(QuotedStr(now)));
+    const QString now =
+        QStringLiteral("S") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss"));
+    fx.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID) VALUES (%1)")
+                       .arg(QuotedStr(now)));
     QStringList ids;
     for (int i = 0; i < 3; ++i) {
         w.q.Append();
@@ -341,13 +406,15 @@ void TestQZQuery::uniqueRecordIds() {
     QVERIFY(!ids.contains(now));
     for (const QString& id : ids)
         QCOMPARE(id.size(), 13);
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM QZ_EMPLOYEE_REWARDS_TABLE")), QStringLiteral("4"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM QZ_EMPLOYEE_REWARDS_TABLE")),
+             QStringLiteral("4"));
 }
 
 void TestQZQuery::keyCondition() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID, EDIT_DATE, NOTE) VALUES "
-                                  "('001', 'G001', 3, '2026-01-05', 'O''Neil')"));
+    fx.db->Execute(QStringLiteral(
+        "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID, EDIT_DATE, NOTE) VALUES "
+        "('001', 'G001', 3, '2026-01-05', 'O''Neil')"));
     TQZQuery q;
     q.DatabaseName = kProgramDatabaseName;
     q.SetTableName(QStringLiteral("SYS_COMPANY_TABLE"));
@@ -361,13 +428,16 @@ void TestQZQuery::keyCondition() {
     };
     const Case cases[] = {
         {"where COMPANY_ID = :OLD_COMPANY_ID", "COMPANY_ID ='001'"},
-        {"WHERE COMPANY_ID = :OLD_COMPANY_ID or PRIOR_ID = :OLD_PRIOR_ID", "COMPANY_ID ='001' AND PRIOR_ID ='G001'"},
-        {"WHERE ORDER_ID = :OLD_ORDER_ID AND EDIT_DATE = :OLD_EDIT_DATE", "ORDER_ID =3 AND EDIT_DATE ='2026-01-05'"},
+        {"WHERE COMPANY_ID = :OLD_COMPANY_ID or PRIOR_ID = :OLD_PRIOR_ID",
+         "COMPANY_ID ='001' AND PRIOR_ID ='G001'"},
+        {"WHERE ORDER_ID = :OLD_ORDER_ID AND EDIT_DATE = :OLD_EDIT_DATE",
+         "ORDER_ID =3 AND EDIT_DATE ='2026-01-05'"},
         {"WHERE NOTE = :OLD_NOTE", "NOTE ='O''Neil'"},
         {"", ""}, // no WHERE: no key, the cache is applied instead
     };
     for (const Case& c : cases) {
-        u.ModifySQL = QStringList{QStringLiteral("update SYS_COMPANY_TABLE set COMPANY_ID = :COMPANY_ID"), QString::fromUtf8(c.where)};
+        u.ModifySQL = QStringList{QStringLiteral("update SYS_COMPANY_TABLE set COMPANY_ID = :COMPANY_ID"),
+                                  QString::fromUtf8(c.where)};
         q.Edit();
         // A changed key column is still found by its old value.
         q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("999"));
@@ -377,7 +447,8 @@ void TestQZQuery::keyCondition() {
     QCOMPARE(q.SelectPrefix(), QStringLiteral("SELECT * FROM "));
     // The window's statements are copied, with the table put in when asked.
     u.InsertSQL = QStringList{QStringLiteral("insert into OTHER_TABLE (NOTE) VALUES (:NOTE)")};
-    u.ModifySQL = QStringList{QStringLiteral("update OTHER_TABLE set NOTE = :NOTE"), QStringLiteral("where NOTE = :OLD_NOTE")};
+    u.ModifySQL = QStringList{QStringLiteral("update OTHER_TABLE set NOTE = :NOTE"),
+                              QStringLiteral("where NOTE = :OLD_NOTE")};
     q.UpDateTable = false;
     q.BuildKeyCondition();
     QCOMPARE(q.SaveUpdateSql().ModifySQL.first(), QStringLiteral("update OTHER_TABLE set NOTE = :NOTE"));
@@ -396,12 +467,14 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
     w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("办公室"));
     w.q.Post();
     QVERIFY(w.q.PostDone);
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = '001'")), QStringLiteral("办公室"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = '001'")),
+             QStringLiteral("办公室"));
     // Edit changes the key too: the row is found by its old key.
     w.q.Edit();
     w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("002"));
     w.q.Post();
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(COMPANY_ID) FROM SYS_COMPANY_TABLE")), QStringLiteral("002"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(COMPANY_ID) FROM SYS_COMPANY_TABLE")),
+             QStringLiteral("002"));
     // A new record whose key is stored already overwrites nothing.
     act([&] {
         w.q.Append();
@@ -412,7 +485,8 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 数据库主键重复"});
     QCOMPARE(w.q.State(), dsInsert);
     QVERIFY(!w.q.PostDone);
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE")), QStringLiteral("办公室"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE")),
+             QStringLiteral("办公室"));
     w.q.Cancel();
     // Delete by key.
     w.q.SkipDeleteConfirm = true;
@@ -424,7 +498,8 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
 
 void TestQZQuery::rowDeletedByAnotherUser() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a')"));
+    fx.db->Execute(
+        QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a')"));
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
     w.q.Open();
     w.q.Edit();
@@ -438,9 +513,11 @@ void TestQZQuery::rowDeletedByAnotherUser() {
 
 void TestQZQuery::failingDetailDeleteKeepsMaster() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID) VALUES ('S1'), ('S2');"
-                                  "INSERT INTO QZ_REWARDS_MASTER_FILE_TABLE (FILE_RECORD_ID, REWARDS_RECORD_ID) VALUES ('C1', 'S1')"));
-    WindowQuery w(QStringLiteral("QZ_EMPLOYEE_REWARDS_TABLE"), {QStringLiteral("REWARDS_RECORD_ID")}, QStringLiteral("1 ORDER BY REWARDS_RECORD_ID"));
+    fx.db->Execute(QStringLiteral(
+        "INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID) VALUES ('S1'), ('S2');"
+        "INSERT INTO QZ_REWARDS_MASTER_FILE_TABLE (FILE_RECORD_ID, REWARDS_RECORD_ID) VALUES ('C1', 'S1')"));
+    WindowQuery w(QStringLiteral("QZ_EMPLOYEE_REWARDS_TABLE"), {QStringLiteral("REWARDS_RECORD_ID")},
+                  QStringLiteral("1 ORDER BY REWARDS_RECORD_ID"));
     w.q.KeyValue = QStringLiteral("REWARDS_RECORD_ID");
     w.q.DetailTable = QStringLiteral("NO_SUCH_TABLE"); // the detail delete fails
     w.q.DetailDError = QStringLiteral("附件");
@@ -448,7 +525,8 @@ void TestQZQuery::failingDetailDeleteKeepsMaster() {
     w.q.Open();
     act([&] { w.q.Delete(); });
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 附件删除过程发生错误"});
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM QZ_EMPLOYEE_REWARDS_TABLE")), QStringLiteral("2"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM QZ_EMPLOYEE_REWARDS_TABLE")),
+             QStringLiteral("2"));
     QCOMPARE(w.q.RecordCount(), 2); // the data set shows the record again
     QVERIFY(!w.q.PostDone);
     // With the right table both go.
@@ -457,8 +535,11 @@ void TestQZQuery::failingDetailDeleteKeepsMaster() {
     w.q.First();
     w.q.SkipDeleteConfirm = true;
     w.q.Delete();
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM QZ_REWARDS_MASTER_FILE_TABLE")), QStringLiteral("0"));
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(REWARDS_RECORD_ID) FROM QZ_EMPLOYEE_REWARDS_TABLE")), QStringLiteral("S2"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM QZ_REWARDS_MASTER_FILE_TABLE")),
+             QStringLiteral("0"));
+    QCOMPARE(
+        fx.scalar(QStringLiteral("SELECT group_concat(REWARDS_RECORD_ID) FROM QZ_EMPLOYEE_REWARDS_TABLE")),
+        QStringLiteral("S2"));
     // Deleting asks first; No stops.
     fx.ui.Answers = {false};
     act([&] { w.q.Delete(); });
@@ -498,7 +579,8 @@ void TestQZQuery::fieldChecks() {
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 备注是错误的数据"});
     w.q.FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("12.5"));
     w.q.Post();
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT EDIT_DATE FROM SYS_COMPANY_TABLE")), QStringLiteral("2026-01-05"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT EDIT_DATE FROM SYS_COMPANY_TABLE")),
+             QStringLiteral("2026-01-05"));
     // Opening an open query still calls the window's after-scroll handler once.
     int scrolls = 0;
     TQZQuery other;
@@ -513,19 +595,24 @@ void TestQZQuery::fieldChecks() {
 
 void TestQZQuery::checkRules() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME, PRIOR_ID, ORDER_ID) VALUES "
-                                  "('001', '办公室', 'G001', 1), ('002', '财务部', 'G001', 3)"));
-    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")}, QStringLiteral("1 ORDER BY COMPANY_ID"));
+    fx.db->Execute(
+        QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME, PRIOR_ID, ORDER_ID) VALUES "
+                       "('001', '办公室', 'G001', 1), ('002', '财务部', 'G001', 3)"));
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")},
+                  QStringLiteral("1 ORDER BY COMPANY_ID"));
     TCheckDataArray rules(2);
     // rule 1: the order number is unique among siblings (department window)
-    rules[0].Fields[0] = {QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), {}, {}, QStringLiteral("C")};
-    rules[0].Fields[1] = {QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), {}, {}, QStringLiteral("C")};
+    rules[0].Fields[0] = {
+        QStringLiteral("PRIOR_ID"), QStringLiteral("PRIOR_ID"), {}, {}, QStringLiteral("C")};
+    rules[0].Fields[1] = {
+        QStringLiteral("ORDER_ID"), QStringLiteral("ORDER_ID"), {}, {}, QStringLiteral("C")};
     rules[0].SqlPrefix = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
     rules[0].KeyField = QStringLiteral("ORDER_ID");
     rules[0].Message = QStringLiteral("序号重复");
     rules[0].MustBeUnique = true;
     // rule 2: the id is unique
-    rules[1].Fields[0] = {QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"), {}, {}, QStringLiteral("c")};
+    rules[1].Fields[0] = {
+        QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"), {}, {}, QStringLiteral("c")};
     rules[1].SqlPrefix = rules[0].SqlPrefix;
     rules[1].KeyField = QStringLiteral("COMPANY_ID");
     rules[1].Message = QStringLiteral("纪录编号重复");
@@ -536,7 +623,8 @@ void TestQZQuery::checkRules() {
     QString sql;
     w.q.Edit();
     w.q.BuildCheckSql(0, changed, sql);
-    QCOMPARE(sql, QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE PRIOR_ID='G001' and ORDER_ID='1'"));
+    QCOMPARE(sql, QStringLiteral(
+                      "SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE PRIOR_ID='G001' and ORDER_ID='1'"));
     QVERIFY(!changed); // unchanged values: the uniqueness rule is not run
     QVERIFY(w.q.Validate());
     // A taken order number is refused with the rule's message...
@@ -573,7 +661,8 @@ void TestQZQuery::checkRules() {
 
     // An existence rule fills fields from the found row; a warning asks once per statement.
     TCheckDataArray exists(1);
-    exists[0].Fields[0] = {QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"), {}, {}, QStringLiteral("C")};
+    exists[0].Fields[0] = {
+        QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_ID"), {}, {}, QStringLiteral("C")};
     exists[0].SqlPrefix = QStringLiteral("SELECT COMPANY_NAME, ORDER_ID FROM SYS_COMPANY_TABLE WHERE ");
     exists[0].KeyField = QStringLiteral("COMPANY_ID");
     exists[0].FillFields = QStringLiteral("NOTE, COMPANY_BANK");
@@ -609,7 +698,8 @@ void TestQZQuery::savedLayoutAndFieldSettings() {
     fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID) VALUES ('001')"));
     TQZQuery q;
     q.DatabaseName = kProgramDatabaseName;
-    q.SQL = QStringList{QStringLiteral("SELECT COMPANY_ID, COMPANY_NAME, ORDER_ID, EDIT_DATE, NOTE FROM SYS_COMPANY_TABLE")};
+    q.SQL = QStringList{
+        QStringLiteral("SELECT COMPANY_ID, COMPANY_NAME, ORDER_ID, EDIT_DATE, NOTE FROM SYS_COMPANY_TABLE")};
     FakeGrid grid;
     q.DBNGride = &grid;
     TFieldsDataArray fields{fd(QStringLiteral("COMPANY_ID"), QStringLiteral("编号")),

@@ -1,10 +1,10 @@
-#include "ScriptedUi.h"
-#include "TestEnv.h"
 #include "Fun/AppException.h"
 #include "Fun/DMUnit.h"
 #include "Fun/ErrorMsgFormUnit.h"
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
+#include "ScriptedUi.h"
+#include "TestEnv.h"
 #include "platform/Tag.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Installer.h"
@@ -60,8 +60,9 @@ void TestRuntime::handleAppException_data() {
     QTest::addColumn<ExceptionMaker>("raise");
     QTest::addColumn<QStringList>("shown");
     auto engineCase = [](int code, int category, int sub, const char* message) {
-        QTest::newRow(message) << ExceptionMaker([=] { throw engine(code, category, sub, 0, QStringLiteral("engine text")); })
-                               << QStringList{QStringLiteral("info: ") + QString::fromUtf8(message)};
+        QTest::newRow(message) << ExceptionMaker([=] {
+            throw engine(code, category, sub, 0, QStringLiteral("engine text"));
+        }) << QStringList{QStringLiteral("info: ") + QString::fromUtf8(message)};
     };
     engineCase(9734, 38, 6, "其它的数据库表中存在对该纪录的引用,纪录不能删除");
     engineCase(10770, 42, 18, "数据库打开过程发生错误");
@@ -69,8 +70,9 @@ void TestRuntime::handleAppException_data() {
     engineCase(10763, 42, 11, "数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据");
     engineCase(10029, 39, 45, "数据太大,不能保存数据");
     engineCase(10243, 40, 3, "有未关闭的数据表");
-    QTest::newRow("unmatched code") << ExceptionMaker([] { throw engine(1, 2, 3, 0, QStringLiteral("boom")); })
-                                    << QStringList{"info: 数据库操作错误", "error: EDBEngineError:ErrorCode: (1,2,3,0)\tboom\r"};
+    QTest::newRow("unmatched code") << ExceptionMaker([] {
+        throw engine(1, 2, 3, 0, QStringLiteral("boom"));
+    }) << QStringList{"info: 数据库操作错误", "error: EDBEngineError:ErrorCode: (1,2,3,0)\tboom\r"};
     QTest::newRow("matching code, native error set")
         << ExceptionMaker([] { throw engine(9729, 38, 1, 19, QStringLiteral("dup")); })
         << QStringList{"info: 数据库操作错误", "error: EDBEngineError:ErrorCode: (9729,38,1,19)\tdup\r"};
@@ -79,18 +81,21 @@ void TestRuntime::handleAppException_data() {
     QTest::newRow("not a valid date")
         << ExceptionMaker([] { throw EConvertError(QStringLiteral("'2026-13-01' is not a valid date")); })
         << QStringList{"info: 请按格式YYYY-MM-DD 输入日期"};
-    QTest::newRow("format mismatch")
-        << ExceptionMaker([] { FormatSql(QStringLiteral("SELECT %d"), {QStringLiteral("x")}); })
-        << QStringList{"info: 指定的格式与参数类型不匹配!"};
-    QTest::newRow("other conversion") << ExceptionMaker([] { throw EConvertError(QStringLiteral("'x' is not a valid integer value")); })
-                                      << QStringList{"info: 'x' is not a valid integer value"};
+    QTest::newRow("format mismatch") << ExceptionMaker([] {
+        FormatSql(QStringLiteral("SELECT %d"), {QStringLiteral("x")});
+    }) << QStringList{"info: 指定的格式与参数类型不匹配!"};
+    QTest::newRow("other conversion")
+        << ExceptionMaker([] { throw EConvertError(QStringLiteral("'x' is not a valid integer value")); })
+        << QStringList{"info: 'x' is not a valid integer value"};
     QTest::newRow("silent abort") << ExceptionMaker([] { throw EAbort(); }) << QStringList{};
-    QTest::newRow("database error") << ExceptionMaker([] { throw EDatabaseError(QStringLiteral("Field 'X' not found")); })
-                                    << QStringList{"error: EDatabaseError:Field 'X' not found"};
-    QTest::newRow("range error") << ExceptionMaker([] { throw ERangeError(QStringLiteral("Range check error")); })
-                                 << QStringList{"error: ERangeError:Range check error"};
-    QTest::newRow("foreign exception") << ExceptionMaker([] { throw std::runtime_error("bad"); })
-                                       << QStringList{"error: Exception:bad"};
+    QTest::newRow("database error") << ExceptionMaker([] {
+        throw EDatabaseError(QStringLiteral("Field 'X' not found"));
+    }) << QStringList{"error: EDatabaseError:Field 'X' not found"};
+    QTest::newRow("range error") << ExceptionMaker([] {
+        throw ERangeError(QStringLiteral("Range check error"));
+    }) << QStringList{"error: ERangeError:Range check error"};
+    QTest::newRow("foreign exception")
+        << ExceptionMaker([] { throw std::runtime_error("bad"); }) << QStringList{"error: Exception:bad"};
 }
 
 void TestRuntime::handleAppException() {
@@ -151,20 +156,28 @@ void TestRuntime::sqlRoutines() {
     QVERIFY(ui.Shown.isEmpty());
     // The open and look-up routines raise.
     QVERIFY_THROWS_EXCEPTION(EDBEngineError, OpenBdeQuery(db, QStringLiteral("SELECT * FROM NO_TABLE")));
-    QVERIFY_THROWS_EXCEPTION(EDBEngineError, QueryBdeText(db, QStringLiteral("SELECT NOPE FROM SYS_USER_TABLE")));
+    QVERIFY_THROWS_EXCEPTION(EDBEngineError,
+                             QueryBdeText(db, QStringLiteral("SELECT NOPE FROM SYS_USER_TABLE")));
     QVERIFY_THROWS_EXCEPTION(EDBEngineError, QueryBdeNumber(db, QStringLiteral("SELEC 1")));
     QVERIFY_THROWS_EXCEPTION(EDBEngineError, QueryBdeValues(db, QStringLiteral("SELEC 1")));
     // Texts: no row and MAX over no rows both give an empty text.
-    QCOMPARE(QueryBdeText(db, QStringLiteral("SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'A02'")), QStringLiteral("x:y"));
-    QCOMPARE(QueryBdeText(db, QStringLiteral("SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'none'")), QString());
-    QCOMPARE(QueryBdeText(db, QStringLiteral("SELECT MAX(USE_ID) FROM SYS_USER_TABLE WHERE USE_ID = 'none'")), QString());
+    QCOMPARE(QueryBdeText(db, QStringLiteral("SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'A02'")),
+             QStringLiteral("x:y"));
+    QCOMPARE(QueryBdeText(db, QStringLiteral("SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'none'")),
+             QString());
+    QCOMPARE(QueryBdeText(db, QStringLiteral("SELECT MAX(USE_ID) FROM SYS_USER_TABLE WHERE USE_ID = 'none'")),
+             QString());
     // Numbers drop commas and give 0 for letters.
-    QCOMPARE(QueryBdeNumber(db, QStringLiteral("SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'A01'")), 1234.5);
-    QCOMPARE(QueryBdeNumber(db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = 'A01'")), 0.0);
+    QCOMPARE(QueryBdeNumber(db, QStringLiteral("SELECT NOTE FROM SYS_USER_TABLE WHERE USE_ID = 'A01'")),
+             1234.5);
+    QCOMPARE(QueryBdeNumber(db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = 'A01'")),
+             0.0);
     QCOMPARE(QueryBdeNumber(db, QStringLiteral("SELECT NOTE FROM SYS_USER_TABLE WHERE 0")), 0.0);
     // Values: the first row only.
-    QCOMPARE(QueryBdeValues(db, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE ORDER BY USE_ID")), QVariant(QStringLiteral("A01")));
-    QCOMPARE(QueryBdeValues(db, QStringLiteral("SELECT USE_ID, USE_NAME FROM SYS_USER_TABLE ORDER BY USE_ID DESC")),
+    QCOMPARE(QueryBdeValues(db, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE ORDER BY USE_ID")),
+             QVariant(QStringLiteral("A01")));
+    QCOMPARE(QueryBdeValues(
+                 db, QStringLiteral("SELECT USE_ID, USE_NAME FROM SYS_USER_TABLE ORDER BY USE_ID DESC")),
              QVariant(QVariantList{QStringLiteral("A02"), QStringLiteral("李四")}));
     QVERIFY(QueryBdeValues(db, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE 0")).isNull());
     // The combo box takes the field's text of every record.
@@ -198,8 +211,9 @@ void TestRuntime::askYesNoAppendsQuestionMark() {
 void TestRuntime::pickDate() {
     ScriptedUi ui;
     ui.Dates = {QDate(2026, 3, 4), QDate(), QDate(2026, 12, 31), QDate(1990, 7, 9)};
-    QCOMPARE(PickDate(QStringLiteral("2025-01-02 13:45"), QStringLiteral("2026-12-12")), QStringLiteral("2026-03-04"));
-    QCOMPARE(ui.LastInitialDate, QDate(2025, 1, 2)); // the time part is cut off
+    QCOMPARE(PickDate(QStringLiteral("2025-01-02 13:45"), QStringLiteral("2026-12-12")),
+             QStringLiteral("2026-03-04"));
+    QCOMPARE(ui.LastInitialDate, QDate(2025, 1, 2));                        // the time part is cut off
     QCOMPARE(PickDate(QString(), QStringLiteral("2026-12-12")), QString()); // cancelled
     QCOMPARE(ui.LastInitialDate, QDate(2026, 12, 12));
     QCOMPARE(PickDate(QStringLiteral("no date"), QStringLiteral("2026-12-12")), QStringLiteral("2026-12-31"));
@@ -207,7 +221,10 @@ void TestRuntime::pickDate() {
     QString dateText = QStringLiteral("keep"), condition = QStringLiteral("keep");
     PickMonthDayCondition(dateText, condition, QStringLiteral("EMPLOYEE_BIRTHDAY"), urStandard);
     QCOMPARE(dateText, QStringLiteral("1990-07-09"));
-    QCOMPARE(condition, QStringLiteral(" (EXTRACT(MONTH FROM EMPLOYEE_BIRTHDAY) =07 AND EXTRACT(DAY FROM EMPLOYEE_BIRTHDAY) = 09) "));
+    QCOMPARE(
+        condition,
+        QStringLiteral(
+            " (EXTRACT(MONTH FROM EMPLOYEE_BIRTHDAY) =07 AND EXTRACT(DAY FROM EMPLOYEE_BIRTHDAY) = 09) "));
     PickMonthDayCondition(dateText, condition, QStringLiteral("X"), urStandard); // cancelled: unchanged
     QCOMPARE(dateText, QStringLiteral("1990-07-09"));
 }
@@ -226,8 +243,9 @@ void TestRuntime::dataRootFolder() {
 
 void TestRuntime::deleteLooseTableFiles() {
     QTemporaryDir dir;
-    const QStringList files{"QZ_X.DB", "sys_y.mb", "SYS_BACK_TABLE.DB", "sys_back_table.db", "notes.db",
-                            "VIRurevuduRozuVudu.sqlite", "QZ_KEEP.txt"};
+    const QStringList files{"QZ_X.DB",           "sys_y.mb", "SYS_BACK_TABLE.DB",
+                            "sys_back_table.db", "notes.db", "VIRurevuduRozuVudu.sqlite",
+                            "QZ_KEEP.txt"};
     for (const QString& f : files) {
         QFile file(dir.filePath(f));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -272,8 +290,8 @@ void TestRuntime::errorListSavesItsLines() {
     form.Button_Save->click();
     QFile saved(dir.filePath(QStringLiteral("list.txt")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(saved.readAll()),
-             QStringLiteral("SYS_USER_TABLE 数据文件修复失败！\n") + QString(51, QLatin1Char('-')) + QLatin1Char('\n'));
+    QCOMPARE(QString::fromUtf8(saved.readAll()), QStringLiteral("SYS_USER_TABLE 数据文件修复失败！\n") +
+                                                     QString(51, QLatin1Char('-')) + QLatin1Char('\n'));
     form.Button_Save->click(); // cancelled: nothing happens
     QVERIFY(ui.Shown.isEmpty());
 }

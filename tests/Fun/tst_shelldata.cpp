@@ -1,7 +1,7 @@
-#include "ScriptedUi.h"
-#include "TestEnv.h"
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
+#include "ScriptedUi.h"
+#include "TestEnv.h"
 #include "platform/db/Query.h"
 
 #include <QImage>
@@ -60,7 +60,8 @@ void TestShellData::subtreeCondition() {
     Fixture fx;
     QCOMPARE(fx.ids(BuildDeptSubtreeCondition(QStringLiteral("001001"), 2)),
              (QStringList{"001001", "001001001", "001001001001"}));
-    QCOMPARE(fx.ids(BuildDeptSubtreeCondition(QStringLiteral("002"), 1, QStringLiteral("X"))), (QStringList{"002", "0021"}));
+    QCOMPARE(fx.ids(BuildDeptSubtreeCondition(QStringLiteral("002"), 1, QStringLiteral("X"))),
+             (QStringList{"002", "0021"}));
     QCOMPARE(fx.ids(BuildDeptSubtreeCondition(QStringLiteral("x' OR 1=1 --"), 1)), QStringList{});
 }
 
@@ -90,14 +91,30 @@ void TestShellData::deptPaths_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("compact");
-    QTest::newRow("level 1") << "001" << "总部" << "总部";
-    QTest::newRow("level 2") << "001001" << "总部 人事部" << "总部人事部";
-    QTest::newRow("level 3") << "001001001" << "总部 人事部 招聘组" << "总部人事部招聘组";
-    QTest::newRow("level 4") << "001001001001" << "总部 人事部 招聘组 校园招聘" << "总部人事部招聘组校园招聘";
-    QTest::newRow("unknown id") << "999" << "" << "";
-    QTest::newRow("missing parent") << "009001" << " 孤儿" << "孤儿";
-    QTest::newRow("a cycle ends") << "777" << " 乙 甲" << "乙甲";
-    QTest::newRow("the company itself") << "G001" << " 青竹公司" << "青竹公司";
+    QTest::newRow("level 1") << "001"
+                             << "总部"
+                             << "总部";
+    QTest::newRow("level 2") << "001001"
+                             << "总部 人事部"
+                             << "总部人事部";
+    QTest::newRow("level 3") << "001001001"
+                             << "总部 人事部 招聘组"
+                             << "总部人事部招聘组";
+    QTest::newRow("level 4") << "001001001001"
+                             << "总部 人事部 招聘组 校园招聘"
+                             << "总部人事部招聘组校园招聘";
+    QTest::newRow("unknown id") << "999"
+                                << ""
+                                << "";
+    QTest::newRow("missing parent") << "009001"
+                                    << " 孤儿"
+                                    << "孤儿";
+    QTest::newRow("a cycle ends") << "777"
+                                  << " 乙 甲"
+                                  << "乙甲";
+    QTest::newRow("the company itself") << "G001"
+                                        << " 青竹公司"
+                                        << "青竹公司";
 }
 
 void TestShellData::deptPaths() {
@@ -111,17 +128,25 @@ void TestShellData::deptPaths() {
 
 void TestShellData::programTitles() {
     Fixture fx;
-    QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("资料管理")), QStringLiteral("员工考勤"));
+    QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("资料管理")),
+             QStringLiteral("员工考勤"));
     QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("资料管理")),
              QStringLiteral("员工结构分析图表")); // no suffix: whole name
-    QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("资料管理")), QString());
-    QVERIFY(RenameProgramTitle(QStringLiteral("O'Neil考勤"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("资料管理")));
-    QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("资料管理")), QStringLiteral("O'Neil考勤"));
-    QVERIFY(!RenameProgramTitle(QStringLiteral("新"), QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("资料管理")));
+    QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("资料管理")),
+             QString());
+    QVERIFY(RenameProgramTitle(QStringLiteral("O'Neil考勤"), QStringLiteral("1"), QStringLiteral("3"),
+                               QStringLiteral("资料管理")));
+    QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("资料管理")),
+             QStringLiteral("O'Neil考勤"));
+    QVERIFY(!RenameProgramTitle(QStringLiteral("新"), QStringLiteral("1"), QStringLiteral("9"),
+                                QStringLiteral("资料管理")));
     // A title too long for the column is refused, the old one stays.
-    QVERIFY(!RenameProgramTitle(QString(12, QChar(0x4EBA)), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("资料管理")));
-    QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("资料管理")), QStringLiteral("员工奖罚"));
-    QVERIFY_THROWS_EXCEPTION(EConvertError, GetProgramTitle(QStringLiteral("1 OR 1=1"), QStringLiteral("3"), QString()));
+    QVERIFY(!RenameProgramTitle(QString(12, QChar(0x4EBA)), QStringLiteral("1"), QStringLiteral("4"),
+                                QStringLiteral("资料管理")));
+    QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("资料管理")),
+             QStringLiteral("员工奖罚"));
+    QVERIFY_THROWS_EXCEPTION(EConvertError,
+                             GetProgramTitle(QStringLiteral("1 OR 1=1"), QStringLiteral("3"), QString()));
 }
 
 void TestShellData::todayAndNow() {

@@ -1,7 +1,7 @@
-#include "ScriptedUi.h"
-#include "TestEnv.h"
 #include "Fun/DMUnit.h"
 #include "Fun/Shared.h"
+#include "ScriptedUi.h"
+#include "TestEnv.h"
 #include "app/StartUp.h"
 
 #include <QTest>
@@ -55,16 +55,19 @@ void TestStartUp::sequence_data() {
     QTest::addColumn<bool>("secondCopy");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("outcome");
-    QTest::newRow("no alias") << "none" << true << false << QStringList{} << int(TStartUpOutcome::AliasMissing);
-    QTest::newRow("fresh database: setup") << "fresh" << true << false
-                                           << QStringList{"main window (today 10)", "setup", "event loop"}
-                                           << int(TStartUpOutcome::EventLoop);
-    QTest::newRow("an administrator: logon") << "administrator" << true << false
-                                             << QStringList{"main window (today 10)", "logon", "event loop"}
-                                             << int(TStartUpOutcome::EventLoop);
-    QTest::newRow("logon cancelled") << "administrator" << false << false << QStringList{"main window (today 10)", "logon"}
+    QTest::newRow("no alias") << "none" << true << false << QStringList{}
+                              << int(TStartUpOutcome::AliasMissing);
+    QTest::newRow("fresh database: setup")
+        << "fresh" << true << false << QStringList{"main window (today 10)", "setup", "event loop"}
+        << int(TStartUpOutcome::EventLoop);
+    QTest::newRow("an administrator: logon")
+        << "administrator" << true << false << QStringList{"main window (today 10)", "logon", "event loop"}
+        << int(TStartUpOutcome::EventLoop);
+    QTest::newRow("logon cancelled") << "administrator" << false << false
+                                     << QStringList{"main window (today 10)", "logon"}
                                      << int(TStartUpOutcome::Cancelled);
-    QTest::newRow("setup cancelled") << "fresh" << false << false << QStringList{"main window (today 10)", "setup"}
+    QTest::newRow("setup cancelled") << "fresh" << false << false
+                                     << QStringList{"main window (today 10)", "setup"}
                                      << int(TStartUpOutcome::Cancelled);
     QTest::newRow("second copy") << "fresh" << true << true << QStringList{"main window (today 10)"}
                                  << int(TStartUpOutcome::SecondCopy);
@@ -84,7 +87,8 @@ void TestStartUp::sequence() {
         if (database == QLatin1String("broken"))
             db->Execute(QStringLiteral("DROP TABLE SYS_USER_TABLE"));
         else
-            db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER) VALUES ('ADMIN', '管理员', '是')"));
+            db->Execute(QStringLiteral(
+                "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, SYS_USER) VALUES ('ADMIN', '管理员', '是')"));
     }
     ScriptedUi ui;
     Shared().Reset();

@@ -1,17 +1,17 @@
+#include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "component/QZBaseFormUnit.h"
 #include "component/QZEditUnit.h"
 #include "component/QZFormMessages.h"
 #include "component/QZPageControlUnit.h"
-#include <QTabBar>
-#include "Fun/Shared.h"
 #include "platform/db/Installer.h"
+#include <QTabBar>
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -76,7 +76,8 @@ struct Fixture {
     MessageSink main;
     Fixture() {
         Shared().Reset();
-        db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A01', '甲'), ('A02', '乙')"));
+        db->Execute(QStringLiteral(
+            "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A01', '甲'), ('A02', '乙')"));
     }
 };
 
@@ -198,19 +199,24 @@ void TestBaseForms::rights() {
     Fixture fx;
     QWidget w;
     TQZChild child(&w);
-    TProgramRights r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"), QStringLiteral("A01"));
+    TProgramRights r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"),
+                                       QStringLiteral("A01"));
     QVERIFY(!r.Found && !r.AddRight && !r.BrowseRight);
     QVERIFY(fx.ui.Shown.isEmpty());
     QString value = QStringLiteral("x");
     child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 4, QStringLiteral("2"));
     QCOMPARE(value, QStringLiteral("否"));
-    QVERIFY(child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 4, QStringLiteral("2"))); // inserts
-    QVERIFY(child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 2, QStringLiteral("2"))); // updates
+    QVERIFY(child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 4,
+                           QStringLiteral("2"))); // inserts
+    QVERIFY(child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 2,
+                           QStringLiteral("2"))); // updates
     // A value the column cannot hold is not stored, and the caller is told.
-    QVERIFY(!child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是是"), 0, QStringLiteral("2")));
+    QVERIFY(!child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是是"), 0,
+                            QStringLiteral("2")));
     child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 2, QStringLiteral("2"));
     QCOMPARE(value, QStringLiteral("是"));
-    r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"), QStringLiteral("A01"));
+    r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"),
+                        QStringLiteral("A01"));
     QVERIFY(r.Found && r.PrintRight && r.DeleteRight && !r.AddRight);
     child.GetRights(QStringLiteral("没有的组"), QStringLiteral("员工资料录入编辑"), QStringLiteral("A01"));
     child.GetRights(QStringLiteral("人事管理"), QStringLiteral("没有的程序"), QStringLiteral("A01"));
@@ -240,10 +246,14 @@ void TestBaseForms::buttonsFollowTheRights_data() {
     QTest::addColumn<bool>("named");
     QTest::addColumn<QString>("granted");
     QTest::addColumn<QString>("enabled");
-    QTest::newRow("no program named") << false << "" << "add edit delete";
-    QTest::newRow("print right only") << true << "PRINT_RIGHT" << "print";
-    QTest::newRow("add right") << true << "ADD_RIGHT" << "add edit delete";
-    QTest::newRow("no rights row") << true << "" << "";
+    QTest::newRow("no program named") << false << ""
+                                      << "add edit delete";
+    QTest::newRow("print right only") << true << "PRINT_RIGHT"
+                                      << "print";
+    QTest::newRow("add right") << true << "ADD_RIGHT"
+                               << "add edit delete";
+    QTest::newRow("no rights row") << true << ""
+                                   << "";
 }
 
 void TestBaseForms::buttonsFollowTheRights() {
@@ -253,8 +263,10 @@ void TestBaseForms::buttonsFollowTheRights() {
     Fixture fx;
     Shared().CurrentUserID = QStringLiteral("A01");
     if (!granted.isEmpty())
-        fx.db->Execute(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, %1) VALUES ('A01', 1, 2, '是')")
-                           .arg(granted));
+        fx.db->Execute(
+            QStringLiteral(
+                "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, %1) VALUES ('A01', 1, 2, '是')")
+                .arg(granted));
     std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
     if (named) {
         w->ComposeName = QStringLiteral("人事管理");
@@ -262,8 +274,11 @@ void TestBaseForms::buttonsFollowTheRights() {
     }
     w->show();
     QStringList on;
-    for (auto [name, button] : {std::pair{"add", w->button_add}, {"edit", w->button_edit}, {"delete", w->button_delete},
-                                {"print", w->button_print}, {"check", w->button_check}})
+    for (auto [name, button] : {std::pair{"add", w->button_add},
+                                {"edit", w->button_edit},
+                                {"delete", w->button_delete},
+                                {"print", w->button_print},
+                                {"check", w->button_check}})
         if (button->isEnabled())
             on << QLatin1String(name);
     QCOMPARE(on.join(QLatin1Char(' ')), enabled);

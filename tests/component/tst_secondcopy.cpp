@@ -32,7 +32,8 @@ private Q_SLOTS:
 };
 
 void TestSecondCopy::secondCopyEndsAndCallsTheFirstForward() {
-    const QString title = QStringLiteral("青竹人事管理系统-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString title =
+        QStringLiteral("青竹人事管理系统-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QWidget first;
     first.resize(300, 200);
     TQZMain manager(&first);

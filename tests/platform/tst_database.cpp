@@ -51,11 +51,13 @@ void TestDatabase::gbkOrder() {
 
     TestEnv env;
     auto db = env.OpenDatabase();
-    db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('U1', '张'), ('U2', '阿'), "
-                               "('U3', '白'), ('U4', 'abc')"));
+    db->Execute(
+        QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('U1', '张'), ('U2', '阿'), "
+                       "('U3', '白'), ('U4', 'abc')"));
     QCOMPARE(column(*db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE ORDER BY USE_NAME")),
              (QStringList{"abc", "阿", "白", "张"}));
-    QCOMPARE(column(*db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_NAME < '张' ORDER BY 1 DESC")),
+    QCOMPARE(column(*db, QStringLiteral(
+                             "SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_NAME < '张' ORDER BY 1 DESC")),
              (QStringList{"白", "阿", "abc"}));
 }
 
@@ -85,7 +87,8 @@ void TestDatabase::gbkCut_data() {
     QTest::newRow("fits") << "张三" << 4 << "张三";
     QTest::newRow("never half a character") << "张三丰" << 5 << "张三";
     QTest::newRow("mixed") << "A张B" << 2 << "A";
-    QTest::newRow("ten Chinese characters in 20 bytes") << QString(12, QChar(0x4EBA)) << 20 << QString(10, QChar(0x4EBA));
+    QTest::newRow("ten Chinese characters in 20 bytes")
+        << QString(12, QChar(0x4EBA)) << 20 << QString(10, QChar(0x4EBA));
     QTest::newRow("zero") << "abc" << 0 << "";
 }
 
@@ -104,7 +107,8 @@ void TestDatabase::nestedGuardRollsBackOnlyItsPart() {
         db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', 'outer')"));
         {
             TTransaction inner(*db);
-            db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('B', 'inner')"));
+            db->Execute(
+                QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('B', 'inner')"));
             // leaves without Commit: only B goes
         }
         {
@@ -140,10 +144,12 @@ void TestDatabase::executeTranslatesDialect() {
     auto db = env.OpenDatabase();
     db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, CREATE_DATE) VALUES "
                                "('U1', 'a', '1990-12-31'), ('U2', 'b', '1985-06-15')"));
-    QCOMPARE(db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = 'x' WHERE EXTRACT(MONTH FROM CREATE_DATE) "
-                                        "=12 AND SubString(USE_ID FROM 1  FOR  1) = 'U'")),
+    QCOMPARE(db->Execute(
+                 QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = 'x' WHERE EXTRACT(MONTH FROM CREATE_DATE) "
+                                "=12 AND SubString(USE_ID FROM 1  FOR  1) = 'U'")),
              1);
-    QCOMPARE(column(*db, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE NOTE = 'x'")), QStringList{"U1"});
+    QCOMPARE(column(*db, QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE WHERE NOTE = 'x'")),
+             QStringList{"U1"});
 }
 
 void TestDatabase::widthsAndKeysRaiseEngineErrors() {
@@ -151,19 +157,23 @@ void TestDatabase::widthsAndKeysRaiseEngineErrors() {
     auto db = env.OpenDatabase();
     // USE_ID holds 6 bytes: three Chinese characters fit, four do not.
     QCOMPARE(EngineCode([&] {
-                 db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'a')"));
+                 db->Execute(
+                     QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'a')"));
              }),
              QList<int>{});
     QCOMPARE(EngineCode([&] {
-                 db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰丰', 'b')"));
+                 db->Execute(QStringLiteral(
+                     "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰丰', 'b')"));
              }),
              kTooLargeCode);
     QCOMPARE(EngineCode([&] {
-                 db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = '%1'").arg(QString(16, QChar(0x4EBA))));
+                 db->Execute(
+                     QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = '%1'").arg(QString(16, QChar(0x4EBA))));
              }),
              kTooLargeCode);
     QCOMPARE(EngineCode([&] {
-                 db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'c')"));
+                 db->Execute(
+                     QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'c')"));
              }),
              kKeyViolationCode);
     // Any other failure keeps SQLite's code as native error.

@@ -40,7 +40,9 @@ struct Fixture {
 struct EventLog {
     QStringList names;
     void attach(TDataSet& ds) {
-        auto on = [this](const char* name) { return [this, name](TDataSet*) { names << QLatin1String(name); }; };
+        auto on = [this](const char* name) {
+            return [this, name](TDataSet*) { names << QLatin1String(name); };
+        };
         ds.BeforeOpen = on("BeforeOpen");
         ds.AfterOpen = on("AfterOpen");
         ds.BeforeClose = on("BeforeClose");
@@ -92,14 +94,14 @@ void TestDataSet::parameters_data() {
     QTest::addColumn<bool>("paramCheck");
     QTest::addColumn<QStringList>("params");
     QTest::addColumn<QString>("result");
-    QTest::newRow("bound") << "SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = :ID" << true << QStringList{"ID"}
-                           << "李四";
+    QTest::newRow("bound") << "SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = :ID" << true
+                           << QStringList{"ID"} << "李四";
     QTest::newRow("twice, one parameter")
-        << "SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = :ID OR USE_NAME = :ID" << true << QStringList{"ID"}
-        << "李四";
+        << "SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = :ID OR USE_NAME = :ID" << true
+        << QStringList{"ID"} << "李四";
     QTest::newRow("colons in quotes are text")
-        << "SELECT '12:30 :ID' || USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = :ID" << true << QStringList{"ID"}
-        << "12:30 :ID李四";
+        << "SELECT '12:30 :ID' || USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = :ID" << true
+        << QStringList{"ID"} << "12:30 :ID李四";
     QTest::newRow("checking off: colons literal, no parameters")
         << "SELECT 'a:b' FROM SYS_USER_TABLE WHERE USE_ID = 'A02'" << false << QStringList{} << "a:b";
 }
@@ -140,8 +142,8 @@ void TestDataSet::fieldKindsFromSchema() {
         TFieldType type;
         int size;
     };
-    const Want want[] = {{"USE_ID", ftString, 6},  {"CREATE_DATE", ftDate, 0}, {"COMPOSE_ID", ftInteger, 0},
-                         {"USE_ID_1", ftString, 6}, {"N", ftInteger, 0},       {"T", ftString, 0},
+    const Want want[] = {{"USE_ID", ftString, 6},   {"CREATE_DATE", ftDate, 0}, {"COMPOSE_ID", ftInteger, 0},
+                         {"USE_ID_1", ftString, 6}, {"N", ftInteger, 0},        {"T", ftString, 0},
                          {"F", ftFloat, 0}};
     QCOMPARE(q->FieldCount(), int(std::size(want)));
     for (int i = 0; i < q->FieldCount(); ++i) {
@@ -164,7 +166,8 @@ void TestDataSet::reorderAndHideFields() {
     q->FieldByName(QStringLiteral("USE_NAME"))->SetVisible(false);
     QStringList order;
     for (int i = 0; i < q->FieldCount(); ++i)
-        order << q->Fields(i)->FieldName() + (q->Fields(i)->Visible() ? QString() : QStringLiteral("(hidden)"));
+        order << q->Fields(i)->FieldName() +
+                     (q->Fields(i)->Visible() ? QString() : QStringLiteral("(hidden)"));
     QCOMPARE(order, (QStringList{"NOTE", "USE_ID", "USE_NAME(hidden)"}));
     QCOMPARE(note->Index(), 0);
     // Moving a field changes its place, not the values it reads.
@@ -181,7 +184,13 @@ void TestDataSet::navigationAtBothEnds() {
     Fixture fx;
     auto q = fx.query(QStringLiteral("SELECT USE_ID FROM SYS_USER_TABLE ORDER BY USE_ID"));
     q->Open();
-    auto at = [&] { return QStringLiteral("%1 %2 bof=%3 eof=%4").arg(q->Fields(0)->AsString()).arg(q->RecNo()).arg(q->Bof()).arg(q->Eof()); };
+    auto at = [&] {
+        return QStringLiteral("%1 %2 bof=%3 eof=%4")
+            .arg(q->Fields(0)->AsString())
+            .arg(q->RecNo())
+            .arg(q->Bof())
+            .arg(q->Eof());
+    };
     QCOMPARE(at(), QStringLiteral("A01 1 bof=1 eof=0"));
     q->Prior();
     QCOMPARE(at(), QStringLiteral("A01 1 bof=1 eof=0"));
@@ -215,7 +224,8 @@ void TestDataSet::recordCountEmptyAndLarge() {
 
     {
         TTransaction t(*fx.db);
-        auto ins = fx.query(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID) VALUES (:U, :C, :P)"));
+        auto ins = fx.query(QStringLiteral(
+            "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID) VALUES (:U, :C, :P)"));
         for (int i = 0; i < 20000; ++i) {
             ins->ParamByName(QStringLiteral("U")).SetAsString(QStringLiteral("U%1").arg(i / 100));
             ins->ParamByName(QStringLiteral("C")).SetAsInteger(1);
@@ -241,8 +251,8 @@ void TestDataSet::locateAndBookmarks() {
     QVERIFY(!q->Locate(QStringLiteral("USE_NAME"), QStringLiteral("王")));
     QCOMPARE(q->RecNo(), 3); // a miss does not move
     QVERIFY(q->Locate(QStringLiteral("USE_NAME"), QStringLiteral("王"), loPartialKey));
-    QVERIFY(q->Locate(QStringLiteral("use_id;STOP_RIGHT"), QVariantList{QStringLiteral("a02"), QStringLiteral("有效")},
-                      loCaseInsensitive));
+    QVERIFY(q->Locate(QStringLiteral("use_id;STOP_RIGHT"),
+                      QVariantList{QStringLiteral("a02"), QStringLiteral("有效")}, loCaseInsensitive));
     QCOMPARE(q->RecNo(), 2);
     QVERIFY(q->Locate(QStringLiteral("CREATE_DATE"), QDate(2020, 1, 5)));
     QCOMPARE(q->RecNo(), 1);
@@ -271,8 +281,9 @@ void TestDataSet::locateAndBookmarks() {
 
 void TestDataSet::lookupAndCalculatedFields() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES "
-                                  "('A02', 1, 2, '是'), ('A09', 1, 1, '否')"));
+    fx.db->Execute(
+        QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT) VALUES "
+                       "('A02', 1, 2, '是'), ('A09', 1, 1, '否')"));
     auto users = fx.query(QStringLiteral("SELECT * FROM SYS_USER_TABLE"));
     users->Open();
     auto rights = fx.query(QStringLiteral("SELECT * FROM SYS_RIGHT_TABLE ORDER BY USE_ID"));
@@ -297,7 +308,8 @@ void TestDataSet::lookupAndCalculatedFields() {
     QVERIFY(name->IsNull()); // no user A09
     QCOMPARE(label->AsString(), QStringLiteral("A09/1"));
     // Other rows can be read without moving, calculated fields included.
-    QCOMPARE(rights->ReadRow(0, [&] { return label->AsString() + name->AsString(); }), QStringLiteral("A02/2李四"));
+    QCOMPARE(rights->ReadRow(0, [&] { return label->AsString() + name->AsString(); }),
+             QStringLiteral("A02/2李四"));
     QCOMPARE(rights->RecNo(), 2);
     // Calculated fields follow an edit.
     auto live = fx.query(QStringLiteral("SELECT * FROM SYS_RIGHT_TABLE ORDER BY USE_ID"), true);
@@ -321,7 +333,8 @@ void TestDataSet::eventOrder() {
     q->First();
     QCOMPARE(log.take(), (QStringList{"BeforeScroll", "AfterScroll", "BeforeScroll", "AfterScroll"}));
     q->Append();
-    QCOMPARE(log.take(), (QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}));
+    QCOMPARE(log.take(),
+             (QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll"}));
     q->FieldByName(QStringLiteral("USE_ID"))->SetAsString(QStringLiteral("A04"));
     q->Post();
     QCOMPARE(log.take(), (QStringList{"BeforePost", "AfterPost"}));
@@ -441,7 +454,8 @@ void TestDataSet::displayFormat() {
 
 void TestDataSet::livePostAndDelete() {
     Fixture fx;
-    auto q = fx.query(QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE STOP_RIGHT = '有效' ORDER BY USE_ID"), true);
+    auto q = fx.query(
+        QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE STOP_RIGHT = '有效' ORDER BY USE_ID"), true);
     q->Open();
     QVERIFY(q->IsLive());
     q->Edit();
@@ -458,15 +472,18 @@ void TestDataSet::livePostAndDelete() {
     q->Edit();
     q->FieldByName(QStringLiteral("NOTE"))->SetAsString(QString()); // an empty text is stored as no value
     q->Post();
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE WHERE USE_ID = 'A09' AND NOTE IS NULL")),
+    QCOMPARE(fx.scalar(
+                 QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE WHERE USE_ID = 'A09' AND NOTE IS NULL")),
              QStringLiteral("1"));
     q->Delete();
     q->First();
     q->Delete();
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(USE_ID) FROM SYS_USER_TABLE")), QStringLiteral("A02,A03"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(USE_ID) FROM SYS_USER_TABLE")),
+             QStringLiteral("A02,A03"));
     QCOMPARE(q->RecordCount(), 1);
     // A join is read-only.
-    auto join = fx.query(QStringLiteral("SELECT * FROM SYS_USER_TABLE U JOIN SYS_RIGHT_TABLE R ON R.USE_ID = U.USE_ID"), true);
+    auto join = fx.query(
+        QStringLiteral("SELECT * FROM SYS_USER_TABLE U JOIN SYS_RIGHT_TABLE R ON R.USE_ID = U.USE_ID"), true);
     join->Open();
     QVERIFY(!join->IsLive());
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, join->Append());
@@ -475,12 +492,15 @@ void TestDataSet::livePostAndDelete() {
 void TestDataSet::cachedEditThroughUpdateObject() {
     Fixture fx;
     TUpdateSQL update;
-    update.ModifySQL = QStringList{QStringLiteral("UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME"),
-                                   QStringLiteral("WHERE USE_ID = :OLD_USE_ID")};
-    update.InsertSQL = QStringList{QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES (:USE_ID, :USE_NAME)")};
+    update.ModifySQL =
+        QStringList{QStringLiteral("UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME"),
+                    QStringLiteral("WHERE USE_ID = :OLD_USE_ID")};
+    update.InsertSQL = QStringList{
+        QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES (:USE_ID, :USE_NAME)")};
     update.DeleteSQL = QStringList{QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = :OLD_USE_ID")};
-    auto q = fx.query(QStringLiteral("SELECT U.USE_ID, U.USE_NAME, (SELECT count(*) FROM SYS_RIGHT_TABLE) AS N "
-                                     "FROM SYS_USER_TABLE U ORDER BY U.USE_ID"));
+    auto q =
+        fx.query(QStringLiteral("SELECT U.USE_ID, U.USE_NAME, (SELECT count(*) FROM SYS_RIGHT_TABLE) AS N "
+                                "FROM SYS_USER_TABLE U ORDER BY U.USE_ID"));
     q->SetCachedUpdates(true);
     q->UpdateObject = &update;
     q->Open();
@@ -497,12 +517,15 @@ void TestDataSet::cachedEditThroughUpdateObject() {
     q->FieldByName(QStringLiteral("USE_NAME"))->SetAsString(QStringLiteral("赵六"));
     q->Post();
     // Nothing is written before the updates are applied.
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(USE_ID) FROM SYS_USER_TABLE")), QStringLiteral("A01,A02,A03"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(USE_ID) FROM SYS_USER_TABLE")),
+             QStringLiteral("A01,A02,A03"));
     q->ApplyUpdates();
     q->CommitUpdates();
     QVERIFY(!q->UpdatesPending());
-    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(USE_ID || USE_NAME) FROM (SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID)")),
-             QStringLiteral("A03王五,B01张三丰,C01赵六"));
+    QCOMPARE(
+        fx.scalar(QStringLiteral(
+            "SELECT group_concat(USE_ID || USE_NAME) FROM (SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID)")),
+        QStringLiteral("A03王五,B01张三丰,C01赵六"));
 
     // Cancelling the cache puts every row back as it was read.
     q->First();
@@ -520,7 +543,8 @@ void TestDataSet::cachedEditThroughUpdateObject() {
 void TestDataSet::updateOfVanishedRowIsChangedByAnotherUser() {
     Fixture fx;
     TUpdateSQL update;
-    update.ModifySQL = QStringList{QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = :NOTE WHERE USE_ID = :OLD_USE_ID")};
+    update.ModifySQL =
+        QStringList{QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = :NOTE WHERE USE_ID = :OLD_USE_ID")};
     auto q = fx.query(QStringLiteral("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID"));
     q->SetCachedUpdates(true);
     q->UpdateObject = &update;
@@ -559,11 +583,14 @@ void TestDataSet::sixEngineErrorKinds() {
     QCOMPARE(EngineCode([&] { q->Post(); }), kKeyViolationCode);
     q->Cancel();
     // a row referenced by another table
-    fx.db->Execute(QStringLiteral("CREATE TABLE P (ID INTEGER PRIMARY KEY); CREATE TABLE C (P_ID INTEGER REFERENCES P(ID));"
-                                  "INSERT INTO P VALUES (1); INSERT INTO C VALUES (1);"));
+    fx.db->Execute(QStringLiteral(
+        "CREATE TABLE P (ID INTEGER PRIMARY KEY); CREATE TABLE C (P_ID INTEGER REFERENCES P(ID));"
+        "INSERT INTO P VALUES (1); INSERT INTO C VALUES (1);"));
     QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("DELETE FROM P")); }), kReferencedCode);
     // too large
-    QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_ID = 'ABCDEFG'")); }), kTooLargeCode);
+    QCOMPARE(
+        EngineCode([&] { fx.db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_ID = 'ABCDEFG'")); }),
+        kTooLargeCode);
     // a table still open: dropping it while a statement reads it
     sqlite3_stmt* reading = nullptr;
     QCOMPARE(sqlite3_prepare_v2(fx.db->Handle(), "SELECT * FROM C", -1, &reading, nullptr), SQLITE_OK);
@@ -575,7 +602,8 @@ void TestDataSet::sixEngineErrorKinds() {
     QCOMPARE(sqlite3_open(fx.db->FileName().toUtf8().constData(), &other), SQLITE_OK);
     QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_busy_timeout(fx.db->Handle(), 50);
-    QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE")); }), kTablesOpenCode);
+    QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE")); }),
+             kTablesOpenCode);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     // changed by another user and open failure: see the tests above and tst_database
@@ -585,7 +613,8 @@ void TestDataSet::overWideTextRefused() {
     Fixture fx;
     auto q = fx.query(QStringLiteral("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID"));
     TUpdateSQL update;
-    update.ModifySQL = QStringList{QStringLiteral("UPDATE SYS_USER_TABLE SET USE_NAME = :USE_NAME WHERE USE_ID = :OLD_USE_ID")};
+    update.ModifySQL = QStringList{
+        QStringLiteral("UPDATE SYS_USER_TABLE SET USE_NAME = :USE_NAME WHERE USE_ID = :OLD_USE_ID")};
     q->SetCachedUpdates(true);
     q->UpdateObject = &update;
     q->Open();

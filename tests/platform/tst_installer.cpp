@@ -53,8 +53,8 @@ void TestInstaller::schemaIsWellFormed() {
     QVERIFY(pw);
     QVERIFY(pw->Size >= 128); // room for a libsodium password hash
     // Faults in a schema text are reported with their line.
-    for (const char* bad : {"table T\n  A text\n", "table T\n  A nokind\n", "  A text 3\n", "table T\n  A text 3\n  key B\n",
-                            "table T\n  A integer\nrows T: A\n  1 | 2\n"}) {
+    for (const char* bad : {"table T\n  A text\n", "table T\n  A nokind\n", "  A text 3\n",
+                            "table T\n  A text 3\n  key B\n", "table T\n  A integer\nrows T: A\n  1 | 2\n"}) {
         try {
             TSchema::Parse(QString::fromLatin1(bad));
             QFAIL(bad);
@@ -72,7 +72,8 @@ void TestInstaller::installsIntoEmptyFolder() {
     QCOMPARE(AliasRegistry::Path(kProgramAliasName), env.DatabaseFolder());
     QVERIFY(QFileInfo(QDir(env.InstallFolder()).filePath(QStringLiteral("DataFile"))).isDir());
     QVERIFY(QFileInfo(out.DatabaseFile).isFile());
-    QCOMPARE(QDir(env.DatabaseFolder()).entryList(QDir::Files), QStringList{QFileInfo(out.DatabaseFile).fileName()});
+    QCOMPARE(QDir(env.DatabaseFolder()).entryList(QDir::Files),
+             QStringList{QFileInfo(out.DatabaseFile).fileName()});
 
     auto db = env.OpenDatabase();
     // Every table of the schema, with its columns in order.
@@ -86,7 +87,9 @@ void TestInstaller::installsIntoEmptyFolder() {
             expected << c.Name;
         QCOMPARE(names, expected);
     }
-    QCOMPARE(rows(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).value(0).value(0),
+    QCOMPARE(rows(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"))
+                 .value(0)
+                 .value(0),
              QString::number(TSchema::Program().Tables().size()));
     QCOMPARE(rows(*db, QStringLiteral("PRAGMA journal_mode")).value(0).value(0), QStringLiteral("delete"));
 
@@ -104,7 +107,8 @@ void TestInstaller::installsIntoEmptyFolder() {
                                  {"2", "1", "数据备份管理", "是"},
                                  {"2", "2", "过时数据删除", "是"}}));
     // Nothing else is seeded: the program seeds its own rows at first run.
-    QCOMPARE(rows(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")).value(0).value(0), QStringLiteral("0"));
+    QCOMPARE(rows(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")).value(0).value(0),
+             QStringLiteral("0"));
     // The integrity check runs clean with the collation registered.
     QCOMPARE(rows(*db, QStringLiteral("PRAGMA integrity_check")).value(0).value(0), QStringLiteral("ok"));
 }
@@ -114,7 +118,8 @@ void TestInstaller::refusesExistingDatabase() {
     const QString file = TDatabase::FileNameIn(env.DatabaseFolder(), kProgramDatabaseName);
     {
         auto db = env.OpenDatabase();
-        db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('ADMIN', '管理员')"));
+        db->Execute(
+            QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('ADMIN', '管理员')"));
     }
     const QByteArray before = digest(file);
     const QByteArray aliasBefore = digest(env.AliasFile());
@@ -130,8 +135,10 @@ void TestInstaller::refusesExistingDatabase() {
 void TestInstaller::failedBuildLeavesNothing() {
     TestEnv env(false);
     // Two shipped rows with one key: the build fails half-way.
-    const TSchema broken = TSchema::Parse(QStringLiteral("table T\n  A integer\n  key A\nrows T: A\n  1\n  1\n"));
-    const TInstallOutcome out = InstallDatabase(env.DatabaseFolder(), kProgramAliasName, kProgramDatabaseName, broken);
+    const TSchema broken =
+        TSchema::Parse(QStringLiteral("table T\n  A integer\n  key A\nrows T: A\n  1\n  1\n"));
+    const TInstallOutcome out =
+        InstallDatabase(env.DatabaseFolder(), kProgramAliasName, kProgramDatabaseName, broken);
     QVERIFY(!out.Ok);
     QVERIFY(out.Message.contains(QLatin1String("UNIQUE")));
     QCOMPARE(QDir(env.DatabaseFolder()).entryList(QDir::Files), QStringList{});

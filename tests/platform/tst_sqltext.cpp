@@ -24,32 +24,38 @@ void TestSqlText::translate_data() {
     QTest::newRow("substring as the subtree condition writes it")
         << " SUBSTRING(COMPANY_ID FROM 1  FOR  6) = '001002'"
         << " SUBSTR(COMPANY_ID, 1, 6) = '001002'";
-    QTest::newRow("substring with alias and mixed case")
-        << "SubString(A.COMPANY_ID FROM  1  FOR  3)='001'" << "SUBSTR(A.COMPANY_ID, 1, 3)='001'";
-    QTest::newRow("substring without FOR") << "substring(x from 2)" << "SUBSTR(x, 2)";
-    QTest::newRow("substring of an expression")
-        << "SUBSTRING(UPPER(NAME) FROM (1+1) FOR LENGTH(NAME))" << "SUBSTR(UPPER(NAME), (1+1), LENGTH(NAME))";
+    QTest::newRow("substring with alias and mixed case") << "SubString(A.COMPANY_ID FROM  1  FOR  3)='001'"
+                                                         << "SUBSTR(A.COMPANY_ID, 1, 3)='001'";
+    QTest::newRow("substring without FOR") << "substring(x from 2)"
+                                           << "SUBSTR(x, 2)";
+    QTest::newRow("substring of an expression") << "SUBSTRING(UPPER(NAME) FROM (1+1) FOR LENGTH(NAME))"
+                                                << "SUBSTR(UPPER(NAME), (1+1), LENGTH(NAME))";
     QTest::newRow("nested") << "SUBSTRING(SUBSTRING(X FROM 2 FOR 5) FROM 1 FOR 2)"
                             << "SUBSTR(SUBSTR(X, 2, 5), 1, 2)";
     QTest::newRow("extract day with a blank before the bracket")
-        << "EXTRACT(DAY FROM EMPLOYEE_BIRTHDAY )" << "CAST(strftime('%d', EMPLOYEE_BIRTHDAY) AS INTEGER)";
+        << "EXTRACT(DAY FROM EMPLOYEE_BIRTHDAY )"
+        << "CAST(strftime('%d', EMPLOYEE_BIRTHDAY) AS INTEGER)";
     QTest::newRow("extract month in mixed case")
         << "(10000 * EXTRACT(YEAR FROM D) +100 * EXTRACT(Month FROM D))"
         << "(10000 * CAST(strftime('%Y', D) AS INTEGER) +100 * CAST(strftime('%m', D) AS INTEGER))";
     QTest::newRow("birthday condition")
         << " (EXTRACT(MONTH FROM EMPLOYEE_BIRTHDAY) =12 AND EXTRACT(DAY FROM EMPLOYEE_BIRTHDAY) =31)"
-        << " (CAST(strftime('%m', EMPLOYEE_BIRTHDAY) AS INTEGER) =12 AND CAST(strftime('%d', EMPLOYEE_BIRTHDAY) AS "
+        << " (CAST(strftime('%m', EMPLOYEE_BIRTHDAY) AS INTEGER) =12 AND CAST(strftime('%d', "
+           "EMPLOYEE_BIRTHDAY) AS "
            "INTEGER) =31)";
-    QTest::newRow("quoted text untouched")
-        << "SELECT 'SUBSTRING(A FROM 1 FOR 2)', \"EXTRACT(DAY FROM X)\" FROM T WHERE N = 'it''s EXTRACT(YEAR FROM D)'"
-        << "SELECT 'SUBSTRING(A FROM 1 FOR 2)', \"EXTRACT(DAY FROM X)\" FROM T WHERE N = 'it''s EXTRACT(YEAR FROM D)'";
-    QTest::newRow("quoted operand inside")
-        << "SUBSTRING('FROM x' FROM 1 FOR 4)" << "SUBSTR('FROM x', 1, 4)";
+    QTest::newRow("quoted text untouched") << "SELECT 'SUBSTRING(A FROM 1 FOR 2)', \"EXTRACT(DAY FROM X)\" "
+                                              "FROM T WHERE N = 'it''s EXTRACT(YEAR FROM D)'"
+                                           << "SELECT 'SUBSTRING(A FROM 1 FOR 2)', \"EXTRACT(DAY FROM X)\" "
+                                              "FROM T WHERE N = 'it''s EXTRACT(YEAR FROM D)'";
+    QTest::newRow("quoted operand inside") << "SUBSTRING('FROM x' FROM 1 FOR 4)"
+                                           << "SUBSTR('FROM x', 1, 4)";
     QTest::newRow("plain statement unchanged")
         << "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER"
         << "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER";
-    QTest::newRow("column named like the function") << "SELECT EXTRACT_DATE FROM T" << "SELECT EXTRACT_DATE FROM T";
-    QTest::newRow("comma form left to SQLite") << "SUBSTRING(X, 1, 2)" << "SUBSTRING(X, 1, 2)";
+    QTest::newRow("column named like the function") << "SELECT EXTRACT_DATE FROM T"
+                                                    << "SELECT EXTRACT_DATE FROM T";
+    QTest::newRow("comma form left to SQLite") << "SUBSTRING(X, 1, 2)"
+                                               << "SUBSTRING(X, 1, 2)";
 }
 
 void TestSqlText::translate() {
@@ -61,10 +67,14 @@ void TestSqlText::translate() {
 void TestSqlText::quotedStr_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("plain") << "张三" << "'张三'";
-    QTest::newRow("empty") << "" << "''";
-    QTest::newRow("apostrophes doubled") << "O'Brien''s" << "'O''Brien''''s'";
-    QTest::newRow("injection stays a value") << "x' OR '1'='1" << "'x'' OR ''1''=''1'";
+    QTest::newRow("plain") << "张三"
+                           << "'张三'";
+    QTest::newRow("empty") << ""
+                           << "''";
+    QTest::newRow("apostrophes doubled") << "O'Brien''s"
+                                         << "'O''Brien''''s'";
+    QTest::newRow("injection stays a value") << "x' OR '1'='1"
+                                             << "'x'' OR ''1''=''1'";
 }
 
 void TestSqlText::quotedStr() {
@@ -76,9 +86,12 @@ void TestSqlText::quotedStr() {
 void TestSqlText::dateLiteral_data() {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("iso") << "2026-12-12" << "'2026-12-12'";
-    QTest::newRow("calendar slashes") << "2026/1/5" << "'2026-01-05'";
-    QTest::newRow("blanks around") << " 2000-02-29 " << "'2000-02-29'";
+    QTest::newRow("iso") << "2026-12-12"
+                         << "'2026-12-12'";
+    QTest::newRow("calendar slashes") << "2026/1/5"
+                                      << "'2026-01-05'";
+    QTest::newRow("blanks around") << " 2000-02-29 "
+                                   << "'2000-02-29'";
 }
 
 void TestSqlText::dateLiteral() {

@@ -10,7 +10,8 @@
 namespace {
 
 void addUsers(TDatabase& db) {
-    db.Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', '甲'), ('B', '乙'), ('C', '丙')"));
+    db.Execute(QStringLiteral(
+        "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', '甲'), ('B', '乙'), ('C', '丙')"));
 }
 
 } // namespace
@@ -42,17 +43,22 @@ void TestTableUtils::rebuildKeepsRowsAndIndexes() {
     auto db = env.OpenDatabase();
     addUsers(*db);
     const QString indexesBefore =
-        Scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'SYS_USER_TABLE' AND type = 'index'"));
+        Scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = "
+                                   "'SYS_USER_TABLE' AND type = 'index'"));
     TableUtils::RebuildTable(*db, QStringLiteral("SYS_USER_TABLE"));
-    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(USE_ID || USE_NAME) FROM (SELECT * FROM SYS_USER_TABLE ORDER BY USE_NAME)")),
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(USE_ID || USE_NAME) FROM (SELECT * FROM "
+                                        "SYS_USER_TABLE ORDER BY USE_NAME)")),
              QStringLiteral("C丙,A甲,B乙"));
-    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'SYS_USER_TABLE' AND type = 'index'")),
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = "
+                                        "'SYS_USER_TABLE' AND type = 'index'")),
              indexesBefore);
     // The key, the unique index and the width checks still hold.
+    QVERIFY_THROWS_EXCEPTION(
+        EDBEngineError,
+        db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('D', '甲')")));
     QVERIFY_THROWS_EXCEPTION(EDBEngineError,
-                             db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('D', '甲')")));
-    QVERIFY_THROWS_EXCEPTION(EDBEngineError,
-                             db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('TOOLONGID', 'x')")));
+                             db->Execute(QStringLiteral(
+                                 "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('TOOLONGID', 'x')")));
     QVERIFY(TableUtils::VerifyTable(*db, QStringLiteral("SYS_USER_TABLE")).isEmpty());
 }
 
@@ -64,10 +70,12 @@ void TestTableUtils::failedRebuildLeavesTableAsItWas() {
     db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
     db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('TOOLONGID', 'x')"));
     db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-    const QString schemaBefore = Scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master"));
+    const QString schemaBefore =
+        Scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master"));
     QVERIFY_THROWS_EXCEPTION(EDBEngineError, TableUtils::RebuildTable(*db, QStringLiteral("SYS_USER_TABLE")));
     QVERIFY(!db->InTransaction());
-    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master")), schemaBefore);
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master")),
+             schemaBefore);
     QCOMPARE(Scalar(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")), QStringLiteral("4"));
 }
 
@@ -76,7 +84,8 @@ void TestTableUtils::packRefusesWhileTablesAreOpen() {
     auto db = env.OpenDatabase();
     addUsers(*db);
     sqlite3_stmt* reading = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db->Handle(), "SELECT * FROM SYS_USER_TABLE", -1, &reading, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_prepare_v2(db->Handle(), "SELECT * FROM SYS_USER_TABLE", -1, &reading, nullptr),
+             SQLITE_OK);
     QCOMPARE(sqlite3_step(reading), SQLITE_ROW);
     QCOMPARE(EngineCode([&] { TableUtils::PackDatabase(*db); }), kTablesOpenCode);
     sqlite3_finalize(reading);
@@ -101,7 +110,8 @@ void TestTableUtils::packReclaimsSpace() {
     {
         TTransaction t(*db);
         for (int i = 0; i < 3000; ++i)
-            db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, NOTE) VALUES ('%1', '%1', '%2')")
+            db->Execute(QStringLiteral(
+                            "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, NOTE) VALUES ('%1', '%1', '%2')")
                             .arg(i)
                             .arg(QString(15, QChar(0x4EBA))));
         t.Commit();

@@ -37,7 +37,9 @@ QString ScriptedUi::OpenFileName(QWidget*, const QString& filter) {
 QStringList ScriptedUi::Texts() const {
     QStringList out;
     for (const auto& s : Shown) {
-        const char* prefix = s.first == TMessageKind::Info ? "info: " : s.first == TMessageKind::Error ? "error: " : "ask: ";
+        const char* prefix = s.first == TMessageKind::Info    ? "info: "
+                             : s.first == TMessageKind::Error ? "error: "
+                                                              : "ask: ";
         out << QLatin1String(prefix) + s.second;
     }
     return out;

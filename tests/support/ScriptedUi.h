@@ -17,11 +17,11 @@ public:
     ~ScriptedUi() override { SetUiService(m_previous); }
 
     QList<QPair<TMessageKind, QString>> Shown;
-    QList<bool> Answers;           // for questions, in order
-    QList<QDate> Dates;            // for the calendar; an invalid date cancels
-    QStringList SaveNames;         // for save dialogs; empty cancels
-    QStringList OpenNames;         // for open dialogs; empty cancels
-    QStringList OpenFilters;       // the filter of each open dialog, in order
+    QList<bool> Answers;     // for questions, in order
+    QList<QDate> Dates;      // for the calendar; an invalid date cancels
+    QStringList SaveNames;   // for save dialogs; empty cancels
+    QStringList OpenNames;   // for open dialogs; empty cancels
+    QStringList OpenFilters; // the filter of each open dialog, in order
 
     // The radio choosers: the number to answer (0 closes the dialog); an empty
     // queue answers 0. Each request is recorded.

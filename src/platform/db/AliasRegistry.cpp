@@ -9,10 +9,14 @@
 namespace AliasRegistry {
 
 namespace {
-QString key(const QString& alias) { return alias + QStringLiteral("/PATH"); }
+QString key(const QString& alias) {
+    return alias + QStringLiteral("/PATH");
+}
 } // namespace
 
-bool Exists(const QString& alias) { return !Path(alias).isEmpty(); }
+bool Exists(const QString& alias) {
+    return !Path(alias).isEmpty();
+}
 
 QString Path(const QString& alias) {
     QSettings s(AppPaths::AliasFile(), QSettings::IniFormat);

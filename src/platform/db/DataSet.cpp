@@ -1,8 +1,8 @@
 #include "DataSet.h"
 
+#include "../Gbk.h"
 #include "DataSource.h"
 #include "DbErrors.h"
-#include "../Gbk.h"
 
 #include <algorithm>
 
@@ -40,8 +40,9 @@ bool matches(const TField* f, const QVariant& wanted, TLocateOptions options) {
     default:
         break;
     }
-    QString want = wanted.typeId() == QMetaType::QDate ? wanted.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-                                                       : wanted.toString();
+    QString want = wanted.typeId() == QMetaType::QDate
+                       ? wanted.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                       : wanted.toString();
     const QString have = f->AsString();
     const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (options & loPartialKey)
@@ -51,8 +52,12 @@ bool matches(const TField* f, const QVariant& wanted, TLocateOptions options) {
 
 } // namespace
 
-TDataSet::ActiveRowScope::ActiveRowScope(TDataSet* d, int index) : ds(d), saved(d->m_active) { ds->m_active = index; }
-TDataSet::ActiveRowScope::~ActiveRowScope() { ds->m_active = saved; }
+TDataSet::ActiveRowScope::ActiveRowScope(TDataSet* d, int index) : ds(d), saved(d->m_active) {
+    ds->m_active = index;
+}
+TDataSet::ActiveRowScope::~ActiveRowScope() {
+    ds->m_active = saved;
+}
 
 namespace {
 // Every data set alive, in the order made: owners find theirs here.
@@ -62,7 +67,9 @@ std::vector<TDataSet*>& instances() {
 }
 } // namespace
 
-TDataSet::TDataSet() { instances().push_back(this); }
+TDataSet::TDataSet() {
+    instances().push_back(this);
+}
 
 QList<TDataSet*> TDataSet::OwnedBy(const QObject* owner) {
     QList<TDataSet*> out;
@@ -305,7 +312,8 @@ void TDataSet::SetRecNo(int recNo) {
     fire(AfterScroll);
 }
 
-int TDataSet::findRow(const QList<TField*>& fields, const QVariantList& values, TLocateOptions options) const {
+int TDataSet::findRow(const QList<TField*>& fields, const QVariantList& values,
+                      TLocateOptions options) const {
     if (values.size() != fields.size())
         return -1;
     for (int r = 0; r < m_store.Count(); ++r) {
@@ -335,7 +343,8 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     return true;
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const {
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues,
+                          const QString& resultFields) const {
     if (!Active())
         return QVariant();
     const QList<TField*> keys = fieldList(keyFields);
@@ -367,7 +376,8 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
     QStringList parts;
     for (int i = 0; i < keys.size(); ++i) {
         const QVariant& v = wanted[i];
-        parts << (v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd")) : v.toString());
+        parts << (v.typeId() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                                 : v.toString());
     }
     const int row = it->value(parts.join(QChar(0x1F)), -1);
     if (row < 0)
@@ -562,9 +572,13 @@ void TDataSet::beginInsert(bool append) {
     fire(AfterScroll);
 }
 
-void TDataSet::Append() { beginInsert(true); }
+void TDataSet::Append() {
+    beginInsert(true);
+}
 
-void TDataSet::Insert() { beginInsert(false); }
+void TDataSet::Insert() {
+    beginInsert(false);
+}
 
 void TDataSet::Edit() {
     if (m_state == dsEdit || m_state == dsInsert)
@@ -686,7 +700,8 @@ void TDataSet::Delete() {
 
 void TDataSet::InternalPost(bool, int, std::vector<QVariant>&, const std::vector<QVariant>&) {}
 void TDataSet::InternalDelete(int, const std::vector<QVariant>&) {}
-void TDataSet::ApplyOne(TUpdateKind, TRowStore::RowId, const std::vector<QVariant>&, const std::vector<QVariant>&) {}
+void TDataSet::ApplyOne(TUpdateKind, TRowStore::RowId, const std::vector<QVariant>&,
+                        const std::vector<QVariant>&) {}
 
 // ---------------------------------------------------------------- cached updates
 
@@ -741,8 +756,10 @@ void TDataSet::ApplyUpdates() {
             if (p.applied)
                 continue;
             const int row = p.kind == ukDelete ? -1 : m_store.IndexOf(p.id);
-            const std::vector<QVariant> now = row >= 0 ? m_store.Values(m_store.OffsetAt(row)) : std::vector<QVariant>();
-            const std::vector<QVariant> old = p.kind == ukInsert ? std::vector<QVariant>() : m_store.Values(p.oldOffset);
+            const std::vector<QVariant> now =
+                row >= 0 ? m_store.Values(m_store.OffsetAt(row)) : std::vector<QVariant>();
+            const std::vector<QVariant> old =
+                p.kind == ukInsert ? std::vector<QVariant>() : m_store.Values(p.oldOffset);
             for (;;) {
                 try {
                     ApplyOne(p.kind, p.id, now, old);
@@ -777,8 +794,9 @@ void TDataSet::MarkUpdatesApplied() {
 }
 
 void TDataSet::CommitUpdates() {
-    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.applied; }),
-                    m_pending.end());
+    m_pending.erase(
+        std::remove_if(m_pending.begin(), m_pending.end(), [](const Pending& p) { return p.applied; }),
+        m_pending.end());
 }
 
 void TDataSet::CancelUpdates() {
@@ -818,10 +836,13 @@ void TDataSet::AttachDataSource(TDataSource* source) {
         m_sources.append(source);
 }
 
-void TDataSet::DetachDataSource(TDataSource* source) { m_sources.removeAll(source); }
+void TDataSet::DetachDataSource(TDataSource* source) {
+    m_sources.removeAll(source);
+}
 
 void TDataSet::DataEvent(TDataEvent event, TField* field) {
-    if (event == TDataEvent::LayoutChange || event == TDataEvent::DataSetChange || event == TDataEvent::ActiveChange)
+    if (event == TDataEvent::LayoutChange || event == TDataEvent::DataSetChange ||
+        event == TDataEvent::ActiveChange)
         m_cellsOffset = UINT64_MAX;
     if (m_disableCount > 0) {
         if (event == TDataEvent::UpdateState)

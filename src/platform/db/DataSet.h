@@ -13,16 +13,16 @@
 //   insert:  BeforeInsert, BeforeScroll, OnNewRecord, AfterInsert, AfterScroll
 //   edit:    BeforeEdit, AfterEdit
 //   post:    BeforePost, AfterPost
-//   cancel:  BeforeCancel, [BeforeScroll,] AfterCancel, [AfterScroll]  (scroll events when an insert is cancelled)
-//   delete:  BeforeDelete, BeforeScroll, AfterDelete, AfterScroll
+//   cancel:  BeforeCancel, [BeforeScroll,] AfterCancel, [AfterScroll]  (scroll events when an insert is
+//   cancelled) delete:  BeforeDelete, BeforeScroll, AfterDelete, AfterScroll
 
 #include "../Exceptions.h"
 #include "Fields.h"
 #include "RowStore.h"
 
 #include <QHash>
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -59,7 +59,8 @@ struct TBookmark {
 class TDataSet {
 public:
     using TDataSetNotifyEvent = std::function<void(TDataSet*)>;
-    using TUpdateErrorEvent = std::function<void(TDataSet*, const EDatabaseError&, TUpdateKind, TUpdateAction&)>;
+    using TUpdateErrorEvent =
+        std::function<void(TDataSet*, const EDatabaseError&, TUpdateKind, TUpdateAction&)>;
 
     TDataSet();
     virtual ~TDataSet();
@@ -96,7 +97,8 @@ public:
     // they follow the data fields unless moved.
     TField* AddCalculatedField(const QString& name, TFieldType type, int size = 0);
     TField* AddLookupField(const QString& name, TFieldType type, int size, const QString& keyFields,
-                           TDataSet* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField);
+                           TDataSet* lookupDataSet, const QString& lookupKeyFields,
+                           const QString& lookupResultField);
     void MoveField(TField* field, int index);
 
     // ---- navigation
@@ -223,7 +225,7 @@ private:
     void moveTo(int index); // cursor to a row; clears Bof and Eof
 
     TDataSetState m_state = dsInactive;
-    std::vector<std::unique_ptr<TField>> m_fields; // in field order
+    std::vector<std::unique_ptr<TField>> m_fields;   // in field order
     std::vector<std::unique_ptr<TField>> m_reusable; // data fields of the last open, during InternalOpen
     int m_dataFieldCount = 0;
     int m_cur = -1;    // cursor row, -1 when empty

@@ -10,9 +10,13 @@ std::vector<TDataSource*>& sources() {
 }
 } // namespace
 
-TDataSource::TDataSource() { sources().push_back(this); }
+TDataSource::TDataSource() {
+    sources().push_back(this);
+}
 
-TDataSource::TDataSource(TDataSet* dataSet) : TDataSource() { SetDataSet(dataSet); }
+TDataSource::TDataSource(TDataSet* dataSet) : TDataSource() {
+    SetDataSet(dataSet);
+}
 
 QList<TDataSource*> TDataSource::OwnedBy(const QObject* owner) {
     QList<TDataSource*> out;
@@ -189,7 +193,9 @@ void TFieldDataLink::updateField() {
         OnDataChange();
 }
 
-bool TFieldDataLink::CanModify() const { return !ReadOnly() && m_field && m_field->CanModify(); }
+bool TFieldDataLink::CanModify() const {
+    return !ReadOnly() && m_field && m_field->CanModify();
+}
 
 void TFieldDataLink::Reset() {
     m_modified = false;
@@ -203,7 +209,9 @@ void TFieldDataLink::ActiveChanged() {
         OnActiveChange();
 }
 
-void TFieldDataLink::LayoutChanged() { updateField(); }
+void TFieldDataLink::LayoutChanged() {
+    updateField();
+}
 
 void TFieldDataLink::RecordChanged(TField* field) {
     if (field && field != m_field)

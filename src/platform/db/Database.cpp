@@ -37,9 +37,13 @@ TDatabase::~TDatabase() {
         registry().remove(DatabaseName);
 }
 
-TDatabase* TDatabase::Find(const QString& databaseName) { return registry().value(databaseName); }
+TDatabase* TDatabase::Find(const QString& databaseName) {
+    return registry().value(databaseName);
+}
 
-QString TDatabase::AliasPath() const { return AliasRegistry::Path(AliasName); }
+QString TDatabase::AliasPath() const {
+    return AliasRegistry::Path(AliasName);
+}
 
 QString TDatabase::FileNameIn(const QString& folder, const QString& databaseName) {
     return QDir(folder).filePath(databaseName + QStringLiteral(".sqlite"));
@@ -55,12 +59,14 @@ void TDatabase::Open() {
         return;
     const QString folder = AliasPath();
     if (folder.isEmpty())
-        throw MakeEngineError(TEngineErrorKind::OpenFailed, QStringLiteral("Unknown database: %1").arg(AliasName));
+        throw MakeEngineError(TEngineErrorKind::OpenFailed,
+                              QStringLiteral("Unknown database: %1").arg(AliasName));
     const QString file = FileNameIn(folder, DatabaseName);
     // The program never creates its database: a missing file is an open failure,
     // not a new empty database.
     if (!QFileInfo(file).isFile())
-        throw MakeEngineError(TEngineErrorKind::OpenFailed, QStringLiteral("Cannot open database file: %1").arg(file));
+        throw MakeEngineError(TEngineErrorKind::OpenFailed,
+                              QStringLiteral("Cannot open database file: %1").arg(file));
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
@@ -97,7 +103,9 @@ void TDatabase::RegisterDataSet(TDataSet* dataSet) {
         m_dataSets.append(dataSet);
 }
 
-void TDatabase::UnregisterDataSet(TDataSet* dataSet) { m_dataSets.removeAll(dataSet); }
+void TDatabase::UnregisterDataSet(TDataSet* dataSet) {
+    m_dataSets.removeAll(dataSet);
+}
 
 void TDatabase::CloseDataSets() {
     // Closing a data set unregisters it, so work on a copy.
@@ -203,11 +211,17 @@ void TDatabase::StartTransaction() {
     beginLevel();
 }
 
-void TDatabase::Commit() { commitLevel(); }
+void TDatabase::Commit() {
+    commitLevel();
+}
 
-void TDatabase::Rollback() { rollbackLevel(); }
+void TDatabase::Rollback() {
+    rollbackLevel();
+}
 
-TTransaction::TTransaction(TDatabase& db) : m_db(db), m_level(db.m_depth + 1) { m_db.beginLevel(); }
+TTransaction::TTransaction(TDatabase& db) : m_db(db), m_level(db.m_depth + 1) {
+    m_db.beginLevel();
+}
 
 TTransaction::~TTransaction() {
     if (m_done)

@@ -32,12 +32,12 @@ private:
 
 // The six kinds the error handler translates.
 enum class TEngineErrorKind {
-    KeyViolation,      // duplicate primary or unique key
-    ReferencedRecord,  // a row still referenced by another table
-    OpenFailed,        // the database could not be opened
-    DataTooLarge,      // a text longer than its column
-    RecordChanged,     // the row was changed or deleted by another user
-    TablesOpen,        // the database is busy or locked
+    KeyViolation,     // duplicate primary or unique key
+    ReferencedRecord, // a row still referenced by another table
+    OpenFailed,       // the database could not be opened
+    DataTooLarge,     // a text longer than its column
+    RecordChanged,    // the row was changed or deleted by another user
+    TablesOpen,       // the database is busy or locked
 };
 
 // The engine error of one of the six kinds, with the engine's message text.

@@ -1,7 +1,7 @@
 #include "Fields.h"
 
-#include "DataSet.h"
 #include "../Exceptions.h"
+#include "DataSet.h"
 
 #include <QLocale>
 #include <cmath>
@@ -24,7 +24,8 @@ QDate parseDate(const QString& text) {
 
 QDateTime parseDateTime(const QString& text) {
     const QString t = text.trimmed();
-    for (const char* f : {"yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy/M/d H:m:s", "yyyy/M/d H:m", "yyyy-M-dTH:m:s"}) {
+    for (const char* f :
+         {"yyyy-M-d H:m:s", "yyyy-M-d H:m", "yyyy/M/d H:m:s", "yyyy/M/d H:m", "yyyy-M-dTH:m:s"}) {
         const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
         if (d.isValid())
             return d;
@@ -46,9 +47,11 @@ QTime parseTime(const QString& text) {
 bool parseBool(const QString& text, bool& ok) {
     const QString t = text.trimmed().toLower();
     ok = true;
-    if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("1") || t == QStringLiteral("是"))
+    if (t == QLatin1String("true") || t == QLatin1String("t") || t == QLatin1String("1") ||
+        t == QStringLiteral("是"))
         return true;
-    if (t == QLatin1String("false") || t == QLatin1String("f") || t == QLatin1String("0") || t == QStringLiteral("否"))
+    if (t == QLatin1String("false") || t == QLatin1String("f") || t == QLatin1String("0") ||
+        t == QStringLiteral("否"))
         return false;
     ok = false;
     return false;
@@ -64,7 +67,8 @@ QString formatFloat(const QString& format, double value) {
     const int point = format.indexOf(QLatin1Char('.'));
     int decimals = 0;
     if (point >= 0)
-        for (int i = point + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
+        for (int i = point + 1;
+             i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
             ++decimals;
     if (!format.contains(QLatin1Char(',')))
         return QString::number(value, 'f', decimals);
@@ -88,9 +92,13 @@ void TField::ResetSettings() {
     m_visible = true;
 }
 
-int TField::Index() const { return m_dataSet->indexOfField(this); }
+int TField::Index() const {
+    return m_dataSet->indexOfField(this);
+}
 
-void TField::SetIndex(int index) { m_dataSet->MoveField(this, index); }
+void TField::SetIndex(int index) {
+    m_dataSet->MoveField(this, index);
+}
 
 void TField::SetDisplayLabel(const QString& label) {
     m_displayLabel = label;
@@ -268,11 +276,17 @@ QVariant TField::ToStored(const QVariant& value) const {
     return value;
 }
 
-QVariant TField::Value() const { return FromStored(m_dataSet->storedValue(this)); }
+QVariant TField::Value() const {
+    return FromStored(m_dataSet->storedValue(this));
+}
 
-void TField::SetValue(const QVariant& value) { m_dataSet->setStoredValue(this, ToStored(value)); }
+void TField::SetValue(const QVariant& value) {
+    m_dataSet->setStoredValue(this, ToStored(value));
+}
 
-QVariant TField::OldValue() const { return FromStored(m_dataSet->oldStoredValue(this)); }
+QVariant TField::OldValue() const {
+    return FromStored(m_dataSet->oldStoredValue(this));
+}
 
 bool TField::IsNull() const {
     if (m_kind == fkData && !m_dataSet->editingActiveRow())
@@ -317,7 +331,9 @@ QString TField::AsString() const {
     }
 }
 
-void TField::SetAsString(const QString& text) { SetValue(QVariant(text)); }
+void TField::SetAsString(const QString& text) {
+    SetValue(QVariant(text));
+}
 
 qlonglong TField::AsLargeInt() const {
     const QVariant stored = m_dataSet->storedValue(this);
@@ -336,7 +352,9 @@ qlonglong TField::AsLargeInt() const {
     return v;
 }
 
-int TField::AsInteger() const { return int(AsLargeInt()); }
+int TField::AsInteger() const {
+    return int(AsLargeInt());
+}
 
 double TField::AsFloat() const {
     const QVariant stored = m_dataSet->storedValue(this);
@@ -359,7 +377,9 @@ QDateTime TField::AsDateTime() const {
     return d;
 }
 
-void TField::SetAsDateTime(const QDateTime& value) { SetValue(QVariant(value)); }
+void TField::SetAsDateTime(const QDateTime& value) {
+    SetValue(QVariant(value));
+}
 
 bool TField::AsBoolean() const {
     const QVariant stored = m_dataSet->storedValue(this);

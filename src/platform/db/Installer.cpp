@@ -68,8 +68,8 @@ bool insertRows(Connection& c, const TSchema& schema, const TShippedRows& rows, 
 // Builds the whole database in `file` (which must not exist yet).
 bool buildDatabase(const QString& file, const TSchema& schema, QString& error) {
     Connection c;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK ||
+    if (sqlite3_open_v2(file.toUtf8().constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK ||
         PrepareSqliteConnection(c.db) != SQLITE_OK) {
         error = c.db ? c.error() : QStringLiteral("cannot open %1").arg(file);
         return false;
@@ -88,7 +88,8 @@ bool buildDatabase(const QString& file, const TSchema& schema, QString& error) {
 
 } // namespace
 
-TInstallOutcome InstallDatabase(const QString& folder, const QString& aliasName, const QString& databaseName) {
+TInstallOutcome InstallDatabase(const QString& folder, const QString& aliasName,
+                                const QString& databaseName) {
     return InstallDatabase(folder, aliasName, databaseName, TSchema::Program());
 }
 
@@ -103,7 +104,8 @@ TInstallOutcome InstallDatabase(const QString& folder, const QString& aliasName,
     }
     // The install folder is the database folder's parent; attachments go to its "DataFile".
     const QString installFolder = QFileInfo(dbFolder).absolutePath();
-    if (!QDir().mkpath(dbFolder) || !QDir().mkpath(QDir(installFolder).filePath(QStringLiteral("DataFile")))) {
+    if (!QDir().mkpath(dbFolder) ||
+        !QDir().mkpath(QDir(installFolder).filePath(QStringLiteral("DataFile")))) {
         out.Message = QStringLiteral("不能建立数据库目录: %1").arg(dbFolder);
         return out;
     }

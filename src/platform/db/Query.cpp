@@ -152,11 +152,13 @@ void stepToEnd(sqlite3* db, sqlite3_stmt* stmt) {
 
 TFieldType kindFromDeclaredType(const char* decl) {
     const QString d = QString::fromLatin1(decl ? decl : "").toUpper();
-    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) ||
+        d.contains(QLatin1String("CLOB")))
         return ftString;
     if (d.contains(QLatin1String("INT")))
         return ftInteger;
-    if (d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("DOUB")))
+    if (d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("REAL")) ||
+        d.contains(QLatin1String("DOUB")))
         return ftFloat;
     if (d.contains(QLatin1String("DATETIME")))
         return ftDateTime;
@@ -181,7 +183,9 @@ TFieldType kindFromValue(TRowStore::CellType type) {
     }
 }
 
-QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+QString quoted(const QString& identifier) {
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
 
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
@@ -194,7 +198,8 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 bool oneTableSelect(const QString& sql, QString& table, QString& qualifier, int& selectEnd) {
     // selectEnd: where the select list ends
     static const QRegularExpression shape(
-        QStringLiteral("^\\s*SELECT\\s+(.*?)\\s+FROM\\s+(\"?[A-Za-z_][A-Za-z0-9_]*\"?)(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*))?"
+        QStringLiteral("^\\s*SELECT\\s+(.*?)\\s+FROM\\s+(\"?[A-Za-z_][A-Za-z0-9_]*\"?)(?:\\s+(?:AS\\s+)?([A-"
+                       "Za-z_][A-Za-z0-9_]*))?"
                        "(\\s+(WHERE|ORDER)\\b.*)?\\s*;?\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression notLive(
@@ -264,7 +269,9 @@ void TQuery::bindParams(sqlite3_stmt* stmt) {
     }
 }
 
-bool TQuery::CanModify() const { return Active() && (m_live || (CachedUpdates() && UpdateObject)); }
+bool TQuery::CanModify() const {
+    return Active() && (m_live || (CachedUpdates() && UpdateObject));
+}
 
 void TQuery::InternalOpen() {
     TDatabase& db = database();
@@ -324,8 +331,9 @@ void TQuery::InternalOpen() {
         used << name;
         AddDataField(name, type, size,
                      originColumn.isEmpty() ? QString() : originTable + QLatin1Char('.') + originColumn);
-        m_columnOrigins << (m_live && originTable.compare(m_liveTable, Qt::CaseInsensitive) == 0 ? originColumn
-                                                                                                  : QString());
+        m_columnOrigins << (m_live && originTable.compare(m_liveTable, Qt::CaseInsensitive) == 0
+                                ? originColumn
+                                : QString());
     }
     db.RegisterDataSet(this);
     m_openOn = &db;
@@ -369,7 +377,8 @@ void TQuery::writeRow(TUpdateKind kind, int row, std::vector<QVariant>* newValue
         }
         if (names.isEmpty())
             return;
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?").arg(quoted(m_liveTable), names.join(QStringLiteral(", ")));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?")
+                  .arg(quoted(m_liveTable), names.join(QStringLiteral(", ")));
         values << oldValues[size_t(rowidColumn)];
         break;
     case ukInsert: {
@@ -439,7 +448,8 @@ void TQuery::runUpdateStatement(TUpdateKind kind, const std::vector<QVariant>& n
     }
     stepToEnd(db.Handle(), s.stmt);
     if (sqlite3_changes(db.Handle()) == 0)
-        throw MakeEngineError(TEngineErrorKind::RecordChanged, QStringLiteral("Record changed by another user"));
+        throw MakeEngineError(TEngineErrorKind::RecordChanged,
+                              QStringLiteral("Record changed by another user"));
 }
 
 void TQuery::ApplyOne(TUpdateKind kind, TRowStore::RowId id, const std::vector<QVariant>& newValues,

@@ -53,7 +53,9 @@ public:
     QStringList ModifySQL;
     QStringList InsertSQL;
     QStringList DeleteSQL;
-    QStringList& SQL(TUpdateKind kind) { return kind == ukModify ? ModifySQL : kind == ukInsert ? InsertSQL : DeleteSQL; }
+    QStringList& SQL(TUpdateKind kind) {
+        return kind == ukModify ? ModifySQL : kind == ukInsert ? InsertSQL : DeleteSQL;
+    }
 };
 
 class TQuery : public TDataSet {
@@ -96,7 +98,8 @@ private:
     TDatabase& database() const;
     void syncParams();
     void bindParams(sqlite3_stmt* stmt);
-    void writeRow(TUpdateKind kind, int row, std::vector<QVariant>* newValues, const std::vector<QVariant>& oldValues);
+    void writeRow(TUpdateKind kind, int row, std::vector<QVariant>* newValues,
+                  const std::vector<QVariant>& oldValues);
     void runUpdateStatement(TUpdateKind kind, const std::vector<QVariant>& newValues,
                             const std::vector<QVariant>& oldValues);
 

@@ -5,8 +5,12 @@
 
 namespace {
 
-inline uint64_t zigzag(int64_t v) { return (uint64_t(v) << 1) ^ uint64_t(v >> 63); }
-inline int64_t unzigzag(uint64_t v) { return int64_t(v >> 1) ^ -int64_t(v & 1); }
+inline uint64_t zigzag(int64_t v) {
+    return (uint64_t(v) << 1) ^ uint64_t(v >> 63);
+}
+inline int64_t unzigzag(uint64_t v) {
+    return int64_t(v >> 1) ^ -int64_t(v & 1);
+}
 
 inline uint64_t getVarint(const char*& p) {
     uint64_t v = 0;
@@ -113,12 +117,14 @@ void TRowStore::AppendFromStatement(sqlite3_stmt* stmt) {
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             const bool text = sqlite3_column_type(stmt, c) == SQLITE_TEXT;
-            const void* src = text ? static_cast<const void*>(sqlite3_column_text(stmt, c)) : sqlite3_column_blob(stmt, c);
+            const void* src =
+                text ? static_cast<const void*>(sqlite3_column_text(stmt, c)) : sqlite3_column_blob(stmt, c);
             const int n = sqlite3_column_bytes(stmt, c);
             m_scratch.push_back(char(text ? Text : Blob));
             putVarint(uint64_t(n));
             if (n > 0)
-                m_scratch.insert(m_scratch.end(), static_cast<const char*>(src), static_cast<const char*>(src) + n);
+                m_scratch.insert(m_scratch.end(), static_cast<const char*>(src),
+                                 static_cast<const char*>(src) + n);
             break;
         }
         default:
@@ -195,7 +201,9 @@ void TRowStore::InsertWithId(int index, uint64_t offset, RowId id) {
     m_rows.insert(m_rows.begin() + index, Row{offset, id});
 }
 
-void TRowStore::Erase(int index) { m_rows.erase(m_rows.begin() + index); }
+void TRowStore::Erase(int index) {
+    m_rows.erase(m_rows.begin() + index);
+}
 
 void TRowStore::Decode(uint64_t offset, std::vector<Cell>& cells) const {
     cells.resize(size_t(m_columns));

@@ -11,14 +11,16 @@ namespace {
 
 TFieldType kindOf(const QString& word) {
     static const QHash<QString, TFieldType> kinds = {
-        {"text", ftString},  {"integer", ftInteger}, {"float", ftFloat},   {"money", ftCurrency},
-        {"boolean", ftBoolean}, {"date", ftDate},    {"time", ftTime},     {"datetime", ftDateTime},
-        {"memo", ftMemo},    {"blob", ftBlob},
+        {"text", ftString},     {"integer", ftInteger}, {"float", ftFloat}, {"money", ftCurrency},
+        {"boolean", ftBoolean}, {"date", ftDate},       {"time", ftTime},   {"datetime", ftDateTime},
+        {"memo", ftMemo},       {"blob", ftBlob},
     };
     return kinds.value(word.toLower(), ftUnknown);
 }
 
-QString quoted(const QString& identifier) { return QLatin1Char('"') + identifier + QLatin1Char('"'); }
+QString quoted(const QString& identifier) {
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
 
 QString columnList(const QStringList& columns) {
     QStringList q;
@@ -84,15 +86,18 @@ QStringList TTableDef::CreateStatements() const {
     if (!Key.isEmpty())
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(columnList(Key));
     QStringList statements;
-    statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(quoted(Name), parts.join(QStringLiteral(",\n  ")));
+    statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
+                      .arg(quoted(Name), parts.join(QStringLiteral(",\n  ")));
     int n = 0;
     for (const QStringList& u : Uniques)
         statements << QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                          .arg(quoted(QStringLiteral("%1_U%2").arg(Name).arg(++n)), quoted(Name), columnList(u));
+                          .arg(quoted(QStringLiteral("%1_U%2").arg(Name).arg(++n)), quoted(Name),
+                               columnList(u));
     n = 0;
     for (const QStringList& i : Indexes)
         statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(quoted(QStringLiteral("%1_I%2").arg(Name).arg(++n)), quoted(Name), columnList(i));
+                          .arg(quoted(QStringLiteral("%1_I%2").arg(Name).arg(++n)), quoted(Name),
+                               columnList(i));
     return statements;
 }
 
@@ -151,11 +156,14 @@ TSchema TSchema::Parse(const QString& text) {
             for (const QString& v : line.split(QLatin1Char('|')))
                 values << v.trimmed();
             if (values.size() != rows->Columns.size())
-                fail(lineNo, QStringLiteral("row has %1 values for %2 columns").arg(values.size()).arg(rows->Columns.size()));
+                fail(lineNo, QStringLiteral("row has %1 values for %2 columns")
+                                 .arg(values.size())
+                                 .arg(rows->Columns.size()));
             rows->Rows.append(values);
         } else if (!table) {
             fail(lineNo, QStringLiteral("column outside a table"));
-        } else if (head == QLatin1String("key") || head == QLatin1String("unique") || head == QLatin1String("index")) {
+        } else if (head == QLatin1String("key") || head == QLatin1String("unique") ||
+                   head == QLatin1String("index")) {
             const QStringList cols = words.mid(1);
             if (cols.isEmpty())
                 fail(lineNo, head + QStringLiteral(" needs columns"));

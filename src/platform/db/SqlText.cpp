@@ -35,7 +35,9 @@ struct Token {
     QString text;
 };
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 QList<Token> tokenize(const QString& sql) {
     QList<Token> out;
@@ -44,7 +46,8 @@ QList<Token> tokenize(const QString& sql) {
     while (i < n) {
         const QChar c = sql[i];
         const int start = i;
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('`')) {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') ||
+            c == QLatin1Char('`')) {
             // A string literal or quoted name runs to its closing quote; a doubled
             // quote inside stays part of it.
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
@@ -178,13 +181,17 @@ private:
         // EXTRACT(part FROM x): ISO date text read by strftime.
         const QString part = trimmedRange(open + 1, from).toUpper();
         static const QList<QPair<QString, QString>> parts = {
-            {QStringLiteral("YEAR"), QStringLiteral("%Y")},   {QStringLiteral("MONTH"), QStringLiteral("%m")},
-            {QStringLiteral("DAY"), QStringLiteral("%d")},    {QStringLiteral("HOUR"), QStringLiteral("%H")},
-            {QStringLiteral("MINUTE"), QStringLiteral("%M")}, {QStringLiteral("SECOND"), QStringLiteral("%S")},
+            {QStringLiteral("YEAR"), QStringLiteral("%Y")},
+            {QStringLiteral("MONTH"), QStringLiteral("%m")},
+            {QStringLiteral("DAY"), QStringLiteral("%d")},
+            {QStringLiteral("HOUR"), QStringLiteral("%H")},
+            {QStringLiteral("MINUTE"), QStringLiteral("%M")},
+            {QStringLiteral("SECOND"), QStringLiteral("%S")},
         };
         for (const auto& p : parts) {
             if (p.first == part) {
-                out = QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(p.second, trimmedRange(from + 1, close));
+                out = QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)")
+                          .arg(p.second, trimmedRange(from + 1, close));
                 return true;
             }
         }

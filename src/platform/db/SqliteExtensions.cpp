@@ -28,8 +28,8 @@ int PrepareSqliteConnection(sqlite3* db) {
     int rc = sqlite3_create_collation(db, kGbkCollation, SQLITE_UTF8, nullptr, gbkCollate);
     if (rc != SQLITE_OK)
         return rc;
-    rc = sqlite3_create_function(db, kGbkLengthFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, gbkLength,
-                                 nullptr, nullptr);
+    rc = sqlite3_create_function(db, kGbkLengthFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                 gbkLength, nullptr, nullptr);
     if (rc != SQLITE_OK)
         return rc;
     // Rollback journal, so the folder's files are whole whenever no transaction is open.

@@ -45,11 +45,13 @@ bool statementsRunning(sqlite3* handle) {
 } // namespace
 
 QStringList ListTables(TDatabase& db) {
-    return column(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    return column(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
 }
 
 QStringList VerifyTable(TDatabase& db, const QString& table) {
-    const QStringList result = column(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(quoted(table)).toUtf8().constData());
+    const QStringList result =
+        column(db, QStringLiteral("PRAGMA integrity_check(%1)").arg(quoted(table)).toUtf8().constData());
     if (result == QStringList{QStringLiteral("ok")})
         return {};
     return result;
@@ -64,7 +66,8 @@ void RebuildTable(TDatabase& db, const QString& table) {
     if (create.isEmpty())
         throw EDatabaseError(QStringLiteral("Table %1 has no readable structure").arg(table));
     const QStringList indexes =
-        column(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL", {table});
+        column(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND sql IS NOT NULL",
+               {table});
     const QString fresh = table + QStringLiteral("_QZREBUILD");
     // The same CREATE statement under the fresh name.
     static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\"(?:[^\"]|\"\")*\"|\\S+)"),
@@ -79,7 +82,8 @@ void RebuildTable(TDatabase& db, const QString& table) {
     db.Execute(createFresh);
     // Row by row (the ORDER BY keeps SQLite from copying raw records), so every
     // copied row meets the table's key and checks again.
-    db.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2 ORDER BY _rowid_").arg(quoted(fresh), quoted(table)));
+    db.Execute(
+        QStringLiteral("INSERT INTO %1 SELECT * FROM %2 ORDER BY _rowid_").arg(quoted(fresh), quoted(table)));
     db.Execute(QStringLiteral("DROP TABLE %1").arg(quoted(table)));
     db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(fresh), quoted(table)));
     for (const QString& index : indexes)
