@@ -142,7 +142,7 @@ void TQZQuery::RecoverUpdateError(TDataSet* ds, const EDatabaseError& e, TUpdate
         m_windowOnUpdateError(ds, e, kind, action);
     if (!IsEmpty()) {
         NotEdit = true;
-        TQuery::Edit(); // back into edit, QuietChange kept, no new edit values
+        Edit(); // back into edit, QuietChange kept, no new edit values (Edit clears NotEdit)
     }
 }
 
@@ -462,6 +462,9 @@ void TQZQuery::Post() {
         LastConfirmedSql.clear();
     };
     try {
+        // The text still being typed in a control belongs to the record: it
+        // reaches the fields before they are checked and written.
+        UpdateRecord();
         if (!QuietChange && !Validate())
             throw EAbort();
         const bool editing = State() != dsInsert;
@@ -507,10 +510,10 @@ void TQZQuery::writeRecord(const QString& key, bool editing) {
         return;
     }
     TQuery::Post();
-    PostDone = true;
     ApplyUpdates();
     if (SqlType == urSql_Server)
         CommitUpdates();
+    PostDone = true; // only once the change is written
 }
 
 void TQZQuery::deleteRecord(const QString& key) {
@@ -554,7 +557,9 @@ void TQZQuery::deleteRecord(const QString& key) {
 }
 
 void TQZQuery::Cancel() {
-    if (SqlType != urStandard && !OwnSqlWrite && CachedUpdates())
+    // A change that was kept in the cache but never written (its write failed)
+    // goes with the cancel, so that no later write of another record stores it.
+    if (CachedUpdates() && UpdatesPending())
         CancelUpdates();
     TQuery::Cancel();
     enableGrids();

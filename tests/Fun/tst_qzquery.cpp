@@ -2,6 +2,7 @@
 #include "Fun/QZQuery.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Schema.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void keyCondition();
     void postWritesByKeyAndRefusesTakenKey();
     void rowDeletedByAnotherUser();
+    void typedTextIsSavedAndFailedWritesAreCancelled();
     void failingDetailDeleteKeepsMaster();
     void fieldChecks();
     void checkRules();
@@ -509,6 +511,67 @@ void TestQZQuery::rowDeletedByAnotherUser() {
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 该记录已被其它用户删除或在其它窗口被删除"});
     QCOMPARE(w.q.State(), dsEdit);
     QVERIFY(!w.q.PostDone);
+}
+
+void TestQZQuery::typedTextIsSavedAndFailedWritesAreCancelled() {
+    Fixture fx;
+    fx.db->Execute(QStringLiteral(
+        "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a'), ('002', 'x')"));
+    // Text still in a control reaches the table with the save.
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")},
+                  QStringLiteral("1 ORDER BY COMPANY_ID"));
+    w.q.Open();
+    TDataSource source(&w.q);
+    TFieldDataLink link;
+    link.SetDataSource(&source);
+    link.SetFieldName(QStringLiteral("COMPANY_NAME"));
+    link.OnUpdateData = [&] { link.Field()->SetAsString(QStringLiteral("typed")); };
+    w.q.Edit();
+    link.Modified();
+    w.q.Post();
+    QVERIFY(w.q.PostDone);
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = '001'")),
+             QStringLiteral("typed"));
+
+    // Without a key condition the cache is applied; a failed write is cancelled
+    // with the record and never stored by a later save.
+    for (TSqlType dialect : {urStandard, urSql_Server}) {
+        fx.db->Execute(QStringLiteral(
+            "DELETE FROM SYS_COMPANY_TABLE; INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) "
+            "VALUES ('001', 'a'), ('002', 'x')"));
+        TUpdateSQL update;
+        update.ModifySQL =
+            QStringList{QStringLiteral("UPDATE SYS_COMPANY_TABLE SET COMPANY_NAME = :COMPANY_NAME"),
+                        QStringLiteral("WHERE COMPANY_ID = :OLD_COMPANY_ID")};
+        TQZQuery q;
+        q.DatabaseName = kProgramDatabaseName;
+        q.SQL = QStringList{QStringLiteral("SELECT * FROM SYS_COMPANY_TABLE ORDER BY COMPANY_ID")};
+        q.SqlType = dialect;
+        q.SetCachedUpdates(true);
+        q.UpdateObject = &update;
+        q.Open();
+        q.Edit();
+        q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("b"));
+        fx.db->Execute(
+            QStringLiteral("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = '001'")); // someone else
+        fx.ui.Clear();
+        GuardedCall([&] { q.Post(); });
+        QVERIFY(!q.PostDone);
+        QCOMPARE(fx.ui.Texts().value(0),
+                 QStringLiteral("info: 数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"));
+        q.Cancel();
+        QCOMPARE(q.FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(), QStringLiteral("a"));
+        fx.db->Execute(
+            QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a')"));
+        q.Next();
+        q.Edit();
+        q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("y"));
+        q.Post();
+        QVERIFY(q.PostDone);
+        QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(COMPANY_ID || COMPANY_NAME) FROM (SELECT * "
+                                          "FROM SYS_COMPANY_TABLE ORDER BY COMPANY_ID)")),
+                 QStringLiteral("001a,002y"));
+    }
 }
 
 void TestQZQuery::failingDetailDeleteKeepsMaster() {
