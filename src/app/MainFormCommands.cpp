@@ -117,6 +117,14 @@ void TMainForm::OpenModuleWindow(const QString& formName) {
         window->show();
         key = FormKey(window);
     }
+    if (key == 0) {
+        // The window could not be shown: it has already asked to be dropped;
+        // nothing is registered and the purge gate opens again.
+        if (purge)
+            QZMain->ExclusiveChildOpen = false;
+        command->Window = nullptr;
+        throw EAbort();
+    }
     QZMain->RegisterChild(
         formName, key, [this, formName] { OpenModuleWindow(formName); }, command->MenuItem->text());
 }

@@ -58,6 +58,12 @@ void TSetAutoIDForm::FormShow() {
 }
 
 void TSetAutoIDForm::Button_okClick() {
+    // Switches that could not be read are not written back: their unchecked
+    // boxes would otherwise overwrite the stored options.
+    if (!m_loaded) {
+        accept();
+        return;
+    }
     const auto yesNo = [](bool on) { return on ? kYes : kNo; };
     const QList<QPair<QString, QString>> saves{
         {kOptionBirthdayReminder, yesNo(CheckBox4->isChecked())},
@@ -74,8 +80,13 @@ void TSetAutoIDForm::Button_okClick() {
 
 void TSetAutoIDForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        GuardedCall([this] { FormShow(); });
+    if (!event->spontaneous()) {
+        m_loaded = false;
+        GuardedCall([this] {
+            FormShow();
+            m_loaded = true;
+        });
+    }
 }
 
 // The button is the one way out: Escape does not leave without saving.

@@ -32,6 +32,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_loaded = false; // the switches were read when the window was shown
 };
 
 // Shows the window modally (through the interface service), created without

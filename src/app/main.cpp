@@ -13,11 +13,17 @@ int main(int argc, char* argv[]) {
     InstallFontSubstitutions();
 
     TMainForm* mainForm = nullptr;
+    bool createFailed = false;
     TStartUpParts parts;
     parts.CreateMainWindow = [&]() -> std::unique_ptr<QWidget> {
         std::unique_ptr<TMainForm> form;
-        // A database that cannot be opened is reported, and the program ends.
-        GuardedCall([&] { form = TMainForm::Create(); });
+        // A database that cannot be opened is reported, and the program ends
+        // with a failure code (a second running copy ends normally).
+        createFailed = true;
+        GuardedCall([&] {
+            form = TMainForm::Create();
+            createFailed = false;
+        });
         mainForm = form.get();
         return form;
     };
@@ -27,5 +33,6 @@ int main(int argc, char* argv[]) {
         mainForm->show();
         return app.exec();
     };
-    return RunStartUp(parts);
+    const int code = RunStartUp(parts);
+    return createFailed ? 1 : code;
 }

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void optionsSave_data();
     void optionsSave();
     void optionsOnlyLeaveByButton();
+    void optionsNotReadAreNotOverwritten();
 };
 
 // ---------------------------------------------------------------- first-run setup
@@ -437,6 +438,20 @@ void TestEnrol::optionsOnlyLeaveByButton() {
     fx.ui.ModalResults = {QDialog::Accepted};
     RunSetAutoIDDialog();
     QCOMPARE(fx.ui.ModalWindows, QStringList{"TSetAutoIDForm"});
+}
+
+// Switches that could not be read are not overwritten by the unchecked boxes.
+void TestEnrol::optionsNotReadAreNotOverwritten() {
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_ID_TABLE VALUES ('员工生日提醒', '是');"
+                                  "ALTER TABLE SYS_ID_TABLE RENAME TO SYS_ID_TABLE_AWAY"));
+    TSetAutoIDForm form;
+    form.show();
+    QVERIFY(!fx.ui.Shown.isEmpty()); // the failed read was reported
+    fx.db->Execute(QStringLiteral("ALTER TABLE SYS_ID_TABLE_AWAY RENAME TO SYS_ID_TABLE"));
+    form.Button_ok->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QCOMPARE(fx.options(), QStringList{"员工生日提醒|是"});
 }
 
 QTEST_MAIN(TestEnrol)
