@@ -131,7 +131,8 @@ void TQZSideEdit::focusInEvent(QFocusEvent* e) {
 }
 
 void TQZSideEdit::focusOutEvent(QFocusEvent* e) {
-    if (!IsExit(e)) {
+    // A control that never entered has nothing to leave.
+    if (!IsExit(e) || !Entered()) {
         QLineEdit::focusOutEvent(e);
         return;
     }

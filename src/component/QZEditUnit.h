@@ -67,7 +67,9 @@ protected:
     }
 
     void focusOutEvent(QFocusEvent* e) override {
-        if (!IsExit(e)) {
+        // A control that never entered (it got the focus only while another
+        // refused to let it go) has nothing to leave.
+        if (!IsExit(e) || !this->Entered()) {
             Widget::focusOutEvent(e);
             return;
         }

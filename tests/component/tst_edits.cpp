@@ -196,6 +196,7 @@ private Q_SLOTS:
     void dataEditWritesTheFieldWhenLeft();
     void refusedTextKeepsTheFocusAndEscapeRestores_data();
     void refusedTextKeepsTheFocusAndEscapeRestores();
+    void aControlThatNeverEnteredDoesNotLeave();
     void typingStartsEditOnlyWhenTheSourceAllowsIt_data();
     void typingStartsEditOnlyWhenTheSourceAllowsIt();
     void aCharacterTheFieldRefusesIsDropped();
@@ -584,6 +585,29 @@ void TestEdits::refusedTextKeepsTheFocusAndEscapeRestores() {
     QVERIFY(f.other->hasFocus());
     QCOMPARE(db.field("CREATE_DATE"), QStringLiteral("2020-01-05"));
     QVERIFY(!db.query.Modified());
+}
+
+// While a refused text keeps the focus in one control, the control the focus
+// was going to neither enters nor leaves: its window handlers do not run.
+void TestEdits::aControlThatNeverEnteredDoesNotLeave() {
+    ScriptedUi ui;
+    Users db;
+    Form f;
+    auto* date = f.add<TQZDBEdit>();
+    date->SetEditType(etDate);
+    bind(date, &db.source, QStringLiteral("CREATE_DATE"));
+    auto* name = f.add<TQZDBEdit>();
+    bind(name, &db.source, QStringLiteral("USE_NAME"));
+    int enters = 0, exits = 0;
+    name->OnEnter = [&] { ++enters; };
+    name->OnExit = [&] { ++exits; };
+    db.query.Edit();
+    date->setFocus();
+    QTest::keyClicks(date, QStringLiteral("2020-99-99"));
+    name->setFocus();
+    QVERIFY(date->hasFocus());
+    QCOMPARE(enters, exits);
+    QCOMPARE(exits, 0);
 }
 
 void TestEdits::typingStartsEditOnlyWhenTheSourceAllowsIt_data() {

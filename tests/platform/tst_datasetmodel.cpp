@@ -182,6 +182,7 @@ private Q_SLOTS:
     void dataSetFollowsView_data();
     void dataSetFollowsView();
     void refusedMoveKeepsViewOnRecord();
+    void clickBelowAnUnchangedNewRecordLandsOnTheClickedRecord();
     void twoViewsFollowOneDataSet();
     void largeDataSetReadsOnlyVisibleRows();
 };
@@ -511,6 +512,20 @@ void TestDataSetModel::largeDataSetReadsOnlyVisibleRows() {
     QVERIFY(*std::min_element(read.cbegin(), read.cend()) > 49900);
     QVERIFY(*std::max_element(read.cbegin(), read.cend()) < 50100);
     QCOMPARE(q.RecNo(), 50000);
+}
+
+// Clicking a row while a new, untouched record stands above it cancels that
+// record first; the cursor lands on the record that was clicked, not the next.
+void TestDataSetModel::clickBelowAnUnchangedNewRecordLandsOnTheClickedRecord() {
+    Fixture fx(kIdsAndNames);
+    ShownView shown(fx.model);
+    fx.q.First();
+    fx.q.Insert(); // a blank row 0; A01..A03 move to rows 1..3
+    QCOMPARE(fx.model.index(3, 0).data().toString(), QStringLiteral("A03"));
+    shown.view.setCurrentIndex(fx.model.index(3, 0));
+    QCOMPARE(fx.q.State(), dsBrowse);
+    QCOMPARE(fx.q.FieldByName(QStringLiteral("USE_ID"))->AsString(), QStringLiteral("A03"));
+    QCOMPARE(fx.model.index(shown.currentRow(), 0).data().toString(), QStringLiteral("A03"));
 }
 
 QTEST_MAIN(TestDataSetModel)

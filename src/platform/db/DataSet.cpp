@@ -399,6 +399,12 @@ TBookmark TDataSet::GetBookmark() const {
     return {m_store.IdAt(m_cur)};
 }
 
+TBookmark TDataSet::BookmarkAt(int index) const {
+    if (!Active() || index < 0 || index >= m_store.Count())
+        return {};
+    return {m_store.IdAt(index)};
+}
+
 bool TDataSet::BookmarkValid(const TBookmark& bookmark) const {
     return Active() && bookmark.IsValid() && m_store.IndexOf(bookmark.Id) >= 0;
 }

@@ -119,6 +119,8 @@ public:
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields) const;
 
     TBookmark GetBookmark() const;
+    // The bookmark of the row at an index (0-based), without moving.
+    TBookmark BookmarkAt(int index) const;
     void GotoBookmark(const TBookmark& bookmark);
     bool BookmarkValid(const TBookmark& bookmark) const;
     void FreeBookmark(TBookmark& bookmark) { bookmark = {}; }

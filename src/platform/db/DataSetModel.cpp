@@ -314,12 +314,16 @@ void TDataSetModel::onViewCurrentChanged(QAbstractItemView* view, const QModelIn
     if (m_syncing || !current.isValid() || current.model() != this || !m_link->Active() ||
         view->model() != this)
         return;
-    const int row = current.row();
-    if (row == cursorRow())
+    if (current.row() == cursorRow())
         return;
     std::exception_ptr error;
     try {
-        DataSet()->SetRecNo(row + 1);
+        // The clicked record is held by its bookmark: settling the record being
+        // edited first may remove a row above it (a new record cancelled).
+        const TBookmark clicked = DataSet()->BookmarkAt(current.row());
+        DataSet()->CheckBrowseMode();
+        if (DataSet()->BookmarkValid(clicked) && !(DataSet()->GetBookmark() == clicked))
+            DataSet()->GotoBookmark(clicked);
     } catch (...) {
         error = std::current_exception();
     }
