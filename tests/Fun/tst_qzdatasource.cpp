@@ -1,3 +1,4 @@
+#include "FakeGrid.h"
 #include "Fun/QZDataSource.h"
 #include "Fun/QZQuery.h"
 #include "TestEnv.h"
@@ -27,25 +28,6 @@ public:
 
 private:
     Kind m_kind;
-};
-
-class FakeGrid : public QWidget, public IQZNDBGrid {
-public:
-    FakeGrid(QWidget* parent, int tag) : QWidget(parent), m_tag(tag) {}
-    QWidget* GridWidget() override { return this; }
-    int GridTag() const override { return m_tag; }
-    void SetColWidthChange(bool) override {}
-    void ClearSetupGuard() override {}
-    void ApplyFieldsData() override {}
-    void MarkColumnsStale() override {}
-    void LoadLayoutRows() override {}
-    bool SaveColumnOrder() const override { return false; }
-    void DeleteFieldLayout(const QString&) override {}
-    bool FooterSumsActive() const override { return false; }
-    void RecomputeFooters() override {}
-
-private:
-    int m_tag;
 };
 
 struct Window {

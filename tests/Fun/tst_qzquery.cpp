@@ -1,3 +1,5 @@
+#include "DbTestUtil.h"
+#include "FakeGrid.h"
 #include "Fun/AppException.h"
 #include "Fun/QZQuery.h"
 #include "ScriptedUi.h"
@@ -38,13 +40,7 @@ struct Fixture {
     std::unique_ptr<TDatabase> db = env.OpenDatabase();
     ScriptedUi ui;
 
-    QString scalar(const QString& sql) const {
-        TQuery q;
-        q.Database = db.get();
-        q.SQL = QStringList{sql};
-        q.Open();
-        return q.IsEmpty() ? QStringLiteral("<none>") : q.Fields(0)->AsString();
-    }
+    QString scalar(const QString& sql) const { return Scalar(*db, sql); }
 };
 
 // A query set up as a window sets up its own: table, cached updates, update object.
@@ -71,28 +67,6 @@ struct WindowQuery {
 void act(const std::function<void()>& f) {
     GuardedCall(f);
 }
-
-// A grid standing in for the program's list grid: a saved layout and a log.
-class FakeGrid : public IQZNDBGrid {
-public:
-    QStringList savedFields, savedWidths, savedOrders, deleted;
-    bool saveOrder = true;
-    QWidget* GridWidget() override { return nullptr; }
-    int GridTag() const override { return 0; }
-    void SetColWidthChange(bool) override {}
-    void ClearSetupGuard() override {}
-    void ApplyFieldsData() override {}
-    void MarkColumnsStale() override {}
-    void LoadLayoutRows() override {
-        LayoutFields = LoadedFields = savedFields;
-        LayoutWidths = LoadedWidths = savedWidths;
-        LayoutOrders = LoadedOrders = savedOrders;
-    }
-    bool SaveColumnOrder() const override { return saveOrder; }
-    void DeleteFieldLayout(const QString& f) override { deleted << f; }
-    bool FooterSumsActive() const override { return false; }
-    void RecomputeFooters() override {}
-};
 
 TFieldsData fd(const QString& name, const QString& label, const QString& kind = QStringLiteral("C"),
                int width = 0) {

@@ -1,3 +1,4 @@
+#include "FakeGrid.h"
 #include "Fun/AppException.h"
 #include "Fun/QZLinks.h"
 #include "Fun/QZQuery.h"
@@ -42,23 +43,6 @@ private:
     Kind m_kind;
     int m_editType;
     QString m_imeName;
-};
-
-// The grids are known by their interface.
-class FakeGrid : public QWidget, public IQZNDBGrid {
-public:
-    using QWidget::QWidget;
-    QWidget* GridWidget() override { return this; }
-    int GridTag() const override { return 0; }
-    void SetColWidthChange(bool) override {}
-    void ClearSetupGuard() override {}
-    void ApplyFieldsData() override {}
-    void MarkColumnsStale() override {}
-    void LoadLayoutRows() override {}
-    bool SaveColumnOrder() const override { return false; }
-    void DeleteFieldLayout(const QString&) override {}
-    bool FooterSumsActive() const override { return false; }
-    void RecomputeFooters() override {}
 };
 
 QString storedRaw(const QString& name) {

@@ -1,3 +1,4 @@
+#include "DbTestUtil.h"
 #include "Fun/AppException.h"
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
@@ -64,13 +65,7 @@ struct Fixture {
                 "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, %1) VALUES ('A01', 1, 2, '是')")
                 .arg(column));
     }
-    QString scalar(const QString& sql) const {
-        TQuery q;
-        q.Database = db.get();
-        q.SQL = QStringList{sql};
-        q.Open();
-        return q.IsEmpty() ? QStringLiteral("<none>") : q.Fields(0)->AsString();
-    }
+    QString scalar(const QString& sql) const { return Scalar(*db, sql); }
 };
 
 // The opener's own query over the rewards rows, as a list window sets it up.

@@ -1,0 +1,35 @@
+#pragma once
+// A widget standing in for the program's list grid: known by its interface,
+// with a saved column layout the test sets and a log of the layout rows it was
+// asked to delete.
+
+#include "Fun/QZLinks.h"
+
+#include <QWidget>
+
+class FakeGrid : public QWidget, public IQZNDBGrid {
+public:
+    explicit FakeGrid(QWidget* parent = nullptr, int tag = 0) : QWidget(parent), m_tag(tag) {}
+
+    QStringList savedFields, savedWidths, savedOrders, deleted;
+    bool saveOrder = true;
+
+    QWidget* GridWidget() override { return this; }
+    int GridTag() const override { return m_tag; }
+    void SetColWidthChange(bool) override {}
+    void ClearSetupGuard() override {}
+    void ApplyFieldsData() override {}
+    void MarkColumnsStale() override {}
+    void LoadLayoutRows() override {
+        LayoutFields = LoadedFields = savedFields;
+        LayoutWidths = LoadedWidths = savedWidths;
+        LayoutOrders = LoadedOrders = savedOrders;
+    }
+    bool SaveColumnOrder() const override { return saveOrder; }
+    void DeleteFieldLayout(const QString& field) override { deleted << field; }
+    bool FooterSumsActive() const override { return false; }
+    void RecomputeFooters() override {}
+
+private:
+    int m_tag;
+};
