@@ -82,9 +82,13 @@ void countedSwitch(int& count, bool enable, const std::function<void(bool)>& app
 
 QString PickDate(const QString& text, const QString& defaultDate) {
     QString t = text;
+    // A time after the date is cut off at the blank before the hour, whether
+    // the hour has one digit or two.
     const int colon = t.indexOf(QLatin1Char(':'));
-    if (colon >= 0)
-        t = t.left(qMax(0, colon - 3)).trimmed(); // a date, a blank and the hour come before the colon
+    if (colon >= 0) {
+        const int blank = t.lastIndexOf(QLatin1Char(' '), colon);
+        t = blank > 0 ? t.left(blank).trimmed() : QString();
+    }
     const QDate initial = parseDateText(t.isEmpty() ? defaultDate : t);
     QDate chosen;
     if (!Ui().PickDate(QApplication::activeWindow(), initial, chosen) || !chosen.isValid())

@@ -113,15 +113,20 @@ void TQZQuery::ChainAfterScroll(TDataSet* ds) {
 }
 
 void TQZQuery::ChainBeforePost(TDataSet* ds) {
-    if (!m_ownWrite && m_windowBeforePost)
+    if (m_ownWrite)
+        return; // the key write has run the window's handler and the key check already
+    if (m_windowBeforePost)
         m_windowBeforePost(ds);
+    checkKeyNotEmpty();
 }
 
 void TQZQuery::RecoverUpdateError(TDataSet* ds, const EDatabaseError& e, TUpdateKind kind,
                                   TUpdateAction& action) {
     if (m_windowOnUpdateError)
         m_windowOnUpdateError(ds, e, kind, action);
-    if (!IsEmpty()) {
+    // A record whose write failed goes back into edit; a failed delete leaves
+    // no record to edit (the cursor stands on another one).
+    if (kind != ukDelete && !IsEmpty()) {
         NotEdit = true;
         Edit(); // back into edit, QuietChange kept, no new edit values (Edit clears NotEdit)
     }
@@ -363,10 +368,21 @@ void TQZQuery::Close() {
 // ---------------------------------------------------------------- editing
 
 void TQZQuery::Append() {
+    beginNewRecord(true);
+}
+
+void TQZQuery::Insert() {
+    beginNewRecord(false);
+}
+
+void TQZQuery::beginNewRecord(bool append) {
     if (QuietChange)
         setActiveColor(false);
     try {
-        TQuery::Append();
+        if (append)
+            TQuery::Append();
+        else
+            TQuery::Insert();
         ClearCheckValues();
         enableGrids();
         if (m_fillOnAppend)
@@ -379,6 +395,9 @@ void TQZQuery::Append() {
 }
 
 void TQZQuery::Edit() {
+    // Already editing: the old values stay those read before the edit began.
+    if (State() == dsEdit || State() == dsInsert)
+        return;
     if (QZDS && QuietChange)
         setActiveColor(false);
     TQuery::Edit();
@@ -423,13 +442,16 @@ void TQZQuery::Post() {
     m_ownWrite = false;
     if (QZDS && QuietChange)
         setActiveColor(false);
-    auto finish = [this] {
+    auto finish = [this](bool written) {
         enableGrids();
         setActiveColor(true);
         if (State() != dsEdit && State() != dsInsert)
             recomputeFooters(true);
         QuietChange = false;
-        LastConfirmedSql.clear();
+        // A warning answered "是" stays answered while the record is still
+        // being edited: only a written record forgets it.
+        if (written)
+            LastConfirmedSql.clear();
     };
     try {
         // The text still being typed in a control belongs to the record: it
@@ -437,22 +459,25 @@ void TQZQuery::Post() {
         UpdateRecord();
         if (!QuietChange && !Validate())
             throw EAbort();
+        // Every text must fit its column before anything is written, joined
+        // columns included, so no refusal can follow a completed write.
+        CheckFieldSizes();
         const bool editing = State() != dsInsert;
         const QString key = BuildKeyCondition();
         writeRecord(key, editing);
     } catch (...) {
-        finish();
+        finish(false);
         throw;
     }
-    finish();
+    finish(PostDone);
 }
 
 void TQZQuery::Cancel() {
+    TQuery::Cancel();
     // A change that was kept in the cache but never written (its write failed)
     // goes with the cancel, so that no later write of another record stores it.
     if (CachedUpdates() && UpdatesPending())
         CancelUpdates();
-    TQuery::Cancel();
     enableGrids();
     setActiveColor(true);
     recomputeFooters(!QuietChange);

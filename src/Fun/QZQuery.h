@@ -69,14 +69,16 @@ public:
     TInsertDataArray* InsertData() const { return m_insertData; }
     TEditDataArray* EditData() const { return m_editData; }
 
-    // ---- the operations windows call
-    void Open();
-    void Close();
-    void Append();
-    void Edit();
-    void Delete();
-    void Post();
-    void Cancel();
+    // ---- the operations windows call; they override the data set's, so a
+    // cursor move, a data link or a grid click goes through the same rules
+    void Open() override;
+    void Close() override;
+    void Append() override;
+    void Insert() override; // as Append, at the cursor
+    void Edit() override;
+    void Delete() override;
+    void Post() override;
+    void Cancel() override;
     // The audit: writes STATUS, VERIFY_NAME and VERIFY_DATE without status rules.
     void SetVerifyStatus(const QString& status);
     bool GetActive() const { return Active(); }
@@ -134,6 +136,12 @@ private:
     void setActiveColor(bool on);
     void recomputeFooters(bool toggleControls);
     void takeOldValues();
+    void beginNewRecord(bool append);
+    // The table the record is written to: TableName, the live table, or the
+    // table of the update object's statements.
+    QString writtenTable() const;
+    // Refuses a record whose key column (of the written table) is empty.
+    void checkKeyNotEmpty();
     void writeRecord(const QString& key, bool editing);
     void deleteRecord(const QString& key);
     QString keyValueText(const TField* field, const QString& text) const;

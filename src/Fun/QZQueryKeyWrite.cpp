@@ -8,6 +8,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/Schema.h"
 #include "platform/db/SqlText.h"
 
 using namespace QZQueryDetail;
@@ -31,7 +32,7 @@ void TQZQuery::writeRecord(const QString& key, bool editing) {
             if (SaveByKey(key, editing)) {
                 PostDone = true;
                 TQuery::Post(); // into the cache only: the row is already written
-                MarkUpdatesApplied();
+                MarkUpdateApplied(GetBookmark());
                 CommitUpdates();
             }
         } else {
@@ -47,7 +48,7 @@ void TQZQuery::writeRecord(const QString& key, bool editing) {
         if (SaveByKey(key, editing)) {
             PostDone = true;
             TQuery::Post();
-            MarkUpdatesApplied();
+            MarkUpdateApplied(GetBookmark());
             CommitUpdates();
         }
         return;
@@ -69,14 +70,17 @@ void TQZQuery::deleteRecord(const QString& key) {
     // The record leaves the data set through the cache, so that when writing it
     // or its detail rows fails, the whole delete is rolled back and the data set
     // gets the record back: the view and the table agree.
+    // Writing the record's own row comes last: a change counts as applied once
+    // written, so a failure after it could no longer bring the record back.
     const bool wasCached = CachedUpdates();
     SetCachedUpdates(true);
+    const TBookmark record = GetBookmark();
     try {
         TQuery::Delete();
         TTransaction transaction(*db);
         if (!wasCached) {
-            ApplyUpdates(); // the live row
             DeleteDetailRows();
+            ApplyUpdates(); // the live row
         } else if (byKey && (SqlType == urStandard || OwnSqlWrite)) {
             DeleteDetailRows();
             DeleteByKey(key);
@@ -92,7 +96,7 @@ void TQZQuery::deleteRecord(const QString& key) {
             Cancel();
         throw;
     }
-    MarkUpdatesApplied();
+    MarkUpdateApplied(record);
     CommitUpdates();
     SetCachedUpdates(wasCached);
     if (wasCached && byKey && (SqlType == urStandard || OwnSqlWrite))
@@ -165,6 +169,7 @@ QString TQZQuery::BuildKeyCondition() {
 bool TQZQuery::SaveByKey(const QString& keyCondition, bool editing) {
     if (m_windowBeforePost)
         m_windowBeforePost(this);
+    checkKeyNotEmpty();
     m_ownWrite = true;
     TQuery& sq = *m_saveQuery;
     const QString sql = m_selectPrefix + m_tableName + QStringLiteral("  WHERE ") + keyCondition;
@@ -247,8 +252,53 @@ bool TQZQuery::DeleteByKey(const QString& keyCondition) {
     } catch (const Exception&) {
         Refuse(QStringLiteral("数据删除过程发生错误"));
     }
+    // A delete that found no row did not happen: it is not reported as done.
+    if (sq.RowsAffected() == 0)
+        Refuse(QStringLiteral("该记录已被其它用户删除或在其它窗口被删除"));
     m_ownWrite = true;
     return true;
+}
+
+QString TQZQuery::writtenTable() const {
+    if (!m_tableName.trimmed().isEmpty())
+        return m_tableName.trimmed();
+    if (IsLive())
+        return LiveTable();
+    if (!UpdateObject)
+        return QString();
+    // "UPDATE table SET ..." or "INSERT INTO table (...) ..."
+    const QStringList modify =
+        UpdateObject->ModifySQL.join(QLatin1Char(' ')).simplified().split(QLatin1Char(' '));
+    if (modify.size() > 1 && modify[0].compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) == 0)
+        return modify[1];
+    const QStringList insert =
+        UpdateObject->InsertSQL.join(QLatin1Char(' ')).simplified().split(QLatin1Char(' '));
+    if (insert.size() > 2 && insert[0].compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0 &&
+        insert[1].compare(QLatin1String("INTO"), Qt::CaseInsensitive) == 0)
+        return insert[2].section(QLatin1Char('('), 0, 0);
+    return QString();
+}
+
+void TQZQuery::checkKeyNotEmpty() {
+    const TTableDef* table = TSchema::Program().Table(writtenTable());
+    if (!table)
+        return;
+    for (const QString& column : table->Key) {
+        TField* field = FindField(column);
+        if (!field || field->FieldKind() != fkData || !field->AsString().trimmed().isEmpty())
+            continue;
+        ShowInfoBox(field->DisplayLabel() + QStringLiteral("必须有一个值"));
+        QWidget* control = nullptr;
+        if (m_fieldsData)
+            for (const TFieldsData& d : *m_fieldsData)
+                if (d.FieldName.compare(field->FieldName(), Qt::CaseInsensitive) == 0 && d.Control)
+                    control = d.Control;
+        if (control)
+            control->setFocus();
+        else
+            FocusFieldControl(field->FieldName());
+        throw EAbort();
+    }
 }
 
 bool TQZQuery::DeleteDetailRows() {

@@ -33,12 +33,15 @@ void TQZQuery::ApplySavedLayout() {
         // The data set's fields are made when it opens: the order is applied then.
         m_layoutOrder = g.LayoutFields;
     }
+    // Walks copies: dropping a hidden field's layout changes the grid's lists.
+    const QStringList fields = g.LayoutFields;
+    const QStringList widths = g.LayoutWidths;
     for (int e = 0; e < n; ++e) {
-        const QString& name = g.LayoutFields[e];
+        const QString& name = fields[e];
         for (TFieldsData& d : *m_fieldsData) {
             if (d.FieldName.isEmpty() || d.FieldName != name || d.DisplayWidth == -1)
                 continue;
-            const int w = RoundHalfEven(ParseMoneyText(at(g.LayoutWidths, e)) * 0.16);
+            const int w = RoundHalfEven(ParseMoneyText(at(widths, e)) * 0.16);
             if (w >= 2) {
                 d.DisplayWidth = w;
             } else {

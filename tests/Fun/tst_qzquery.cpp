@@ -4,6 +4,7 @@
 #include "Fun/QZQuery.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
+#include "platform/db/DataSetModel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Installer.h"
@@ -11,6 +12,7 @@
 #include "platform/db/SqlText.h"
 
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -60,6 +62,11 @@ struct WindowQuery {
         q.Today = QStringLiteral("2026-12-12");
         q.YearMonth = QStringLiteral("202612");
         q.DateStamp = QStringLiteral("20261212");
+        // A department's parent is part of its key: new rows sit under the company.
+        q.OnNewRecord = [](TDataSet* ds) {
+            if (TField* prior = ds->FindField(QStringLiteral("PRIOR_ID")))
+                prior->SetAsString(QStringLiteral("G001"));
+        };
     }
 };
 
@@ -96,6 +103,12 @@ private Q_SLOTS:
     void fieldChecks();
     void checkRules();
     void savedLayoutAndFieldSettings();
+    void cursorMovesPostThroughTheQuery_data();
+    void cursorMovesPostThroughTheQuery();
+    void emptyKeyIsRefusedBeforeWriting();
+    void answeredWarningIsNotAskedAgain();
+    void oversizedJoinedColumnRefusedBeforeWriting();
+    void deleteOfAVanishedRowIsNotDone();
 };
 
 void TestQZQuery::statusRules_data() {
@@ -440,6 +453,7 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
     w.q.Open();
     w.q.Append();
     w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("001"));
+    w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QStringLiteral("G001"));
     w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("办公室"));
     w.q.Post();
     QVERIFY(w.q.PostDone);
@@ -474,8 +488,8 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
 
 void TestQZQuery::rowDeletedByAnotherUser() {
     Fixture fx;
-    fx.db->Execute(
-        QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a')"));
+    fx.db->Execute(QStringLiteral(
+        "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('001', 'G001', 'a')"));
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
     w.q.Open();
     w.q.Edit();
@@ -490,7 +504,8 @@ void TestQZQuery::rowDeletedByAnotherUser() {
 void TestQZQuery::typedTextIsSavedAndFailedWritesAreCancelled() {
     Fixture fx;
     fx.db->Execute(QStringLiteral(
-        "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a'), ('002', 'x')"));
+        "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('001', 'G001', 'a'), "
+        "('002', 'G001', 'x')"));
     // Text still in a control reaches the table with the save.
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")},
                   QStringLiteral("1 ORDER BY COMPANY_ID"));
@@ -510,9 +525,9 @@ void TestQZQuery::typedTextIsSavedAndFailedWritesAreCancelled() {
     // Without a key condition the cache is applied; a failed write is cancelled
     // with the record and never stored by a later save.
     for (TSqlType dialect : {urStandard, urSql_Server}) {
-        fx.db->Execute(QStringLiteral(
-            "DELETE FROM SYS_COMPANY_TABLE; INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) "
-            "VALUES ('001', 'a'), ('002', 'x')"));
+        fx.db->Execute(QStringLiteral("DELETE FROM SYS_COMPANY_TABLE; INSERT INTO SYS_COMPANY_TABLE "
+                                      "(COMPANY_ID, PRIOR_ID, COMPANY_NAME) "
+                                      "VALUES ('001', 'G001', 'a'), ('002', 'G001', 'x')"));
         TUpdateSQL update;
         update.ModifySQL =
             QStringList{QStringLiteral("UPDATE SYS_COMPANY_TABLE SET COMPANY_NAME = :COMPANY_NAME"),
@@ -535,8 +550,8 @@ void TestQZQuery::typedTextIsSavedAndFailedWritesAreCancelled() {
                  QStringLiteral("info: 数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"));
         q.Cancel();
         QCOMPARE(q.FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(), QStringLiteral("a"));
-        fx.db->Execute(
-            QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a')"));
+        fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) "
+                                      "VALUES ('001', 'G001', 'a')"));
         q.Next();
         q.Edit();
         q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("y"));
@@ -549,6 +564,29 @@ void TestQZQuery::typedTextIsSavedAndFailedWritesAreCancelled() {
 }
 
 void TestQZQuery::failingDetailDeleteKeepsMaster() {
+    {
+        // A live result (no cache): the row stays shown and stored too.
+        Fixture fx;
+        fx.db->Execute(QStringLiteral(
+            "INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID) VALUES ('S1'), ('S2');"));
+        TQZQuery live;
+        live.DatabaseName = kProgramDatabaseName;
+        live.SQL =
+            QStringList{QStringLiteral("SELECT * FROM QZ_EMPLOYEE_REWARDS_TABLE ORDER BY REWARDS_RECORD_ID")};
+        live.RequestLive = true;
+        live.KeyValue = QStringLiteral("REWARDS_RECORD_ID");
+        live.DetailTable = QStringLiteral("NO_SUCH_TABLE");
+        live.DetailDError = QStringLiteral("附件");
+        live.SkipDeleteConfirm = true;
+        live.Open();
+        act([&] { live.Delete(); });
+        QCOMPARE(fx.ui.Texts(), QStringList{"info: 附件删除过程发生错误"});
+        QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM QZ_EMPLOYEE_REWARDS_TABLE")),
+                 QStringLiteral("2"));
+        QCOMPARE(live.RecordCount(), 2);
+        QCOMPARE(live.FieldByName(QStringLiteral("REWARDS_RECORD_ID"))->AsString(), QStringLiteral("S1"));
+        QVERIFY(!live.PostDone);
+    }
     Fixture fx;
     fx.db->Execute(QStringLiteral(
         "INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID) VALUES ('S1'), ('S2');"
@@ -604,6 +642,7 @@ void TestQZQuery::fieldChecks() {
     QVERIFY(w.q.Validate());
     fields[0].Control = nullptr;
     w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("001"));
+    w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QStringLiteral("G001"));
     // A date with one-digit month and day is written back as YYYY-MM-DD.
     w.q.FieldByName(QStringLiteral("EDIT_DATE"))->SetAsString(QStringLiteral("2026/1/5"));
     QVERIFY(w.q.Validate());
@@ -732,7 +771,8 @@ void TestQZQuery::checkRules() {
 
 void TestQZQuery::savedLayoutAndFieldSettings() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID) VALUES ('001')"));
+    fx.db->Execute(
+        QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID) VALUES ('001', 'G001')"));
     TQZQuery q;
     q.DatabaseName = kProgramDatabaseName;
     q.SQL = QStringList{
@@ -795,6 +835,184 @@ void TestQZQuery::savedLayoutAndFieldSettings() {
     one.Open();
     QVERIFY(one.Fields(0)->Visible());
     QCOMPARE(one.Fields(0)->DisplayLabel(), QStringLiteral("NOTE"));
+}
+
+void TestQZQuery::cursorMovesPostThroughTheQuery_data() {
+    QTest::addColumn<QString>("move");
+    for (const char* m : {"Next", "First", "Locate", "grid click"})
+        QTest::newRow(m) << QString::fromLatin1(m);
+}
+
+// A record left by a cursor move is written by the query's own rules (checks,
+// the key write), not only kept in the cache; a refused check keeps the cursor.
+void TestQZQuery::cursorMovesPostThroughTheQuery() {
+    QFETCH(QString, move);
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
+                                  "('001', 'G001', 'a'), ('002', 'G001', 'x')"));
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")},
+                  QStringLiteral("1 ORDER BY COMPANY_ID"));
+    TFieldsDataArray fields{fd(QStringLiteral("COMPANY_NAME"), QStringLiteral("名称"))};
+    fields[0].Required = true;
+    w.q.SetFieldsData(&fields);
+    TDataSource source(&w.q);
+    TDataSetModel model(&source);
+    QTableView view;
+    model.AttachView(&view);
+    view.show();
+    w.q.Open();
+    // Row 1 is at the cursor's far end for "First": start from row 2 then.
+    const bool fromSecond = move == QLatin1String("First");
+    if (fromSecond)
+        w.q.Last();
+    auto leave = [&] {
+        if (move == QLatin1String("Next"))
+            w.q.Next();
+        else if (move == QLatin1String("First"))
+            w.q.First();
+        else if (move == QLatin1String("Locate"))
+            w.q.Locate(QStringLiteral("COMPANY_ID"),
+                       fromSecond ? QStringLiteral("001") : QStringLiteral("002"));
+        else
+            view.setCurrentIndex(model.index(fromSecond ? 0 : 1, 0));
+    };
+    const int startRow = w.q.RecNo();
+    // A failing check refuses the move: the record stays, in edit, at the cursor.
+    w.q.Edit();
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QString());
+    act(leave);
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 名称必须有一个值"});
+    QCOMPARE(w.q.RecNo(), startRow);
+    QCOMPARE(w.q.State(), dsEdit);
+    // A passing record is written when the cursor leaves it.
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("b"));
+    act(leave);
+    QVERIFY(w.q.RecNo() != startRow);
+    QCOMPARE(w.q.State(), dsBrowse);
+    w.q.Edit();
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("y"));
+    w.q.Post();
+    QVERIFY(w.q.PostDone);
+    QVERIFY(!w.q.UpdatesPending());
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(COMPANY_ID || COMPANY_NAME) FROM (SELECT * FROM "
+                                      "SYS_COMPANY_TABLE ORDER BY COMPANY_ID)")),
+             fromSecond ? QStringLiteral("001y,002b") : QStringLiteral("001b,002y"));
+}
+
+void TestQZQuery::emptyKeyIsRefusedBeforeWriting() {
+    Fixture fx;
+    const QString nullKeys = QStringLiteral(
+        "SELECT count(*) FROM SYS_COMPANY_TABLE WHERE COMPANY_ID IS NULL OR trim(COMPANY_ID) = ''");
+    // A window's query writing by key: the field's caption names it, its control takes the focus.
+    QWidget window;
+    auto* idEdit = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    other->setFocus();
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
+    TFieldsDataArray fields{fd(QStringLiteral("COMPANY_ID"), QStringLiteral("部门编号"))};
+    fields[0].Control = idEdit;
+    w.q.SetFieldsData(&fields);
+    w.q.Open();
+    for (const QString& key : {QString(), QStringLiteral("   ")}) {
+        fx.ui.Clear();
+        w.q.Append();
+        w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(key);
+        w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("办公室"));
+        act([&] { w.q.Post(); });
+        QCOMPARE(fx.ui.Texts(), QStringList{"info: 部门编号必须有一个值"});
+        QCOMPARE(w.q.State(), dsInsert);
+        QVERIFY(!w.q.PostDone);
+        QCOMPARE(QApplication::focusWidget(), idEdit);
+        other->setFocus();
+        // Saving again still refuses: no second row appears.
+        act([&] { w.q.Post(); });
+        QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM SYS_COMPANY_TABLE")), QStringLiteral("0"));
+        w.q.Cancel();
+    }
+    // A live result names the field by its own name when it has no caption.
+    TQZQuery live;
+    live.DatabaseName = kProgramDatabaseName;
+    live.SQL = QStringList{QStringLiteral("SELECT * FROM SYS_COMPANY_TABLE")};
+    live.RequestLive = true;
+    live.Open();
+    fx.ui.Clear();
+    live.Append();
+    live.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("001"));
+    act([&] { live.Post(); });
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: PRIOR_ID必须有一个值"});
+    QCOMPARE(live.State(), dsInsert);
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM SYS_COMPANY_TABLE")), QStringLiteral("0"));
+    QCOMPARE(fx.scalar(nullKeys), QStringLiteral("0"));
+    live.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QStringLiteral("G001"));
+    live.Post();
+    QVERIFY(live.PostDone);
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM SYS_COMPANY_TABLE")), QStringLiteral("1"));
+}
+
+// A warning answered Yes holds while the record is still being saved: a later
+// refusal of the same save does not make the question come again.
+void TestQZQuery::answeredWarningIsNotAskedAgain() {
+    Fixture fx;
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
+    TCheckDataArray rules(1);
+    rules[0].KeyField = QStringLiteral("COMPANY_NAME");
+    rules[0].Fields[0] = {
+        QStringLiteral("COMPANY_NAME"), QStringLiteral("COMPANY_NAME"), {}, {}, QStringLiteral("C")};
+    rules[0].SqlPrefix = QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE ");
+    rules[0].Fields[0].ColumnName = QStringLiteral("USE_NAME");
+    rules[0].Message = QStringLiteral("没有这个用户");
+    rules[0].WarnOnly = true;
+    w.q.SetCheckData(&rules);
+    w.q.Open();
+    w.q.Append();
+    w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("001"));
+    w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QString()); // refused after the warning
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("王五"));
+    fx.ui.Answers = {true};
+    act([&] { w.q.Post(); });
+    QCOMPARE(fx.ui.Texts(), (QStringList{"ask: 没有这个用户 ?", "info: PRIOR_ID必须有一个值"}));
+    fx.ui.Clear();
+    w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QStringLiteral("G001"));
+    w.q.Post();
+    QVERIFY(w.q.PostDone);
+    QVERIFY(fx.ui.Texts().isEmpty());
+    QVERIFY(w.q.LastConfirmedSql.isEmpty()); // a written record forgets the answer
+}
+
+// A joined column too long for its own column is refused before the record
+// is written, so no error follows a completed save.
+void TestQZQuery::oversizedJoinedColumnRefusedBeforeWriting() {
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
+                                  "('001', 'G001', 'a')"));
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
+    w.q.SQL = QStringList{QStringLiteral("SELECT C.*, U.USE_NAME FROM SYS_COMPANY_TABLE C LEFT JOIN "
+                                         "SYS_USER_TABLE U ON U.USE_ID = C.EDIT_NAME")};
+    w.q.Open();
+    w.q.Edit();
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("b"));
+    w.q.FieldByName(QStringLiteral("USE_NAME"))->SetAsString(QString(30, QLatin1Char('x')));
+    act([&] { w.q.Post(); });
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 数据太大,不能保存数据"});
+    QCOMPARE(w.q.State(), dsEdit);
+    QVERIFY(!w.q.PostDone);
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE")), QStringLiteral("a"));
+}
+
+void TestQZQuery::deleteOfAVanishedRowIsNotDone() {
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
+                                  "('001', 'G001', 'a')"));
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
+    w.q.Open();
+    fx.db->Execute(QStringLiteral("DELETE FROM SYS_COMPANY_TABLE")); // someone else
+    w.q.SkipDeleteConfirm = true;
+    act([&] { w.q.Delete(); });
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 该记录已被其它用户删除或在其它窗口被删除"});
+    QVERIFY(!w.q.PostDone);
+    QCOMPARE(w.q.RecordCount(), 1);
 }
 
 QTEST_MAIN(TestQZQuery)

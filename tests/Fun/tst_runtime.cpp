@@ -210,10 +210,12 @@ void TestRuntime::askYesNoAppendsQuestionMark() {
 
 void TestRuntime::pickDate() {
     ScriptedUi ui;
-    ui.Dates = {QDate(2026, 3, 4), QDate(), QDate(2026, 12, 31), QDate(1990, 7, 9)};
+    ui.Dates = {QDate(2026, 3, 4), QDate(2026, 3, 4), QDate(), QDate(2026, 12, 31), QDate(1990, 7, 9)};
     QCOMPARE(PickDate(QStringLiteral("2025-01-02 13:45"), QStringLiteral("2026-12-12")),
              QStringLiteral("2026-03-04"));
-    QCOMPARE(ui.LastInitialDate, QDate(2025, 1, 2));                        // the time part is cut off
+    QCOMPARE(ui.LastInitialDate, QDate(2025, 1, 2)); // the time part is cut off
+    PickDate(QStringLiteral("2024-03-05 9:30"), QStringLiteral("2026-12-12"));
+    QCOMPARE(ui.LastInitialDate, QDate(2024, 3, 5));                        // also before a one-digit hour
     QCOMPARE(PickDate(QString(), QStringLiteral("2026-12-12")), QString()); // cancelled
     QCOMPARE(ui.LastInitialDate, QDate(2026, 12, 12));
     QCOMPARE(PickDate(QStringLiteral("no date"), QStringLiteral("2026-12-12")), QStringLiteral("2026-12-31"));

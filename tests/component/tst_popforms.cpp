@@ -371,13 +371,13 @@ void TestPopForms::popEditSaveCancelAndClose() {
     QVERIFY(w->isVisible());
     fx.ui.Clear();
 
-    // A save that fails (a text too long for its column) keeps the record in
-    // edit state, PostDone off.
+    // A save that fails (a text too long for its column) is refused before
+    // anything is written and keeps the record in edit state, PostDone off.
     w->Query->FieldByName(QStringLiteral("REWARDS_TEXT_FIELD1"))->SetAsString(QString(60, QLatin1Char('x')));
     w->button_save->click();
     QVERIFY(!w->Query->PostDone);
     QCOMPARE(w->Query->State(), dsEdit);
-    QCOMPARE(fx.ui.Texts(), QStringList{"info: 数据保存过程发生错误"});
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 数据太大,不能保存数据"});
     // Cancel puts the record back; nothing was written.
     w->button_cancel->click();
     QCOMPARE(w->Query->State(), dsBrowse);

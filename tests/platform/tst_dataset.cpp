@@ -172,12 +172,25 @@ void TestDataSet::reorderAndHideFields() {
     QCOMPARE(note->Index(), 0);
     // Moving a field changes its place, not the values it reads.
     QCOMPARE(q->FieldByName(QStringLiteral("USE_ID"))->AsString(), QStringLiteral("A01"));
-    // Reopening keeps the field objects but gives them their plain settings again.
+    // Reopening keeps the field objects in the result's order, and their
+    // settings, as a window gave them (every find reopens its list).
+    TField* name = q->FieldByName(QStringLiteral("USE_NAME"));
+    name->SetDisplayLabel(QStringLiteral("姓名"));
+    name->Tag = 7;
+    name->DisplayFormat = QStringLiteral("0.00");
+    name->ReadOnly = true;
+    name->Alignment = Qt::AlignRight;
     q->Close();
     q->Open();
     QCOMPARE(q->FieldByName(QStringLiteral("NOTE")), note);
     QCOMPARE(note->Index(), 2);
-    QVERIFY(q->FieldByName(QStringLiteral("USE_NAME"))->Visible());
+    QCOMPARE(q->FieldByName(QStringLiteral("USE_NAME")), name);
+    QVERIFY(!name->Visible());
+    QCOMPARE(name->DisplayLabel(), QStringLiteral("姓名"));
+    QCOMPARE(name->Tag, 7);
+    QCOMPARE(name->DisplayFormat, QStringLiteral("0.00"));
+    QVERIFY(name->ReadOnly);
+    QCOMPARE(name->Alignment, Qt::Alignment(Qt::AlignRight));
 }
 
 void TestDataSet::navigationAtBothEnds() {

@@ -209,8 +209,9 @@ void TestDataSetModel::columnsFollowVisibleFields_data() {
                                 << 0;
     QTest::newRow("calculated field added")
         << QStringList{"calc"} << all + QStringList{"TAG"} << "A01|张三|是|组长|A01/张三" << 1;
-    QTest::newRow("settings gone after reopening")
-        << QStringList{"hide USE_NAME", "move NOTE 0", "close", "open"} << all << "A01|张三|是|组长" << 4;
+    QTest::newRow("order back, hidden kept after reopening")
+        << QStringList{"hide USE_NAME", "move NOTE 0", "close", "open"}
+        << QStringList{"USE_ID", "SYS_USER", "NOTE"} << "A01|是|组长" << 4;
     QTest::newRow("all hidden") << QStringList{"hide USE_ID", "hide USE_NAME", "hide SYS_USER", "hide NOTE"}
                                 << QStringList{} << "" << 4;
     QTest::newRow("closed") << QStringList{"close"} << QStringList{} << "" << 1;

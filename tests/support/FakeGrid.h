@@ -26,7 +26,17 @@ public:
         LayoutOrders = LoadedOrders = savedOrders;
     }
     bool SaveColumnOrder() const override { return saveOrder; }
-    void DeleteFieldLayout(const QString& field) override { deleted << field; }
+    // Drops the field from the layout lists too, so a caller walking them
+    // while fields are deleted is caught.
+    void DeleteFieldLayout(const QString& field) override {
+        deleted << field;
+        const int at = int(LayoutFields.indexOf(field));
+        if (at < 0)
+            return;
+        for (QStringList* list : {&LayoutFields, &LayoutWidths, &LayoutOrders})
+            if (at < list->size())
+                list->removeAt(at);
+    }
     bool FooterSumsActive() const override { return false; }
     void RecomputeFooters() override {}
 

@@ -103,7 +103,9 @@ void TDataSet::Open() {
         return;
     fire(BeforeOpen);
     // Data fields are made anew from the result; objects with the same name are
-    // kept (with their settings reset), so pointers held elsewhere stay valid.
+    // kept with their settings (caption, format, visibility, alignment, Tag,
+    // read-only), as persistent fields are, so pointers held elsewhere stay
+    // valid and a window's field settings survive every reopen.
     std::vector<std::unique_ptr<TField>> previous;
     std::vector<std::unique_ptr<TField>> extra;
     for (auto& f : m_fields)
@@ -168,7 +170,6 @@ TField* TDataSet::AddDataField(const QString& name, TFieldType type, int size, c
             f->m_name = name;
             f->m_type = type;
             f->m_size = size;
-            f->ResetSettings();
             break;
         }
     }
@@ -621,14 +622,9 @@ void TDataSet::CheckBrowseMode() {
         Cancel();
 }
 
-void TDataSet::Post() {
-    UpdateRecord();
+void TDataSet::CheckFieldSizes() const {
     if (m_state != dsEdit && m_state != dsInsert)
         return;
-    DataEvent(TDataEvent::CheckBrowseMode);
-    fire(BeforePost);
-    // A text longer than its column is refused here, whether the change is
-    // written now or kept in the cache.
     for (const auto& f : m_fields) {
         if (f->m_kind != fkData || f->m_size <= 0 || (f->m_type != ftString && f->m_type != ftMemo))
             continue;
@@ -637,6 +633,17 @@ void TDataSet::Post() {
             throw MakeEngineError(TEngineErrorKind::DataTooLarge,
                                   QStringLiteral("Field '%1' value is too large").arg(f->m_name));
     }
+}
+
+void TDataSet::Post() {
+    UpdateRecord();
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    DataEvent(TDataEvent::CheckBrowseMode);
+    fire(BeforePost);
+    // A text longer than its column is refused here, whether the change is
+    // written now or kept in the cache.
+    CheckFieldSizes();
     const bool inserting = m_state == dsInsert;
     const int row = m_cur;
     const std::vector<QVariant> old = inserting ? std::vector<QVariant>() : m_store.Values(m_editOldOffset);
@@ -794,9 +801,10 @@ void TDataSet::ApplyUpdates() {
         m_pending[i].applied = true;
 }
 
-void TDataSet::MarkUpdatesApplied() {
+void TDataSet::MarkUpdateApplied(const TBookmark& record) {
     for (Pending& p : m_pending)
-        p.applied = true;
+        if (p.id == record.Id)
+            p.applied = true;
 }
 
 void TDataSet::CommitUpdates() {

@@ -82,8 +82,12 @@ public:
     TUpdateErrorEvent OnUpdateError;
 
     // ---- opening
-    void Open();
-    void Close();
+    // Opening, closing and the editing cycle are virtual: a subclass that adds
+    // rules to them (checks, writing through its own statements) overrides
+    // them, so every path in (a cursor move that posts the record, a data
+    // link that starts an edit, a grid click) goes through those rules.
+    virtual void Open();
+    virtual void Close();
     bool Active() const { return m_state != dsInactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     TDataSetState State() const { return m_inCalc ? dsCalcFields : m_state; }
@@ -130,13 +134,16 @@ public:
     bool ControlsDisabled() const { return m_disableCount > 0; }
 
     // ---- editing
-    void Append();
-    void Insert();
-    void Edit();
-    void Post();
-    void Cancel();
-    void Delete();
-    void CheckBrowseMode(); // posts a modified record, cancels an unmodified one
+    virtual void Append();
+    virtual void Insert();
+    virtual void Edit();
+    virtual void Post();
+    virtual void Cancel();
+    virtual void Delete();
+    void CheckBrowseMode(); // posts a modified record, cancels an unmodified one (through Post and Cancel)
+    // Refuses ("data too large") a text of the record being edited that is
+    // longer than its column; Post runs it before the record is kept.
+    void CheckFieldSizes() const;
     void UpdateRecord();
     bool Modified() const { return m_modified; }
     virtual bool CanModify() const { return true; }
@@ -150,9 +157,9 @@ public:
     // OnUpdateError, whose action decides (fail raises, abort aborts silently).
     virtual void ApplyUpdates();
     void CommitUpdates(); // forgets applied changes
-    // Counts every pending change as applied (written by other means), so that
-    // CommitUpdates forgets it and CancelUpdates leaves it.
-    void MarkUpdatesApplied();
+    // Counts the pending change of one record as applied (written by other
+    // means), so that CommitUpdates forgets it and CancelUpdates leaves it.
+    void MarkUpdateApplied(const TBookmark& record);
     void CancelUpdates(); // restores every row as it was read
 
     // ---- data sources

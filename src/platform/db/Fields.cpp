@@ -82,16 +82,6 @@ QString formatFloat(const QString& format, double value) {
 TField::TField(TDataSet* dataSet, QString name, TFieldType type, int size, TFieldKind kind)
     : m_dataSet(dataSet), m_name(std::move(name)), m_type(type), m_size(size), m_kind(kind) {}
 
-void TField::ResetSettings() {
-    Tag = 0;
-    DisplayFormat.clear();
-    ReadOnly = false;
-    Alignment = Qt::AlignLeft;
-    m_displayLabel.clear();
-    m_displayWidth = -1;
-    m_visible = true;
-}
-
 int TField::Index() const {
     return m_dataSet->indexOfField(this);
 }

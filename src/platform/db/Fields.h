@@ -86,7 +86,6 @@ public:
 
 private:
     friend class TDataSet;
-    void ResetSettings();
     TDataSet* m_dataSet;
     QString m_name;
     TFieldType m_type;
