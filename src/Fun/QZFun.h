@@ -82,7 +82,7 @@ inline int IntMin(int a, int b) {
 bool FolderExists(const QString& path);
 // The system's temporary folder, with its closing separator.
 QString GetTempFolder();
-// Deletes the loose table files the original engine left in the folder: files
+// Deletes loose table files of an older database left in the folder: files
 // named like the program's tables ("QZ_..." or "SYS_...") ending in ".DB" or
 // ".MB" in any case, never "SYS_BACK_TABLE.DB", nothing else.
 void DeleteLooseTableFiles(const QString& folder);

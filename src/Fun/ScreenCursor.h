@@ -1,5 +1,5 @@
 #pragma once
-// The one screen cursor of the original platform: setting it replaces whatever
+// The program's one screen cursor: setting it replaces whatever
 // cursor the application shows over all its windows, and the default cursor
 // takes every replacement away again (however many were set).
 

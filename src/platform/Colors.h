@@ -1,6 +1,6 @@
 #pragma once
-// Colours are kept as the original platform wrote them: one number with red in
-// the low byte, then green, then blue.
+// Colours are stored as one number with red in the low byte, then green,
+// then blue (the form the settings and tables keep).
 
 #include <QColor>
 #include <cstdint>

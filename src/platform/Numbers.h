@@ -1,5 +1,5 @@
 #pragma once
-// Rounding as the original platform rounded pixel sizes: halves go to the even neighbour.
+// Rounding of pixel sizes and widths: halves go to the even neighbour.
 
 #include <cmath>
 

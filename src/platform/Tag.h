@@ -1,6 +1,6 @@
 #pragma once
-// The Tag number the original platform gave every control and command: kept
-// here as a dynamic property, so any widget or action can carry one.
+// The Tag number the program gives controls and commands to steer them: kept
+// as a dynamic property, so any widget or action can carry one.
 
 #include <QObject>
 #include <QVariant>

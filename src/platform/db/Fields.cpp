@@ -182,7 +182,7 @@ QVariant TField::ToStored(const QVariant& value) const {
             s = QString::number(value.toDouble(), 'g', 15);
         else
             s = value.toString();
-        // An empty text is stored as no value, as the original engine did.
+        // An empty text is stored as no value.
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case ftInteger: {
