@@ -419,6 +419,11 @@ void TQZQuery::Delete() {
     m_ownWrite = false;
     if (!Active() || IsEmpty())
         throw EAbort();
+    // A new record not yet saved has no row to delete: it is dropped.
+    if (State() == dsInsert) {
+        Cancel();
+        return;
+    }
     checkOwnStatusForDelete();
     checkMasterForDelete();
     if (!SkipDeleteConfirm && !AskYesNo(QStringLiteral("请确认是否删除"))) {

@@ -1013,6 +1013,15 @@ void TestQZQuery::deleteOfAVanishedRowIsNotDone() {
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 该记录已被其它用户删除或在其它窗口被删除"});
     QVERIFY(!w.q.PostDone);
     QCOMPARE(w.q.RecordCount(), 1);
+    // Deleting a new record not yet saved drops it without a question or a write.
+    fx.ui.Clear();
+    w.q.Append();
+    w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("001"));
+    w.q.SkipDeleteConfirm = false;
+    act([&] { w.q.Delete(); });
+    QVERIFY(fx.ui.Texts().isEmpty());
+    QCOMPARE(w.q.State(), dsBrowse);
+    QCOMPARE(w.q.RecordCount(), 1);
 }
 
 QTEST_MAIN(TestQZQuery)
