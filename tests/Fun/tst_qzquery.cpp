@@ -440,6 +440,7 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
     w.q.Open();
     w.q.Append();
     w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("001"));
+    w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QStringLiteral("G001"));
     w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("办公室"));
     w.q.Post();
     QVERIFY(w.q.PostDone);
@@ -455,6 +456,7 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
     act([&] {
         w.q.Append();
         w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("002"));
+        w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QStringLiteral("G001"));
         w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("另一个"));
         w.q.Post();
     });
@@ -474,8 +476,8 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
 
 void TestQZQuery::rowDeletedByAnotherUser() {
     Fixture fx;
-    fx.db->Execute(
-        QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a')"));
+    fx.db->Execute(QStringLiteral(
+        "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES ('001', 'G001', 'a')"));
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
     w.q.Open();
     w.q.Edit();
@@ -489,8 +491,8 @@ void TestQZQuery::rowDeletedByAnotherUser() {
 
 void TestQZQuery::typedTextIsSavedAndFailedWritesAreCancelled() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral(
-        "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a'), ('002', 'x')"));
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
+                                  "('001', 'G001', 'a'), ('002', 'G001', 'x')"));
     // Text still in a control reaches the table with the save.
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")},
                   QStringLiteral("1 ORDER BY COMPANY_ID"));
@@ -510,9 +512,9 @@ void TestQZQuery::typedTextIsSavedAndFailedWritesAreCancelled() {
     // Without a key condition the cache is applied; a failed write is cancelled
     // with the record and never stored by a later save.
     for (TSqlType dialect : {urStandard, urSql_Server}) {
-        fx.db->Execute(QStringLiteral(
-            "DELETE FROM SYS_COMPANY_TABLE; INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) "
-            "VALUES ('001', 'a'), ('002', 'x')"));
+        fx.db->Execute(QStringLiteral("DELETE FROM SYS_COMPANY_TABLE; INSERT INTO SYS_COMPANY_TABLE "
+                                      "(COMPANY_ID, PRIOR_ID, COMPANY_NAME) "
+                                      "VALUES ('001', 'G001', 'a'), ('002', 'G001', 'x')"));
         TUpdateSQL update;
         update.ModifySQL =
             QStringList{QStringLiteral("UPDATE SYS_COMPANY_TABLE SET COMPANY_NAME = :COMPANY_NAME"),
@@ -535,8 +537,8 @@ void TestQZQuery::typedTextIsSavedAndFailedWritesAreCancelled() {
                  QStringLiteral("info: 数据已被其它用户修改,请重新查找刷新该记录,查看其它用户修改后的数据"));
         q.Cancel();
         QCOMPARE(q.FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(), QStringLiteral("a"));
-        fx.db->Execute(
-            QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME) VALUES ('001', 'a')"));
+        fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) "
+                                      "VALUES ('001', 'G001', 'a')"));
         q.Next();
         q.Edit();
         q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("y"));
@@ -604,6 +606,7 @@ void TestQZQuery::fieldChecks() {
     QVERIFY(w.q.Validate());
     fields[0].Control = nullptr;
     w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("001"));
+    w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QStringLiteral("G001"));
     // A date with one-digit month and day is written back as YYYY-MM-DD.
     w.q.FieldByName(QStringLiteral("EDIT_DATE"))->SetAsString(QStringLiteral("2026/1/5"));
     QVERIFY(w.q.Validate());
@@ -732,7 +735,8 @@ void TestQZQuery::checkRules() {
 
 void TestQZQuery::savedLayoutAndFieldSettings() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID) VALUES ('001')"));
+    fx.db->Execute(
+        QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID) VALUES ('001', 'G001')"));
     TQZQuery q;
     q.DatabaseName = kProgramDatabaseName;
     q.SQL = QStringList{
