@@ -85,6 +85,8 @@ void TestSqlText::translate_data() {
     QTest::newRow("comments and quoted names")
         << "SELECT 'ORDER BY X' FROM T ORDER /* by */ BY \"F1\" -- the first\n, [F2]"
         << "SELECT 'ORDER BY X' FROM T ORDER /* by */ BY \"F1\" COLLATE GBK -- the first\n, [F2] COLLATE GBK";
+    QTest::newRow("a stored view keeps its text") << "CREATE VIEW V AS SELECT A FROM T ORDER BY A"
+                                                  << "CREATE VIEW V AS SELECT A FROM T ORDER BY A";
     QTest::newRow("order-like names and grouping untouched")
         << "SELECT ORDER_ID, count(*) FROM T GROUP BY ORDER_ID"
         << "SELECT ORDER_ID, count(*) FROM T GROUP BY ORDER_ID";

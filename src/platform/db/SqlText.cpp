@@ -144,9 +144,14 @@ int sortExpressionEnd(const QList<Token>& t, int b, int e) {
 // sorts in code page 936 order: "ORDER BY A, B DESC" becomes "ORDER BY A COLLATE
 // GBK, B COLLATE GBK DESC". The collation orders text only; numbers and NULLs
 // sort as before. A column position stays a position: SQLite reads "1 COLLATE
-// GBK" in an ORDER BY as the first result column under that collation.
+// GBK" in an ORDER BY as the first result column under that collation. A text
+// that creates a schema object (a view, a trigger) is stored in the file as it
+// is written, and so is left alone: the file never names the collation.
 QList<Token> collateOrderBy(const QList<Token>& t) {
     const int n = int(t.size());
+    for (const Token& token : t)
+        if (isWord(token, "CREATE"))
+            return t;
     std::vector<bool> collateAfter(size_t(n), false);
     bool any = false;
     for (int i = 0; i < n; ++i) {
