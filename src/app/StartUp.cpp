@@ -8,6 +8,10 @@
 #include "platform/db/Installer.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
 
 namespace {
 TStartUpOutcome g_outcome = TStartUpOutcome::NotRun;
@@ -15,6 +19,22 @@ TStartUpOutcome g_outcome = TStartUpOutcome::NotRun;
 
 TStartUpOutcome LastStartUpOutcome() {
     return g_outcome;
+}
+
+bool InstallTranslations() {
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    // The users' language whatever the machine's locale: the program speaks Chinese only.
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
 }
 
 int RunStartUp(const TStartUpParts& parts) {

@@ -26,6 +26,12 @@ struct TStartUpParts {
 // Runs the sequence; the process's exit code.
 int RunStartUp(const TStartUpParts& parts);
 
+// Loads Qt's own simplified-Chinese translations into the application, so that
+// standard buttons and dialogs read "确定", "取消", "是", "否". The program calls
+// it once, before its first window; a second call changes nothing. False when
+// the translation file is not installed (the texts stay English).
+bool InstallTranslations();
+
 // How the last start-up went, for tests.
 enum class TStartUpOutcome { NotRun, AliasMissing, SecondCopy, Cancelled, EventLoop, CountFailed };
 TStartUpOutcome LastStartUpOutcome();

@@ -10,6 +10,7 @@
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
+    InstallTranslations();
     InstallFontSubstitutions();
 
     TMainForm* mainForm = nullptr;

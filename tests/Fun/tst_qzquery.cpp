@@ -469,6 +469,7 @@ void TestQZQuery::postWritesByKeyAndRefusesTakenKey() {
     act([&] {
         w.q.Append();
         w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("002"));
+        w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QStringLiteral("G001"));
         w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("另一个"));
         w.q.Post();
     });

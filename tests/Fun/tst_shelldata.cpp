@@ -81,8 +81,10 @@ void TestShellData::options() {
     q.SQL = QStringList{QStringLiteral("SELECT count(*) FROM SYS_ID_TABLE WHERE NAME_ID = '员工生日提醒'")};
     q.Open();
     QCOMPARE(q.Fields(0)->AsInteger(), 1); // saved twice: inserted, then updated
-    // A value too long for its column is refused with the program's message.
-    SaveYesNoOption(kOptionNoAutoBackup, QString(20, QChar(0x662F)));
+    // A failed write is reported with the program's message.
+    fx.db->Execute(QStringLiteral("CREATE TEMP TRIGGER REFUSE_OPTION BEFORE INSERT ON SYS_ID_TABLE "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    SaveYesNoOption(kOptionNoAutoBackup, QStringLiteral("是"));
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 参数保存过程发生错误"});
     QVERIFY(!GetYesNoOption(kOptionNoAutoBackup));
 }
@@ -140,8 +142,10 @@ void TestShellData::programTitles() {
              QStringLiteral("O'Neil考勤"));
     QVERIFY(!RenameProgramTitle(QStringLiteral("新"), QStringLiteral("1"), QStringLiteral("9"),
                                 QStringLiteral("资料管理")));
-    // A title too long for the column is refused, the old one stays.
-    QVERIFY(!RenameProgramTitle(QString(12, QChar(0x4EBA)), QStringLiteral("1"), QStringLiteral("4"),
+    // A title that cannot be written is reported, the old one stays.
+    fx.db->Execute(QStringLiteral("CREATE TEMP TRIGGER REFUSE_TITLE BEFORE UPDATE ON SYS_PROGRAM_TABLE "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(!RenameProgramTitle(QStringLiteral("奖惩"), QStringLiteral("1"), QStringLiteral("4"),
                                 QStringLiteral("资料管理")));
     QCOMPARE(GetProgramTitle(QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("资料管理")),
              QStringLiteral("员工奖罚"));

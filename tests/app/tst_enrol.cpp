@@ -259,9 +259,10 @@ void TestEnrol::failedWriteLeavesNothing() {
     QCOMPARE(Shared().CurrentUserID, TShared().CurrentUserID);
     QVERIFY(!Shared().SkipBackupPrompt);
 
-    // a name too long for its column fails the organisation step
+    // a failed write fails the organisation step
     fx.ui.Clear();
-    form.QZEdit1->setText(QString(31, QChar(0x9752))); // 62 bytes in code page 936
+    fx.db->Execute(QStringLiteral("CREATE TEMP TRIGGER REFUSE_COMPANY BEFORE INSERT ON SYS_COMPANY_TABLE "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     form.QZEdit5->setText(QStringLiteral("管理员二"));
     form.Button_Ok->click();
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 企业名称注册错误"});
@@ -270,7 +271,7 @@ void TestEnrol::failedWriteLeavesNothing() {
 
     // the next try succeeds
     fx.ui.Clear();
-    form.QZEdit1->setText(QStringLiteral("青竹公司"));
+    fx.db->Execute(QStringLiteral("DROP TRIGGER REFUSE_COMPANY"));
     form.Button_Ok->click();
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(fx.companies(), QStringList{"G001|G002|青竹公司"});

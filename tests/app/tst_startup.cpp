@@ -4,6 +4,10 @@
 #include "TestEnv.h"
 #include "app/StartUp.h"
 
+#include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -47,6 +51,7 @@ class TestStartUp : public QObject {
 private Q_SLOTS:
     void sequence_data();
     void sequence();
+    void standardButtonsSpeakChinese();
 };
 
 void TestStartUp::sequence_data() {
@@ -105,6 +110,26 @@ void TestStartUp::sequence() {
     else
         QVERIFY(ui.Shown.isEmpty());
     QCOMPARE(DM(), nullptr); // the data module is gone with the run
+}
+
+// Message boxes and standard dialogs show Qt's own buttons in Chinese once the
+// program's translations are in.
+void TestStartUp::standardButtonsSpeakChinese() {
+    if (!QFileInfo::exists(QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+                               .filePath(QStringLiteral("qtbase_zh_CN.qm"))))
+        QSKIP("Qt's simplified-Chinese translations are not installed");
+    QVERIFY(InstallTranslations());
+    QVERIFY(InstallTranslations()); // a second call changes nothing
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    // Yes and No keep their keys, as on a Chinese desktop: "是(Y)" and "否(N)".
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("是(Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("否(N)"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
 }
 
 QTEST_MAIN(TestStartUp)

@@ -210,8 +210,10 @@ void TestBaseForms::rights() {
                            QStringLiteral("2"))); // inserts
     QVERIFY(child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 2,
                            QStringLiteral("2"))); // updates
-    // A value the column cannot hold is not stored, and the caller is told.
-    QVERIFY(!child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是是"), 0,
+    // A value that cannot be written is not stored, and the caller is told.
+    fx.db->Execute(QStringLiteral("CREATE TEMP TRIGGER REFUSE_RIGHT BEFORE UPDATE ON SYS_RIGHT_TABLE "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    QVERIFY(!child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 0,
                             QStringLiteral("2")));
     child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 2, QStringLiteral("2"));
     QCOMPARE(value, QStringLiteral("是"));

@@ -4,6 +4,7 @@
 #include "platform/db/AliasRegistry.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Installer.h"
+#include "platform/db/Query.h"
 
 #include <QFile>
 #include <QTest>
@@ -28,6 +29,8 @@ QStringList column(TDatabase& db, const QString& sql) {
 class TestDatabase : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void gbkCompare();
+    void gbkOrder_data();
     void gbkOrder();
     void gbkByteLength_data();
     void gbkByteLength();
@@ -36,11 +39,11 @@ private Q_SLOTS:
     void nestedGuardRollsBackOnlyItsPart();
     void guardWithoutCommitRollsBack();
     void executeTranslatesDialect();
-    void widthsAndKeysRaiseEngineErrors();
+    void keysRaiseEngineErrors();
     void openFailures();
 };
 
-void TestDatabase::gbkOrder() {
+void TestDatabase::gbkCompare() {
     // Code-point order puts 张 (U+5F20) before 阿 (U+963F); GBK order follows pinyin.
     QVERIFY(QStringLiteral("张") < QStringLiteral("阿"));
     QVERIFY(Gbk::Compare(QStringLiteral("阿"), QStringLiteral("白")) < 0);
@@ -48,17 +51,58 @@ void TestDatabase::gbkOrder() {
     QVERIFY(Gbk::Compare(QStringLiteral("Z"), QStringLiteral("阿")) < 0);
     QVERIFY(Gbk::Compare(QStringLiteral("张"), QStringLiteral("张三")) < 0);
     QCOMPARE(Gbk::Compare(QStringLiteral("张三"), QStringLiteral("张三")), 0);
+}
 
+void TestDatabase::gbkOrder_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rows");
+    const QString from = QStringLiteral(" FROM SYS_USER_TABLE");
+    QTest::newRow("by a text column")
+        << "SELECT USE_NAME" + from + " ORDER BY USE_NAME" << QStringList{"abc", "阿", "白", "张"};
+    QTest::newRow("descending, lower case")
+        << "select USE_NAME" + from + " order by USE_NAME desc" << QStringList{"张", "白", "阿", "abc"};
+    QTest::newRow("by an alias") << "SELECT USE_NAME AS N" + from + " ORDER BY N"
+                                 << QStringList{"abc", "阿", "白", "张"};
+    QTest::newRow("by an expression")
+        << "SELECT USE_NAME" + from + " ORDER BY SUBSTRING(USE_NAME FROM 1 FOR 1)"
+        << QStringList{"abc", "阿", "白", "张"};
+    // Column positions stay positions, and text among them sorts in GBK order.
+    QTest::newRow("by a position") << "SELECT USE_NAME, USE_ID" + from + " ORDER BY 1"
+                                   << QStringList{"abc|U4", "阿|U2", "白|U3", "张|U1"};
+    QTest::newRow("by two positions") << "SELECT NOTE, USE_NAME" + from + " ORDER BY 1 DESC, 2"
+                                      << QStringList{"乙|阿", "乙|张", "甲|abc", "甲|白"};
+    QTest::newRow("a union by position") << "SELECT USE_NAME" + from + " UNION SELECT '八' ORDER BY 1"
+                                         << QStringList{"abc", "阿", "八", "白", "张"};
+    QTest::newRow("a sub-select's order")
+        << "SELECT group_concat(USE_NAME, '') FROM (SELECT USE_NAME" + from + " ORDER BY USE_NAME DESC)"
+        << QStringList{"张白阿abc"};
+    // The collation orders text only: numbers keep their order.
+    QTest::newRow("numbers") << "SELECT ORDER_ID FROM SYS_COMPANY_TABLE ORDER BY ORDER_ID"
+                             << QStringList{"2", "9", "10"};
+}
+
+void TestDatabase::gbkOrder() {
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rows);
     TestEnv env;
     auto db = env.OpenDatabase();
     db->Execute(
-        QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('U1', '张'), ('U2', '阿'), "
-                       "('U3', '白'), ('U4', 'abc')"));
-    QCOMPARE(column(*db, QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE ORDER BY USE_NAME")),
-             (QStringList{"abc", "阿", "白", "张"}));
-    QCOMPARE(column(*db, QStringLiteral(
-                             "SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_NAME < '张' ORDER BY 1 DESC")),
-             (QStringList{"白", "阿", "abc"}));
+        QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, NOTE) VALUES ('U1', '张', '乙'), "
+                       "('U2', '阿', '乙'), ('U3', '白', '甲'), ('U4', 'abc', '甲');"
+                       "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID) VALUES "
+                       "('001', 'G001', 10), ('002', 'G001', 2), ('003', 'G001', 9)"));
+    TQuery q;
+    q.Database = db.get();
+    q.SQL = QStringList{sql};
+    q.Open();
+    QStringList got;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList fields;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            fields << q.Fields(i)->AsString();
+        got << fields.join(QLatin1Char('|'));
+    }
+    QCOMPARE(got, rows);
 }
 
 void TestDatabase::gbkByteLength_data() {
@@ -152,30 +196,29 @@ void TestDatabase::executeTranslatesDialect() {
              QStringList{"U1"});
 }
 
-void TestDatabase::widthsAndKeysRaiseEngineErrors() {
+void TestDatabase::keysRaiseEngineErrors() {
     TestEnv env;
     auto db = env.OpenDatabase();
-    // USE_ID holds 6 bytes: three Chinese characters fit, four do not.
     QCOMPARE(EngineCode([&] {
                  db->Execute(
                      QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'a')"));
              }),
              QList<int>{});
     QCOMPARE(EngineCode([&] {
-                 db->Execute(QStringLiteral(
-                     "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰丰', 'b')"));
-             }),
-             kTooLargeCode);
-    QCOMPARE(EngineCode([&] {
-                 db->Execute(
-                     QStringLiteral("UPDATE SYS_USER_TABLE SET NOTE = '%1'").arg(QString(16, QChar(0x4EBA))));
-             }),
-             kTooLargeCode);
-    QCOMPARE(EngineCode([&] {
                  db->Execute(
                      QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('张三丰', 'c')"));
              }),
              kKeyViolationCode);
+    QCOMPARE(EngineCode([&] {
+                 db->Execute(
+                     QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('U2', 'a')"));
+             }),
+             kKeyViolationCode); // the unique user name
+    // A text key never holds NULL: the statement fails with SQLite's own code.
+    QCOMPARE(EngineCode(
+                 [&] { db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_NAME) VALUES ('b')")); }),
+             (QList<int>{0, 0, 0, SQLITE_CONSTRAINT_NOTNULL}));
+    QCOMPARE(column(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")), QStringList{"1"});
     // Any other failure keeps SQLite's code as native error.
     const QList<int> syntax = EngineCode([&] { db->Execute(QStringLiteral("SELEC 1")); });
     QCOMPARE(syntax.size(), 4);

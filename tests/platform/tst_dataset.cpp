@@ -86,6 +86,7 @@ private Q_SLOTS:
     void cachedEditThroughUpdateObject();
     void updateOfVanishedRowIsChangedByAnotherUser();
     void sixEngineErrorKinds();
+    void overWideTextRefused_data();
     void overWideTextRefused();
 };
 
@@ -600,10 +601,11 @@ void TestDataSet::sixEngineErrorKinds() {
         "CREATE TABLE P (ID INTEGER PRIMARY KEY); CREATE TABLE C (P_ID INTEGER REFERENCES P(ID));"
         "INSERT INTO P VALUES (1); INSERT INTO C VALUES (1);"));
     QCOMPARE(EngineCode([&] { fx.db->Execute(QStringLiteral("DELETE FROM P")); }), kReferencedCode);
-    // too large
-    QCOMPARE(
-        EngineCode([&] { fx.db->Execute(QStringLiteral("UPDATE SYS_USER_TABLE SET USE_ID = 'ABCDEFG'")); }),
-        kTooLargeCode);
+    // too large: refused by the data set before it writes
+    q->Edit();
+    q->FieldByName(QStringLiteral("USE_ID"))->SetAsString(QStringLiteral("ABCDEFG"));
+    QCOMPARE(EngineCode([&] { q->Post(); }), kTooLargeCode);
+    q->Cancel();
     // a table still open: dropping it while a statement reads it
     sqlite3_stmt* reading = nullptr;
     QCOMPARE(sqlite3_prepare_v2(fx.db->Handle(), "SELECT * FROM C", -1, &reading, nullptr), SQLITE_OK);
@@ -622,27 +624,64 @@ void TestDataSet::sixEngineErrorKinds() {
     // changed by another user and open failure: see the tests above and tst_database
 }
 
+void TestDataSet::overWideTextRefused_data() {
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<bool>("append");
+    QTest::newRow("live edit") << false << false;
+    QTest::newRow("live append") << false << true;
+    QTest::newRow("cached edit through the update object") << true << false;
+    QTest::newRow("cached append through the update object") << true << true;
+}
+
+// The data set is the one that keeps the column widths (the schema declares no
+// checks): a text longer than its column never reaches the table, whether the
+// row is written at once or later through the update object.
 void TestDataSet::overWideTextRefused() {
+    QFETCH(bool, cached);
+    QFETCH(bool, append);
     Fixture fx;
-    auto q = fx.query(QStringLiteral("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID"));
     TUpdateSQL update;
     update.ModifySQL = QStringList{
-        QStringLiteral("UPDATE SYS_USER_TABLE SET USE_NAME = :USE_NAME WHERE USE_ID = :OLD_USE_ID")};
-    q->SetCachedUpdates(true);
-    q->UpdateObject = &update;
+        QStringLiteral("UPDATE SYS_USER_TABLE SET USE_ID = :USE_ID, USE_NAME = :USE_NAME WHERE USE_ID = "
+                       ":OLD_USE_ID")};
+    update.InsertSQL = QStringList{
+        QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES (:USE_ID, :USE_NAME)")};
+    auto q = fx.query(QStringLiteral("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID"), !cached);
+    if (cached) {
+        q->SetCachedUpdates(true);
+        q->UpdateObject = &update;
+    }
     q->Open();
-    q->Edit();
-    // USE_NAME holds 20 bytes: ten Chinese characters fit, eleven do not.
-    q->FieldByName(QStringLiteral("USE_NAME"))->SetAsString(QString(10, QChar(0x4EBA)));
+    if (append) {
+        q->Append();
+    } else {
+        q->First();
+        q->Edit();
+    }
+    const TDataSetState editing = append ? dsInsert : dsEdit;
+    TField* id = q->FieldByName(QStringLiteral("USE_ID"));
+    TField* name = q->FieldByName(QStringLiteral("USE_NAME"));
+    // USE_ID holds 6 bytes, USE_NAME 20: three and ten Chinese characters fit, four and eleven do not.
+    id->SetAsString(QStringLiteral("张三丰丰"));
+    name->SetAsString(QString(10, QChar(0x4EBA)));
+    QCOMPARE(EngineCode([&] { q->Post(); }), kTooLargeCode);
+    QCOMPARE(q->State(), editing);
+    id->SetAsString(QStringLiteral("张三丰"));
+    name->SetAsString(QString(11, QChar(0x4EBA)));
+    QCOMPARE(EngineCode([&] { q->Post(); }), kTooLargeCode);
+    QCOMPARE(q->State(), editing);
+    name->SetAsString(QString(10, QChar(0x4EBA)));
     q->Post();
-    q->Edit();
-    q->FieldByName(QStringLiteral("USE_NAME"))->SetAsString(QString(11, QChar(0x4EBA)));
-    QCOMPARE(EngineCode([&] { q->Post(); }), kTooLargeCode); // refused on Post, even with the write cached
-    QCOMPARE(q->State(), dsEdit);
-    q->Cancel();
-    auto ins = fx.query(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('Z', :N)"));
-    ins->ParamByName(QStringLiteral("N")).SetAsString(QString(11, QChar(0x4EBA)));
-    QCOMPARE(EngineCode([&] { ins->ExecSQL(); }), kTooLargeCode);
+    if (cached) {
+        q->ApplyUpdates();
+        q->CommitUpdates();
+    }
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = '张三丰'")),
+             QString(10, QChar(0x4EBA)));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")),
+             QLatin1String(append ? "4" : "3"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT max(length(USE_ID)) FROM SYS_USER_TABLE")),
+             QStringLiteral("3"));
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)

@@ -50,12 +50,46 @@ void TestSqlText::translate_data() {
     QTest::newRow("quoted operand inside") << "SUBSTRING('FROM x' FROM 1 FOR 4)"
                                            << "SUBSTR('FROM x', 1, 4)";
     QTest::newRow("plain statement unchanged")
-        << "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER"
-        << "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER";
+        << "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_ORDER > 2"
+        << "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_ORDER > 2";
     QTest::newRow("column named like the function") << "SELECT EXTRACT_DATE FROM T"
                                                     << "SELECT EXTRACT_DATE FROM T";
     QTest::newRow("comma form left to SQLite") << "SUBSTRING(X, 1, 2)"
                                                << "SUBSTRING(X, 1, 2)";
+    // Every ORDER BY term sorts text in code page 936 order.
+    QTest::newRow("order by a column") << "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER"
+                                       << "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER "
+                                          "COLLATE GBK";
+    QTest::newRow("qualified terms with directions")
+        << " order by A.EMPLOYEE_ID desc,A.EMPLOYEE_NAME Asc"
+        << " order by A.EMPLOYEE_ID COLLATE GBK desc,A.EMPLOYEE_NAME COLLATE GBK Asc";
+    QTest::newRow("column positions") << "SELECT A, B FROM T ORDER BY 2, 1 DESC"
+                                      << "SELECT A, B FROM T ORDER BY 2 COLLATE GBK, 1 COLLATE GBK DESC";
+    QTest::newRow("nulls last") << "ORDER BY A DESC NULLS LAST, B nulls first"
+                                << "ORDER BY A COLLATE GBK DESC NULLS LAST, B COLLATE GBK nulls first";
+    QTest::newRow("a term's own collation kept") << "ORDER BY A COLLATE NOCASE, B"
+                                                 << "ORDER BY A COLLATE NOCASE, B COLLATE GBK";
+    QTest::newRow("expressions with brackets and commas")
+        << "ORDER BY SUBSTRING(NAME FROM 1 FOR 2), coalesce(B, C)"
+        << "ORDER BY SUBSTR(NAME, 1, 2) COLLATE GBK, coalesce(B, C) COLLATE GBK";
+    QTest::newRow("sub-select, limit and outer order")
+        << "SELECT * FROM (SELECT A FROM T ORDER BY A LIMIT 5) X ORDER BY X.A"
+        << "SELECT * FROM (SELECT A FROM T ORDER BY A COLLATE GBK LIMIT 5) X ORDER BY X.A COLLATE GBK";
+    QTest::newRow("window definition")
+        << "SELECT row_number() OVER (ORDER BY A ROWS UNBOUNDED PRECEDING) FROM T"
+        << "SELECT row_number() OVER (ORDER BY A COLLATE GBK ROWS UNBOUNDED "
+           "PRECEDING) FROM T";
+    QTest::newRow("two statements") << "SELECT A FROM T ORDER BY A; SELECT B FROM T ORDER BY B DESC;"
+                                    << "SELECT A FROM T ORDER BY A COLLATE GBK; SELECT B FROM T ORDER BY B "
+                                       "COLLATE GBK DESC;";
+    QTest::newRow("comments and quoted names")
+        << "SELECT 'ORDER BY X' FROM T ORDER /* by */ BY \"F1\" -- the first\n, [F2]"
+        << "SELECT 'ORDER BY X' FROM T ORDER /* by */ BY \"F1\" COLLATE GBK -- the first\n, [F2] COLLATE GBK";
+    QTest::newRow("a stored view keeps its text") << "CREATE VIEW V AS SELECT A FROM T ORDER BY A"
+                                                  << "CREATE VIEW V AS SELECT A FROM T ORDER BY A";
+    QTest::newRow("order-like names and grouping untouched")
+        << "SELECT ORDER_ID, count(*) FROM T GROUP BY ORDER_ID"
+        << "SELECT ORDER_ID, count(*) FROM T GROUP BY ORDER_ID";
 }
 
 void TestSqlText::translate() {

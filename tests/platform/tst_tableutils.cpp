@@ -47,36 +47,45 @@ void TestTableUtils::rebuildKeepsRowsAndIndexes() {
                                    "'SYS_USER_TABLE' AND type = 'index'"));
     TableUtils::RebuildTable(*db, QStringLiteral("SYS_USER_TABLE"));
     QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(USE_ID || USE_NAME) FROM (SELECT * FROM "
-                                        "SYS_USER_TABLE ORDER BY USE_NAME)")),
+                                        "SYS_USER_TABLE ORDER BY USE_NAME COLLATE GBK)")),
              QStringLiteral("C丙,A甲,B乙"));
     QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = "
                                         "'SYS_USER_TABLE' AND type = 'index'")),
              indexesBefore);
-    // The key, the unique index and the width checks still hold.
+    // The key, its NOT NULL and the unique index still hold.
+    QCOMPARE(EngineCode([&] {
+                 db->Execute(
+                     QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('A', 'x')"));
+             }),
+             kKeyViolationCode);
     QVERIFY_THROWS_EXCEPTION(
-        EDBEngineError,
-        db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('D', '甲')")));
-    QVERIFY_THROWS_EXCEPTION(EDBEngineError,
-                             db->Execute(QStringLiteral(
-                                 "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('TOOLONGID', 'x')")));
+        EDBEngineError, db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_NAME) VALUES ('x')")));
+    QCOMPARE(EngineCode([&] {
+                 db->Execute(
+                     QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('D', '甲')"));
+             }),
+             kKeyViolationCode);
     QVERIFY(TableUtils::VerifyTable(*db, QStringLiteral("SYS_USER_TABLE")).isEmpty());
 }
 
 void TestTableUtils::failedRebuildLeavesTableAsItWas() {
     TestEnv env;
     auto db = env.OpenDatabase();
-    addUsers(*db);
-    // A row that no longer fits its column cannot be copied: the rebuild fails half-way.
-    db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-    db->Execute(QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('TOOLONGID', 'x')"));
-    db->Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    // A table with a row that no longer meets its check cannot be copied: the
+    // rebuild fails half-way.
+    db->Execute(QStringLiteral("CREATE TABLE T (A TEXT PRIMARY KEY, B TEXT CHECK (length(B) <= 3));"
+                               "INSERT INTO T VALUES ('1', 'abc'), ('2', 'def');"
+                               "PRAGMA ignore_check_constraints = ON;"
+                               "INSERT INTO T VALUES ('3', 'too long');"
+                               "PRAGMA ignore_check_constraints = OFF"));
     const QString schemaBefore =
         Scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master"));
-    QVERIFY_THROWS_EXCEPTION(EDBEngineError, TableUtils::RebuildTable(*db, QStringLiteral("SYS_USER_TABLE")));
+    QVERIFY_THROWS_EXCEPTION(EDBEngineError, TableUtils::RebuildTable(*db, QStringLiteral("T")));
     QVERIFY(!db->InTransaction());
     QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(name || sql) FROM sqlite_master")),
              schemaBefore);
-    QCOMPARE(Scalar(*db, QStringLiteral("SELECT count(*) FROM SYS_USER_TABLE")), QStringLiteral("4"));
+    QCOMPARE(Scalar(*db, QStringLiteral("SELECT group_concat(B) FROM T")),
+             QStringLiteral("abc,def,too long"));
 }
 
 void TestTableUtils::packRefusesWhileTablesAreOpen() {

@@ -34,9 +34,6 @@ EDBEngineError EngineErrorFromSqlite(int extendedCode, const QString& message) {
         return MakeEngineError(TEngineErrorKind::KeyViolation, message);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return MakeEngineError(TEngineErrorKind::ReferencedRecord, message);
-    case SQLITE_CONSTRAINT_CHECK:
-        // The only checks in the schema are the column widths.
-        return MakeEngineError(TEngineErrorKind::DataTooLarge, message);
     default:
         break;
     }

@@ -35,7 +35,7 @@ enum class TEngineErrorKind {
     KeyViolation,     // duplicate primary or unique key
     ReferencedRecord, // a row still referenced by another table
     OpenFailed,       // the database could not be opened
-    DataTooLarge,     // a text longer than its column
+    DataTooLarge,     // a text longer than its column (the data-set layer checks widths)
     RecordChanged,    // the row was changed or deleted by another user
     TablesOpen,       // the database is busy or locked
 };

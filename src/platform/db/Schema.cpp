@@ -45,9 +45,9 @@ const TColumnDef* TTableDef::Column(const QString& name) const {
 QString TSchema::SqlTypeOf(const TColumnDef& column) {
     switch (column.DataType) {
     case ftString:
-        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(column.Size).arg(QLatin1String(kGbkCollation));
+        return QStringLiteral("VARCHAR(%1)").arg(column.Size);
     case ftMemo:
-        return QStringLiteral("TEXT COLLATE %1").arg(QLatin1String(kGbkCollation));
+        return QStringLiteral("TEXT");
     case ftInteger:
         return QStringLiteral("INTEGER");
     case ftFloat:
@@ -72,15 +72,15 @@ QString TSchema::SqlTypeOf(const TColumnDef& column) {
 
 QStringList TTableDef::CreateStatements() const {
     QStringList parts;
+    // Plain declarations only: no collation or function of the program's own,
+    // so every SQLite tool reads, sorts and checks the file. The data-set layer
+    // keeps the widths, and the program names the GBK collation in its own
+    // ORDER BY clauses.
     for (const TColumnDef& c : Columns) {
         QString def = quoted(c.Name) + QLatin1Char(' ') + TSchema::SqlTypeOf(c);
-        // SQLite does not enforce widths: the check refuses a text longer than
-        // its column in code page 936 bytes.
-        if (c.DataType == ftString)
-            def += QStringLiteral(" CONSTRAINT %1 CHECK (%2(%3) <= %4)")
-                       .arg(quoted(QStringLiteral("WIDTH_") + c.Name), QLatin1String(kGbkLengthFunction),
-                            quoted(c.Name))
-                       .arg(c.Size);
+        // SQLite lets a key column other than an integer row id hold NULL.
+        if (Key.contains(c.Name, Qt::CaseInsensitive))
+            def += QStringLiteral(" NOT NULL");
         parts << def;
     }
     if (!Key.isEmpty())

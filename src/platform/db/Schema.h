@@ -69,7 +69,7 @@ private:
     QList<TShippedRows> m_rows;
 };
 
-// Name of the collation that orders text as code page 936 does, and of the SQL
-// function that gives a text's length in code page 936 bytes.
+// Name of the collation that orders text as code page 936 does. The program
+// registers it on its own connections and names it in its ORDER BY clauses; the
+// schema never declares it.
 inline constexpr const char* kGbkCollation = "GBK";
-inline constexpr const char* kGbkLengthFunction = "QZ_GBK_LENGTH";

@@ -1,6 +1,7 @@
 #include "SqlText.h"
 
 #include "../Exceptions.h"
+#include "Schema.h"
 
 #include <QList>
 
@@ -28,7 +29,7 @@ QString SqlDateLiteral(const QString& dateText) {
 
 namespace {
 
-enum class Tok { Word, Quoted, Space, Open, Close, Comma, Other };
+enum class Tok { Word, Quoted, Comment, Space, Open, Close, Comma, Other };
 
 struct Token {
     Tok kind;
@@ -67,11 +68,11 @@ QList<Token> tokenize(const QString& sql) {
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             while (i < n && sql[i] != QLatin1Char('\n'))
                 ++i;
-            out.append({Tok::Quoted, sql.mid(start, i - start)});
+            out.append({Tok::Comment, sql.mid(start, i - start)});
         } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
             const int end = sql.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 2;
-            out.append({Tok::Quoted, sql.mid(start, i - start)});
+            out.append({Tok::Comment, sql.mid(start, i - start)});
         } else if (c.isSpace()) {
             while (i < n && sql[i].isSpace())
                 ++i;
@@ -94,6 +95,107 @@ QList<Token> tokenize(const QString& sql) {
 
 bool isWord(const Token& t, const char* word) {
     return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+bool isBlank(const Token& t) {
+    return t.kind == Tok::Space || t.kind == Tok::Comment;
+}
+
+// The first token at or after i that is no blank or comment (or the end).
+int nextSolid(const QList<Token>& t, int i) {
+    while (i < int(t.size()) && isBlank(t[i]))
+        ++i;
+    return i;
+}
+
+// The last token at or before i, and not before b, that is no blank or comment (or b - 1).
+int previousSolid(const QList<Token>& t, int i, int b) {
+    while (i >= b && isBlank(t[i]))
+        --i;
+    return i;
+}
+
+// Where an ORDER BY clause ends at its own bracket depth: a statement's end, its
+// LIMIT, or the frame of a window definition.
+bool endsOrderBy(const Token& t) {
+    return (t.kind == Tok::Other && t.text == QLatin1String(";")) || isWord(t, "LIMIT") ||
+           isWord(t, "ROWS") || isWord(t, "RANGE") || isWord(t, "GROUPS");
+}
+
+// The last token of the sort expression of the ORDER BY term [b, e), before its
+// ASC/DESC and NULLS FIRST/LAST; -1 for an empty term or one that names its own
+// collation.
+int sortExpressionEnd(const QList<Token>& t, int b, int e) {
+    for (int i = b; i < e; ++i)
+        if (isWord(t[i], "COLLATE"))
+            return -1;
+    int last = previousSolid(t, e - 1, b);
+    if (last >= b && (isWord(t[last], "FIRST") || isWord(t[last], "LAST"))) {
+        const int nulls = previousSolid(t, last - 1, b);
+        if (nulls >= b && isWord(t[nulls], "NULLS"))
+            last = previousSolid(t, nulls - 1, b);
+    }
+    if (last >= b && (isWord(t[last], "ASC") || isWord(t[last], "DESC")))
+        last = previousSolid(t, last - 1, b);
+    return last >= b ? last : -1;
+}
+
+// Names the GBK collation after the expression of every ORDER BY term, so text
+// sorts in code page 936 order: "ORDER BY A, B DESC" becomes "ORDER BY A COLLATE
+// GBK, B COLLATE GBK DESC". The collation orders text only; numbers and NULLs
+// sort as before. A column position stays a position: SQLite reads "1 COLLATE
+// GBK" in an ORDER BY as the first result column under that collation. A text
+// that creates a schema object (a view, a trigger) is stored in the file as it
+// is written, and so is left alone: the file never names the collation.
+QList<Token> collateOrderBy(const QList<Token>& t) {
+    const int n = int(t.size());
+    for (const Token& token : t)
+        if (isWord(token, "CREATE"))
+            return t;
+    std::vector<bool> collateAfter(size_t(n), false);
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (!isWord(t[i], "ORDER"))
+            continue;
+        const int by = nextSolid(t, i + 1);
+        if (by >= n || !isWord(t[by], "BY"))
+            continue;
+        // Terms at the clause's own depth; an ORDER BY inside a bracket of a
+        // term is met later by the outer loop.
+        int depth = 0;
+        int termStart = by + 1;
+        for (int k = by + 1;; ++k) {
+            const bool end = k >= n || (depth == 0 && (t[k].kind == Tok::Close || endsOrderBy(t[k])));
+            if (end || (depth == 0 && t[k].kind == Tok::Comma)) {
+                const int last = sortExpressionEnd(t, termStart, k);
+                if (last >= 0) {
+                    collateAfter[size_t(last)] = true;
+                    any = true;
+                }
+                if (end)
+                    break;
+                termStart = k + 1;
+            } else if (t[k].kind == Tok::Open) {
+                ++depth;
+            } else if (t[k].kind == Tok::Close) {
+                --depth;
+            }
+        }
+    }
+    if (!any)
+        return t;
+    QList<Token> out;
+    out.reserve(n + 16);
+    for (int i = 0; i < n; ++i) {
+        out.append(t[i]);
+        if (collateAfter[size_t(i)]) {
+            out.append({Tok::Space, QStringLiteral(" ")});
+            out.append({Tok::Word, QStringLiteral("COLLATE")});
+            out.append({Tok::Space, QStringLiteral(" ")});
+            out.append({Tok::Word, QLatin1String(kGbkCollation)});
+        }
+    }
+    return out;
 }
 
 class Translator {
@@ -202,9 +304,10 @@ private:
 } // namespace
 
 QString TranslateSql(const QString& sql) {
-    // Most statements hold neither construct: leave them as they are.
+    // Most statements hold no construct to rewrite: leave them as they are.
     if (!sql.contains(QLatin1String("SUBSTRING"), Qt::CaseInsensitive) &&
-        !sql.contains(QLatin1String("EXTRACT"), Qt::CaseInsensitive))
+        !sql.contains(QLatin1String("EXTRACT"), Qt::CaseInsensitive) &&
+        !sql.contains(QLatin1String("ORDER"), Qt::CaseInsensitive))
         return sql;
-    return Translator(tokenize(sql)).run();
+    return Translator(collateOrderBy(tokenize(sql))).run();
 }
