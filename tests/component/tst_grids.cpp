@@ -226,7 +226,10 @@ void TestGrids::userLayoutSurvivesReopening() {
         QCOMPARE(w.grid->columnWidth(w.column("EMPLOYEE_NAME")), 150);
         QCOMPARE(w.visualOrder().mid(0, 3),
                  (QStringList{"EMPLOYEE_NUMBER_FIELD1", "EMPLOYEE_ID", "EMPLOYEE_NAME"}));
+        // The columns the settings hide stay hidden.
         QVERIFY(w.grid->isColumnHidden(w.column("EMPLOYEE_SEX")));
+        const int place = w.column("EMPLOYEE_TEXT_FIELD2");
+        QVERIFY(place < 0 || w.grid->isColumnHidden(place));
         QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_NUMBER_FIELD1")), QStringLiteral("1234.8"));
     }
     QCOMPARE(fx.changes(), before);
