@@ -1,0 +1,9 @@
+#pragma once
+// The employee register the benchmarks fill.
+
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+// Fills the table (QZ_EMPLOYEE_TABLE) with `count` employees in one
+// transaction, as a real register holds them; every run fills the same rows.
+void FillEmployeeRegister(TDatabase& db, const TTableDef& table, int count);

@@ -1,0 +1,218 @@
+#include "component/QZGridCells.h"
+
+#include "Fun/QZFun.h"
+#include "component/QZControlTypes.h"
+#include "platform/Numbers.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRect>
+#include <algorithm>
+
+const TFieldsData* FieldsDataEntry(const TFieldsDataArray* fieldsData, const QString& fieldName) {
+    if (!fieldsData)
+        return nullptr;
+    for (const TFieldsData& d : *fieldsData)
+        if (d.FieldName == fieldName)
+            return &d;
+    return nullptr;
+}
+
+int PixelWidthOfChars(const QFontMetrics& metrics, int chars) {
+    return std::max(1, chars) * metrics.horizontalAdvance(QLatin1Char('0')) + 4;
+}
+
+// ---------------------------------------------------------------- ledger digit boxes
+
+QString LedgerDigits(const TDecimal& amount, bool* negative) {
+    QString digits = amount.ToFixed(2);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        digits.remove(point, 1);
+    const bool below = digits.startsWith(QLatin1Char('-'));
+    if (below)
+        digits = digits.mid(1).trimmed();
+    if (negative)
+        *negative = below;
+    return digits;
+}
+
+QColor LedgerLineColor(int k) {
+    switch (k) {
+    case 1:
+    case 6:
+    case 9:
+    case 12:
+    case 15:
+    case 18:
+        return kLedgerGreen;
+    case 3:
+        return kLedgerRed;
+    default:
+        return GrayTextColor();
+    }
+}
+
+namespace {
+
+// The boxes of a cell showing `source` (empty: blanks only) with the digit
+// string `digits`; `count` boxes.
+TLedgerCell ledgerBoxes(const QString& source, const QString& digits, bool negative, int count) {
+    TLedgerCell cell;
+    cell.Digits = digits;
+    cell.Negative = negative;
+    for (int k = 1; k <= count; ++k) {
+        TLedgerBox box;
+        box.Line = LedgerLineColor(k);
+        if (source.isEmpty())
+            box.Text = QStringLiteral(" ");
+        else if (k <= digits.size())
+            box.Text = digits.at(digits.size() - k);
+        cell.Boxes << box;
+    }
+    return cell;
+}
+
+// At least as many boxes as digits and as asked for, cut to the width at 11 pixels a box.
+int boundedCount(int digits, int digitBoxes, int width) {
+    const int n = std::max(digits, digitBoxes);
+    const double limit = width / 11.0;
+    return n > limit ? RoundHalfEven(limit) : n;
+}
+
+} // namespace
+
+TLedgerCell LedgerDataCell(const QString& fieldText, int digitBoxes, int cellWidth) {
+    bool negative = false;
+    const QString digits = LedgerDigits(ParseMoneyDecimal(fieldText), &negative);
+    return ledgerBoxes(fieldText, digits, negative, boundedCount(int(digits.size()), digitBoxes, cellWidth));
+}
+
+TLedgerCell LedgerEmptyCell(int digitBoxes, int columnWidth) {
+    return ledgerBoxes(QString(), QString(), false, boundedCount(0, digitBoxes, columnWidth));
+}
+
+TLedgerCell LedgerFooterCell(const QString& footerText, int digitBoxes, int columnWidth) {
+    QString source = footerText;
+    if (source.startsWith(QStringLiteral("￥")))
+        source.remove(0, 1);
+    bool negative = false;
+    const QString digits = source.isEmpty() ? QString() : LedgerDigits(ParseMoneyDecimal(source), &negative);
+    return ledgerBoxes(source, digits, negative, boundedCount(int(digits.size()), digitBoxes, columnWidth));
+}
+
+TLedgerCell LedgerExactCell(const QString& fieldText, int digitBoxes) {
+    bool negative = false;
+    const QString digits = LedgerDigits(ParseMoneyDecimal(fieldText), &negative);
+    return ledgerBoxes(fieldText, digits, negative, std::max(0, digitBoxes));
+}
+
+void DrawLedgerCell(QPainter& painter, const QRect& cell, const TLedgerCell& ledger, const QColor& fontColor,
+                    const QBrush& brush) {
+    painter.save();
+    // Boxes wider than the cell allows stay inside it.
+    painter.setClipRect(cell);
+    painter.fillRect(cell, brush);
+    const QFontMetrics metrics(painter.font());
+    const int w = metrics.horizontalAdvance(QLatin1Char('0')) + 4;
+    const int right = cell.right();
+    const int textHeight = metrics.height();
+    const int y = cell.top() + (cell.height() - textHeight) / 2;
+    const QColor textColor = ledger.TextColor(fontColor);
+    for (int k = 1; k <= ledger.Boxes.size(); ++k) {
+        const TLedgerBox& box = ledger.Boxes[k - 1];
+        if (!box.Text.trimmed().isEmpty()) {
+            painter.setPen(textColor);
+            painter.drawText(QRect(right - k * w + 2, y, w, textHeight), Qt::AlignLeft | Qt::AlignTop,
+                             box.Text);
+        }
+        painter.setPen(box.Line);
+        const int x = right - (k - 1) * w;
+        painter.drawLine(x, cell.top(), x, cell.bottom());
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------- footers
+
+void TFooterSums::AddText(int item, const QString& text) {
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const int fieldDecimals = point < 0 ? 0 : int(text.size() - point - 1);
+    // The running value never holds more decimals than the shared count, having
+    // been rounded to it after the last addition, so only the field can raise it.
+    m_decimals = std::min(8, std::max(m_decimals, fieldDecimals));
+    TDecimal& value = m_values[size_t(item)];
+    // RoundByMode with no mode name: 18 significant digits, then half away
+    // from zero at the shared decimals; done on the exact value in place of
+    // formatting and parsing the text again.
+    value = (value + ParseMoneyDecimal(text)).RoundedToSignificant(18).RoundedTo(m_decimals);
+}
+
+namespace {
+
+bool isNumberChar(QChar c) {
+    return c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char(',') || c == QLatin1Char('.');
+}
+
+QString withoutQuotes(QString text) {
+    text.remove(QLatin1Char('"'));
+    text.remove(QLatin1Char('\''));
+    return text;
+}
+
+} // namespace
+
+QString FormatFooterNumber(const QString& format, const TDecimal& value) {
+    if (format.isEmpty())
+        return value.ToString();
+    qsizetype start = 0;
+    while (start < format.size() && format[start] != QLatin1Char('0') && format[start] != QLatin1Char('#'))
+        ++start;
+    if (start == format.size())
+        return withoutQuotes(format);
+    qsizetype end = start;
+    while (end < format.size() && isNumberChar(format[end]))
+        ++end;
+    const QString pattern = format.mid(start, end - start);
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const QString integerPattern = point < 0 ? pattern : pattern.left(point);
+    QString fractionPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    fractionPattern.remove(QLatin1Char(','));
+    const int minInteger = int(integerPattern.count(QLatin1Char('0')));
+    const int decimals = int(fractionPattern.size());
+    const int minDecimals = int(fractionPattern.lastIndexOf(QLatin1Char('0')) + 1);
+
+    const QString fixed = value.Abs().ToFixed(decimals);
+    // A value that rounds to zero shows no sign.
+    const bool negative = value.IsNegative() && std::any_of(fixed.begin(), fixed.end(), [](QChar c) {
+                              return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+                          });
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    QString integer = dot < 0 ? fixed : fixed.left(dot);
+    QString fraction = dot < 0 ? QString() : fixed.mid(dot + 1);
+    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (integer == QLatin1String("0") && minInteger == 0)
+        integer.clear();
+    while (integer.size() < minInteger)
+        integer.prepend(QLatin1Char('0'));
+    if (integerPattern.contains(QLatin1Char(',')))
+        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
+            integer.insert(at, QLatin1Char(','));
+    QString number = integer;
+    if (!fraction.isEmpty())
+        number += QLatin1Char('.') + fraction;
+    if (negative)
+        number.prepend(QLatin1Char('-'));
+    return withoutQuotes(format.left(start)) + number + withoutQuotes(format.mid(end));
+}
+
+QString NumberFooterText(const QString& text, const TFieldsData* entry) {
+    if (!entry || entry->Decimals.isEmpty() || entry->DataKind != QLatin1String("N") || text.isEmpty())
+        return text;
+    const std::optional<TDecimal> value = TDecimal::FromText(text.trimmed());
+    if (!value)
+        return text; // such as a static text: shown as it is
+    const int decimals = RoundHalfEven(ParseMoneyText(entry->Decimals));
+    return ParseMoneyDecimal(RoundByMode(decimals, entry->RoundMode, *value)).ToString();
+}

@@ -1,0 +1,133 @@
+#pragma once
+// What the two data grids draw, worked out apart from the painting so that it
+// can be checked directly: the style a window may change before a data cell is
+// drawn, the ledger digit boxes of money columns, the footer sums and counts
+// and the footer text of number columns. The grids paint through these.
+
+#include "Fun/Decimal.h"
+#include "Fun/QZFunTypes.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QFontMetrics;
+class QPainter;
+class QRect;
+class TField;
+
+// ---- cell colouring
+
+// The font, text colour and background of one data cell, as the window's
+// colouring handler may change them.
+struct TCellStyle {
+    QFont Font;
+    QColor FontColor;
+    QBrush Brush;
+};
+
+// Raised for every data cell before it is drawn. The field's data set stands
+// on the drawn row while the handler runs, so the handler reads that row's
+// values; `selected` is true for a cell of the selected row.
+using TApplyCellAttrEvent = std::function<void(TField* field, TCellStyle& style, bool selected)>;
+
+// The first entry of the array that describes a field, or null.
+const TFieldsData* FieldsDataEntry(const TFieldsDataArray* fieldsData, const QString& fieldName);
+
+// A column's width in pixels for a display width in characters: the width of
+// "0" per character (at least one) and 4 pixels of margin.
+int PixelWidthOfChars(const QFontMetrics& metrics, int chars);
+
+// ---- ledger digit boxes
+
+inline const QColor kLedgerGreen{0, 128, 0};
+inline const QColor kLedgerRed{255, 0, 0};
+
+// One box of a ledger cell.
+struct TLedgerBox {
+    QString Text; // the digit, "" where the amount has no digit here, " " for an empty source
+    QColor Line;  // colour of the line on the box's right edge
+};
+
+// A ledger cell as drawn: its boxes from the right (hundredths first) and
+// whether the amount is negative (its digits drawn red).
+struct TLedgerCell {
+    QList<TLedgerBox> Boxes;
+    bool Negative = false;
+    // The digits in hundredths without sign or separators ("4560" for -45.6).
+    QString Digits;
+    // The colour of the digits for a cell whose font colour is `fontColor`.
+    QColor TextColor(const QColor& fontColor) const { return Negative ? kLedgerRed : fontColor; }
+};
+
+// The amount in hundredths without separators and sign ("567890" for 5678.9,
+// "000" for 0); `negative` tells whether it was below zero.
+QString LedgerDigits(const TDecimal& amount, bool* negative);
+// The colour of the line on the right edge of box k (1 = the rightmost):
+// green for the cell border and the digit groups, red at the decimal point,
+// grey elsewhere.
+QColor LedgerLineColor(int k);
+
+// A data cell of the list grid: the field's text (empty for a null field), at
+// least `digitBoxes` boxes, no more than the cell width allows at 11 pixels a box.
+TLedgerCell LedgerDataCell(const QString& fieldText, int digitBoxes, int cellWidth);
+// An empty row below the last record: boxes and lines only.
+TLedgerCell LedgerEmptyCell(int digitBoxes, int columnWidth);
+// A footer cell: the footer text, a leading "￥" removed.
+TLedgerCell LedgerFooterCell(const QString& footerText, int digitBoxes, int columnWidth);
+// A data cell of the plain data grid: exactly `digitBoxes` boxes.
+TLedgerCell LedgerExactCell(const QString& fieldText, int digitBoxes);
+
+// Draws the boxes at the right of the cell over a fill with `brush`; the box
+// width is the width of "0" in the painter's font plus 4 pixels.
+void DrawLedgerCell(QPainter& painter, const QRect& cell, const TLedgerCell& ledger, const QColor& fontColor,
+                    const QBrush& brush);
+
+// ---- footers
+
+enum class TFooterKind { None, Sum, Count, Text };
+
+// The footer of one column.
+struct TFooterDef {
+    TFooterKind Kind = TFooterKind::None;
+    QString FieldName; // the summed or counted field
+    QString Text;      // a static text
+    QString Format;    // display format of a count
+    Qt::Alignment Alignment = Qt::AlignLeft;
+};
+
+// The running values of one full recalculation of a grid's footers. Sums add
+// the fields' texts as money amounts in exact decimals and are rounded after
+// every addition to the decimals seen so far in any sum of the grid (at most 8).
+class TFooterSums {
+public:
+    explicit TFooterSums(int items = 0) : m_values(size_t(items)), m_counts(size_t(items), 0) {}
+    // One more record counted by a count item.
+    void AddCount(int item) { ++m_counts[size_t(item)]; }
+    // The text of a non-null field added to a sum item.
+    void AddText(int item, const QString& text);
+    const TDecimal& Sum(int item) const { return m_values[size_t(item)]; }
+    qint64 Count(int item) const { return m_counts[size_t(item)]; }
+    // The decimals the sums are rounded to.
+    int Decimals() const { return m_decimals; }
+
+private:
+    std::vector<TDecimal> m_values;
+    std::vector<qint64> m_counts;
+    int m_decimals = 0;
+};
+
+// A number in a footer's display format: the first run of "0", "#", ",", "."
+// is the number (a "," asks for thousands separators, "0" after "." for
+// decimals), the rest is text; quotes around text are dropped. An empty format
+// gives the shortest text of the number.
+QString FormatFooterNumber(const QString& format, const TDecimal& value);
+
+// The footer text of a number column as drawn: with the entry's decimals and
+// data kind "N", rounded by the entry's rounding mode; a text that is no plain
+// number, or a column without decimals, keeps its text.
+QString NumberFooterText(const QString& text, const TFieldsData* entry);

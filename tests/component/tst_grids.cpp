@@ -1,0 +1,747 @@
+#include "DbTestUtil.h"
+#include "Fun/QZQuery.h"
+#include "Fun/Shared.h"
+#include "ScriptedUi.h"
+#include "TestEnv.h"
+#include "component/QZControlTypes.h"
+#include "component/QZDBGridUnit.h"
+#include "component/QZEditUnit.h"
+#include "component/QZNDBGridUnit.h"
+#include "platform/db/DataSetModel.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Installer.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QHeaderView>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+const QString kLayoutTable = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
+const QString kSelect = QStringLiteral(
+    "SELECT EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_SEX, EMPLOYEE_TEXT_FIELD1, EMPLOYEE_TEXT_FIELD2, "
+    "EMPLOYEE_NUMBER_FIELD1, EMPLOYEE_NUMBER_FIELD2 FROM QZ_EMPLOYEE_TABLE ORDER BY EMPLOYEE_ID");
+
+struct Fixture {
+    TestEnv env;
+    std::unique_ptr<TDatabase> db = env.OpenDatabase();
+    ScriptedUi ui;
+    Fixture() {
+        Shared().Reset();
+        db->Execute(QStringLiteral(
+            "INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
+            "EMPLOYEE_SEX, EMPLOYEE_TEXT_FIELD1, EMPLOYEE_TEXT_FIELD2, EMPLOYEE_NUMBER_FIELD1, "
+            "EMPLOYEE_NUMBER_FIELD2) VALUES "
+            "('001', 'E1', '001', '张三', '男', '汉族', '江苏', 1234.5, 0.1), "
+            "('001', 'E2', '002', '李四', '女', NULL, '浙江', 0.1, 0.2), "
+            "('001', 'E3', '003', NULL, '男', '回族', NULL, 0.2, NULL)"));
+    }
+    ~Fixture() { Shared().Reset(); }
+    QString scalar(const QString& sql) const { return Scalar(*db, sql); }
+    // Every row this connection (and so every grid) has written so far.
+    int changes() const { return scalar(QStringLiteral("SELECT total_changes()")).toInt(); }
+    int layoutRows(const QString& where) const {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + kLayoutTable + QStringLiteral(" WHERE ") +
+                      where)
+            .toInt();
+    }
+};
+
+TFieldsData fd(const QString& name, const QString& label, const QString& kind, int width,
+               const QString& footer = QString()) {
+    TFieldsData d;
+    d.FieldName = name;
+    d.DisplayLabel = label;
+    d.DataKind = kind;
+    d.DisplayWidth = width;
+    d.Footer = footer;
+    return d;
+}
+
+// The employee list's columns: a static footer, a count, a column hidden with
+// width -1 and one with -2, a plain column and two sums.
+TFieldsDataArray employeeFields() {
+    return {fd(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("编号"), QStringLiteral("C"), 10,
+               QStringLiteral("合计:")),
+            fd(QStringLiteral("EMPLOYEE_NAME"), QStringLiteral("姓名"), QStringLiteral("C"), 10,
+               QStringLiteral("@Count")),
+            fd(QStringLiteral("EMPLOYEE_SEX"), QStringLiteral("性别"), QStringLiteral("C"), -1),
+            fd(QStringLiteral("EMPLOYEE_TEXT_FIELD1"), QStringLiteral("民族"), QStringLiteral("C"), 10),
+            fd(QStringLiteral("EMPLOYEE_TEXT_FIELD2"), QStringLiteral("籍贯"), QStringLiteral("C"), -2),
+            fd(QStringLiteral("EMPLOYEE_NUMBER_FIELD1"), QStringLiteral("养老保险"), QStringLiteral("N"), 10,
+               QStringLiteral("@Sum")),
+            fd(QStringLiteral("EMPLOYEE_NUMBER_FIELD2"), QStringLiteral("医疗保险"), QStringLiteral("N"), 10,
+               QStringLiteral("@Sum"))};
+}
+
+// A list window as the windows set it up: its query, data source, grid and
+// field settings. Destroying it is closing the window: the companion closes
+// the data sets, then saves the grid's layout.
+struct ListWindow {
+    QWidget window;
+    TFieldsDataArray fields;
+    TQZQuery query{&window};
+    TDataSource source{&query};
+    TQZNDBGrid* grid = new TQZNDBGrid(&window);
+
+    explicit ListWindow(const QString& user, TFieldsDataArray settings = employeeFields(),
+                        const QString& form = QStringLiteral("EmployeeForm"), const QString& sql = kSelect)
+        : fields(std::move(settings)) {
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        grid->FormName = form;
+        grid->UserId = user;
+        grid->DatabaseName = kProgramDatabaseName;
+        grid->LayoutTable = kLayoutTable;
+        grid->SetSaveColumnOrder(true);
+        grid->SetFieldsData(&fields);
+        grid->ShowEmptyRows = true;
+        grid->SetDataSource(&source);
+        grid->setGeometry(0, 0, 760, 260);
+        window.resize(760, 260);
+        query.DatabaseName = kProgramDatabaseName;
+        query.SQL = QStringList{sql};
+        query.SetFieldsData(&fields);
+        query.DBNGride = grid;
+    }
+    ~ListWindow() {
+        query.Close();
+        grid->SaveLayout();
+    }
+    int column(const char* field) const { return grid->ColumnOfField(QLatin1String(field)); }
+    QString title(int column) const {
+        return grid->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    // The user drags a column's edge, or a column to another place.
+    void resize(const char* field, int pixels) const {
+        grid->horizontalHeader()->resizeSection(column(field), pixels);
+    }
+    void moveTo(const char* field, int position) const {
+        QHeaderView* h = grid->horizontalHeader();
+        h->moveSection(h->visualIndex(column(field)), position);
+    }
+    QStringList visualOrder() const {
+        QStringList out;
+        QHeaderView* h = grid->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v)
+            out << grid->ColumnField(h->logicalIndex(v))->FieldName();
+        return out;
+    }
+};
+
+} // namespace
+
+class TestGrids : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fieldSettingsMakeColumnsAndFooters();
+    void userLayoutSurvivesReopening();
+    void narrowedColumnHiddenNextTime_data();
+    void narrowedColumnHiddenNextTime();
+    void resetQuestionStopsTheWrite();
+    void resetForAllUsers();
+    void noFormNameTouchesNothing();
+    void onlyTheProgramsLayoutTables();
+    void footerValues_data();
+    void footerValues();
+    void footerFormats_data();
+    void footerFormats();
+    void recalculationKeepsTheCursor();
+    void ledgerCells_data();
+    void ledgerCells();
+    void paintedGrid();
+    void memoCellText_data();
+    void memoCellText();
+    void plainGridSettingsAndMemoPopup();
+    void plainGridPictures();
+};
+
+// ---------------------------------------------------------------- columns and footers
+
+void TestGrids::fieldSettingsMakeColumnsAndFooters() {
+    Fixture fx;
+    ListWindow w(QStringLiteral("A01"));
+    w.query.Open();
+    QCOMPARE(w.title(w.column("EMPLOYEE_NAME")), QStringLiteral("姓名"));
+    QCOMPARE(w.title(w.column("EMPLOYEE_NUMBER_FIELD1")), QStringLiteral("养老保险"));
+    // -1: in the data set with width 0, not in the grid; -2: hidden, keeping its width.
+    const int sex = w.column("EMPLOYEE_SEX");
+    QVERIFY(sex >= 0);
+    QVERIFY(w.grid->isColumnHidden(sex));
+    QCOMPARE(w.query.FieldByName(QStringLiteral("EMPLOYEE_SEX"))->DisplayWidth(), 0);
+    const int place = w.column("EMPLOYEE_TEXT_FIELD2");
+    QVERIFY(place >= 0);
+    QVERIFY(w.grid->isColumnHidden(place));
+    QVERIFY(!w.grid->isColumnHidden(w.column("EMPLOYEE_TEXT_FIELD1")));
+    // Footers: static text on the left, a count of names (one is null), exact sums.
+    QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_ID")), QStringLiteral("合计:"));
+    QCOMPARE(w.grid->FooterDef(w.column("EMPLOYEE_ID")).Alignment, Qt::Alignment(Qt::AlignLeft));
+    QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_NAME")), QStringLiteral("2"));
+    QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_NUMBER_FIELD1")), QStringLiteral("1234.8"));
+    QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_NUMBER_FIELD2")), QStringLiteral("0.3"));
+    QCOMPARE(w.grid->FooterDef(w.column("EMPLOYEE_NUMBER_FIELD2")).Alignment, Qt::Alignment(Qt::AlignRight));
+    QVERIFY(w.grid->FooterHeight() > 0);
+    // A second apply without an open in between only clears the guard.
+    QVERIFY(w.grid->FieldsApplied());
+    w.grid->setColumnHidden(place, false);
+    w.grid->ApplyFieldsData();
+    QVERIFY(!w.grid->FieldsApplied());
+    QVERIFY(!w.grid->isColumnHidden(place));
+    w.grid->ApplyFieldsData();
+    QVERIFY(w.grid->isColumnHidden(place));
+}
+
+// ---------------------------------------------------------------- saved layouts
+
+void TestGrids::userLayoutSurvivesReopening() {
+    Fixture fx;
+    const QString user = QStringLiteral("A'01"); // quoted, not pasted
+    int defaultWidth = 0;
+    {
+        ListWindow w(user);
+        w.query.Open();
+        QVERIFY(w.grid->LayoutFields.isEmpty());
+        defaultWidth = w.grid->columnWidth(w.column("EMPLOYEE_NAME"));
+        w.resize("EMPLOYEE_NAME", 150);
+        w.moveTo("EMPLOYEE_NUMBER_FIELD1", 0);
+    }
+    // Every column shown got its row: width in pixels and position.
+    QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'A''01'")), 5);
+    QCOMPARE(
+        fx.scalar(QStringLiteral("SELECT FIELD_WIDTH || '/' || FIELD_ORDER FROM SYS_EMPLOYEE_DBGRID_TABLE "
+                                 "WHERE USE_ID = 'A''01' AND FIELD_NAME = 'EMPLOYEE_NAME' "
+                                 "AND FORM_NAME = 'EmployeeForm' AND DBGRID_NAME = 'DBGrid1'")),
+        QStringLiteral("150/2"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT FIELD_ORDER FROM SYS_EMPLOYEE_DBGRID_TABLE "
+                                      "WHERE USE_ID = 'A''01' AND FIELD_NAME = 'EMPLOYEE_NUMBER_FIELD1'")),
+             QStringLiteral("0"));
+
+    // The same user opens the window again: his widths and order; closing it
+    // untouched writes nothing.
+    int before = fx.changes();
+    {
+        ListWindow w(user);
+        w.query.Open();
+        QCOMPARE(w.grid->columnWidth(w.column("EMPLOYEE_NAME")), 150);
+        QCOMPARE(w.visualOrder().mid(0, 3),
+                 (QStringList{"EMPLOYEE_NUMBER_FIELD1", "EMPLOYEE_ID", "EMPLOYEE_NAME"}));
+        // The columns the settings hide stay hidden.
+        QVERIFY(w.grid->isColumnHidden(w.column("EMPLOYEE_SEX")));
+        const int place = w.column("EMPLOYEE_TEXT_FIELD2");
+        QVERIFY(place < 0 || w.grid->isColumnHidden(place));
+        QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_NUMBER_FIELD1")), QStringLiteral("1234.8"));
+    }
+    QCOMPARE(fx.changes(), before);
+
+    // Another user sees the defaults, and an untouched grid writes nothing.
+    before = fx.changes();
+    {
+        ListWindow w(QStringLiteral("B02"));
+        w.query.Open();
+        QCOMPARE(w.grid->columnWidth(w.column("EMPLOYEE_NAME")), defaultWidth);
+        QCOMPARE(w.visualOrder().first(), QStringLiteral("EMPLOYEE_ID"));
+    }
+    QCOMPARE(fx.changes(), before);
+    QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'B02'")), 0);
+
+    // A small change of a wide column is not worth a row; a large one is written.
+    {
+        ListWindow w(user);
+        w.query.Open();
+        w.resize("EMPLOYEE_NAME", 155);
+        w.resize("EMPLOYEE_ID", 300);
+    }
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT FIELD_WIDTH FROM SYS_EMPLOYEE_DBGRID_TABLE "
+                                      "WHERE USE_ID = 'A''01' AND FIELD_NAME = 'EMPLOYEE_NAME'")),
+             QStringLiteral("150"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT FIELD_WIDTH FROM SYS_EMPLOYEE_DBGRID_TABLE "
+                                      "WHERE USE_ID = 'A''01' AND FIELD_NAME = 'EMPLOYEE_ID'")),
+             QStringLiteral("300"));
+}
+
+void TestGrids::narrowedColumnHiddenNextTime_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("no footer") << QStringLiteral("EMPLOYEE_TEXT_FIELD1") << true;
+    QTest::newRow("count") << QStringLiteral("EMPLOYEE_NAME") << false;
+    QTest::newRow("sum") << QStringLiteral("EMPLOYEE_NUMBER_FIELD1") << false;
+}
+
+// A column narrowed below 11 pixels is gone at the next opening, unless it
+// carries a sum or a count: then it stays with width 0 and its footer works.
+void TestGrids::narrowedColumnHiddenNextTime() {
+    QFETCH(QString, field);
+    QFETCH(bool, hidden);
+    Fixture fx;
+    {
+        ListWindow w(QStringLiteral("A01"));
+        w.query.Open();
+        w.resize(qPrintable(field), 8);
+    }
+    ListWindow w(QStringLiteral("A01"));
+    w.query.Open();
+    const int c = w.grid->ColumnOfField(field);
+    if (hidden) {
+        QVERIFY(c < 0 || w.grid->isColumnHidden(c));
+        // Its saved row went with it.
+        QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'A01' AND FIELD_NAME = '%1'").arg(field)), 0);
+        QVERIFY(fx.ui.Shown.isEmpty());
+        return;
+    }
+    QVERIFY(c >= 0);
+    QVERIFY(!w.grid->isColumnHidden(c));
+    QCOMPARE(w.grid->columnWidth(c), 0);
+    QVERIFY(!w.grid->FooterText(c).isEmpty());
+}
+
+void TestGrids::resetQuestionStopsTheWrite() {
+    Fixture fx;
+    {
+        ListWindow w(QStringLiteral("A01"));
+        w.query.Open();
+        w.resize("EMPLOYEE_NAME", 150);
+    }
+    QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'A01'")), 5);
+    {
+        ListWindow w(QStringLiteral("A01"));
+        w.query.Open();
+        fx.ui.Answers = {false, true};
+        w.grid->RestoreUserLayout(); // no: nothing deleted
+        QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'A01'")), 5);
+        QVERIFY(!w.grid->LayoutReset());
+        w.grid->RestoreUserLayout();
+        QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'A01'")), 0);
+        QVERIFY(w.grid->LayoutReset());
+        // The columns stay as they are; a resize after the answer is not written.
+        QCOMPARE(w.grid->columnWidth(w.column("EMPLOYEE_NAME")), 150);
+        w.resize("EMPLOYEE_NAME", 300);
+    }
+    QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'A01'")), 0);
+    QCOMPARE(fx.ui.Texts(), (QStringList{"ask: 是否恢复默认显示设置 ?", "ask: 是否恢复默认显示设置 ?",
+                                         "info: 请关闭窗口后再重新打开"}));
+}
+
+void TestGrids::resetForAllUsers() {
+    Fixture fx;
+    for (const QString& user : {QStringLiteral("A01"), QStringLiteral("B02")}) {
+        ListWindow w(user);
+        w.query.Open();
+        w.resize("EMPLOYEE_NAME", 150);
+    }
+    {
+        ListWindow other(QStringLiteral("A01"), employeeFields(), QStringLiteral("DeleteArchivesForm"));
+        other.query.Open();
+        other.resize("EMPLOYEE_NAME", 150);
+    }
+    QCOMPARE(fx.layoutRows(QStringLiteral("1")), 15);
+    ListWindow w(QStringLiteral("A01"));
+    w.query.Open();
+    w.grid->ResetLayoutForAllUsers();
+    // Every user's rows of this window's grid, no other window's.
+    QCOMPARE(fx.layoutRows(QStringLiteral("FORM_NAME = 'EmployeeForm'")), 0);
+    QCOMPARE(fx.layoutRows(QStringLiteral("FORM_NAME = 'DeleteArchivesForm'")), 5);
+    QVERIFY(w.grid->LayoutReset());
+    QVERIFY(!w.grid->FieldsApplied());
+    QVERIFY(!w.grid->LayoutListsExist());
+    QVERIFY(fx.ui.Shown.isEmpty());
+    // The window opens the list again: widths from the field settings, and
+    // nothing written when it goes.
+    w.query.Close();
+    w.query.Open();
+    QCOMPARE(w.grid->columnWidth(w.column("EMPLOYEE_NAME")),
+             PixelWidthOfChars(w.grid->fontMetrics(), w.fields[1].DisplayWidth));
+    w.resize("EMPLOYEE_NAME", 300);
+    w.grid->SaveLayout();
+    QCOMPARE(fx.layoutRows(QStringLiteral("FORM_NAME = 'EmployeeForm'")), 0);
+}
+
+void TestGrids::noFormNameTouchesNothing() {
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_EMPLOYEE_DBGRID_TABLE VALUES "
+                                  "('A01', '', 'DBGrid1', 'EMPLOYEE_NAME', 300, 0)"));
+    const int before = fx.changes();
+    {
+        ListWindow w(QStringLiteral("A01"), employeeFields(), QString());
+        w.query.Open();
+        QVERIFY(w.grid->LayoutFields.isEmpty()); // nothing read
+        QVERIFY(w.grid->columnWidth(w.column("EMPLOYEE_NAME")) != 300);
+        w.resize("EMPLOYEE_NAME", 150);
+        w.grid->RestoreUserLayout(); // nothing asked
+        w.grid->DeleteFieldLayout(QStringLiteral("EMPLOYEE_NAME"));
+        w.grid->ResetLayoutForAllUsers();
+    }
+    QVERIFY(fx.ui.Shown.isEmpty());
+    QCOMPARE(fx.changes(), before);
+}
+
+// A layout table that is not one of the program's is refused: nothing is read
+// or written, the open fails with the query's message, closing does not crash.
+void TestGrids::onlyTheProgramsLayoutTables() {
+    Fixture fx;
+    const int before = fx.changes();
+    {
+        ListWindow w(QStringLiteral("A01"));
+        w.grid->LayoutTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
+        QVERIFY_THROWS_EXCEPTION(EAbort, w.query.Open());
+        QCOMPARE(fx.ui.Texts(), QStringList{"info: 数据库操作过程发生错误"});
+        fx.ui.Clear();
+        w.grid->DeleteFieldLayout(QStringLiteral("EMPLOYEE_NAME"));
+        QCOMPARE(fx.ui.Texts(), QStringList{"info: 隐藏字段删除过程发生错误"});
+        fx.ui.Clear();
+        w.grid->LayoutFields = QStringList{"EMPLOYEE_ID", "EMPLOYEE_NAME"};
+        w.grid->LayoutWidths = QStringList{"100", "100"};
+        w.grid->LayoutOrders = QStringList{"0", "1"};
+    }
+    QCOMPARE(fx.changes(), before);
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE")), QStringLiteral("3"));
+}
+
+void TestGrids::footerValues_data() {
+    QTest::addColumn<QString>("values"); // rows of (A, B) for a VALUES clause
+    QTest::addColumn<QString>("footerA");
+    QTest::addColumn<QString>("footerB");
+    QTest::addColumn<QString>("decimals"); // of A, kind "N"
+    QTest::addColumn<QString>("roundMode");
+    QTest::addColumn<QString>("expectedA");
+    QTest::addColumn<QString>("expectedB");
+    QTest::newRow("money texts") << "('1,234.50', 1), ('0.1', 2), ('0.2', 3)"
+                                 << "@Sum"
+                                 << "@Sum"
+                                 << ""
+                                 << ""
+                                 << "1234.8"
+                                 << "6";
+    QTest::newRow("no binary remainders") << "(0.1, 1), (0.2, 1), (0.3, 1)"
+                                          << "@Sum"
+                                          << "@Count"
+                                          << ""
+                                          << ""
+                                          << "0.6"
+                                          << "3";
+    QTest::newRow("yuan sign adds nothing") << "('￥5', 'x'), ('2', 'y')"
+                                            << "@Sum"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "2"
+                                            << "";
+    // A's three decimals round every later addition of B, whose texts show none.
+    QTest::newRow("decimals shared") << "('1.001', '5e-4'), ('1', '5e-4')"
+                                     << "@Sum"
+                                     << "@Sum"
+                                     << ""
+                                     << ""
+                                     << "2.001"
+                                     << "0.002";
+    QTest::newRow("at most eight decimals") << "('0.123456789', 1)"
+                                            << "@Sum"
+                                            << "@Sum"
+                                            << ""
+                                            << ""
+                                            << "0.12345679"
+                                            << "1";
+    QTest::newRow("count skips nulls") << "('a', NULL), (NULL, 'b'), ('c', 'd')"
+                                       << "@Count"
+                                       << "@Count"
+                                       << ""
+                                       << ""
+                                       << "2"
+                                       << "2";
+    QTest::newRow("number footer by its mode") << "('12.30', 0), ('0.05', 0)"
+                                               << "@Sum"
+                                               << "@Sum"
+                                               << "1"
+                                               << "五舍六入"
+                                               << "12.3"
+                                               << "0";
+    QTest::newRow("number footer, ordinary rounding") << "('12.30', 0), ('0.05', 0)"
+                                                      << "@Sum"
+                                                      << "@Sum"
+                                                      << "1"
+                                                      << ""
+                                                      << "12.4"
+                                                      << "0";
+    QTest::newRow("static text is not rounded") << "('1', 0)"
+                                                << "合计:"
+                                                << "@Sum"
+                                                << "1"
+                                                << ""
+                                                << "合计:"
+                                                << "0";
+}
+
+void TestGrids::footerValues() {
+    QFETCH(QString, values);
+    QFETCH(QString, footerA);
+    QFETCH(QString, footerB);
+    QFETCH(QString, decimals);
+    QFETCH(QString, roundMode);
+    QFETCH(QString, expectedA);
+    QFETCH(QString, expectedB);
+    Fixture fx;
+    TFieldsDataArray fields{fd(QStringLiteral("A"), QStringLiteral("甲"), QStringLiteral("N"), 10, footerA),
+                            fd(QStringLiteral("B"), QStringLiteral("乙"), QStringLiteral("C"), 10, footerB)};
+    fields[0].Decimals = decimals;
+    fields[0].RoundMode = roundMode;
+    ListWindow w(QStringLiteral("A01"), fields, QString(),
+                 QStringLiteral("SELECT column1 AS A, column2 AS B FROM (VALUES ") + values +
+                     QLatin1Char(')'));
+    w.query.Open();
+    QCOMPARE(w.grid->FooterText(w.column("A")), expectedA);
+    QCOMPARE(w.grid->FooterText(w.column("B")), expectedB);
+}
+
+void TestGrids::footerFormats_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << "" << 1234 << "1234";
+    QTest::newRow("text around") << "共0人" << 2 << "共2人";
+    QTest::newRow("quoted text") << "'共'#,##0' 人'" << 1234567 << "共1,234,567 人";
+    QTest::newRow("decimals") << "0.00" << 2 << "2.00";
+    QTest::newRow("zero with #") << "#" << 0 << "";
+}
+
+// A count footer shown in its display format.
+void TestGrids::footerFormats() {
+    QFETCH(QString, format);
+    QFETCH(int, value);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatFooterNumber(format, TDecimal(value)), expected);
+}
+
+// The full recalculation reads the rows in place: the cursor stays, no scroll
+// event runs, and a changed sum is found again.
+void TestGrids::recalculationKeepsTheCursor() {
+    Fixture fx;
+    ListWindow w(QStringLiteral("A01"));
+    w.query.Open();
+    w.query.Next();
+    int scrolls = 0;
+    w.query.AfterScroll = [&](TDataSet*) { ++scrolls; };
+    fx.db->Execute(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_NUMBER_FIELD2 = 0.7 WHERE "
+                                  "EMPLOYEE_RECORD_ID = 'E3'"));
+    w.grid->RecomputeFooters();
+    QCOMPARE(w.query.RecNo(), 2);
+    QCOMPARE(scrolls, 0);
+    QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_NUMBER_FIELD2")), QStringLiteral("0.3"));
+    // Opened again, the sum is found anew.
+    w.query.Close();
+    w.query.Open();
+    QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_NUMBER_FIELD2")), QStringLiteral("1"));
+    QCOMPARE(w.grid->FooterText(w.column("EMPLOYEE_ID")), QStringLiteral("合计:"));
+    // With the sum list off, the query does not ask for a recalculation.
+    w.grid->SetFooterSumsActive(false);
+    QVERIFY(!w.grid->FooterSumsActive());
+}
+
+// ---------------------------------------------------------------- ledger boxes
+
+void TestGrids::ledgerCells_data() {
+    QTest::addColumn<QString>("cell"); // data, empty, footer, exact
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("digitBoxes");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("boxes"); // box texts from the left, joined by "|"
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("negative amount") << "data"
+                                     << "-45.6" << 6 << 200 << "||4|5|6|0" << true;
+    QTest::newRow("more digits than boxes") << "data"
+                                            << "5678.9" << 3 << 200 << "5|6|7|8|9|0" << false;
+    QTest::newRow("zero") << "data"
+                          << "0" << 0 << 200 << "0|0|0" << false;
+    QTest::newRow("empty field: blanks") << "data"
+                                         << "" << 4 << 200 << " | | | " << false;
+    QTest::newRow("cut to the width") << "data"
+                                      << "1234567.89" << 0 << 60 << "5|6|7|8|9" << false;
+    QTest::newRow("empty row") << "empty"
+                               << "" << 5 << 200 << " | | | | " << false;
+    QTest::newRow("footer with yuan sign") << "footer"
+                                           << "￥1,234.5" << 0 << 200 << "1|2|3|4|5|0" << false;
+    QTest::newRow("empty footer") << "footer"
+                                  << "" << 2 << 200 << " | " << false;
+    QTest::newRow("plain grid: exactly its boxes") << "exact"
+                                                   << "-45.6" << 3 << 10 << "5|6|0" << true;
+}
+
+void TestGrids::ledgerCells() {
+    QFETCH(QString, cell);
+    QFETCH(QString, text);
+    QFETCH(int, digitBoxes);
+    QFETCH(int, width);
+    QFETCH(QString, boxes);
+    QFETCH(bool, negative);
+    TLedgerCell ledger;
+    if (cell == QLatin1String("data"))
+        ledger = LedgerDataCell(text, digitBoxes, width);
+    else if (cell == QLatin1String("empty"))
+        ledger = LedgerEmptyCell(digitBoxes, width);
+    else if (cell == QLatin1String("footer"))
+        ledger = LedgerFooterCell(text, digitBoxes, width);
+    else
+        ledger = LedgerExactCell(text, digitBoxes);
+    QStringList texts;
+    for (const TLedgerBox& box : std::as_const(ledger.Boxes))
+        texts.prepend(box.Text);
+    QCOMPARE(texts.join(QLatin1Char('|')), boxes);
+    QCOMPARE(ledger.Negative, negative);
+    QCOMPARE(ledger.TextColor(Qt::black), negative ? kLedgerRed : QColor(Qt::black));
+    // The lines: green at the border and the digit groups, red at the decimal point.
+    for (int k = 1; k <= ledger.Boxes.size(); ++k) {
+        const QColor expected = k == 3                                        ? kLedgerRed
+                                : QList<int>{1, 6, 9, 12, 15, 18}.contains(k) ? kLedgerGreen
+                                                                              : GrayTextColor();
+        QCOMPARE(ledger.Boxes[k - 1].Line, expected);
+    }
+}
+
+// ---------------------------------------------------------------- painting
+
+// What the grid paints: ruled empty rows below the last record, and the
+// footer of a money column in boxes under its column, following a move.
+void TestGrids::paintedGrid() {
+    Fixture fx;
+    TFieldsDataArray fields = employeeFields();
+    fields[5].MoneyColumn = true; // EMPLOYEE_NUMBER_FIELD1
+    fields[5].DigitBoxes = 8;
+    fields[5].DisplayWidth = 20;
+    ListWindow w(QStringLiteral("A01"), fields, QString());
+    w.grid->FooterColor = QColor(255, 255, 0);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    w.query.Open();
+    QApplication::processEvents();
+
+    auto footerRedLine = [&](const QImage& image) {
+        const QRect viewport = w.grid->viewport()->geometry();
+        const int c = w.column("EMPLOYEE_NUMBER_FIELD1");
+        const int boxWidth = w.grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
+        const int right = viewport.left() + w.grid->columnViewportPosition(c) + w.grid->columnWidth(c) - 2;
+        const int y = viewport.bottom() + 1 + w.grid->FooterHeight() / 2;
+        return image.pixelColor(right - 2 * boxWidth, y);
+    };
+    QImage image = w.grid->grab().toImage();
+    if (const QByteArray shot = qgetenv("QZ_GRID_SCREENSHOT"); !shot.isEmpty())
+        image.save(QString::fromLocal8Bit(shot));
+    QCOMPARE(footerRedLine(image), kLedgerRed);
+    // Below the third record: the bottom line of the first empty row.
+    const QRect viewport = w.grid->viewport()->geometry();
+    const int rowHeight = w.grid->verticalHeader()->defaultSectionSize();
+    const int c = w.column("EMPLOYEE_ID");
+    const int emptyBottom = viewport.top() + w.grid->rowViewportPosition(2) + 2 * rowHeight - 1;
+    QVERIFY(emptyBottom < viewport.bottom());
+    const QPoint onLine(viewport.left() + w.grid->columnViewportPosition(c) + 5, emptyBottom);
+    QVERIFY(image.pixelColor(onLine) != image.pixelColor(onLine - QPoint(0, 3)));
+    // The footer follows the column to its new place.
+    w.moveTo("EMPLOYEE_NUMBER_FIELD1", 0);
+    QApplication::processEvents();
+    QCOMPARE(footerRedLine(w.grid->grab().toImage()), kLedgerRed);
+}
+
+void TestGrids::memoCellText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("fits: still one dropped") << "abc" << 400 << "ab...";
+    QTest::newRow("empty") << "" << 400 << "...";
+    QTest::newRow("too long") << "abcdefghijklmnopqrstuvwxyz" << 0 << "...";
+}
+
+void TestGrids::memoCellText() {
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    const QFontMetrics metrics(QApplication::font());
+    QCOMPARE(MemoCellText(text, metrics, width), expected);
+}
+
+// The plain grid applies the field settings at its first drawn cell, shows a
+// memo in the shared pop-up (disabled when the grid may not edit memos), and
+// the pop-up goes when the data set closes.
+void TestGrids::plainGridSettingsAndMemoPopup() {
+    Fixture fx;
+    fx.db->Execute(
+        QStringLiteral("INSERT INTO QZ_EMPLOYEE_NOTE_TABLE VALUES ('E1', '一九九八年毕业', '备注')"));
+    QWidget window;
+    TQZQuery query(&window);
+    query.DatabaseName = kProgramDatabaseName;
+    query.SQL = QStringList{QStringLiteral("SELECT * FROM QZ_EMPLOYEE_NOTE_TABLE")};
+    TDataSource source(&query);
+    auto* grid = new TQZDBGrid(&window);
+    grid->setGeometry(0, 0, 500, 200);
+    TFieldsDataArray fields{
+        fd(QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("简历"), QStringLiteral("C"), 30),
+        fd(QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("备注"), QStringLiteral("C"), 10)};
+    fields[1].Visible = false;
+    grid->SetFieldsData(&fields);
+    grid->MemoEditable = false;
+    grid->SetDataSource(&source);
+    query.Open();
+    const int resume = 1, note = 2;
+    QVERIFY(!grid->FieldsApplied());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QVERIFY(grid->FieldsApplied());
+    QCOMPARE(grid->model()->headerData(resume, Qt::Horizontal).toString(), QStringLiteral("简历"));
+    QCOMPARE(grid->columnWidth(resume), PixelWidthOfChars(grid->fontMetrics(), 30));
+    QVERIFY(grid->isColumnHidden(note));
+
+    grid->CellClick(grid->model()->index(0, resume));
+    TFormMemo* popup = FormMemo(false);
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->windowTitle(), QStringLiteral("简历"));
+    QCOMPARE(popup->DBMemo1->toPlainText(), QStringLiteral("一九九八年毕业"));
+    QVERIFY(!popup->DBMemo1->isEnabled());
+    QVERIFY(popup->DBImage1->isHidden());
+    query.Close();
+    QVERIFY(!popup->isVisible());
+    QVERIFY(popup->DBMemo1->DataSource() == nullptr);
+    // Reopened through the query: the settings come again at the next drawn cell.
+    query.Open();
+    QVERIFY(!grid->FieldsApplied());
+}
+
+// A picture cell shows the picture stretched over it; a click shows it in the
+// pop-up, with the memo hidden.
+void TestGrids::plainGridPictures() {
+    Fixture fx;
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    fx.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_PRINT_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
+                                  "EMPLOYEE_PHOTO) VALUES ('001', 'E1', X'%1')")
+                       .arg(QString::fromLatin1(png.toHex())));
+    QWidget window;
+    TQZQuery query(&window);
+    query.DatabaseName = kProgramDatabaseName;
+    query.SQL =
+        QStringList{QStringLiteral("SELECT EMPLOYEE_RECORD_ID, EMPLOYEE_PHOTO FROM QZ_EMPLOYEE_PRINT_TABLE")};
+    TDataSource source(&query);
+    auto* grid = new TQZDBGrid(&window);
+    grid->setGeometry(0, 0, 400, 200);
+    grid->SetDataSource(&source);
+    query.Open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+    const QImage shot = grid->viewport()->grab().toImage();
+    QCOMPARE(shot.pixelColor(cell.center()), QColor(Qt::red));
+    grid->CellClick(grid->model()->index(0, 1));
+    TFormMemo* popup = FormMemo(false);
+    QVERIFY(popup && popup->isVisible());
+    QVERIFY(popup->DBImage1->HasPicture());
+    QVERIFY(popup->DBMemo1->isHidden());
+    query.Close();
+    QVERIFY(!popup->isVisible());
+    QVERIFY(!popup->DBImage1->HasPicture());
+}
+
+QTEST_MAIN(TestGrids)
+#include "tst_grids.moc"
