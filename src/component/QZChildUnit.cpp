@@ -118,8 +118,11 @@ void moveFocus(QWidget* from, bool forward) {
 TQZChild::TQZChild(QWidget* owner) : QObject(owner), m_owner(owner) {
     if (owner && owner->property(kChildProperty).isValid())
         throw EInvalidOperation(QStringLiteral("TQZChild控件只能有一个"));
-    if (owner)
+    if (owner) {
         owner->setProperty(kChildProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+        // From the start, so that the window's deletion is seen even before attaching.
+        owner->installEventFilter(this);
+    }
 }
 
 TQZChild::~TQZChild() {
@@ -140,16 +143,23 @@ void TQZChild::AttachToOwner() {
     m_formHandle = FormKey(m_owner);
     m_attached = true;
     TKeyPreview::Install();
-    m_owner->installEventFilter(this);
     StyleOwnerControls(m_owner);
 }
 
 bool TQZChild::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_owner)
         return false;
+    if (event->type() == QEvent::DeferredDelete) {
+        // Freed by deleteLater: the window is still whole.
+        OwnerDestroy();
+        return false;
+    }
+    if (!m_attached)
+        return false;
     switch (event->type()) {
     case QEvent::Close: {
-        bool canClose = true;
+        // A check that fails (a silent abort included) keeps the window open.
+        bool canClose = false;
         GuardedCall([&] { canClose = ownerCloseQuery(); });
         if (!canClose) {
             event->ignore();
@@ -237,28 +247,60 @@ void TQZChild::ownerWindowStateChanged(Qt::WindowStates old) {
     }
 }
 
+// The main window's own bars and "MainPanel", not those of the module windows it owns.
 void TQZChild::revealMainBars() {
     QWidget* main = MessageTargetWindow();
     if (!main)
         return;
     for (QToolBar* bar : main->findChildren<QToolBar*>())
-        bar->setVisible(true);
-    if (QWidget* panel = main->findChild<QWidget*>(QStringLiteral("MainPanel")))
-        panel->setVisible(true);
+        if (bar->window() == main)
+            bar->setVisible(true);
+    for (QWidget* panel : main->findChildren<QWidget*>(QStringLiteral("MainPanel")))
+        if (panel->window() == main) {
+            panel->setVisible(true);
+            break;
+        }
+}
+
+QList<QWidget*> TQZChild::ownControls() const {
+    QList<QWidget*> own;
+    if (!m_owner)
+        return own;
+    const QWidget* window = m_owner->window();
+    for (QWidget* w : m_owner->findChildren<QWidget*>())
+        if (w->window() == window)
+            own << w;
+    return own;
 }
 
 void TQZChild::OwnerDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    for (TDataSet* ds : TDataSet::OwnedBy(m_owner))
-        ds->Close();
-    if (m_owner)
-        for (QWidget* w : m_owner->findChildren<QWidget*>())
-            if (auto* grid = dynamic_cast<IQZNDBGrid*>(w))
-                grid->SaveLayout();
+    // Each part runs on its own: a failure in one does not keep the others
+    // from running, and nothing leaves the destroy step.
+    for (QWidget* w : ownControls())
+        if (auto* grid = dynamic_cast<IQZNDBGrid*>(w))
+            GuardedCall([grid] { grid->SaveLayout(); });
     if (OnDestroy)
-        OnDestroy();
+        GuardedCall(OnDestroy);
+    for (TDataSet* ds : TDataSet::OwnedBy(m_owner))
+        GuardedCall([ds] { ds->Close(); });
+}
+
+void TQZChild::OwnerDestroyedWithoutStep() {
+    if (m_destroyed)
+        return;
+    for (TDataSet* ds : TDataSet::OwnedBy(m_owner))
+        GuardedCall([ds] { ds->Close(); });
+}
+
+void TFormDeleter::operator()(QWidget* window) const {
+    if (!window)
+        return;
+    if (TQZChild* child = TQZChild::Of(window); child && window->isWindow())
+        child->OwnerDestroy();
+    delete window;
 }
 
 QPoint TQZChild::ChildPosition(int mainOuterHeight, int mainClientWidth, int outerHeight, int outerWidth) {
@@ -315,7 +357,10 @@ void TQZChild::StyleOwnerControls(QWidget* owner) {
             d->BrowseColor = Color;
             d->EditColor = EditColor;
         }
+    const QWidget* window = owner->window();
     for (QWidget* w : owner->findChildren<QWidget*>()) {
+        if (w->window() != window)
+            continue; // a window opened from this one styles its own controls
         const int tag = TagOf(w);
         if (auto* g = dynamic_cast<IQZDBGrid*>(w)) {
             g->ApplyStyle(Color, font, tag == 100);

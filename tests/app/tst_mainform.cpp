@@ -84,7 +84,7 @@ public:
 
 template <typename Form> void registerForm(const QString& name) {
     ModuleRegistry::RegisterWindow(
-        name, [](QWidget* owner) -> QWidget* { return TQZBaseForm::Create<Form>(owner); });
+        name, [](QWidget* owner) -> TFormPtr<QWidget> { return TQZBaseForm::Create<Form>(owner); });
 }
 
 const QStringList kModuleNames{"DeptForm",
@@ -702,7 +702,7 @@ void TestMainForm::administrationCommands() {
     ModuleRegistry::RegisterProcedure(ModuleRegistry::kRestoreDatabase,
                                       [&](QWidget*) { started << QStringLiteral("RestoreDatabase"); });
     ModuleRegistry::RegisterDialog(ModuleRegistry::kDataRebuildForm, [](QWidget* owner) {
-        return std::unique_ptr<QDialog>(new TDataRebuildForm(owner));
+        return TFormPtr<QDialog>(new TDataRebuildForm(owner));
     });
     if (backupRight)
         f.grant(2, 1);

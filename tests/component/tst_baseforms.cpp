@@ -1,3 +1,4 @@
+#include "FakeGrid.h"
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
@@ -6,10 +7,10 @@
 #include "component/QZFormMessages.h"
 #include "component/QZPageControlUnit.h"
 #include "platform/db/Installer.h"
-#include <QTabBar>
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -33,6 +34,21 @@ protected:
     }
 };
 
+// A grid whose saved layout is written to a log, with the state of the data
+// set it shows at that moment.
+class LoggingGrid : public FakeGrid {
+public:
+    LoggingGrid(QWidget* parent, const TDataSet* set, QStringList* log)
+        : FakeGrid(parent), m_set(set), m_log(log) {}
+    void SaveLayout() override {
+        *m_log << (m_set->Active() ? "layout saved, set open" : "layout saved, set closed");
+    }
+
+private:
+    const TDataSet* m_set;
+    QStringList* m_log;
+};
+
 // A module list window over the users.
 class UserWindow : public TQZDForm {
 public:
@@ -41,6 +57,11 @@ public:
     TQZEdit* first;
     TQZEdit* second;
     TQZDBMemo* memo;
+    // A query of the derived window's own, and what its destroy handler saw.
+    TQZQuery groups{this};
+    QStringList* destroyLog = nullptr;
+    // The derived window's own close check.
+    std::function<void(bool&)> closeCheck;
     UserWindow() {
         // made in tab order
         first = new TQZEdit(Panel1);
@@ -60,6 +81,17 @@ public:
         TQZDForm::FormShow();
         ++shows;
         Query->Open();
+    }
+    void FormCloseQuery(bool& canClose) override {
+        TQZDForm::FormCloseQuery(canClose);
+        if (closeCheck)
+            closeCheck(canClose);
+    }
+    void FormDestroy() override {
+        TQZDForm::FormDestroy();
+        if (destroyLog)
+            *destroyLog << QStringLiteral("FormDestroy, queries %1 %2")
+                               .arg(Query->Active() ? "open" : "closed", groups.Active() ? "open" : "closed");
     }
 
 protected:
@@ -96,6 +128,9 @@ private Q_SLOTS:
     void showHandlerRunsOnce();
     void enterAndArrowsMoveTheFocus();
     void closeIsRefusedWhileEditingAndPostedOnce();
+    void failingChecksRefuse_data();
+    void failingChecksRefuse();
+    void destroyStepRunsWhileTheWindowIsWhole();
     void childPosition_data();
     void childPosition();
     void rights();
@@ -119,7 +154,7 @@ void TestBaseForms::oneCompanionPerWindow() {
 
 void TestBaseForms::showHandlerRunsOnce() {
     Fixture fx;
-    auto* w = TQZBaseForm::Create<UserWindow>();
+    auto* w = TQZBaseForm::Create<UserWindow>().release();
     w->show();
     w->hide();
     w->show();
@@ -131,7 +166,7 @@ void TestBaseForms::showHandlerRunsOnce() {
 
 void TestBaseForms::enterAndArrowsMoveTheFocus() {
     Fixture fx;
-    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    auto w = TQZBaseForm::Create<UserWindow>();
     showAndFocus(w.get());
     w->first->setFocus();
     QTest::keyClick(w->first, Qt::Key_Return);
@@ -159,7 +194,7 @@ void TestBaseForms::enterAndArrowsMoveTheFocus() {
 
 void TestBaseForms::closeIsRefusedWhileEditingAndPostedOnce() {
     Fixture fx;
-    QPointer<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    QPointer<UserWindow> w(TQZBaseForm::Create<UserWindow>().release());
     w->show();
     const quintptr key = FormKey(w);
     w->Query->Edit();
@@ -171,6 +206,83 @@ void TestBaseForms::closeIsRefusedWhileEditingAndPostedOnce() {
     QTRY_COMPARE(fx.main.received.size(), 1);
     QCOMPARE(fx.main.received.first().first, TFormMessage::Close);
     QCOMPARE(fx.main.received.first().second, key);
+}
+
+// A close check or a page-change check that fails says no: the window stays
+// open, the page stays; a silent abort says no without a message.
+void TestBaseForms::failingChecksRefuse_data() {
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("close check raises") << "close" << false << QStringList{"error: Exception:检查失败"};
+    QTest::newRow("close check aborts") << "close" << true << QStringList{};
+    QTest::newRow("page check raises") << "page" << false << QStringList{"error: Exception:检查失败"};
+    QTest::newRow("page check aborts") << "page" << true << QStringList{};
+}
+
+void TestBaseForms::failingChecksRefuse() {
+    QFETCH(QString, check);
+    QFETCH(bool, silent);
+    QFETCH(QStringList, texts);
+    Fixture fx;
+    const auto fail = [silent](bool&) {
+        if (silent)
+            throw EAbort();
+        throw Exception(QStringLiteral("检查失败"));
+    };
+    if (check == QLatin1String("close")) {
+        auto w = TQZBaseForm::Create<UserWindow>();
+        w->closeCheck = fail;
+        w->show();
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(fx.ui.Texts(), texts);
+        // Every way of closing asks the same check.
+        w->reject();
+        w->accept();
+        QVERIFY(w->isVisible());
+        QCOMPARE(fx.ui.Texts().size(), texts.size() * 3);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(fx.main.received.isEmpty()); // no close was announced
+        w->closeCheck = {};
+        w->accept();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        return;
+    }
+    TQZPageControl pages;
+    pages.addTab(new QWidget, QStringLiteral("一"));
+    pages.addTab(new QWidget, QStringLiteral("二"));
+    pages.OnChanging = fail;
+    pages.HookChanging();
+    pages.show();
+    QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(1).center());
+    QCOMPARE(pages.currentIndex(), 0);
+    QCOMPARE(fx.ui.Texts(), texts);
+}
+
+// The destroy step of a module window closed by its user runs before any part
+// of the window is destroyed: its grids' layouts are saved from their data,
+// its destroy handler sees its queries open, and then its data sets close.
+void TestBaseForms::destroyStepRunsWhileTheWindowIsWhole() {
+    Fixture fx;
+    QStringList log;
+    QPointer<UserWindow> w(TQZBaseForm::Create<UserWindow>().release());
+    w->destroyLog = &log;
+    w->groups.DatabaseName = kProgramDatabaseName;
+    w->groups.SQL = QStringList{QStringLiteral("SELECT * FROM SYS_USER_TABLE")};
+    w->groups.AfterClose = [&](TDataSet*) { log << QStringLiteral("derived query closed"); };
+    w->Query->AfterClose = [&](TDataSet*) { log << QStringLiteral("window query closed"); };
+    new LoggingGrid(w->Panel1, w->Query, &log);
+    // A dialog opened from the window saves its own grid's layout, not the window.
+    auto* dialog = new QDialog(w);
+    new LoggingGrid(dialog, w->Query, &log);
+    w->show();
+    w->groups.Open();
+    QVERIFY(w->close());
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(log, (QStringList{"layout saved, set open", "FormDestroy, queries open open",
+                               "window query closed", "derived query closed"}));
 }
 
 void TestBaseForms::childPosition_data() {
@@ -225,7 +337,7 @@ void TestBaseForms::rights() {
 
 void TestBaseForms::functionKeysClickEnabledButtons() {
     Fixture fx;
-    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    auto w = TQZBaseForm::Create<UserWindow>();
     showAndFocus(w.get());
     int finds = 0;
     QObject::connect(w->button_find, &QToolButton::clicked, [&] { ++finds; });
@@ -267,7 +379,7 @@ void TestBaseForms::buttonsFollowTheRights() {
             QStringLiteral(
                 "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, %1) VALUES ('A01', 1, 2, '是')")
                 .arg(granted));
-    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    auto w = TQZBaseForm::Create<UserWindow>();
     if (named) {
         w->ComposeName = QStringLiteral("人事管理");
         w->ProgramName = QStringLiteral("员工资料录入编辑");
@@ -286,7 +398,7 @@ void TestBaseForms::buttonsFollowTheRights() {
 
 void TestBaseForms::navigationMessages() {
     Fixture fx;
-    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    auto w = TQZBaseForm::Create<UserWindow>();
     w->show();
     w->button_Prior->click();
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 已到第一个纪录"});
