@@ -120,9 +120,13 @@ void TMainForm::OpenModuleWindow(const QString& formName) {
     }
     if (key == 0) {
         // The window could not be shown: nothing is registered, the purge gate
-        // opens again, and the window is freed with its hold.
+        // opens again and the window goes. It is deleted after the close
+        // message it has posted is handled, so that its key cannot name a
+        // window made after it.
         if (purge)
             QZMain->ExclusiveChildOpen = false;
+        window->hide();
+        window.release()->deleteLater();
         throw EAbort();
     }
     QZMain->RegisterChild(

@@ -17,8 +17,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
 
@@ -45,10 +47,13 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         if (w != focus && !(focus == nullptr && w->isWindow()))
             return false;
+        bool used = false;
         if (TQZChild* child = TQZChild::Of(w))
             if (child->m_attached)
-                GuardedCall([&] { child->ownerKeyDown(static_cast<QKeyEvent*>(event)); });
-        return false; // never consumed: the control and the window see the key too
+                GuardedCall([&] { used = child->ownerKeyDown(static_cast<QKeyEvent*>(event)); });
+        // Not consumed, so that the control and the window see the key too;
+        // only an Enter that clicked the focused button is used up.
+        return used;
     }
 };
 
@@ -72,6 +77,13 @@ QString numberText(double v) {
     return QString::number(qlonglong(v));
 }
 
+// The column of a right; an index outside the seven rights is refused.
+QString rightColumn(int rightIndex) {
+    if (rightIndex < 0 || rightIndex >= int(std::size(TQZChild::RightColumns)))
+        throw ERangeError(QStringLiteral("Range check error"));
+    return QLatin1String(TQZChild::RightColumns[rightIndex]);
+}
+
 bool isGrid(QWidget* w) {
     return dynamic_cast<IQZNDBGrid*>(w) || dynamic_cast<IQZDBGrid*>(w);
 }
@@ -80,6 +92,15 @@ bool isMemo(QWidget* w) {
 }
 bool isDataMemo(QWidget* w) {
     return dynamic_cast<TQZDBMemo*>(w) || (isMemo(w) && dynamic_cast<IQZFieldControl*>(w));
+}
+
+// A button that Enter clicks while it has the focus.
+QAbstractButton* pressableButton(QWidget* w) {
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        return b;
+    if (auto* b = qobject_cast<QToolButton*>(w))
+        return b;
+    return nullptr;
 }
 
 // The OnSelect handler of the edits that have one.
@@ -154,6 +175,8 @@ bool TQZChild::eventFilter(QObject* watched, QEvent* event) {
         OwnerDestroy();
         return false;
     }
+    if (event->type() == QEvent::Show)
+        Q_ASSERT_X(m_attached, "TQZChild", "a window is shown without its creation step (FormCreate)");
     if (!m_attached)
         return false;
     switch (event->type()) {
@@ -180,11 +203,19 @@ bool TQZChild::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void TQZChild::ownerKeyDown(QKeyEvent* event) {
+bool TQZChild::ownerKeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    QWidget* active = QApplication::focusWidget();
+    // Enter on a focused button clicks it, once, and moves nothing.
+    if (QPointer<QAbstractButton> button = enter ? pressableButton(active) : nullptr) {
+        if (OnKeyDown)
+            OnKeyDown(event);
+        if (button && button->isEnabled())
+            button->click();
+        return true;
+    }
     if (EnterMove && Options != 0) {
-        const int key = event->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        QWidget* active = QApplication::focusWidget();
         if ((key == Qt::Key_Down && (Options & moUpDn)) || (enter && (Options & moEnter))) {
             TSelectEvent* select = enter ? selectHandler(active) : nullptr;
             if (key == Qt::Key_Down && (isGrid(active) || isMemo(active))) {
@@ -204,6 +235,7 @@ void TQZChild::ownerKeyDown(QKeyEvent* event) {
     }
     if (OnKeyDown)
         OnKeyDown(event);
+    return false;
 }
 
 bool TQZChild::ownerCloseQuery() {
@@ -482,22 +514,22 @@ TProgramRights TQZChild::GetRights(const QString& composeName, const QString& pr
 void TQZChild::GetRight(const QString& userId, const QString& composeId, QString& value, int rightIndex,
                         const QString& programId) {
     value = QStringLiteral("否");
+    const QString column = rightColumn(rightIndex);
     const QVariant v = QueryBdeValues(
         database(DataBaseName),
         QStringLiteral(
             "SELECT %1 FROM SYS_RIGHT_TABLE WHERE USE_ID = %2 AND COMPOSE_ID = %3 AND PROGRAM_ID = %4")
-            .arg(QLatin1String(RightColumns[rightIndex]), QuotedStr(userId), checkedNumber(composeId),
-                 checkedNumber(programId)));
+            .arg(column, QuotedStr(userId), checkedNumber(composeId), checkedNumber(programId)));
     if (v.isValid() && !v.isNull())
         value = v.toString();
 }
 
 bool TQZChild::SetRight(const QString& userId, const QString& composeId, const QString& value, int rightIndex,
                         const QString& programId) {
+    const QString column = rightColumn(rightIndex);
     const QString db = database(DataBaseName);
     const QString compose = checkedNumber(composeId);
     const QString program = checkedNumber(programId);
-    const QString column = QLatin1String(RightColumns[rightIndex]);
     const QString found = QueryBdeText(
         db, QStringLiteral(
                 "SELECT * FROM SYS_RIGHT_TABLE WHERE USE_ID = %1 AND COMPOSE_ID = %2 AND PROGRAM_ID = %3")

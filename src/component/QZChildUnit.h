@@ -93,6 +93,8 @@ public:
     void OwnerDestroyedWithoutStep();
 
     TProgramRights GetRights(const QString& composeName, const QString& programName, const QString& userId);
+    // One right as "是"/"否"; SetRight writes one. Both refuse a right index
+    // outside 0..6 with ERangeError (GetRight's value is then "否").
     void GetRight(const QString& userId, const QString& composeId, QString& value, int rightIndex,
                   const QString& programId);
     // Writes one right; false when it could not be stored (the caller reports it).
@@ -110,7 +112,8 @@ protected:
 
 private:
     friend class TKeyPreview;
-    void ownerKeyDown(QKeyEvent* event);
+    // True when the key was used up (Enter clicked the focused button).
+    bool ownerKeyDown(QKeyEvent* event);
     bool ownerCloseQuery();
     void ownerShow();
     void ownerWindowStateChanged(Qt::WindowStates old);

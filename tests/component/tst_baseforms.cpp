@@ -1,3 +1,4 @@
+#include "DbTestUtil.h"
 #include "FakeGrid.h"
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -127,6 +129,8 @@ private Q_SLOTS:
     void oneCompanionPerWindow();
     void showHandlerRunsOnce();
     void enterAndArrowsMoveTheFocus();
+    void enterOnAFocusedButtonClicksIt_data();
+    void enterOnAFocusedButtonClicksIt();
     void closeIsRefusedWhileEditingAndPostedOnce();
     void failingChecksRefuse_data();
     void failingChecksRefuse();
@@ -190,6 +194,49 @@ void TestBaseForms::enterAndArrowsMoveTheFocus() {
     QTest::keyClick(w->second, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w->second);
     QCOMPARE(w->keys, keys + 1);
+}
+
+void TestBaseForms::enterOnAFocusedButtonClicksIt_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("push button") << "push";
+    QTest::newRow("push button, not a default one") << "plain push";
+    QTest::newRow("tool button") << "tool";
+}
+
+void TestBaseForms::enterOnAFocusedButtonClicksIt() {
+    QFETCH(QString, kind);
+    Fixture fx;
+    auto w = TQZBaseForm::Create<UserWindow>();
+    QAbstractButton* button = nullptr;
+    if (kind == QLatin1String("tool")) {
+        button = new QToolButton(w->Panel1);
+        button->setFocusPolicy(Qt::StrongFocus);
+    } else {
+        auto* push = new QPushButton(w->Panel1);
+        push->setAutoDefault(kind == QLatin1String("push"));
+        button = push;
+    }
+    w->Panel1->layout()->addWidget(button);
+    // A default button of the window is not pressed by the Enter either.
+    auto* defaultButton = new QPushButton(w->Panel1);
+    defaultButton->setDefault(true);
+    w->Panel1->layout()->addWidget(defaultButton);
+    int clicks = 0;
+    int defaultClicks = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
+    QObject::connect(defaultButton, &QAbstractButton::clicked, [&] { ++defaultClicks; });
+    showAndFocus(w.get());
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(defaultClicks, 0);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(w->isVisible());
+    // Enter in a field still moves the focus on.
+    w->first->setFocus();
+    QTest::keyClick(w->first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->memo);
+    QCOMPARE(clicks, 1);
 }
 
 void TestBaseForms::closeIsRefusedWhileEditingAndPostedOnce() {
@@ -325,6 +372,18 @@ void TestBaseForms::rights() {
     // A value the column cannot hold is not stored, and the caller is told.
     QVERIFY(!child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是是"), 0,
                             QStringLiteral("2")));
+    // A right index outside the seven rights is refused: nothing is read or written.
+    for (int index : {-1, 7}) {
+        value = QStringLiteral("是");
+        QVERIFY_THROWS_EXCEPTION(ERangeError, child.GetRight(QStringLiteral("A01"), QStringLiteral("1"),
+                                                             value, index, QStringLiteral("2")));
+        QCOMPARE(value, QStringLiteral("否"));
+        QVERIFY_THROWS_EXCEPTION(ERangeError,
+                                 child.SetRight(QStringLiteral("B02"), QStringLiteral("1"),
+                                                QStringLiteral("是"), index, QStringLiteral("2")));
+    }
+    QCOMPARE(Scalar(*fx.db, QStringLiteral("SELECT count(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'B02'")),
+             QStringLiteral("0"));
     child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 2, QStringLiteral("2"));
     QCOMPARE(value, QStringLiteral("是"));
     r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"),
