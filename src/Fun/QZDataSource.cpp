@@ -25,10 +25,13 @@ void TQZDataSource::HookStateChange() {
 }
 
 void TQZDataSource::ApplyRights() {
+    // A button is judged by its own enabled flag: inside a disabled panel
+    // isEnabled() reads false, and taking that for the button's own state
+    // would keep it disabled once the panel is enabled again.
     auto govern = [](bool right, std::initializer_list<QWidget*> buttons) {
         for (QWidget* b : buttons)
             if (b)
-                b->setEnabled(b->isEnabled() && right);
+                b->setEnabled(!b->testAttribute(Qt::WA_ForceDisabled) && right);
     };
     govern(RightAdd, {ButtonNew, ButtonAdd, Button_Add, Button_New});
     govern(RightEdit, {ButtonEdit, Button_Edit});
@@ -70,7 +73,10 @@ void TQZDataSource::ApplyStateToControls() {
     const bool detail = IS_DETAIL_CHANGE && !master;
     const int off = detail ? 500 : 0; // the detail mode reads every Tag code 500 higher
 
+    const QWidget* window = m_owner->window();
     for (QWidget* w : m_owner->findChildren<QWidget*>()) {
+        if (w->window() != window)
+            continue; // a window opened from the owner keeps its own state
         const int tag = TagOf(w);
         // 1. grids
         int gridTag = -1;

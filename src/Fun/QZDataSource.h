@@ -3,7 +3,8 @@
 // set's state: in browse state the window's input controls are read-only and
 // browse-coloured, while editing they are writable and edit-coloured; the
 // window's buttons follow the state, and those the user's rights forbid stay
-// disabled. Single controls are steered by their Tag.
+// disabled. Single controls are steered by their Tag. Only the owner window's
+// own controls are steered: a dialog opened from it keeps its own state.
 
 #include "Fun/QZLinks.h"
 #include "platform/db/DataSource.h"

@@ -105,28 +105,34 @@ void TMainForm::OpenModuleWindow(const QString& formName) {
     const ModuleRegistry::TWindowFactory factory = ModuleRegistry::Window(formName);
     if (!factory)
         throw EAbort();
-    QWidget* window = factory(this);
-    command->Window = window;
+    TFormPtr<QWidget> window = factory(this);
+    if (!window)
+        throw EAbort();
     if (purge)
         QZMain->ExclusiveChildOpen = true;
     quintptr key = 0;
-    if (TQZChild* child = TQZChild::Of(window)) {
+    if (TQZChild* child = TQZChild::Of(window.get())) {
         child->NotTopShow = true;
         key = child->ShowChild(Shared().ChildShowMode);
     } else {
         window->show();
-        key = FormKey(window);
+        key = FormKey(window.get());
     }
     if (key == 0) {
-        // The window could not be shown: it has already asked to be dropped;
-        // nothing is registered and the purge gate opens again.
+        // The window could not be shown: nothing is registered, the purge gate
+        // opens again and the window goes. It is deleted after the close
+        // message it has posted is handled, so that its key cannot name a
+        // window made after it.
         if (purge)
             QZMain->ExclusiveChildOpen = false;
-        command->Window = nullptr;
+        window->hide();
+        window.release()->deleteLater();
         throw EAbort();
     }
     QZMain->RegisterChild(
         formName, key, [this, formName] { OpenModuleWindow(formName); }, command->MenuItem->text());
+    // Shown and registered: from now on the window frees itself when it is closed.
+    command->Window = window.release();
 }
 
 void TMainForm::DesktopIconDblClick(QAction* menuItem) {
@@ -182,7 +188,7 @@ void TMainForm::runDialog(const QString& name) {
     const ModuleRegistry::TDialogFactory factory = ModuleRegistry::Dialog(name);
     if (!factory)
         return;
-    const std::unique_ptr<QDialog> dialog = factory(this);
+    const TFormPtr<QDialog> dialog = factory(this);
     if (dialog)
         Ui().RunModal(*dialog);
 }

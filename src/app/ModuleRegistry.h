@@ -9,8 +9,10 @@
 //     manager by their window name; the window's class is "T" + that name and
 //     it carries a TQZChild (the base windows do);
 //   modal dialogs (the table repair): created owned by the main window, run
-//     modally, freed;
+//     modally, freed through their destroy step;
 //   procedures: run by the main window after its own checks.
+
+#include "component/QZChildUnit.h"
 
 #include <QString>
 #include <functional>
@@ -43,10 +45,11 @@ inline const QString kStartUpBackup = QStringLiteral("StartUpBackup");
 inline const QString kRestoreDatabase = QStringLiteral("RestoreDatabase");
 
 // Makes the module window, owned by `owner` (a top-level window of its own),
-// its create handler run; it is not shown yet.
-using TWindowFactory = std::function<QWidget*(QWidget* owner)>;
+// its create handler run; it is not shown yet. The caller holds it until it is
+// shown and registered; a window that cannot be shown is freed.
+using TWindowFactory = std::function<TFormPtr<QWidget>(QWidget* owner)>;
 // Makes the dialog owned by `owner`; the caller runs it modally and frees it.
-using TDialogFactory = std::function<std::unique_ptr<QDialog>(QWidget* owner)>;
+using TDialogFactory = std::function<TFormPtr<QDialog>(QWidget* owner)>;
 using TProcedure = std::function<void(QWidget* mainWindow)>;
 
 // Registering a name again replaces the earlier entry.

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,7 +53,7 @@ QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const c
 
 TQZAppPopForm::TQZAppPopForm(QWidget* parent)
     : QDialog(parent), m_query(std::make_unique<TQZQuery>(this)), m_ds(std::make_unique<TQZDataSource>(this)),
-      m_update(std::make_unique<TUpdateSQL>()), m_closeResult(QDialog::Rejected) {
+      m_update(std::make_unique<TUpdateSQL>()) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QZChild = new TQZChild(this);
     Rights.AddRight = true;
@@ -142,8 +143,9 @@ TQZAppPopForm::TQZAppPopForm(QWidget* parent)
 }
 
 TQZAppPopForm::~TQZAppPopForm() {
-    // The data sets go with the window: close them (and save the layouts) first.
-    QZChild->OwnerDestroy();
+    // Only when the window went without its destroy step: its query closes
+    // before it is destroyed.
+    QZChild->OwnerDestroyedWithoutStep();
     m_gridLink.reset();
 }
 
@@ -245,23 +247,33 @@ void TQZAppPopForm::button_closeClick() {
     closeWithResult(QDialog::Rejected);
 }
 
-void TQZAppPopForm::closeWithResult(int result) {
-    m_closeResult = result;
-    close();
-    m_closeResult = QDialog::Rejected;
+bool TQZAppPopForm::closeWithResult(int result) {
+    const QScopedValueRollback<int> keep(m_closeResult, result);
+    return close();
+}
+
+void TQZAppPopForm::done(int result) {
+    if (m_closing) {
+        QDialog::done(result);
+        return;
+    }
+    // From outside a close: the same way as close(), through the checks.
+    closeWithResult(result);
+}
+
+void TQZAppPopForm::reject() {
+    done(m_closeResult);
 }
 
 void TQZAppPopForm::closeEvent(QCloseEvent* event) {
     // Reached only when the companion's close checks let the window go; it is
     // hidden, and its opener frees it.
     GuardedCall([this] { FormClose(); });
+    const QScopedValueRollback<bool> closing(m_closing, true);
+    // A visible dialog ends through reject(), a hidden one is only given its result.
+    if (!isVisible())
+        QDialog::done(m_closeResult);
     QDialog::closeEvent(event);
-}
-
-void TQZAppPopForm::reject() {
-    // Every close ends here (QDialog::closeEvent rejects a visible dialog): the
-    // modal run ends with the result the closing button asked for.
-    done(m_closeResult);
 }
 
 void TQZAppPopForm::keyPressEvent(QKeyEvent* event) {

@@ -9,7 +9,10 @@
 //
 // Made in two steps like the base windows: the constructor builds the
 // controls, then FormCreate runs (TQZAppPopForm::Create does both). FormShow
-// runs once per window object, at the first showing.
+// runs once per window object, at the first showing. Every way of closing the
+// window (close(), accept(), reject(), done()) passes the same close checks.
+// The opener frees the window through its hold (TFormPtr), which runs the
+// companion's destroy step while the window is whole.
 
 #include "Fun/QZDataSource.h"
 #include "Fun/QZQuery.h"
@@ -32,12 +35,13 @@ public:
     explicit TQZAppPopForm(QWidget* parent = nullptr);
     ~TQZAppPopForm() override;
 
-    // Constructs a window and runs its create handler; the window is deleted
-    // again when that fails.
-    template <typename T, typename... Args> static T* Create(Args&&... args) {
+    // Constructs a window and runs its create handler. The hold that comes
+    // back frees the window through its destroy step; when the create handler
+    // fails, the window is deleted again at once (without its destroy step).
+    template <typename T, typename... Args> static TFormPtr<T> Create(Args&&... args) {
         std::unique_ptr<T> form(new T(std::forward<Args>(args)...));
         form->FormCreate();
-        return form.release();
+        return TFormPtr<T>(form.release());
     }
 
     TQZChild* QZChild;
@@ -74,15 +78,19 @@ public:
     virtual void button_OkClick();
     virtual void DBGridDblClick() {}
 
+    // Close the window as close() does, through the close checks; a close
+    // they allow ends the modal run with the result asked for.
+    void done(int result) override;
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
     // Connects a button's click to a handler that runs as an entry point.
     void bindClick(QAbstractButton* button, std::function<void()> handler);
     // Closes the window through its close checks, ending the modal run with
-    // `result` (QDialog::Accepted for OK) when the close is allowed.
-    void closeWithResult(int result);
+    // `result` (QDialog::Accepted for OK) when the close is allowed; false when refused.
+    bool closeWithResult(int result);
 
 private:
     class GridStateLink;
@@ -90,5 +98,6 @@ private:
     std::unique_ptr<TQZDataSource> m_ds;
     std::unique_ptr<TUpdateSQL> m_update;
     std::unique_ptr<GridStateLink> m_gridLink;
-    int m_closeResult;
+    int m_closeResult = QDialog::Rejected;
+    bool m_closing = false; // inside a close the checks allowed
 };

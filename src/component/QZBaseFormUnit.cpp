@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- FormKit
@@ -198,7 +199,8 @@ TQZBaseForm::TQZBaseForm(QWidget* parent) : QDialog(parent) {
 }
 
 TQZBaseForm::~TQZBaseForm() {
-    QZChild->OwnerDestroy();
+    // Only when the window went without its destroy step (see TQZChild).
+    QZChild->OwnerDestroyedWithoutStep();
 }
 
 void TQZBaseForm::FormCreate() {
@@ -206,6 +208,7 @@ void TQZBaseForm::FormCreate() {
     FormKit::ApplySharedSettings(QZChild);
     QZChild->OnShow = [this] { FormShow(); };
     QZChild->OnKeyDown = [this](QKeyEvent* e) { FormKeyDown(e); };
+    QZChild->OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
     QZChild->OnDestroy = [this] { FormDestroy(); };
     QZChild->AttachToOwner();
     QZSetForm->ResetImeNames(Shared().CurrentImeName);
@@ -228,8 +231,37 @@ void TQZBaseForm::FormClose() {
     m_forwarding = false;
 }
 
+bool TQZBaseForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        GuardedCall([this] { FormActivate(); });
+    return QDialog::event(event);
+}
+
+bool TQZBaseForm::closeWithResult(int result) {
+    const QScopedValueRollback<int> keep(m_closeResult, result);
+    return close();
+}
+
+void TQZBaseForm::done(int result) {
+    if (m_closing) {
+        QDialog::done(result);
+        return;
+    }
+    // From outside a close: the same way as close(), through the checks.
+    closeWithResult(result);
+}
+
+void TQZBaseForm::reject() {
+    done(m_closeResult);
+}
+
 void TQZBaseForm::closeEvent(QCloseEvent* event) {
+    // Reached only when the companion's close checks let the window go.
     GuardedCall([this] { FormClose(); });
+    const QScopedValueRollback<bool> closing(m_closing, true);
+    // A visible dialog ends through reject(), a hidden one is only given its result.
+    if (!isVisible())
+        QDialog::done(m_closeResult);
     QDialog::closeEvent(event);
 }
 
@@ -238,11 +270,6 @@ void TQZBaseForm::keyPressEvent(QKeyEvent* event) {
     // presses a default button or closes the window.
     if (!FormKit::IgnoreDialogKey(event))
         QDialog::keyPressEvent(event);
-}
-
-void TQZBaseForm::reject() {
-    // Only an explicit close ends the window (see keyPressEvent).
-    QDialog::reject();
 }
 
 void TQZBaseForm::PrepareQuery(TQZQuery* query) {
@@ -399,8 +426,9 @@ TQZDForm::TQZDForm(QWidget* parent)
 }
 
 TQZDForm::~TQZDForm() {
-    // The data sets go with the window: close them (and save the layouts) first.
-    QZChild->OwnerDestroy();
+    // Only when the window went without its destroy step: its query closes
+    // before it is destroyed.
+    QZChild->OwnerDestroyedWithoutStep();
 }
 
 void TQZDForm::FormCreate() {

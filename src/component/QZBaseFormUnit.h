@@ -8,7 +8,11 @@
 //     handlers that derived windows call before their own work.
 // A window is made in two steps: its constructor builds its controls, then
 // FormCreate runs (TQZBaseForm::Create does both); the show handler runs once,
-// at the first showing.
+// at the first showing. Every way of closing the window (close(), accept(),
+// reject(), done()) passes the same close checks. The window's destroy step
+// (FormDestroy, grid layouts, data sets closed) runs while the window is whole:
+// a module window's when it is deleted after its close, a modal window's when
+// its opener's hold (TFormPtr) ends.
 
 #include "Fun/QZDataSource.h"
 #include "Fun/QZQuery.h"
@@ -98,12 +102,13 @@ public:
     explicit TQZBaseForm(QWidget* parent = nullptr);
     ~TQZBaseForm() override;
 
-    // Constructs a window and runs its create handler; the window is deleted
-    // again when that fails.
-    template <typename T, typename... Args> static T* Create(Args&&... args) {
+    // Constructs a window and runs its create handler. The hold that comes
+    // back frees the window through its destroy step; when the create handler
+    // fails, the window is deleted again at once (without its destroy step).
+    template <typename T, typename... Args> static TFormPtr<T> Create(Args&&... args) {
         std::unique_ptr<T> form(new T(std::forward<Args>(args)...));
         form->FormCreate();
-        return form.release();
+        return TFormPtr<T>(form.release());
     }
 
     TQZChild* QZChild;
@@ -112,23 +117,41 @@ public:
     QString ProgramName;
     TProgramRights Rights;
 
+    // The window's handlers. A derived window overrides them and calls the
+    // base's first; the base binds them to the companion once, in FormCreate.
     virtual void FormCreate();
     virtual void FormShow();
     virtual void FormClose();
+    // Part of the destroy step: the window is whole and its data sets are still open.
     virtual void FormDestroy() {}
+    // The window's own close check, after the companion has checked the
+    // window's data sets: clearing canClose keeps the window open, and so
+    // does an exception.
+    virtual void FormCloseQuery(bool& canClose) { Q_UNUSED(canClose) }
+    // The window has become the active window.
+    virtual void FormActivate() {}
     void PrepareQuery(TQZQuery* query);
     void PrepareDataSource(TQZDataSource* dataSource);
 
+    // Close the window as close() does, through the close checks; a close
+    // they allow ends a modal run with the result asked for.
+    void done(int result) override;
+    void reject() override;
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void reject() override;
+    // Closes through the close checks, ending a modal run with `result`; false when refused.
+    bool closeWithResult(int result);
     // The window's own key handler; the companion calls it after its focus steps.
     virtual void FormKeyDown(QKeyEvent* event) { Q_UNUSED(event) }
 
 private:
     bool m_forwarding = false;
     bool m_fontApplied = false;
+    int m_closeResult = QDialog::Rejected;
+    bool m_closing = false; // inside a close the checks allowed
 };
 
 class TQZAppForm : public TQZBaseForm {

@@ -2,7 +2,6 @@
 
 #include "Fun/AppException.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,7 +10,7 @@
 
 // ---------------------------------------------------------------- TQZPopEditBase
 
-TQZPopEditBase::TQZPopEditBase(QWidget* parent) : TQZBaseForm(parent), m_closeResult(QDialog::Rejected) {}
+TQZPopEditBase::TQZPopEditBase(QWidget* parent) : TQZBaseForm(parent) {}
 
 // Panel1 for the fields above Panel2 (70 high) for the buttons.
 void TQZPopEditBase::buildPanels() {
@@ -123,18 +122,6 @@ void TQZPopEditBase::button_closeClick() {
     closeWithResult(QDialog::Rejected);
 }
 
-void TQZPopEditBase::closeWithResult(int result) {
-    m_closeResult = result;
-    close();
-    m_closeResult = QDialog::Rejected;
-}
-
-void TQZPopEditBase::reject() {
-    // Every allowed close ends here: the modal run ends with the result the
-    // closing button asked for.
-    done(m_closeResult);
-}
-
 // ---------------------------------------------------------------- TQZBasePopForm
 
 TQZBasePopForm::TQZBasePopForm(QWidget* parent)
@@ -165,8 +152,9 @@ TQZBasePopForm::TQZBasePopForm(QWidget* parent)
 }
 
 TQZBasePopForm::~TQZBasePopForm() {
-    // The query goes with the window: close it first.
-    QZChild->OwnerDestroy();
+    // Only when the window went without its destroy step: its query closes
+    // before it is destroyed.
+    QZChild->OwnerDestroyedWithoutStep();
 }
 
 TQZQuery* TQZBasePopForm::recordSet() const {
@@ -220,9 +208,6 @@ TQZBasePopEditShowForm::TQZBasePopEditShowForm(QWidget* parent)
     DS->Button_Next = button1_next;
     DS->Button_Last = button1_last;
 
-    // The companion checks only the window's own data sets; this check covers the opener's.
-    QZChild->OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-
     linkButtons();
     FormKit::BindClick(this, button1_first, [this] { button1_firstClick(); });
     FormKit::BindClick(this, button1_prior, [this] { button1_priorClick(); });
@@ -232,7 +217,7 @@ TQZBasePopEditShowForm::TQZBasePopEditShowForm(QWidget* parent)
 }
 
 TQZBasePopEditShowForm::~TQZBasePopEditShowForm() {
-    QZChild->OwnerDestroy();
+    QZChild->OwnerDestroyedWithoutStep();
 }
 
 TQZQuery* TQZBasePopEditShowForm::recordSet() const {
@@ -268,21 +253,18 @@ void TQZBasePopEditShowForm::button1_nextClick() {
         FormKit::NextRecord(*EditDataSet);
 }
 
+// The companion checks only the window's own data sets; this check covers the opener's.
 void TQZBasePopEditShowForm::FormCloseQuery(bool& canClose) {
-    if (FormKit::IsEditing(EditDataSet)) {
+    TQZPopEditBase::FormCloseQuery(canClose);
+    if (canClose && FormKit::IsEditing(EditDataSet)) {
         ShowInfoBox(QStringLiteral("必须先按“保存”或“取消”按钮后才能关闭窗口"));
         canClose = false;
     }
 }
 
 void TQZBasePopEditShowForm::FormActivate() {
+    TQZPopEditBase::FormActivate();
     // An edit the window cannot save (its save button is off) is not left hanging.
     if (FormKit::IsEditing(EditDataSet) && !button_save->isEnabled())
         EditDataSet->Cancel();
-}
-
-bool TQZBasePopEditShowForm::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        GuardedCall([this] { FormActivate(); });
-    return TQZBaseForm::event(e);
 }

@@ -10,8 +10,9 @@
 // The rights come from the companion when ComposeName and ProgramName are both
 // set; otherwise the window keeps the rights its opener copied into Rights.
 // The opener creates the window (TQZBaseForm::Create), runs it modally and
-// frees it; closing only hides it. OK ends the modal run with QDialog::Accepted,
-// close with QDialog::Rejected.
+// frees it through its hold (TFormPtr), which runs the window's destroy step;
+// closing only hides it. OK ends the modal run with QDialog::Accepted, close
+// with QDialog::Rejected; accept() and done() pass the same close checks.
 
 #include "component/QZBaseFormUnit.h"
 
@@ -55,13 +56,9 @@ protected:
     void FormKeyDown(QKeyEvent* event) override;
     // Clicks the button of a function key; `find` may be missing.
     void clickFunctionKey(QKeyEvent* event, QPushButton* find);
-    void reject() override;
-    // Closes through the close checks, ending the modal run with `result`.
-    void closeWithResult(int result);
 
 private:
     QHBoxLayout* m_row = nullptr;
-    int m_closeResult;
 };
 
 class TQZBasePopForm : public TQZPopEditBase {
@@ -99,8 +96,8 @@ public:
     TQZQuery* EditDataSet = nullptr;
 
     void FormShow() override;
-    virtual void FormCloseQuery(bool& canClose);
-    virtual void FormActivate();
+    void FormCloseQuery(bool& canClose) override;
+    void FormActivate() override;
     virtual void button1_firstClick();
     virtual void button1_priorClick();
     virtual void button1_nextClick();
@@ -108,7 +105,6 @@ public:
 
 protected:
     TQZQuery* recordSet() const override;
-    bool event(QEvent* event) override;
 
 private:
     std::unique_ptr<TQZDataSource> m_ds;

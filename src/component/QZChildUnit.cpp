@@ -17,8 +17,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindowStateChangeEvent>
 
@@ -45,10 +47,13 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         if (w != focus && !(focus == nullptr && w->isWindow()))
             return false;
+        bool used = false;
         if (TQZChild* child = TQZChild::Of(w))
             if (child->m_attached)
-                GuardedCall([&] { child->ownerKeyDown(static_cast<QKeyEvent*>(event)); });
-        return false; // never consumed: the control and the window see the key too
+                GuardedCall([&] { used = child->ownerKeyDown(static_cast<QKeyEvent*>(event)); });
+        // Not consumed, so that the control and the window see the key too;
+        // only an Enter that clicked the focused button is used up.
+        return used;
     }
 };
 
@@ -72,6 +77,13 @@ QString numberText(double v) {
     return QString::number(qlonglong(v));
 }
 
+// The column of a right; an index outside the seven rights is refused.
+QString rightColumn(int rightIndex) {
+    if (rightIndex < 0 || rightIndex >= int(std::size(TQZChild::RightColumns)))
+        throw ERangeError(QStringLiteral("Range check error"));
+    return QLatin1String(TQZChild::RightColumns[rightIndex]);
+}
+
 bool isGrid(QWidget* w) {
     return dynamic_cast<IQZNDBGrid*>(w) || dynamic_cast<IQZDBGrid*>(w);
 }
@@ -80,6 +92,15 @@ bool isMemo(QWidget* w) {
 }
 bool isDataMemo(QWidget* w) {
     return dynamic_cast<TQZDBMemo*>(w) || (isMemo(w) && dynamic_cast<IQZFieldControl*>(w));
+}
+
+// A button that Enter clicks while it has the focus.
+QAbstractButton* pressableButton(QWidget* w) {
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        return b;
+    if (auto* b = qobject_cast<QToolButton*>(w))
+        return b;
+    return nullptr;
 }
 
 // The OnSelect handler of the edits that have one.
@@ -118,8 +139,11 @@ void moveFocus(QWidget* from, bool forward) {
 TQZChild::TQZChild(QWidget* owner) : QObject(owner), m_owner(owner) {
     if (owner && owner->property(kChildProperty).isValid())
         throw EInvalidOperation(QStringLiteral("TQZChild控件只能有一个"));
-    if (owner)
+    if (owner) {
         owner->setProperty(kChildProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+        // From the start, so that the window's deletion is seen even before attaching.
+        owner->installEventFilter(this);
+    }
 }
 
 TQZChild::~TQZChild() {
@@ -140,16 +164,25 @@ void TQZChild::AttachToOwner() {
     m_formHandle = FormKey(m_owner);
     m_attached = true;
     TKeyPreview::Install();
-    m_owner->installEventFilter(this);
     StyleOwnerControls(m_owner);
 }
 
 bool TQZChild::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_owner)
         return false;
+    if (event->type() == QEvent::DeferredDelete) {
+        // Freed by deleteLater: the window is still whole.
+        OwnerDestroy();
+        return false;
+    }
+    if (event->type() == QEvent::Show)
+        Q_ASSERT_X(m_attached, "TQZChild", "a window is shown without its creation step (FormCreate)");
+    if (!m_attached)
+        return false;
     switch (event->type()) {
     case QEvent::Close: {
-        bool canClose = true;
+        // A check that fails (a silent abort included) keeps the window open.
+        bool canClose = false;
         GuardedCall([&] { canClose = ownerCloseQuery(); });
         if (!canClose) {
             event->ignore();
@@ -170,11 +203,19 @@ bool TQZChild::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void TQZChild::ownerKeyDown(QKeyEvent* event) {
+bool TQZChild::ownerKeyDown(QKeyEvent* event) {
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    QWidget* active = QApplication::focusWidget();
+    // Enter on a focused button clicks it, once, and moves nothing.
+    if (QPointer<QAbstractButton> button = enter ? pressableButton(active) : nullptr) {
+        if (OnKeyDown)
+            OnKeyDown(event);
+        if (button && button->isEnabled())
+            button->click();
+        return true;
+    }
     if (EnterMove && Options != 0) {
-        const int key = event->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        QWidget* active = QApplication::focusWidget();
         if ((key == Qt::Key_Down && (Options & moUpDn)) || (enter && (Options & moEnter))) {
             TSelectEvent* select = enter ? selectHandler(active) : nullptr;
             if (key == Qt::Key_Down && (isGrid(active) || isMemo(active))) {
@@ -194,6 +235,7 @@ void TQZChild::ownerKeyDown(QKeyEvent* event) {
     }
     if (OnKeyDown)
         OnKeyDown(event);
+    return false;
 }
 
 bool TQZChild::ownerCloseQuery() {
@@ -237,28 +279,60 @@ void TQZChild::ownerWindowStateChanged(Qt::WindowStates old) {
     }
 }
 
+// The main window's own bars and "MainPanel", not those of the module windows it owns.
 void TQZChild::revealMainBars() {
     QWidget* main = MessageTargetWindow();
     if (!main)
         return;
     for (QToolBar* bar : main->findChildren<QToolBar*>())
-        bar->setVisible(true);
-    if (QWidget* panel = main->findChild<QWidget*>(QStringLiteral("MainPanel")))
-        panel->setVisible(true);
+        if (bar->window() == main)
+            bar->setVisible(true);
+    for (QWidget* panel : main->findChildren<QWidget*>(QStringLiteral("MainPanel")))
+        if (panel->window() == main) {
+            panel->setVisible(true);
+            break;
+        }
+}
+
+QList<QWidget*> TQZChild::ownControls() const {
+    QList<QWidget*> own;
+    if (!m_owner)
+        return own;
+    const QWidget* window = m_owner->window();
+    for (QWidget* w : m_owner->findChildren<QWidget*>())
+        if (w->window() == window)
+            own << w;
+    return own;
 }
 
 void TQZChild::OwnerDestroy() {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    for (TDataSet* ds : TDataSet::OwnedBy(m_owner))
-        ds->Close();
-    if (m_owner)
-        for (QWidget* w : m_owner->findChildren<QWidget*>())
-            if (auto* grid = dynamic_cast<IQZNDBGrid*>(w))
-                grid->SaveLayout();
+    // Each part runs on its own: a failure in one does not keep the others
+    // from running, and nothing leaves the destroy step.
+    for (QWidget* w : ownControls())
+        if (auto* grid = dynamic_cast<IQZNDBGrid*>(w))
+            GuardedCall([grid] { grid->SaveLayout(); });
     if (OnDestroy)
-        OnDestroy();
+        GuardedCall(OnDestroy);
+    for (TDataSet* ds : TDataSet::OwnedBy(m_owner))
+        GuardedCall([ds] { ds->Close(); });
+}
+
+void TQZChild::OwnerDestroyedWithoutStep() {
+    if (m_destroyed)
+        return;
+    for (TDataSet* ds : TDataSet::OwnedBy(m_owner))
+        GuardedCall([ds] { ds->Close(); });
+}
+
+void TFormDeleter::operator()(QWidget* window) const {
+    if (!window)
+        return;
+    if (TQZChild* child = TQZChild::Of(window); child && window->isWindow())
+        child->OwnerDestroy();
+    delete window;
 }
 
 QPoint TQZChild::ChildPosition(int mainOuterHeight, int mainClientWidth, int outerHeight, int outerWidth) {
@@ -315,7 +389,10 @@ void TQZChild::StyleOwnerControls(QWidget* owner) {
             d->BrowseColor = Color;
             d->EditColor = EditColor;
         }
+    const QWidget* window = owner->window();
     for (QWidget* w : owner->findChildren<QWidget*>()) {
+        if (w->window() != window)
+            continue; // a window opened from this one styles its own controls
         const int tag = TagOf(w);
         if (auto* g = dynamic_cast<IQZDBGrid*>(w)) {
             g->ApplyStyle(Color, font, tag == 100);
@@ -437,22 +514,22 @@ TProgramRights TQZChild::GetRights(const QString& composeName, const QString& pr
 void TQZChild::GetRight(const QString& userId, const QString& composeId, QString& value, int rightIndex,
                         const QString& programId) {
     value = QStringLiteral("否");
+    const QString column = rightColumn(rightIndex);
     const QVariant v = QueryBdeValues(
         database(DataBaseName),
         QStringLiteral(
             "SELECT %1 FROM SYS_RIGHT_TABLE WHERE USE_ID = %2 AND COMPOSE_ID = %3 AND PROGRAM_ID = %4")
-            .arg(QLatin1String(RightColumns[rightIndex]), QuotedStr(userId), checkedNumber(composeId),
-                 checkedNumber(programId)));
+            .arg(column, QuotedStr(userId), checkedNumber(composeId), checkedNumber(programId)));
     if (v.isValid() && !v.isNull())
         value = v.toString();
 }
 
 bool TQZChild::SetRight(const QString& userId, const QString& composeId, const QString& value, int rightIndex,
                         const QString& programId) {
+    const QString column = rightColumn(rightIndex);
     const QString db = database(DataBaseName);
     const QString compose = checkedNumber(composeId);
     const QString program = checkedNumber(programId);
-    const QString column = QLatin1String(RightColumns[rightIndex]);
     const QString found = QueryBdeText(
         db, QStringLiteral(
                 "SELECT * FROM SYS_RIGHT_TABLE WHERE USE_ID = %1 AND COMPOSE_ID = %2 AND PROGRAM_ID = %3")

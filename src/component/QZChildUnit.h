@@ -6,6 +6,14 @@
 // window goes, lets the window's show handler run only at the first showing,
 // places module windows on the main window, and tells the main-window manager
 // about hiding, showing and closing. It also reads and writes users' rights.
+// It works only on the controls of its own window: a dialog opened from the
+// window is a window of its own, with its own companion.
+//
+// The window's destroy step (its destroy handler, the grid layouts, the data
+// sets closed) runs while the window is still whole, before any of its parts
+// is destroyed: when a window freed by deleteLater (a module window closed by
+// its user) is about to be deleted, and when TFormDeleter frees a window (the
+// opener's hold on a modal window, see TFormPtr).
 
 #include "Fun/QZFun.h"
 
@@ -14,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QKeyEvent;
 class QWidget;
@@ -51,7 +60,9 @@ public:
     TSqlType SqlType = urStandard;
     int RestoreTop = 0;
 
-    // The window's own handlers, called after the companion's steps.
+    // The window's own handlers, called after the companion's steps. The base
+    // windows bind them to their virtual handlers (FormShow, FormKeyDown,
+    // FormCloseQuery, FormDestroy), which the windows built on them override.
     std::function<void(QKeyEvent*)> OnKeyDown;
     std::function<void(QKeyEvent*)> OnKeyPress;
     std::function<void(bool& canClose)> OnCloseQuery;
@@ -69,11 +80,21 @@ public:
     quintptr FormHandle() const { return m_formHandle; }
     // Places and shows a module window on the main window; its key, or 0 on failure.
     quintptr ShowChild(int mode);
-    // The window is going: closes its data sets, saves its grid layouts, calls
-    // its handler. Runs once.
+    // The window's destroy step, while the window is whole and about to be
+    // deleted: saves the layouts of its grids (their data still there), calls
+    // the window's destroy handler (its data sets still open), then closes its
+    // data sets. Runs once.
     void OwnerDestroy();
+    // For a base window's destructor, when the window is being deleted without
+    // its destroy step (a plain delete, or its parent going): the parts of the
+    // window derived from that base are destroyed already, so neither the
+    // window's handler nor the grid layouts (whose data may be gone) are
+    // touched; the data sets still there are closed.
+    void OwnerDestroyedWithoutStep();
 
     TProgramRights GetRights(const QString& composeName, const QString& programName, const QString& userId);
+    // One right as "是"/"否"; SetRight writes one. Both refuse a right index
+    // outside 0..6 with ERangeError (GetRight's value is then "否").
     void GetRight(const QString& userId, const QString& composeId, QString& value, int rightIndex,
                   const QString& programId);
     // Writes one right; false when it could not be stored (the caller reports it).
@@ -91,11 +112,14 @@ protected:
 
 private:
     friend class TKeyPreview;
-    void ownerKeyDown(QKeyEvent* event);
+    // True when the key was used up (Enter clicked the focused button).
+    bool ownerKeyDown(QKeyEvent* event);
     bool ownerCloseQuery();
     void ownerShow();
     void ownerWindowStateChanged(Qt::WindowStates old);
     void revealMainBars();
+    // The widgets of the owner window itself, not those of windows opened from it.
+    QList<QWidget*> ownControls() const;
 
     QPointer<QWidget> m_owner;
     quintptr m_formHandle = 0;
@@ -103,3 +127,14 @@ private:
     bool m_destroyed = false;
     bool m_shownOnce = false;
 };
+
+// Frees a window of the program: its companion's destroy step runs first,
+// while the window is whole, then the window is deleted. A window without a
+// companion is only deleted.
+struct TFormDeleter {
+    void operator()(QWidget* window) const;
+};
+
+// The opener's hold on a window it made (TQZBaseForm::Create, TQZAppPopForm::Create):
+// a modal window is freed through its destroy step when the hold ends, also on failure.
+template <typename T> using TFormPtr = std::unique_ptr<T, TFormDeleter>;

@@ -354,34 +354,44 @@ void TQZMain::GetBackgroundImage(QString& path) {
 
 // ---------------------------------------------------------------- panels and bars
 
+// The main window's own widgets of a kind; the module windows it owns keep theirs.
+template <typename T> QList<T*> TQZMain::ownWidgets(const QString& name) const {
+    QList<T*> own;
+    if (m_owner)
+        for (T* w : m_owner->findChildren<T*>(name))
+            if (w->window() == m_owner)
+                own << w;
+    return own;
+}
+
 void TQZMain::hideMainPanels() {
-    if (!IsHidePanel || !m_owner)
+    if (!IsHidePanel)
         return;
-    for (TQZPanel* panel : m_owner->findChildren<TQZPanel*>())
+    for (TQZPanel* panel : ownWidgets<TQZPanel>())
         panel->hide();
 }
 
 void TQZMain::showMainPanels() {
-    if (!IsHidePanel || !m_owner)
+    if (!IsHidePanel)
         return;
-    for (TQZPanel* panel : m_owner->findChildren<TQZPanel*>())
+    for (TQZPanel* panel : ownWidgets<TQZPanel>())
         panel->show();
 }
 
 void TQZMain::hideMainBars() {
-    if (!HideToolBar || !m_owner)
+    if (!HideToolBar)
         return;
-    for (QToolBar* bar : m_owner->findChildren<QToolBar*>())
+    for (QToolBar* bar : ownWidgets<QToolBar>())
         bar->hide();
-    if (QWidget* panel = m_owner->findChild<QWidget*>(QStringLiteral("MainPanel")))
+    for (QWidget* panel : ownWidgets<QWidget>(QStringLiteral("MainPanel")))
         panel->hide();
 }
 
 // The panel named "MainPanel" stays hidden: only the bars come back.
 void TQZMain::showMainBars() {
-    if (!HideToolBar || !m_owner)
+    if (!HideToolBar)
         return;
-    for (QToolBar* bar : m_owner->findChildren<QToolBar*>())
+    for (QToolBar* bar : ownWidgets<QToolBar>())
         bar->show();
 }
 

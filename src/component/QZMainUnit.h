@@ -113,6 +113,7 @@ private:
     void dropChild(ChildIter it);
     QAction* openWindowsItem() const;
 
+    template <typename T> QList<T*> ownWidgets(const QString& name = QString()) const;
     void hideMainPanels();
     void showMainPanels();
     void hideMainBars();

@@ -75,10 +75,13 @@ void TQZPageControl::GuardChanging(bool& allowChange) {
 }
 
 bool TQZPageControl::MayChange() {
-    bool allow = true;
+    // A guard that fails (a silent abort included) keeps the page.
+    bool allow = false;
     GuardedCall([&] {
+        bool allowChange = true;
         if (OnChanging)
-            OnChanging(allow);
+            OnChanging(allowChange);
+        allow = allowChange;
     });
     return allow;
 }

@@ -28,7 +28,8 @@ public:
     // Puts the guard in front of the window's handler (called by the window's create handler).
     void HookChanging();
     void GuardChanging(bool& allowChange);
-    // Whether the user may change to another page now (runs the guard).
+    // Whether the user may change to another page now (runs the guard; a
+    // guard that raises means no).
     bool MayChange();
 
 protected:

@@ -5,6 +5,7 @@
 #include "platform/Tag.h"
 #include "platform/db/Installer.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -69,6 +70,9 @@ private Q_SLOTS:
     void controlsFollowState();
     void buttonsFollowStateAndRights_data();
     void buttonsFollowStateAndRights();
+    void buttonsInAPanelKeepTheirRights_data();
+    void buttonsInAPanelKeepTheirRights();
+    void aDialogOpenedFromTheWindowKeepsItsState();
     void inactiveColourRunsOnlyTheWindowsHandler();
 };
 
@@ -181,6 +185,60 @@ void TestQZDataSource::buttonsFollowStateAndRights() {
         if (b.second->isEnabled())
             on << QLatin1String(b.first);
     QCOMPARE(on.join(QLatin1Char(' ')), enabled);
+}
+
+// A button is judged by its own enabled flag: rights applied while its panel
+// is disabled by the state (isEnabled() reads false in there) leave it as
+// its right says once the panel is enabled again.
+void TestQZDataSource::buttonsInAPanelKeepTheirRights_data() {
+    QTest::addColumn<bool>("right");
+    QTest::newRow("with the right") << true;
+    QTest::newRow("without the right") << false;
+}
+
+void TestQZDataSource::buttonsInAPanelKeepTheirRights() {
+    QFETCH(bool, right);
+    Window w;
+    auto* panel = new QWidget(&w.form);
+    SetTag(panel, 30); // enabled only while browsing
+    auto* add = new QPushButton(panel);
+    // A second data source of the window, whose add button lies in the panel.
+    TQZDataSource details(&w.form);
+    details.Button_Add = add;
+    details.RightAdd = right;
+    w.ds.HookStateChange();
+    w.query.Open();
+    w.query.Edit();
+    QVERIFY(!panel->isEnabled());
+    details.ApplyRights();
+    w.query.Cancel();
+    QVERIFY(panel->isEnabled());
+    QCOMPARE(add->isEnabled(), right);
+}
+
+// The data source steers the controls of its own window only: a dialog opened
+// from the window (its child) keeps the state its own data source gave it.
+void TestQZDataSource::aDialogOpenedFromTheWindowKeepsItsState() {
+    Window w;
+    auto* dialog = new QDialog(&w.form);
+    auto* field = new FakeControl(dialog, IQZControl::DBEdit, 0);
+    auto* list = new FakeControl(dialog, IQZControl::ListBox, 0);
+    auto* grid = new FakeGrid(dialog, 0);
+    auto* panel = new QWidget(dialog);
+    SetTag(panel, 30);
+    // The dialog's record is being edited.
+    field->setReadOnly(false);
+    field->colour = Qt::white;
+    w.ds.HookStateChange();
+    w.query.Open();
+    w.query.Edit();
+    w.query.Cancel();
+    QVERIFY(!field->isReadOnly());
+    QCOMPARE(field->colour, QColor(Qt::white));
+    QVERIFY(list->isEnabled() && grid->isEnabled() && panel->isEnabled());
+    w.query.Edit();
+    QVERIFY(list->isEnabled() && grid->isEnabled() && panel->isEnabled());
+    w.query.Cancel();
 }
 
 void TestQZDataSource::inactiveColourRunsOnlyTheWindowsHandler() {

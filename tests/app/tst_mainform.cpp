@@ -29,6 +29,13 @@ namespace {
 class TTestModuleForm : public TQZBaseForm {
 public:
     explicit TTestModuleForm(QWidget* owner) : TQZBaseForm(owner) { resize(300, 200); }
+    // While set, a module window fails when it is shown.
+    static inline bool FailToShow = false;
+    void setVisible(bool visible) override {
+        if (visible && FailToShow)
+            throw Exception(QStringLiteral("窗口不能显示"));
+        TQZBaseForm::setVisible(visible);
+    }
 };
 
 class TDeptForm : public TTestModuleForm {
@@ -84,7 +91,7 @@ public:
 
 template <typename Form> void registerForm(const QString& name) {
     ModuleRegistry::RegisterWindow(
-        name, [](QWidget* owner) -> QWidget* { return TQZBaseForm::Create<Form>(owner); });
+        name, [](QWidget* owner) -> TFormPtr<QWidget> { return TQZBaseForm::Create<Form>(owner); });
 }
 
 const QStringList kModuleNames{"DeptForm",
@@ -115,6 +122,15 @@ void unregisterAll() {
     for (const QString& name : {ModuleRegistry::kDataRebuildForm, ModuleRegistry::kBackupDatabase,
                                 ModuleRegistry::kStartUpBackup, ModuleRegistry::kRestoreDatabase})
         ModuleRegistry::Unregister(name);
+}
+
+// The windows of a class that exist, shown or not.
+int existingWindowsOfClass(const QString& className) {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (className == QLatin1String(w->metaObject()->className()))
+            ++n;
+    return n;
 }
 
 // The open windows of a class, as the manager would find them.
@@ -215,6 +231,8 @@ private Q_SLOTS:
     void startUpBackupQuestion();
     void moduleOpening_data();
     void moduleOpening();
+    void moduleWindowThatCannotBeShownGoes_data();
+    void moduleWindowThatCannotBeShownGoes();
     void toolButtonsAndDesktopIcons();
     void purgeWindowIsExclusive();
     void administrationCommands_data();
@@ -573,6 +591,47 @@ void TestMainForm::moduleOpening() {
     QVERIFY(f.ui.Shown.isEmpty());
 }
 
+void TestMainForm::moduleWindowThatCannotBeShownGoes_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("program");
+    QTest::newRow("employees") << "N13"
+                               << "EmployeeForm" << 1 << 2;
+    QTest::newRow("purge") << "N7"
+                           << "DeleteDataForm" << 2 << 2;
+}
+
+// A module window that fails to show is neither registered nor left behind
+// hidden: it is deleted, and the command opens a new one next time.
+void TestMainForm::moduleWindowThatCannotBeShownGoes() {
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(int, group);
+    QFETCH(int, program);
+    Fixture f;
+    registerAllModules();
+    f.grant(group, program);
+    TMainForm& form = f.createAndShow();
+    const QString windowClass = QStringLiteral("T") + window;
+
+    TTestModuleForm::FailToShow = true;
+    f.item(command)->trigger();
+    TTestModuleForm::FailToShow = false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(existingWindowsOfClass(windowClass), 0);
+    QVERIFY(!form.ModuleWindow(window));
+    QVERIFY(form.QZMain->OpenFormNames().isEmpty());
+    QVERIFY(f.openWindowEntries().isEmpty());
+    QVERIFY(!form.QZMain->ExclusiveChildOpen);
+
+    f.item(command)->trigger();
+    QCOMPARE(windowsOfClass(windowClass), 1);
+    QCOMPARE(form.QZMain->OpenFormNames(), QStringList{window});
+    QVERIFY(f.ui.Shown.isEmpty());
+}
+
 void TestMainForm::toolButtonsAndDesktopIcons() {
     Fixture f;
     registerAllModules();
@@ -702,7 +761,7 @@ void TestMainForm::administrationCommands() {
     ModuleRegistry::RegisterProcedure(ModuleRegistry::kRestoreDatabase,
                                       [&](QWidget*) { started << QStringLiteral("RestoreDatabase"); });
     ModuleRegistry::RegisterDialog(ModuleRegistry::kDataRebuildForm, [](QWidget* owner) {
-        return std::unique_ptr<QDialog>(new TDataRebuildForm(owner));
+        return TFormPtr<QDialog>(new TDataRebuildForm(owner));
     });
     if (backupRight)
         f.grant(2, 1);

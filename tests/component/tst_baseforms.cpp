@@ -1,3 +1,5 @@
+#include "DbTestUtil.h"
+#include "FakeGrid.h"
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
@@ -6,10 +8,11 @@
 #include "component/QZFormMessages.h"
 #include "component/QZPageControlUnit.h"
 #include "platform/db/Installer.h"
-#include <QTabBar>
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -33,6 +36,21 @@ protected:
     }
 };
 
+// A grid whose saved layout is written to a log, with the state of the data
+// set it shows at that moment.
+class LoggingGrid : public FakeGrid {
+public:
+    LoggingGrid(QWidget* parent, const TDataSet* set, QStringList* log)
+        : FakeGrid(parent), m_set(set), m_log(log) {}
+    void SaveLayout() override {
+        *m_log << (m_set->Active() ? "layout saved, set open" : "layout saved, set closed");
+    }
+
+private:
+    const TDataSet* m_set;
+    QStringList* m_log;
+};
+
 // A module list window over the users.
 class UserWindow : public TQZDForm {
 public:
@@ -41,6 +59,11 @@ public:
     TQZEdit* first;
     TQZEdit* second;
     TQZDBMemo* memo;
+    // A query of the derived window's own, and what its destroy handler saw.
+    TQZQuery groups{this};
+    QStringList* destroyLog = nullptr;
+    // The derived window's own close check.
+    std::function<void(bool&)> closeCheck;
     UserWindow() {
         // made in tab order
         first = new TQZEdit(Panel1);
@@ -60,6 +83,17 @@ public:
         TQZDForm::FormShow();
         ++shows;
         Query->Open();
+    }
+    void FormCloseQuery(bool& canClose) override {
+        TQZDForm::FormCloseQuery(canClose);
+        if (closeCheck)
+            closeCheck(canClose);
+    }
+    void FormDestroy() override {
+        TQZDForm::FormDestroy();
+        if (destroyLog)
+            *destroyLog << QStringLiteral("FormDestroy, queries %1 %2")
+                               .arg(Query->Active() ? "open" : "closed", groups.Active() ? "open" : "closed");
     }
 
 protected:
@@ -95,7 +129,12 @@ private Q_SLOTS:
     void oneCompanionPerWindow();
     void showHandlerRunsOnce();
     void enterAndArrowsMoveTheFocus();
+    void enterOnAFocusedButtonClicksIt_data();
+    void enterOnAFocusedButtonClicksIt();
     void closeIsRefusedWhileEditingAndPostedOnce();
+    void failingChecksRefuse_data();
+    void failingChecksRefuse();
+    void destroyStepRunsWhileTheWindowIsWhole();
     void childPosition_data();
     void childPosition();
     void rights();
@@ -119,7 +158,7 @@ void TestBaseForms::oneCompanionPerWindow() {
 
 void TestBaseForms::showHandlerRunsOnce() {
     Fixture fx;
-    auto* w = TQZBaseForm::Create<UserWindow>();
+    auto* w = TQZBaseForm::Create<UserWindow>().release();
     w->show();
     w->hide();
     w->show();
@@ -131,7 +170,7 @@ void TestBaseForms::showHandlerRunsOnce() {
 
 void TestBaseForms::enterAndArrowsMoveTheFocus() {
     Fixture fx;
-    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    auto w = TQZBaseForm::Create<UserWindow>();
     showAndFocus(w.get());
     w->first->setFocus();
     QTest::keyClick(w->first, Qt::Key_Return);
@@ -157,9 +196,52 @@ void TestBaseForms::enterAndArrowsMoveTheFocus() {
     QCOMPARE(w->keys, keys + 1);
 }
 
+void TestBaseForms::enterOnAFocusedButtonClicksIt_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("push button") << "push";
+    QTest::newRow("push button, not a default one") << "plain push";
+    QTest::newRow("tool button") << "tool";
+}
+
+void TestBaseForms::enterOnAFocusedButtonClicksIt() {
+    QFETCH(QString, kind);
+    Fixture fx;
+    auto w = TQZBaseForm::Create<UserWindow>();
+    QAbstractButton* button = nullptr;
+    if (kind == QLatin1String("tool")) {
+        button = new QToolButton(w->Panel1);
+        button->setFocusPolicy(Qt::StrongFocus);
+    } else {
+        auto* push = new QPushButton(w->Panel1);
+        push->setAutoDefault(kind == QLatin1String("push"));
+        button = push;
+    }
+    w->Panel1->layout()->addWidget(button);
+    // A default button of the window is not pressed by the Enter either.
+    auto* defaultButton = new QPushButton(w->Panel1);
+    defaultButton->setDefault(true);
+    w->Panel1->layout()->addWidget(defaultButton);
+    int clicks = 0;
+    int defaultClicks = 0;
+    QObject::connect(button, &QAbstractButton::clicked, [&] { ++clicks; });
+    QObject::connect(defaultButton, &QAbstractButton::clicked, [&] { ++defaultClicks; });
+    showAndFocus(w.get());
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(defaultClicks, 0);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(w->isVisible());
+    // Enter in a field still moves the focus on.
+    w->first->setFocus();
+    QTest::keyClick(w->first, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w->memo);
+    QCOMPARE(clicks, 1);
+}
+
 void TestBaseForms::closeIsRefusedWhileEditingAndPostedOnce() {
     Fixture fx;
-    QPointer<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    QPointer<UserWindow> w(TQZBaseForm::Create<UserWindow>().release());
     w->show();
     const quintptr key = FormKey(w);
     w->Query->Edit();
@@ -171,6 +253,83 @@ void TestBaseForms::closeIsRefusedWhileEditingAndPostedOnce() {
     QTRY_COMPARE(fx.main.received.size(), 1);
     QCOMPARE(fx.main.received.first().first, TFormMessage::Close);
     QCOMPARE(fx.main.received.first().second, key);
+}
+
+// A close check or a page-change check that fails says no: the window stays
+// open, the page stays; a silent abort says no without a message.
+void TestBaseForms::failingChecksRefuse_data() {
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("close check raises") << "close" << false << QStringList{"error: Exception:检查失败"};
+    QTest::newRow("close check aborts") << "close" << true << QStringList{};
+    QTest::newRow("page check raises") << "page" << false << QStringList{"error: Exception:检查失败"};
+    QTest::newRow("page check aborts") << "page" << true << QStringList{};
+}
+
+void TestBaseForms::failingChecksRefuse() {
+    QFETCH(QString, check);
+    QFETCH(bool, silent);
+    QFETCH(QStringList, texts);
+    Fixture fx;
+    const auto fail = [silent](bool&) {
+        if (silent)
+            throw EAbort();
+        throw Exception(QStringLiteral("检查失败"));
+    };
+    if (check == QLatin1String("close")) {
+        auto w = TQZBaseForm::Create<UserWindow>();
+        w->closeCheck = fail;
+        w->show();
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QCOMPARE(fx.ui.Texts(), texts);
+        // Every way of closing asks the same check.
+        w->reject();
+        w->accept();
+        QVERIFY(w->isVisible());
+        QCOMPARE(fx.ui.Texts().size(), texts.size() * 3);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(fx.main.received.isEmpty()); // no close was announced
+        w->closeCheck = {};
+        w->accept();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        return;
+    }
+    TQZPageControl pages;
+    pages.addTab(new QWidget, QStringLiteral("一"));
+    pages.addTab(new QWidget, QStringLiteral("二"));
+    pages.OnChanging = fail;
+    pages.HookChanging();
+    pages.show();
+    QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(1).center());
+    QCOMPARE(pages.currentIndex(), 0);
+    QCOMPARE(fx.ui.Texts(), texts);
+}
+
+// The destroy step of a module window closed by its user runs before any part
+// of the window is destroyed: its grids' layouts are saved from their data,
+// its destroy handler sees its queries open, and then its data sets close.
+void TestBaseForms::destroyStepRunsWhileTheWindowIsWhole() {
+    Fixture fx;
+    QStringList log;
+    QPointer<UserWindow> w(TQZBaseForm::Create<UserWindow>().release());
+    w->destroyLog = &log;
+    w->groups.DatabaseName = kProgramDatabaseName;
+    w->groups.SQL = QStringList{QStringLiteral("SELECT * FROM SYS_USER_TABLE")};
+    w->groups.AfterClose = [&](TDataSet*) { log << QStringLiteral("derived query closed"); };
+    w->Query->AfterClose = [&](TDataSet*) { log << QStringLiteral("window query closed"); };
+    new LoggingGrid(w->Panel1, w->Query, &log);
+    // A dialog opened from the window saves its own grid's layout, not the window.
+    auto* dialog = new QDialog(w);
+    new LoggingGrid(dialog, w->Query, &log);
+    w->show();
+    w->groups.Open();
+    QVERIFY(w->close());
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(log, (QStringList{"layout saved, set open", "FormDestroy, queries open open",
+                               "window query closed", "derived query closed"}));
 }
 
 void TestBaseForms::childPosition_data() {
@@ -215,6 +374,18 @@ void TestBaseForms::rights() {
                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     QVERIFY(!child.SetRight(QStringLiteral("A01"), QStringLiteral("1"), QStringLiteral("是"), 0,
                             QStringLiteral("2")));
+    // A right index outside the seven rights is refused: nothing is read or written.
+    for (int index : {-1, 7}) {
+        value = QStringLiteral("是");
+        QVERIFY_THROWS_EXCEPTION(ERangeError, child.GetRight(QStringLiteral("A01"), QStringLiteral("1"),
+                                                             value, index, QStringLiteral("2")));
+        QCOMPARE(value, QStringLiteral("否"));
+        QVERIFY_THROWS_EXCEPTION(ERangeError,
+                                 child.SetRight(QStringLiteral("B02"), QStringLiteral("1"),
+                                                QStringLiteral("是"), index, QStringLiteral("2")));
+    }
+    QCOMPARE(Scalar(*fx.db, QStringLiteral("SELECT count(*) FROM SYS_RIGHT_TABLE WHERE USE_ID = 'B02'")),
+             QStringLiteral("0"));
     child.GetRight(QStringLiteral("A01"), QStringLiteral("1"), value, 2, QStringLiteral("2"));
     QCOMPARE(value, QStringLiteral("是"));
     r = child.GetRights(QStringLiteral("人事管理"), QStringLiteral("员工资料录入编辑"),
@@ -227,7 +398,7 @@ void TestBaseForms::rights() {
 
 void TestBaseForms::functionKeysClickEnabledButtons() {
     Fixture fx;
-    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    auto w = TQZBaseForm::Create<UserWindow>();
     showAndFocus(w.get());
     int finds = 0;
     QObject::connect(w->button_find, &QToolButton::clicked, [&] { ++finds; });
@@ -269,7 +440,7 @@ void TestBaseForms::buttonsFollowTheRights() {
             QStringLiteral(
                 "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, %1) VALUES ('A01', 1, 2, '是')")
                 .arg(granted));
-    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    auto w = TQZBaseForm::Create<UserWindow>();
     if (named) {
         w->ComposeName = QStringLiteral("人事管理");
         w->ProgramName = QStringLiteral("员工资料录入编辑");
@@ -288,7 +459,7 @@ void TestBaseForms::buttonsFollowTheRights() {
 
 void TestBaseForms::navigationMessages() {
     Fixture fx;
-    std::unique_ptr<UserWindow> w(TQZBaseForm::Create<UserWindow>());
+    auto w = TQZBaseForm::Create<UserWindow>();
     w->show();
     w->button_Prior->click();
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 已到第一个纪录"});

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -103,6 +104,8 @@ public:
 class NotesEditor : public TQZBasePopForm {
 public:
     QString where = QStringLiteral("EMPLOYEE_RECORD_ID = 'E1'");
+    // What the destroy handler saw.
+    QStringList* destroyLog = nullptr;
     void FormCreate() override {
         TQZBasePopForm::FormCreate();
         bindRewards(Query, UpdateSQL1, where);
@@ -110,6 +113,12 @@ public:
     void FormShow() override {
         TQZBasePopForm::FormShow();
         Query->Open();
+    }
+    void FormDestroy() override {
+        TQZBasePopForm::FormDestroy();
+        if (destroyLog)
+            *destroyLog << (Query->Active() ? QStringLiteral("FormDestroy, query open")
+                                            : QStringLiteral("FormDestroy, query closed"));
     }
 };
 
@@ -156,6 +165,9 @@ private Q_SLOTS:
     void popListKeysAndOk();
     void popListRecordHandlers();
     void popEditSaveCancelAndClose();
+    void acceptAndDonePassTheCloseChecks_data();
+    void acceptAndDonePassTheCloseChecks();
+    void destroyStepOfAModalWindow();
     void editShowWorksOnTheOpenersDataSet();
     void editShowNavigation();
     void editShowActivationCancelsAnUnsavableEdit();
@@ -222,7 +234,7 @@ void TestPopForms::rightsGovernTheButtons() {
     };
     OpenerQuery opener;
 
-    std::unique_ptr<RewardsList> l(TQZAppPopForm::Create<RewardsList>());
+    auto l = TQZAppPopForm::Create<RewardsList>();
     setUp(l->ComposeName, l->ProgramName, l->Rights);
     l->show();
     QCOMPARE(enabledOf({{"add", l->button_add},
@@ -232,7 +244,7 @@ void TestPopForms::rightsGovernTheButtons() {
              list);
     QVERIFY(l->button_Ok->isEnabled());
 
-    std::unique_ptr<NotesEditor> n(TQZBaseForm::Create<NotesEditor>());
+    auto n = TQZBaseForm::Create<NotesEditor>();
     setUp(n->ComposeName, n->ProgramName, n->Rights);
     n->show();
     QCOMPARE(enabledOf({{"add", n->Button_add},
@@ -241,7 +253,7 @@ void TestPopForms::rightsGovernTheButtons() {
                         {"print", n->Button_Print}}),
              editor);
 
-    std::unique_ptr<RecordEditor> e(TQZBaseForm::Create<RecordEditor>());
+    auto e = TQZBaseForm::Create<RecordEditor>();
     e->EditDataSet = &opener.q;
     setUp(e->ComposeName, e->ProgramName, e->Rights);
     e->show();
@@ -263,7 +275,7 @@ void TestPopForms::popListKeysAndOk() {
     Fixture fx;
     {
         // F3 on an empty list keeps the window.
-        std::unique_ptr<RewardsList> w(TQZAppPopForm::Create<RewardsList>());
+        auto w = TQZAppPopForm::Create<RewardsList>();
         w->where = QStringLiteral("EMPLOYEE_RECORD_ID = 'E9'");
         bindRewards(w->Query, w->UpdateSQL1, w->where);
         showAndFocus(w.get());
@@ -277,7 +289,7 @@ void TestPopForms::popListKeysAndOk() {
         QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Rejected));
     }
-    std::unique_ptr<RewardsList> w(TQZAppPopForm::Create<RewardsList>());
+    auto w = TQZAppPopForm::Create<RewardsList>();
     showAndFocus(w.get());
     QCOMPARE(w->DBGrid->model()->rowCount(), 2);
     w->DBGrid->setCurrentIndex(w->DBGrid->model()->index(1, 0));
@@ -316,7 +328,7 @@ void TestPopForms::popListKeysAndOk() {
 
 void TestPopForms::popListRecordHandlers() {
     Fixture fx;
-    std::unique_ptr<RewardsList> w(TQZAppPopForm::Create<RewardsList>());
+    auto w = TQZAppPopForm::Create<RewardsList>();
     w->where = QStringLiteral("EMPLOYEE_RECORD_ID = 'E9'");
     bindRewards(w->Query, w->UpdateSQL1, w->where);
     w->show();
@@ -355,7 +367,7 @@ void TestPopForms::popListRecordHandlers() {
 
 void TestPopForms::popEditSaveCancelAndClose() {
     Fixture fx;
-    std::unique_ptr<NotesEditor> w(TQZBaseForm::Create<NotesEditor>());
+    auto w = TQZBaseForm::Create<NotesEditor>();
     w->Rights.AddRight = true;
     showAndFocus(w.get());
     QVERIFY(w->button_Ok->isEnabled());
@@ -410,10 +422,98 @@ void TestPopForms::popEditSaveCancelAndClose() {
     QCOMPARE(w->result(), int(QDialog::Rejected));
 }
 
+// accept() and done() are no way around the close checks that close() and
+// reject() pass: while a record is edited they keep the window open.
+void TestPopForms::acceptAndDonePassTheCloseChecks_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("refusal");
+    const QString ownSet = QStringLiteral("info: 必须先保存或取消新增的数据或修改后的数据");
+    const QString openersSet = QStringLiteral("info: 必须先按“保存”或“取消”按钮后才能关闭窗口");
+    QTest::newRow("notes editor, accept") << "notes"
+                                          << "accept" << ownSet;
+    QTest::newRow("notes editor, done") << "notes"
+                                        << "done" << ownSet;
+    QTest::newRow("record editor, accept") << "editor"
+                                           << "accept" << openersSet;
+    QTest::newRow("record editor, done") << "editor"
+                                         << "done" << openersSet;
+    QTest::newRow("list, accept") << "list"
+                                  << "accept" << ownSet;
+    QTest::newRow("list, done") << "list"
+                                << "done" << ownSet;
+    QTest::newRow("list, reject") << "list"
+                                  << "reject" << ownSet;
+}
+
+void TestPopForms::acceptAndDonePassTheCloseChecks() {
+    QFETCH(QString, window);
+    QFETCH(QString, way);
+    QFETCH(QString, refusal);
+    Fixture fx;
+    OpenerQuery opener;
+    TFormPtr<QDialog> w;
+    TQZQuery* edited = nullptr;
+    if (window == QLatin1String("notes")) {
+        auto n = TQZBaseForm::Create<NotesEditor>();
+        n->show();
+        edited = n->Query;
+        w = std::move(n);
+    } else if (window == QLatin1String("editor")) {
+        auto e = TQZBaseForm::Create<RecordEditor>();
+        e->EditDataSet = &opener.q;
+        e->show();
+        edited = &opener.q;
+        w = std::move(e);
+    } else {
+        auto l = TQZAppPopForm::Create<RewardsList>();
+        l->show();
+        edited = l->Query;
+        w = std::move(l);
+    }
+    const int result = way == QLatin1String("reject") ? QDialog::Rejected : QDialog::Accepted;
+    const auto end = [&] {
+        if (way == QLatin1String("accept"))
+            w->accept();
+        else if (way == QLatin1String("done"))
+            w->done(result);
+        else
+            w->reject();
+    };
+    edited->Edit();
+    end();
+    QVERIFY(w->isVisible());
+    QCOMPARE(fx.ui.Texts(), QStringList{refusal});
+    QCOMPARE(edited->State(), dsEdit);
+    // The edit cancelled, the same way ends the window with its result.
+    edited->Cancel();
+    end();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->result(), result);
+    QCOMPARE(fx.ui.Shown.size(), 1);
+}
+
+// The destroy step of a modal window runs when its opener's hold ends, after
+// the modal run: the opener can still read the window's query, and the
+// window's destroy handler sees it open before it is closed.
+void TestPopForms::destroyStepOfAModalWindow() {
+    Fixture fx;
+    QStringList log;
+    auto w = TQZBaseForm::Create<NotesEditor>();
+    w->destroyLog = &log;
+    w->Query->AfterClose = [&](TDataSet*) { log << QStringLiteral("query closed"); };
+    QTimer::singleShot(0, w.get(), [&w] { w->button_close->click(); });
+    QCOMPARE(w->exec(), int(QDialog::Rejected));
+    QVERIFY(w->Query->Active());
+    QVERIFY(log.isEmpty());
+    w.reset();
+    QCOMPARE(log, (QStringList{"FormDestroy, query open", "query closed"}));
+}
+
 void TestPopForms::editShowWorksOnTheOpenersDataSet() {
     Fixture fx;
     OpenerQuery opener;
-    std::unique_ptr<RecordEditor> w(TQZBaseForm::Create<RecordEditor>());
+    auto w = TQZBaseForm::Create<RecordEditor>();
     w->EditDataSet = &opener.q;
     w->Rights.AddRight = true;
     showAndFocus(w.get());
@@ -457,7 +557,7 @@ void TestPopForms::editShowWorksOnTheOpenersDataSet() {
 void TestPopForms::editShowNavigation() {
     Fixture fx;
     OpenerQuery opener;
-    std::unique_ptr<RecordEditor> w(TQZBaseForm::Create<RecordEditor>());
+    auto w = TQZBaseForm::Create<RecordEditor>();
     w->EditDataSet = &opener.q;
     w->show();
     w->button1_prior->click();
@@ -476,7 +576,7 @@ void TestPopForms::editShowNavigation() {
 
     // On an empty set nothing is said, except that OK needs a record.
     OpenerQuery empty(QStringLiteral("EMPLOYEE_RECORD_ID = 'E9'"));
-    std::unique_ptr<RecordEditor> e(TQZBaseForm::Create<RecordEditor>());
+    auto e = TQZBaseForm::Create<RecordEditor>();
     e->EditDataSet = &empty.q;
     e->show();
     fx.ui.Clear();
@@ -501,7 +601,7 @@ void TestPopForms::editShowNavigation() {
 void TestPopForms::editShowActivationCancelsAnUnsavableEdit() {
     Fixture fx;
     OpenerQuery opener;
-    std::unique_ptr<RecordEditor> w(TQZBaseForm::Create<RecordEditor>());
+    auto w = TQZBaseForm::Create<RecordEditor>();
     w->EditDataSet = &opener.q;
     w->Rights.AddRight = true;
     w->show();

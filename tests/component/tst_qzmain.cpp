@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // Module windows as the main window opens them: top-level windows owned by the
 // main window, known by their class name "T" + window name.
@@ -339,12 +340,23 @@ void TestQZMain::panelsAndBarsFollowTheModuleWindows() {
     QCOMPARE(state(), QStringLiteral("ptm"));
     auto* a = f.open<TDeptForm>(QStringLiteral("DeptForm"), QStringLiteral("部门资料录入编辑"));
     QCOMPARE(state(), states[0]);
+    // The module window's own panel, tool bar and "MainPanel" are its own:
+    // the manager hides and shows only the main window's.
+    QList<QWidget*> own{new TQZPanel(a), new QToolBar(a), new QWidget(a)};
+    own.last()->setObjectName(QStringLiteral("MainPanel"));
+    for (QWidget* w : own)
+        w->show();
+    const auto ownUntouched = [&] {
+        return std::none_of(own.begin(), own.end(), [](QWidget* w) { return w->isHidden(); });
+    };
     PostFormMessage(TFormMessage::Hide, FormKey(a));
     QTRY_COMPARE(state(), states[1]);
     PostFormMessage(TFormMessage::Show, FormKey(a));
     QTRY_COMPARE(state(), states[2]);
+    QVERIFY(ownUntouched());
     auto* b = f.open<TEmployeeForm>(QStringLiteral("EmployeeForm"), QStringLiteral("员工资料录入编辑"));
     QCOMPARE(state(), states[3]);
+    QVERIFY(ownUntouched());
     f.close(a);
     QTRY_COMPARE(f.manager->OpenFormNames().size(), 1);
     QCOMPARE(state(), states[4]);
