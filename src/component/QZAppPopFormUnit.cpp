@@ -15,23 +15,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTableView>
 #include <QVBoxLayout>
 
 // Keeps the grid disabled while the record is being edited, so that a click on
 // another row cannot carry the edited record past the window's own save.
-class TQZAppPopForm::GridStateLink : public TDataLink {
-public:
-    explicit GridStateLink(QWidget* grid) : m_grid(grid) {}
-    void EditingChanged() override {
-        if (m_grid)
-            m_grid->setEnabled(!Editing());
-    }
-
-private:
-    QPointer<QWidget> m_grid;
-};
-
 namespace {
 
 QFrame* panel(QWidget* parent, const char* name, QFrame::Shape shape, QFrame::Shadow shadow) {
@@ -78,7 +65,7 @@ TQZAppPopForm::TQZAppPopForm(QWidget* parent)
     client->addWidget(Panel1000, 1);
     auto* gridLayout = new QVBoxLayout(Panel1000);
     gridLayout->setContentsMargins(1, 1, 1, 1);
-    DBGrid = new QTableView(Panel1000);
+    DBGrid = new TQZNDBGrid(Panel1000);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -125,8 +112,8 @@ TQZAppPopForm::TQZAppPopForm(QWidget* parent)
         GuardedCall([&] { std::rethrow_exception(error); });
     };
     DBGridModel->AttachView(DBGrid);
-    m_gridLink = std::make_unique<GridStateLink>(DBGrid);
-    m_gridLink->SetDataSource(DS);
+    // The query disables its grid while a record is edited.
+    Query->DBNGride = DBGrid;
     connect(DBGrid, &QAbstractItemView::doubleClicked, this,
             [this] { GuardedCall([this] { DBGridDblClick(); }); });
 
@@ -146,7 +133,6 @@ TQZAppPopForm::~TQZAppPopForm() {
     // Only when the window went without its destroy step: its query closes
     // before it is destroyed.
     QZChild->OwnerDestroyedWithoutStep();
-    m_gridLink.reset();
 }
 
 void TQZAppPopForm::bindClick(QAbstractButton* b, std::function<void()> handler) {

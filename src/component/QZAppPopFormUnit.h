@@ -17,6 +17,7 @@
 #include "Fun/QZDataSource.h"
 #include "Fun/QZQuery.h"
 #include "component/QZChildUnit.h"
+#include "component/QZNDBGridUnit.h"
 
 #include <QDialog>
 #include <functional>
@@ -26,7 +27,6 @@ class QAbstractButton;
 class QFrame;
 class QKeyEvent;
 class QPushButton;
-class QTableView;
 class TDataSetModel;
 
 class TQZAppPopForm : public QDialog {
@@ -53,9 +53,8 @@ public:
     // Panel400 fills the window; in it Panel1 (Panel3 on top for the parent's
     // details, Panel1000 with the grid) and Panel2 with the buttons.
     QFrame *Panel400, *Panel1, *Panel2, *Panel3, *Panel1000;
-    // The list grid: a plain table view over the data source until the
-    // program's list grid with footers and saved layouts takes its place.
-    QTableView* DBGrid;
+    // The list grid, the query's grid (disabled while a record is edited).
+    TQZNDBGrid* DBGrid;
     TDataSetModel* DBGridModel;
     QPushButton *button_add, *button_delete, *button_edit, *button_save, *button_cancel, *button_close,
         *button_find, *Button_Print, *button_Ok;
@@ -93,11 +92,9 @@ protected:
     bool closeWithResult(int result);
 
 private:
-    class GridStateLink;
     std::unique_ptr<TQZQuery> m_query;
     std::unique_ptr<TQZDataSource> m_ds;
     std::unique_ptr<TUpdateSQL> m_update;
-    std::unique_ptr<GridStateLink> m_gridLink;
     int m_closeResult = QDialog::Rejected;
     bool m_closing = false; // inside a close the checks allowed
 };

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 QList<int> BalanceColumnWidths(const QList<int>& widths) {
@@ -48,7 +47,8 @@ TSelectForm::TSelectForm(QWidget* parent, TDataSet* dataSet)
     OwnQuery.Name = QStringLiteral("Query_Select");
     Source_Select.Name = QStringLiteral("Source_Select");
 
-    DBGrid = new QTableView(this);
+    DBGrid = new TQZNDBGrid(this);
+    DBGrid->ShowEmptyRows = true;
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -70,7 +70,7 @@ TSelectForm::TSelectForm(QWidget* parent, TDataSet* dataSet)
 
     connect(Button_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid, &QTableView::doubleClicked, this, [this] {
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] {
         GuardedCall([&] {
             if (Query_Select->Active() && Query_Select->RecordCount() >= 1)
                 Button_OK->click();

@@ -5,6 +5,7 @@
 // take the row; F12 closes without one. Before it shows, the columns' display
 // widths are balanced so that together they fill the grid.
 
+#include "component/QZNDBGridUnit.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -12,7 +13,6 @@
 #include <QList>
 
 class QPushButton;
-class QTableView;
 class TDataSetModel;
 
 // The balanced display widths (in characters) of columns of the given widths:
@@ -30,7 +30,7 @@ public:
     TQuery OwnQuery;        // the picker's own query
     TDataSet* Query_Select; // the data set shown: OwnQuery or the caller's
     TDataSource Source_Select;
-    QTableView* DBGrid;
+    TQZNDBGrid* DBGrid; // with ruled empty rows below the records
     TDataSetModel* Model;
     QPushButton* Button_OK;
     QPushButton* Button_Cancel;
