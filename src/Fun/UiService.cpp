@@ -14,11 +14,16 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDate>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QTableView>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -160,6 +165,18 @@ public:
             return false;
         chosen = dialog.QZComboBox1->currentText();
         return true;
+    }
+
+    bool PrintDialog(QWidget* owner, QPrinter& printer) override {
+        QPrintDialog dialog(&printer, owner);
+        ForceFocus(&dialog);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    QStringList PrinterNames() override { return QPrinterInfo::availablePrinterNames(); }
+
+    bool OpenWithDesktop(const QString& fileName) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     }
 
 private:

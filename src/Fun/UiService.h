@@ -1,7 +1,8 @@
 #pragma once
 // The one door to everything that waits on the user: message boxes, the date
 // picker, file and folder choosers, the radio choosers, the grid picker, the
-// picture viewer and the input-method chooser. Windows and routines call it;
+// picture viewer, the input-method chooser and the print dialog, together with
+// the printer look-up and the desktop's handler for files. Windows and routines call it;
 // tests replace it with a scripted service that records what was shown and
 // answers from a queue.
 
@@ -11,6 +12,7 @@
 
 class QColor;
 class QDialog;
+class QPrinter;
 class QWidget;
 class TDataSet;
 
@@ -69,6 +71,16 @@ public:
     // chosen text.
     virtual bool ChooseStatus(QWidget* owner, const QString& caption, const QStringList& items,
                               QString& chosen) = 0;
+    // The print dialog on `printer`: true when the user chose to print, the
+    // printer then set up as chosen (device or file, range, copies); false on
+    // cancel, the printer as it was.
+    virtual bool PrintDialog(QWidget* owner, QPrinter& printer) = 0;
+    // The names of the installed printers; empty when there is none.
+    virtual QStringList PrinterNames() = 0;
+    // Opens a file with the desktop's handler for its kind (a workbook in the
+    // spreadsheet program, a document in its viewer); false when no handler
+    // took it.
+    virtual bool OpenWithDesktop(const QString& fileName) = 0;
 };
 
 // The service in force: the standard one unless a test installed another.

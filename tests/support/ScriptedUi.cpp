@@ -4,6 +4,7 @@
 #include "platform/db/DataSet.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <QTest>
 
 bool ScriptedUi::Message(TMessageKind kind, QWidget*, const QString& text) {
@@ -122,4 +123,19 @@ bool ScriptedUi::ChooseStatus(QWidget*, const QString& caption, const QStringLis
         return false;
     chosen = answer;
     return true;
+}
+
+bool ScriptedUi::PrintDialog(QWidget*, QPrinter& printer) {
+    ++PrintRequests;
+    const QString file = PrintFiles.isEmpty() ? QString() : PrintFiles.takeFirst();
+    if (file.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
+}
+
+bool ScriptedUi::OpenWithDesktop(const QString& fileName) {
+    OpenedFiles << fileName;
+    return OpenResults.isEmpty() ? true : OpenResults.takeFirst();
 }

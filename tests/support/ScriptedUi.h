@@ -60,6 +60,16 @@ public:
     // cancels. Each request is recorded as its caption followed by its items.
     QStringList Statuses;
     QList<QStringList> StatusRequests;
+    // The print dialog: each answer is the PDF file to print into (the printer
+    // is set to PDF output there); an empty text or queue cancels. Requests are counted.
+    QStringList PrintFiles;
+    int PrintRequests = 0;
+    // The installed printers the look-up reports; none unless a test adds one.
+    QStringList Printers;
+    // The desktop's handler: every file handed to it, in order, and whether it
+    // took each one (an empty queue: taken).
+    QStringList OpenedFiles;
+    QList<bool> OpenResults;
 
     bool Message(TMessageKind kind, QWidget*, const QString& text) override;
     bool PickDate(QWidget*, const QDate& initial, QDate& chosen) override;
@@ -78,6 +88,9 @@ public:
     bool ChooseColor(QWidget*, QColor& color) override;
     int RunModal(QDialog& dialog) override;
     bool ChooseStatus(QWidget*, const QString& caption, const QStringList& items, QString& chosen) override;
+    bool PrintDialog(QWidget*, QPrinter& printer) override;
+    QStringList PrinterNames() override { return Printers; }
+    bool OpenWithDesktop(const QString& fileName) override;
 
     QDate LastInitialDate;
     // The texts shown, in order, each prefixed with "info: ", "error: " or "ask: ".

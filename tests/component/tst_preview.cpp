@@ -1,0 +1,441 @@
+#include "Fun/Shared.h"
+#include "ScriptedUi.h"
+#include "TestEnv.h"
+#include "component/FixedReport.h"
+#include "component/PrevFormUnit.h"
+#include "component/QZFonts.h"
+#include "platform/db/Installer.h"
+#include "platform/db/Query.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPageLayout>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRawFont>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kPrinterError = QStringLiteral("info: 打印机错误或打印机驱动程序错误 !");
+
+// 80 users: three pages of the users list (38 rows a page).
+const QString kAddUsers = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+    "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, STOP_RIGHT, NOTE, CREATE_DATE) "
+    "SELECT printf('U%03d', i), printf('职员%03d', i), '有效', printf('备注%d', i), '2024-01-05' FROM n");
+// 80 departments, indented as the department window fills its print buffer: three pages (35 rows a page).
+const QString kDepartments = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
+    "SELECT '  部门' || printf('%02d', i) AS COMPANY_NAME, printf('0571-%04d', i) AS COMPANY_PHONE, "
+    "'' AS NOTE FROM n");
+
+// A test database with 80 users, scripted boxes, a temporary folder and a
+// fixed print date; the preview windows it made are deleted at the end.
+struct PreviewFixture {
+    TestEnv env;
+    std::unique_ptr<TDatabase> db = env.OpenDatabase();
+    ScriptedUi ui;
+    QTemporaryDir temp;
+    TQuery data;
+    QList<QPointer<TPrevForm>> forms;
+
+    PreviewFixture() {
+        Shared().Reset();
+        Shared().TodayText = QStringLiteral("2024-05-06");
+        Shared().CompanyName = QStringLiteral("青竹公司");
+        Shared().TempFolder = temp.path() + QLatin1Char('/');
+        db->Execute(kAddUsers);
+        data.DatabaseName = kProgramDatabaseName;
+    }
+    ~PreviewFixture() {
+        for (const QPointer<TPrevForm>& form : forms)
+            delete form.data();
+        Shared().Reset();
+    }
+    PreviewFixture(const PreviewFixture&) = delete;
+    PreviewFixture& operator=(const PreviewFixture&) = delete;
+
+    TPrevForm* previewUsers() {
+        data.SQL = QStringList{QStringLiteral("SELECT * FROM SYS_USER_TABLE ORDER BY USE_ID")};
+        data.Open();
+        return keep(PreviewUsersReport(nullptr, data));
+    }
+    TPrevForm* previewDepartments(bool rowNumbers) {
+        data.SQL = QStringList{kDepartments};
+        data.Open();
+        return keep(PreviewDeptReport(nullptr, data, rowNumbers));
+    }
+    TPrevForm* keep(TPrevForm* form) {
+        forms << form;
+        return form;
+    }
+    QString path(const QString& name) const { return QDir(temp.path()).filePath(name); }
+};
+
+bool activate(TPrevForm* form) {
+    QApplication::setActiveWindow(form);
+    return QTest::qWaitForWindowActive(form);
+}
+
+void deleteClosed() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Qt's PDF writer names each glyph by the lowest character the font draws
+// with it, so an ideograph that shares its glyph with a radical (用 with ⽤,
+// 页 with ⻚) comes out of pdftotext as the radical. Such characters are read
+// back as the ideograph their glyph draws in the report's fonts.
+QString readable(QString text, const TFixedReport& report) {
+    QHash<char32_t, QChar> ideographOf;
+    for (const QFont& font : {report.BodyFont(), report.TitleFont()}) {
+        const QRawFont raw = QRawFont::fromFont(font);
+        QString ideographs;
+        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)
+            ideographs += QChar(c);
+        const QList<quint32> glyphs = raw.glyphIndexesForString(ideographs);
+        QHash<quint32, QChar> byGlyph;
+        for (int i = 0; i < glyphs.size(); ++i)
+            if (glyphs[i] && !byGlyph.contains(glyphs[i]))
+                byGlyph.insert(glyphs[i], ideographs[i]);
+        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
+            const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(c)));
+            if (!g.isEmpty() && g[0] && byGlyph.contains(g[0]))
+                ideographOf.insert(c, byGlyph.value(g[0]));
+        }
+    }
+    for (QChar& c : text)
+        if (ideographOf.contains(c.unicode()))
+            c = ideographOf.value(c.unicode());
+    return text;
+}
+
+// Whether the texts appear in `text` in this order.
+bool inOrder(const QString& text, const QStringList& parts, QString* missing) {
+    qsizetype from = 0;
+    for (const QString& part : parts) {
+        const qsizetype at = text.indexOf(part, from);
+        if (at < 0) {
+            *missing = part;
+            return false;
+        }
+        from = at + part.size();
+    }
+    return true;
+}
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void pageCount_data();
+    void pageCount();
+    void paging_data();
+    void paging();
+    void zoom_data();
+    void zoom();
+    void closing_data();
+    void closing();
+    void f11OnlyWhileEnabled();
+    void printerCheck_data();
+    void printerCheck();
+    void printWithoutPrinter();
+    void printerSettingKeptForF11();
+    void excelButton();
+    void printToPdf_data();
+    void printToPdf();
+};
+
+void TestPreview::pageCount_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("no rows: one page of headings") << 0 << 38 << 1;
+    QTest::newRow("a full page") << 38 << 38 << 1;
+    QTest::newRow("one row more") << 39 << 38 << 2;
+    QTest::newRow("three full pages") << 105 << 35 << 3;
+    QTest::newRow("and one row") << 106 << 35 << 4;
+}
+
+void TestPreview::pageCount() {
+    QFETCH(int, rows);
+    QFETCH(int, perPage);
+    QFETCH(int, pages);
+    TFixedReport report;
+    report.RowsPerPage = perPage;
+    report.SetRows(QList<QStringList>(rows, QStringList{QStringLiteral("x")}));
+    QCOMPARE(report.PageCount(), pages);
+    report.PrintDate = QStringLiteral("2024-05-06");
+    QCOMPARE(report.FooterText(QStringLiteral("共:{pages}页 第:{page}页 打印日期:{date}"), 2),
+             QStringLiteral("共:%1页 第:2页 打印日期:2024-05-06").arg(pages));
+}
+
+void TestPreview::paging_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("page");
+    QTest::newRow("pages arrived") << QStringList() << "总共3页,第1页" << 1;
+    QTest::newRow("next") << QStringList{"sbtnNext"} << "总共3页, 第2页" << 2;
+    QTest::newRow("last") << QStringList{"sbtnEnd"} << "总共3页, 第3页" << 3;
+    QTest::newRow("next on the last page changes nothing")
+        << QStringList{"sbtnEnd", "sbtnNext", "sbtnNext"} << "总共3页, 第3页" << 3;
+    QTest::newRow("previous") << QStringList{"sbtnEnd", "sbtnPre"} << "总共3页, 第2页" << 2;
+    QTest::newRow("previous on the first page") << QStringList{"sbtnPre"} << "总共3页, 第1页" << 1;
+    QTest::newRow("first") << QStringList{"sbtnEnd", "sbtnFirst"} << "总共3页, 第1页" << 1;
+}
+
+void TestPreview::paging() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, status);
+    QFETCH(int, page);
+    PreviewFixture f;
+    TPrevForm* form = f.previewUsers();
+    for (const QString& name : clicks)
+        form->findChild<QToolButton*>(name)->click();
+    QCOMPARE(form->StatusText(), status);
+    QCOMPARE(form->OwnQRPre->currentPage(), page);
+    QCOMPARE(form->OwnQRPre->pageCount(), 3);
+}
+
+void TestPreview::zoom_data() {
+    QTest::addColumn<QStringList>("steps"); // actions, buttons, keys or a zoom to set
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("starts at 100") << QStringList() << 100;
+    QTest::newRow("放大 steps by 1") << QStringList{"N5"} << 101;
+    QTest::newRow("缩小 steps by 1") << QStringList{"N6"} << 99;
+    QTest::newRow("Ctrl+Up and Ctrl+Down") << QStringList{"Ctrl+Up", "Ctrl+Up", "Ctrl+Down"} << 101;
+    QTest::newRow("no further than 2000") << QStringList{"2000", "N5"} << 2000;
+    QTest::newRow("no lower than 2") << QStringList{"2", "N6"} << 2;
+    QTest::newRow("outside 2 to 2000 ignored") << QStringList{"1", "2001"} << 100;
+    QTest::newRow("整页显示, then 按1:1显示") << QStringList{"sbtnAll", "sbtn100"} << 100;
+}
+
+void TestPreview::zoom() {
+    QFETCH(QStringList, steps);
+    QFETCH(int, zoom);
+    PreviewFixture f;
+    TPrevForm* form = f.previewUsers();
+    QVERIFY(activate(form));
+    for (const QString& step : steps) {
+        bool isNumber = false;
+        const int percent = step.toInt(&isNumber);
+        if (isNumber)
+            form->SetZoom(percent);
+        else if (step == QLatin1String("N5"))
+            form->N5->trigger();
+        else if (step == QLatin1String("N6"))
+            form->N6->trigger();
+        else if (step.startsWith(QLatin1String("Ctrl+")))
+            QTest::keyClick(form, step.endsWith(QLatin1String("Up")) ? Qt::Key_Up : Qt::Key_Down,
+                            Qt::ControlModifier);
+        else
+            form->findChild<QToolButton*>(step)->click();
+        if (step == QLatin1String("sbtnAll"))
+            QCOMPARE(form->OwnQRPre->zoomMode(), QPrintPreviewWidget::FitInView);
+    }
+    QCOMPARE(form->Zoom(), zoom);
+}
+
+void TestPreview::closing_data() {
+    QTest::addColumn<int>("key"); // 0: a click on "F4 关闭"
+    QTest::addColumn<bool>("closeEnabled");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << true << true;
+    QTest::newRow("F4") << int(Qt::Key_F4) << true << true;
+    QTest::newRow("F4 关闭") << 0 << true << true;
+    QTest::newRow("F4 while its button is disabled") << int(Qt::Key_F4) << false << false;
+}
+
+void TestPreview::closing() {
+    QFETCH(int, key);
+    QFETCH(bool, closeEnabled);
+    QFETCH(bool, closes);
+    PreviewFixture f;
+    QPointer<TPrevForm> form = f.previewUsers();
+    QCOMPARE(PrevForm.data(), form.data());
+    QVERIFY(form->isVisible());
+    QVERIFY(form->isMaximized());
+    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(activate(form));
+    form->CloseSB->setEnabled(closeEnabled);
+    if (key)
+        QTest::keyClick(form, Qt::Key(key));
+    else
+        form->CloseSB->click();
+    deleteClosed();
+    QCOMPARE(form.isNull(), closes);
+    QCOMPARE(PrevForm.isNull(), closes);
+}
+
+void TestPreview::f11OnlyWhileEnabled() {
+    PreviewFixture f;
+    f.ui.Printers = {QStringLiteral("Office")};
+    TPrevForm* form = f.previewUsers();
+    QVERIFY(activate(form));
+    QTest::keyClick(form, Qt::Key_F11); // the print dialog, cancelled
+    QCOMPARE(f.ui.PrintRequests, 1);
+    form->PrintSB->setEnabled(false);
+    QTest::keyClick(form, Qt::Key_F11);
+    QCOMPARE(f.ui.PrintRequests, 1);
+    form->PrintSB->setEnabled(true);
+    QTest::keyClick(form, Qt::Key_F11);
+    QCOMPARE(f.ui.PrintRequests, 2);
+    QCOMPARE(f.ui.Texts(), QStringList());
+}
+
+void TestPreview::printerCheck_data() {
+    QTest::addColumn<QStringList>("printers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("no printer installed") << QStringList() << QStringList{kPrinterError};
+    QTest::newRow("a printer installed") << QStringList{"Office"} << QStringList();
+}
+
+void TestPreview::printerCheck() {
+    QFETCH(QStringList, printers);
+    QFETCH(QStringList, texts);
+    PreviewFixture f;
+    f.ui.Printers = printers;
+    TPrevForm* form = f.previewUsers();
+    QCOMPARE(f.ui.Texts(), texts);
+    // The preview goes on, on A4 portrait.
+    QCOMPARE(form->StatusText(), QStringLiteral("总共3页,第1页"));
+    QCOMPARE(form->Printer().pageLayout().pageSize().id(), QPageSize::A4);
+    QCOMPARE(form->Printer().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+void TestPreview::printWithoutPrinter() {
+    PreviewFixture f;
+    TPrevForm* form = f.previewUsers();
+    f.ui.Clear();
+    form->PrintSB->click(); // the save dialog is cancelled: nothing is printed
+    QCOMPARE(f.ui.Texts(), QStringList{kPrinterError});
+    QCOMPARE(QDir(f.temp.path()).entryList(QDir::Files), QStringList());
+
+    f.ui.SaveNames = {f.path(QStringLiteral("users"))};
+    form->PrintSB->click();
+    QCOMPARE(f.ui.Texts(), (QStringList{kPrinterError, kPrinterError}));
+    QCOMPARE(f.ui.PrintRequests, 0);
+    QVERIFY(QFileInfo(f.path(QStringLiteral("users.pdf"))).size() > 0);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo is not installed");
+    QVERIFY(run(QStringLiteral("pdfinfo"), {f.path(QStringLiteral("users.pdf"))})
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+}
+
+void TestPreview::printerSettingKeptForF11() {
+    PreviewFixture f;
+    TPrevForm* form = f.previewUsers();
+    QVERIFY(activate(form));
+    f.ui.Clear();
+    // "打印机设定" chooses a file to print into; F11 then prints there after
+    // its own dialog, with no printer message.
+    f.ui.PrintFiles = {f.path(QStringLiteral("chosen.pdf")), QString()};
+    QTest::keyClick(form, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(f.ui.PrintRequests, 1);
+    QCOMPARE(form->Printer().outputFileName(), f.path(QStringLiteral("chosen.pdf")));
+    QCOMPARE(form->StatusText(), QStringLiteral("总共3页,第1页"));
+    QTest::keyClick(form, Qt::Key_F11); // its dialog is cancelled
+    QCOMPARE(f.ui.PrintRequests, 2);
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("chosen.pdf"))));
+    QCOMPARE(f.ui.Texts(), QStringList());
+    // A cancelled setting keeps the earlier one.
+    form->N1->trigger();
+    QCOMPARE(f.ui.PrintRequests, 3);
+    QCOMPARE(form->Printer().outputFileName(), f.path(QStringLiteral("chosen.pdf")));
+}
+
+void TestPreview::excelButton() {
+    PreviewFixture f;
+    TPrevForm* plain = f.keep(new TPrevForm(nullptr, UsersReportLayout()));
+    QVERIFY(plain->Button_Excel->isHidden());
+    QCOMPARE(PrevForm.data(), plain);
+
+    TPrevForm* users = f.previewUsers();
+    QCOMPARE(PrevForm.data(), users); // the newest
+    QVERIFY(!users->Button_Excel->isHidden());
+    users->Button_Excel->click();
+    QCOMPARE(f.ui.OpenedFiles.size(), 1);
+    QVERIFY(f.ui.OpenedFiles[0].startsWith(f.temp.path() + QStringLiteral("/用户列表_")));
+    QVERIFY(users->QZExcel->ID);
+    delete users;
+    QVERIFY(PrevForm.isNull());
+}
+
+void TestPreview::printToPdf_data() {
+    QTest::addColumn<int>("layout");          // 0 users, 1 departments, 2 numbered departments
+    QTest::addColumn<QStringList>("heading"); // the title, the caption and the column headings
+    QTest::addColumn<QStringList>("rows");    // texts of the rows, first to last
+    QTest::addColumn<QStringList>("footer");  // the footer's texts on the first and last page
+    QStringList users, departments, numbered;
+    for (int i = 1; i <= 80; ++i) {
+        users << QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0'))
+              << QStringLiteral("职员%1").arg(i, 3, 10, QLatin1Char('0'));
+        departments << QStringLiteral("部门%1").arg(i, 2, 10, QLatin1Char('0'))
+                    << QStringLiteral("0571-%1").arg(i, 4, 10, QLatin1Char('0'));
+        numbered << QString::number(i) << departments.mid(departments.size() - 2);
+    }
+    QTest::newRow("users") << 0
+                           << QStringList{"用户列表", "用户编号", "用户姓名", "用户状态", "备注", "注册日期"}
+                           << users << QStringList{"共:3页", "第:1页", "打印日期:2024-05-06",
+                                                   "共:3页", "第:3页", "打印日期:2024-05-06"};
+    QTest::newRow("departments") << 1 << QStringList{"单位部门资料", "青竹公司", "名称", "联系电话"}
+                                 << departments
+                                 << QStringList{"共3页", "第1页", "打印日期:2024-05-06", "共3页", "第3页"};
+    QTest::newRow("departments with row numbers")
+        << 2 << QStringList{"单位部门资料", "青竹公司", "序号", "名称", "联系电话"} << numbered
+        << QStringList{"共3页", "第1页", "共3页", "第3页", "打印日期:2024-05-06"};
+}
+
+void TestPreview::printToPdf() {
+    QFETCH(int, layout);
+    QFETCH(QStringList, heading);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, footer);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils are not installed");
+    PreviewFixture f;
+    f.ui.Printers = {QStringLiteral("Office")};
+    TPrevForm* form = layout == 0 ? f.previewUsers() : f.previewDepartments(layout == 2);
+    const QString pdf = f.path(QStringLiteral("report.pdf"));
+    f.ui.PrintFiles = {pdf};
+    form->PrintSB->click();
+    QCOMPARE(f.ui.PrintRequests, 1);
+    QCOMPARE(f.ui.Texts(), QStringList());
+
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+    const QString text =
+        readable(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"}), form->Report());
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    QString missing;
+    QVERIFY2(inOrder(pages.value(0), heading, &missing),
+             qPrintable(missing + QStringLiteral("\n") + pages.value(0)));
+    QVERIFY2(inOrder(pages.value(2), heading, &missing), qPrintable(missing));
+    QVERIFY2(inOrder(text, rows, &missing), qPrintable(missing + QStringLiteral("\n") + text));
+    QVERIFY2(inOrder(pages.value(0) + pages.value(2), footer, &missing), qPrintable(missing));
+    // The page ends where its rows end: the first row of page 2 is not on page 1.
+    const int perPage = form->Report().RowsPerPage;
+    const int columns = rows.size() / 80;
+    QVERIFY(!pages.value(0).contains(rows[perPage * columns]));
+    QVERIFY(pages.value(1).contains(rows[perPage * columns]));
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
