@@ -353,6 +353,7 @@ void TQZQuery::Open() {
         DBNGride->ApplyFieldsData();
     }
     m_refreshing = false;
+    enableGrids(); // a grid left disabled by an edit before a close comes back
     if (m_windowAfterScroll)
         m_windowAfterScroll(this);
 }
@@ -376,6 +377,11 @@ void TQZQuery::Insert() {
 }
 
 void TQZQuery::beginNewRecord(bool append) {
+    // The record being edited is settled first, on its own: a refusal keeps it
+    // as it is, and only a new record that was begun is cancelled below.
+    if (Active())
+        CheckBrowseMode();
+    LastConfirmedSql.clear();
     if (QuietChange)
         setActiveColor(false);
     try {
@@ -398,6 +404,10 @@ void TQZQuery::Edit() {
     // Already editing: the old values stay those read before the edit began.
     if (State() == dsEdit || State() == dsInsert)
         return;
+    // A new edit asks its warnings anew; going back into edit after a failed
+    // write (NotEdit) keeps the answers given for this record.
+    if (!NotEdit)
+        LastConfirmedSql.clear();
     if (QZDS && QuietChange)
         setActiveColor(false);
     TQuery::Edit();
@@ -422,6 +432,7 @@ void TQZQuery::Delete() {
     // A new record not yet saved has no row to delete: it is dropped.
     if (State() == dsInsert) {
         Cancel();
+        PostDone = true;
         return;
     }
     checkOwnStatusForDelete();
@@ -431,11 +442,15 @@ void TQZQuery::Delete() {
         throw EAbort();
     }
     SkipDeleteConfirm = false;
+    // A record being edited is deleted as it is stored, found by its stored key.
+    if (State() == dsEdit)
+        TQuery::Cancel();
     takeOldValues();
     const QString key = BuildKeyCondition();
     if (!KeyValue.isEmpty())
         m_keyText = FieldByName(KeyValue)->AsString();
     deleteRecord(key);
+    enableGrids();
     QuietChange = false;
     PostDone = true;
 }
@@ -478,6 +493,7 @@ void TQZQuery::Post() {
 }
 
 void TQZQuery::Cancel() {
+    LastConfirmedSql.clear();
     TQuery::Cancel();
     // A change that was kept in the cache but never written (its write failed)
     // goes with the cancel, so that no later write of another record stores it.

@@ -169,7 +169,10 @@ QString TQZQuery::BuildKeyCondition() {
 bool TQZQuery::SaveByKey(const QString& keyCondition, bool editing) {
     if (m_windowBeforePost)
         m_windowBeforePost(this);
+    // The window's handler may have changed the record: its key and sizes are
+    // checked after it, before anything is written.
     checkKeyNotEmpty();
+    CheckFieldSizes();
     m_ownWrite = true;
     TQuery& sq = *m_saveQuery;
     const QString sql = m_selectPrefix + m_tableName + QStringLiteral("  WHERE ") + keyCondition;

@@ -10,6 +10,7 @@
 #include "app/AboutFormUnit.h"
 #include "app/ModuleRegistry.h"
 #include "component/JpegImage.h"
+#include "component/QZChildUnit.h"
 #include "component/QZMainUnit.h"
 #include "platform/Numbers.h"
 #include "platform/db/Installer.h"
@@ -97,7 +98,14 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     UpdateCommands();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    // Module windows still open when the program ends go through their destroy
+    // step (their handler, saved grid layouts) while they and this window are whole.
+    const QList<QWidget*> windows = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : windows)
+        if (w->isWindow() && TQZChild::Of(w))
+            TFormDeleter()(w);
+}
 
 void TMainForm::buildMenu() {
     QMenuBar* bar = menuBar();

@@ -181,10 +181,9 @@ void NextRecord(TQZQuery& set) {
 // ---------------------------------------------------------------- TQZSetForm
 
 void TQZSetForm::ResetImeNames(const QString& imeName) {
-    // The original platform switched a control's input method on focus by the
-    // name stored in it, so the window cleared those names and left switching
-    // to the program's own controls. Qt never switches input methods on focus
-    // by itself, so there is no name to clear.
+    // Controls keep no input-method name of their own: Qt never switches input
+    // methods on focus by itself, and the program's controls switch them, so
+    // there is no name to clear.
     Q_UNUSED(imeName)
 }
 

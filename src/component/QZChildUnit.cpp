@@ -25,7 +25,7 @@
 #include <QWindowStateChangeEvent>
 
 // Sees every key press before the control with the focus does, and hands it
-// to the companion of that control's window, as the original windows saw keys
+// to the companion of that control's window, so every window sees its keys
 // first ("key preview").
 class TKeyPreview : public QObject {
 public:

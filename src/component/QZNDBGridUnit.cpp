@@ -564,8 +564,28 @@ void TQZNDBGrid::DeleteFieldLayout(const QString& fieldName) {
     } catch (const Exception&) {
         ok = false;
     }
-    if (!ok)
+    if (!ok) {
         ShowInfoBox(QStringLiteral("隐藏字段删除过程发生错误"));
+        return;
+    }
+    // The field leaves the lists with its row, so closing the window does not
+    // write the row back (the query's layout restore walks copies of them).
+    for (;;) {
+        const int at = int(LayoutFields.indexOf(fieldName));
+        if (at < 0)
+            break;
+        for (QStringList* list : {&LayoutFields, &LayoutWidths, &LayoutOrders})
+            if (at < list->size())
+                list->removeAt(at);
+    }
+    for (;;) {
+        const int at = int(LoadedFields.indexOf(fieldName));
+        if (at < 0)
+            break;
+        for (QStringList* list : {&LoadedFields, &LoadedWidths, &LoadedOrders})
+            if (at < list->size())
+                list->removeAt(at);
+    }
 }
 
 void TQZNDBGrid::RestoreUserLayout() {

@@ -109,6 +109,11 @@ private Q_SLOTS:
     void answeredWarningIsNotAskedAgain();
     void oversizedJoinedColumnRefusedBeforeWriting();
     void deleteOfAVanishedRowIsNotDone();
+    void moveAfterARefusedWriteStays_data();
+    void moveAfterARefusedWriteStays();
+    void appendWhileEditingKeepsARefusedEdit();
+    void deleteWhileEditingUsesTheStoredKey();
+    void warningAnswerEndsWithItsRecord();
 };
 
 void TestQZQuery::statusRules_data() {
@@ -1000,6 +1005,20 @@ void TestQZQuery::oversizedJoinedColumnRefusedBeforeWriting() {
     QCOMPARE(w.q.State(), dsEdit);
     QVERIFY(!w.q.PostDone);
     QCOMPARE(fx.scalar(QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE")), QStringLiteral("a"));
+    // Also when the window's own before-post handler fills it.
+    WindowQuery w2(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
+    w2.q.SQL = w.q.SQL;
+    w2.q.BeforePost = [](TDataSet* ds) {
+        ds->FieldByName(QStringLiteral("USE_NAME"))->SetAsString(QString(30, QLatin1Char('x')));
+    };
+    fx.ui.Clear();
+    w2.q.Open();
+    w2.q.Edit();
+    w2.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("c"));
+    act([&] { w2.q.Post(); });
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 数据太大,不能保存数据"});
+    QVERIFY(!w2.q.PostDone);
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE")), QStringLiteral("a"));
 }
 
 void TestQZQuery::deleteOfAVanishedRowIsNotDone() {
@@ -1021,8 +1040,122 @@ void TestQZQuery::deleteOfAVanishedRowIsNotDone() {
     w.q.SkipDeleteConfirm = false;
     act([&] { w.q.Delete(); });
     QVERIFY(fx.ui.Texts().isEmpty());
+    QVERIFY(w.q.PostDone);
     QCOMPARE(w.q.State(), dsBrowse);
     QCOMPARE(w.q.RecordCount(), 1);
+}
+
+void TestQZQuery::moveAfterARefusedWriteStays_data() {
+    QTest::addColumn<QString>("move");
+    for (const char* m : {"Next", "Locate", "grid click"})
+        QTest::newRow(m) << QString::fromLatin1(m);
+}
+
+// A record whose write is refused after its message (its row gone) keeps the
+// cursor: the move stops, and no other record takes its edit.
+void TestQZQuery::moveAfterARefusedWriteStays() {
+    QFETCH(QString, move);
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
+                                  "('001', 'G001', 'a'), ('002', 'G001', 'x')"));
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")},
+                  QStringLiteral("1 ORDER BY COMPANY_ID"));
+    TDataSource source(&w.q);
+    TDataSetModel model(&source);
+    QTableView view;
+    model.AttachView(&view);
+    view.show();
+    w.q.Open();
+    w.q.Edit();
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("b"));
+    fx.db->Execute(QStringLiteral("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = '001'")); // someone else
+    act([&] {
+        if (move == QLatin1String("Next"))
+            w.q.Next();
+        else if (move == QLatin1String("Locate"))
+            w.q.Locate(QStringLiteral("COMPANY_ID"), QStringLiteral("002"));
+        else
+            view.setCurrentIndex(model.index(1, 0));
+    });
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 该记录已被其它用户删除或在其它窗口被删除"});
+    QCOMPARE(w.q.RecNo(), 1);
+    QCOMPARE(w.q.State(), dsEdit);
+    QCOMPARE(w.q.FieldByName(QStringLiteral("COMPANY_ID"))->AsString(), QStringLiteral("001"));
+    w.q.Cancel();
+    QCOMPARE(w.q.ReadRow(1, [&] { return w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(); }),
+             QStringLiteral("x"));
+}
+
+// Append while a record is edited settles that record first; a refusal keeps
+// the edit as it was typed.
+void TestQZQuery::appendWhileEditingKeepsARefusedEdit() {
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
+                                  "('001', 'G001', 'a')"));
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
+    TFieldsDataArray fields{fd(QStringLiteral("COMPANY_NAME"), QStringLiteral("名称"))};
+    fields[0].Required = true;
+    w.q.SetFieldsData(&fields);
+    w.q.Open();
+    w.q.Edit();
+    w.q.FieldByName(QStringLiteral("COMPANY_PHONE"))->SetAsString(QStringLiteral("12345"));
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QString());
+    act([&] { w.q.Append(); });
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 名称必须有一个值"});
+    QCOMPARE(w.q.State(), dsEdit);
+    QCOMPARE(w.q.RecordCount(), 1);
+    QCOMPARE(w.q.FieldByName(QStringLiteral("COMPANY_PHONE"))->AsString(), QStringLiteral("12345"));
+}
+
+// Deleting the record being edited deletes the stored row, found by its
+// stored key, never a row named by an edited key.
+void TestQZQuery::deleteWhileEditingUsesTheStoredKey() {
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
+                                  "('001', 'G001', 'a'), ('002', 'G001', 'x')"));
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"),
+                  {QStringLiteral("COMPANY_ID"), QStringLiteral("PRIOR_ID")},
+                  QStringLiteral("1 ORDER BY COMPANY_ID"));
+    w.q.Open();
+    w.q.Edit();
+    w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("002"));
+    w.q.SkipDeleteConfirm = true;
+    act([&] { w.q.Delete(); });
+    QVERIFY(w.q.PostDone);
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT group_concat(COMPANY_ID) FROM SYS_COMPANY_TABLE")),
+             QStringLiteral("002"));
+    QCOMPARE(w.q.RecordCount(), 1);
+    QCOMPARE(w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(), QStringLiteral("x"));
+}
+
+// An answered warning belongs to its record: cancelling the record forgets it.
+void TestQZQuery::warningAnswerEndsWithItsRecord() {
+    Fixture fx;
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
+    TCheckDataArray rules(1);
+    rules[0].KeyField = QStringLiteral("COMPANY_NAME");
+    rules[0].Fields[0] = {
+        QStringLiteral("COMPANY_NAME"), QStringLiteral("USE_NAME"), {}, {}, QStringLiteral("C")};
+    rules[0].SqlPrefix = QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE ");
+    rules[0].Message = QStringLiteral("没有这个用户");
+    rules[0].WarnOnly = true;
+    w.q.SetCheckData(&rules);
+    w.q.Open();
+    w.q.Append();
+    w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("001"));
+    w.q.FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(QString()); // refused after the warning
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("王五"));
+    fx.ui.Answers = {true};
+    act([&] { w.q.Post(); });
+    w.q.Cancel();
+    fx.ui.Clear();
+    w.q.Append();
+    w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("002"));
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("王五"));
+    fx.ui.Answers = {false};
+    act([&] { w.q.Post(); });
+    QCOMPARE(fx.ui.Texts(), QStringList{"ask: 没有这个用户 ?"});
+    QVERIFY(!w.q.PostDone);
 }
 
 QTEST_MAIN(TestQZQuery)

@@ -31,6 +31,9 @@ public:
     explicit TTestModuleForm(QWidget* owner) : TQZBaseForm(owner) { resize(300, 200); }
     // While set, a module window fails when it is shown.
     static inline bool FailToShow = false;
+    // The windows whose destroy handler ran.
+    static inline QStringList Destroyed;
+    void FormDestroy() override { Destroyed << objectName(); }
     void setVisible(bool visible) override {
         if (visible && FailToShow)
             throw Exception(QStringLiteral("窗口不能显示"));
@@ -235,6 +238,7 @@ private Q_SLOTS:
     void moduleWindowThatCannotBeShownGoes();
     void toolButtonsAndDesktopIcons();
     void purgeWindowIsExclusive();
+    void openWindowsGoThroughTheirDestroyStepAtTheEnd();
     void administrationCommands_data();
     void administrationCommands();
     void aboutBoxAndExit();
@@ -660,6 +664,21 @@ void TestMainForm::toolButtonsAndDesktopIcons() {
     form.ToolButton2->click();
     QCOMPARE(windowsOfClass(QStringLiteral("TEmployeeForm")), 0);
     QCOMPARE(f.ui.Texts().size(), 1);
+}
+
+// The program ending with a module window open (the main window goes first):
+// the window's destroy step still runs.
+void TestMainForm::openWindowsGoThroughTheirDestroyStepAtTheEnd() {
+    Fixture f;
+    registerAllModules();
+    f.grant(1, 2);
+    TMainForm& form = f.createAndShow();
+    form.N13->trigger();
+    QCOMPARE(windowsOfClass(QStringLiteral("TEmployeeForm")), 1);
+    TTestModuleForm::Destroyed.clear();
+    f.form.reset();
+    QCOMPARE(TTestModuleForm::Destroyed.size(), 1);
+    QCOMPARE(windowsOfClass(QStringLiteral("TEmployeeForm")), 0);
 }
 
 void TestMainForm::purgeWindowIsExclusive() {

@@ -117,7 +117,7 @@ void TestStartUp::sequence() {
 void TestStartUp::standardButtonsSpeakChinese() {
     if (!QFileInfo::exists(QDir(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
                                .filePath(QStringLiteral("qtbase_zh_CN.qm"))))
-        QSKIP("Qt's simplified-Chinese translations are not installed");
+        QFAIL("Qt's simplified-Chinese translations are not installed (scripts/install-deps installs them)");
     QVERIFY(InstallTranslations());
     QVERIFY(InstallTranslations()); // a second call changes nothing
     QMessageBox box;

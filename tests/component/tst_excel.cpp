@@ -338,7 +338,7 @@ void TestExcel::refusals() {
 
 void TestExcel::workbookReadBack() {
     if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-        QSKIP("unzip is not installed");
+        QFAIL("unzip is not installed (scripts/install-deps installs it)");
     ExportFixture f;
     f.open(kRecords);
     TQZExcel excel;

@@ -279,16 +279,26 @@ void TestGrids::narrowedColumnHiddenNextTime() {
         w.query.Open();
         w.resize(qPrintable(field), 8);
     }
-    ListWindow w(QStringLiteral("A01"));
-    w.query.Open();
-    const int c = w.grid->ColumnOfField(field);
+    const QString row = QStringLiteral("USE_ID = 'A01' AND FIELD_NAME = '%1'").arg(field);
     if (hidden) {
-        QVERIFY(c < 0 || w.grid->isColumnHidden(c));
-        // Its saved row went with it.
-        QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'A01' AND FIELD_NAME = '%1'").arg(field)), 0);
+        // Its saved row goes with it, and closing the window, or opening and
+        // closing it again untouched, does not write it back.
+        for (int round = 0; round < 2; ++round) {
+            {
+                ListWindow w(QStringLiteral("A01"));
+                w.query.Open();
+                const int c = w.grid->ColumnOfField(field);
+                QVERIFY(c < 0 || w.grid->isColumnHidden(c));
+                QCOMPARE(fx.layoutRows(row), 0);
+            }
+            QCOMPARE(fx.layoutRows(row), 0);
+        }
         QVERIFY(fx.ui.Shown.isEmpty());
         return;
     }
+    ListWindow w(QStringLiteral("A01"));
+    w.query.Open();
+    const int c = w.grid->ColumnOfField(field);
     QVERIFY(c >= 0);
     QVERIFY(!w.grid->isColumnHidden(c));
     QCOMPARE(w.grid->columnWidth(c), 0);

@@ -313,6 +313,12 @@ void TestPopForms::popListKeysAndOk() {
     press(w.get(), Qt::Key_F9);
     QCOMPARE(w->Query->State(), dsBrowse);
     QVERIFY(w->DBGrid->isEnabled());
+    // A query closed while a record was edited gives its grid back when it opens again.
+    w->Query->Edit();
+    QVERIFY(!w->DBGrid->isEnabled());
+    w->Query->Close();
+    w->Query->Open();
+    QVERIFY(w->DBGrid->isEnabled());
 
     // OK on a record ends the modal run with OK; the opener reads the current record.
     w->Query->Locate(QStringLiteral("REWARDS_RECORD_ID"), QStringLiteral("S2"));

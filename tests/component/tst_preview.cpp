@@ -332,7 +332,7 @@ void TestPreview::printWithoutPrinter() {
     QCOMPARE(f.ui.PrintRequests, 0);
     QVERIFY(QFileInfo(f.path(QStringLiteral("users.pdf"))).size() > 0);
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-        QSKIP("pdfinfo is not installed");
+        QFAIL("pdfinfo is not installed (scripts/install-deps installs it)");
     QVERIFY(run(QStringLiteral("pdfinfo"), {f.path(QStringLiteral("users.pdf"))})
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
 }
@@ -408,7 +408,7 @@ void TestPreview::printToPdf() {
     QFETCH(QStringList, footer);
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("poppler-utils are not installed");
+        QFAIL("poppler-utils are not installed (scripts/install-deps installs it)");
     PreviewFixture f;
     f.ui.Printers = {QStringLiteral("Office")};
     TPrevForm* form = layout == 0 ? f.previewUsers() : f.previewDepartments(layout == 2);

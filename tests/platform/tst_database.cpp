@@ -76,6 +76,16 @@ void TestDatabase::gbkOrder_data() {
     QTest::newRow("a sub-select's order")
         << "SELECT group_concat(USE_NAME, '') FROM (SELECT USE_NAME" + from + " ORDER BY USE_NAME DESC)"
         << QStringList{"张白阿abc"};
+    // Ordering comparisons with a text follow the same order; equality stays exact.
+    QTest::newRow("at or after a name")
+        << "SELECT USE_NAME" + from + " WHERE USE_NAME >= '白' ORDER BY 1" << QStringList{"白", "张"};
+    QTest::newRow("before a name") << "SELECT USE_NAME" + from + " WHERE USE_NAME<'白' ORDER BY 1"
+                                   << QStringList{"abc", "阿"};
+    QTest::newRow("not equal") << "SELECT USE_NAME" + from + " WHERE USE_NAME <> '白' ORDER BY 1"
+                               << QStringList{"abc", "阿", "张"};
+    QTest::newRow("dates compare as before")
+        << "SELECT ORDER_ID FROM SYS_COMPANY_TABLE WHERE EDIT_DATE <= '2026-06-30' ORDER BY 1"
+        << QStringList{"2", "10"};
     // The collation orders text only: numbers keep their order.
     QTest::newRow("numbers") << "SELECT ORDER_ID FROM SYS_COMPANY_TABLE ORDER BY ORDER_ID"
                              << QStringList{"2", "9", "10"};
@@ -89,8 +99,9 @@ void TestDatabase::gbkOrder() {
     db->Execute(
         QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, NOTE) VALUES ('U1', '张', '乙'), "
                        "('U2', '阿', '乙'), ('U3', '白', '甲'), ('U4', 'abc', '甲');"
-                       "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID) VALUES "
-                       "('001', 'G001', 10), ('002', 'G001', 2), ('003', 'G001', 9)"));
+                       "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID, EDIT_DATE) VALUES "
+                       "('001', 'G001', 10, '2026-01-05'), ('002', 'G001', 2, '2026-06-30'), "
+                       "('003', 'G001', 9, '2026-12-12')"));
     TQuery q;
     q.Database = db.get();
     q.SQL = QStringList{sql};

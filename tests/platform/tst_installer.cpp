@@ -232,7 +232,7 @@ void TestInstaller::failedBuildLeavesNothing() {
 void TestInstaller::everySqliteToolReadsTheFile() {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
-        QSKIP("the sqlite3 shell is not installed");
+        QFAIL("the sqlite3 shell is not installed (scripts/install-deps installs it)");
     TestEnv env;
     const QString file = TDatabase::FileNameIn(env.DatabaseFolder(), kProgramDatabaseName);
     {

@@ -87,6 +87,14 @@ void TestSqlText::translate_data() {
         << "SELECT 'ORDER BY X' FROM T ORDER /* by */ BY \"F1\" COLLATE GBK -- the first\n, [F2] COLLATE GBK";
     QTest::newRow("a stored view keeps its text") << "CREATE VIEW V AS SELECT A FROM T ORDER BY A"
                                                   << "CREATE VIEW V AS SELECT A FROM T ORDER BY A";
+    // An ordering comparison with a text literal compares in code page 936 order.
+    QTest::newRow("ordering comparisons")
+        << "WHERE A >= '张' AND B<'x''y' AND C > 'c' AND D <= '2026-01-01'"
+        << "WHERE A >= '张' COLLATE GBK AND B<'x''y' COLLATE GBK AND C > 'c' COLLATE GBK AND D <= "
+           "'2026-01-01' COLLATE GBK";
+    QTest::newRow("equality, inequality, names and own collations untouched")
+        << "WHERE A = 'a' AND B <> 'b' AND C >= \"N\" AND D < 'd' COLLATE NOCASE AND E << 2"
+        << "WHERE A = 'a' AND B <> 'b' AND C >= \"N\" AND D < 'd' COLLATE NOCASE AND E << 2";
     QTest::newRow("order-like names and grouping untouched")
         << "SELECT ORDER_ID, count(*) FROM T GROUP BY ORDER_ID"
         << "SELECT ORDER_ID, count(*) FROM T GROUP BY ORDER_ID";

@@ -616,10 +616,15 @@ void TDataSet::CheckBrowseMode() {
     if (m_state != dsEdit && m_state != dsInsert)
         return;
     UpdateRecord();
-    if (m_modified)
+    if (m_modified) {
         Post();
-    else
+        // A subclass's Post may keep the record (its write was refused after a
+        // message): the cursor then stays with it.
+        if (m_state == dsEdit || m_state == dsInsert)
+            throw EAbort();
+    } else {
         Cancel();
+    }
 }
 
 void TDataSet::CheckFieldSizes() const {

@@ -198,6 +198,43 @@ QList<Token> collateOrderBy(const QList<Token>& t) {
     return out;
 }
 
+// Names the GBK collation after a text literal that an ordering comparison
+// ("<", "<=", ">", ">=") compares against, so "NAME >= '张'" holds for the names
+// that sort at or after 张 in code page 936 order, as the lists sort them.
+// Equality stays exact; a literal that already names a collation, and a text
+// that creates a schema object, are left alone.
+QList<Token> collateRangeComparisons(const QList<Token>& t) {
+    const int n = int(t.size());
+    for (const Token& token : t)
+        if (isWord(token, "CREATE"))
+            return t;
+    auto isChar = [&](int i, char c) {
+        return i >= 0 && i < n && t[i].kind == Tok::Other && t[i].text == QLatin1Char(c);
+    };
+    QList<Token> out;
+    out.reserve(n + 8);
+    for (int i = 0; i < n; ++i) {
+        out.append(t[i]);
+        if (t[i].kind != Tok::Quoted || !t[i].text.startsWith(QLatin1Char('\'')))
+            continue;
+        int op = previousSolid(t, i - 1, 0);
+        if (isChar(op, '=') && (isChar(op - 1, '<') || isChar(op - 1, '>')))
+            --op; // "<=" or ">="
+        const bool ordering =
+            (isChar(op, '<') && !isChar(op - 1, '<')) || (isChar(op, '>') && !isChar(op - 1, '<'));
+        if (!ordering || isChar(op + 1, '>')) // "<>" is no ordering
+            continue;
+        const int next = nextSolid(t, i + 1);
+        if (next < n && isWord(t[next], "COLLATE"))
+            continue;
+        out.append({Tok::Space, QStringLiteral(" ")});
+        out.append({Tok::Word, QStringLiteral("COLLATE")});
+        out.append({Tok::Space, QStringLiteral(" ")});
+        out.append({Tok::Word, QLatin1String(kGbkCollation)});
+    }
+    return out;
+}
+
 class Translator {
 public:
     explicit Translator(QList<Token> tokens) : m_t(std::move(tokens)) {}
@@ -305,9 +342,14 @@ private:
 
 QString TranslateSql(const QString& sql) {
     // Most statements hold no construct to rewrite: leave them as they are.
-    if (!sql.contains(QLatin1String("SUBSTRING"), Qt::CaseInsensitive) &&
+    const bool ranges =
+        sql.contains(QLatin1Char('\'')) && (sql.contains(QLatin1Char('<')) || sql.contains(QLatin1Char('>')));
+    if (!ranges && !sql.contains(QLatin1String("SUBSTRING"), Qt::CaseInsensitive) &&
         !sql.contains(QLatin1String("EXTRACT"), Qt::CaseInsensitive) &&
         !sql.contains(QLatin1String("ORDER"), Qt::CaseInsensitive))
         return sql;
-    return Translator(collateOrderBy(tokenize(sql))).run();
+    QList<Token> tokens = collateOrderBy(tokenize(sql));
+    if (ranges)
+        tokens = collateRangeComparisons(tokens);
+    return Translator(std::move(tokens)).run();
 }
