@@ -105,8 +105,14 @@ void TQZFindFormBase::CreateButtons(QWidget* parent, int top, int left) {
 
 void TQZFindFormBase::WatchKeys() {
     installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
+    for (QWidget* w : findChildren<QWidget*>()) {
         w->installEventFilter(this);
+        // Enter never presses a button the focus is not on.
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+    }
 }
 
 void TQZFindFormBase::ClearValueInputs() {
@@ -159,8 +165,12 @@ void TQZFindFormBase::FieldChange(QString& selectFieldName) {
     const TFieldsData* field = FindFieldByCaption(FieldsData, ComboBox1->currentText());
     const TFindSetup setup = field ? FindFieldSetup(*field) : TFindSetup();
     FieldKind = setup.Kind;
-    if (!setup.Known)
+    if (!setup.Known) {
+        // A field no condition can be built for keeps no input of another field.
+        PopupID.clear();
+        showInput(TFindInput::Text);
         return;
+    }
     PopupFieldName = field->FieldName;
     PopupID.clear();
     showInput(setup.Input);
@@ -362,10 +372,16 @@ bool TQZFindFormBase::eventFilter(QObject* watched, QEvent* event) {
             GuardedCall([&] { CloseButtonClick(); });
         return true;
     }
-    QWidget* input = inputOf(watched);
-    if (!input)
-        return false;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    QWidget* input = inputOf(watched);
+    if (!input) {
+        if (!enter)
+            return false;
+        // Enter clicks the button it is on and does nothing elsewhere.
+        if (auto* b = qobject_cast<QPushButton*>(watched); b && b->isEnabled())
+            b->click();
+        return watched != this;
+    }
     if (input == DateEdit) {
         if (!enter)
             return false;

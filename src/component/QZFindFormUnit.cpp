@@ -54,6 +54,9 @@ TQZFindForm::TQZFindForm() : TQZFindFormBase(TFindFormKind::Multi) {
 
     connect(DownButton, &QPushButton::clicked, this, [this] { GuardedCall([&] { DownButtonClick(); }); });
     connect(ClearButton, &QPushButton::clicked, this, [this] { GuardedCall([&] { ClearButtonClick(); }); });
+    // A line chosen with the keys is selected as one chosen with the mouse.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this,
+            [this] { GuardedCall([&] { SelectItem(); }); });
     WatchKeys();
 }
 

@@ -474,6 +474,27 @@ void TestFindForms::keys() {
         QCOMPARE(f->TextEdit->text(), QStringLiteral("丙"));
         press(Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), f->AndButton);
+        // Enter elsewhere than in an input presses no button of its own accord.
+        press(Qt::Key_Return);
+        QCOMPARE(f->ListBox1->count(), 0);
+        QCOMPARE(QApplication::focusWidget(), f->AndButton);
+        // Enter on a button clicks it.
+        chooseRelation(f, "等于");
+        f->DownButton->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(f->ListBox1->count(), 1);
+        addText(f, "姓名", "等于", "李四", f->AndButton);
+        QCOMPARE(f->ListBox1->count(), 2);
+        // A line chosen with the keys can be cleared.
+        f->ListBox1->setFocus();
+        f->ListBox1->setCurrentRow(-1);
+        f->ListBox1->clearSelection();
+        f->ClearButton->setEnabled(false);
+        press(Qt::Key_Down);
+        QVERIFY(f->ListBox1->currentRow() >= 0);
+        QVERIFY(f->ClearButton->isEnabled());
+        press(Qt::Key_Return); // in the list: nothing
+        QCOMPARE(f->ListBox1->count(), 2);
 
         chooseField(f, "性别");
         f->ComboBox3->setFocus();

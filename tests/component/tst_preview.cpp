@@ -408,7 +408,7 @@ void TestPreview::printToPdf() {
     QFETCH(QStringList, footer);
     if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QFAIL("poppler-utils are not installed (scripts/install-deps installs it)");
+        QFAIL("poppler-utils are not installed (scripts/install-deps installs them)");
     PreviewFixture f;
     f.ui.Printers = {QStringLiteral("Office")};
     TPrevForm* form = layout == 0 ? f.previewUsers() : f.previewDepartments(layout == 2);
