@@ -3,6 +3,7 @@
 #include "component/ShowPictureFormUnit.h"
 #include "platform/db/DataSet.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QTest>
 
@@ -112,6 +113,8 @@ bool ScriptedUi::ChooseColor(QWidget*, QColor& color) {
 
 int ScriptedUi::RunModal(QDialog& dialog) {
     ModalWindows << QString::fromLatin1(dialog.metaObject()->className());
+    if (!ModalSteps.isEmpty())
+        return runModalStep(dialog, ModalSteps.takeFirst());
     return ModalResults.isEmpty() ? int(QDialog::Rejected) : ModalResults.takeFirst();
 }
 
@@ -122,4 +125,16 @@ bool ScriptedUi::ChooseStatus(QWidget*, const QString& caption, const QStringLis
         return false;
     chosen = answer;
     return true;
+}
+
+int ScriptedUi::runModalStep(QDialog& dialog, const std::function<void(QDialog&)>& step) {
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog))
+        QTest::qFail("a modal window did not become active", __FILE__, __LINE__);
+    step(dialog);
+    const bool open = dialog.isVisible();
+    dialog.hide();
+    return open ? int(QDialog::Rejected) : dialog.result();
 }
