@@ -3,6 +3,7 @@
 #include "component/ShowPictureFormUnit.h"
 #include "platform/db/DataSet.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPrinter>
 #include <QTest>
@@ -113,6 +114,8 @@ bool ScriptedUi::ChooseColor(QWidget*, QColor& color) {
 
 int ScriptedUi::RunModal(QDialog& dialog) {
     ModalWindows << QString::fromLatin1(dialog.metaObject()->className());
+    if (!ModalSteps.isEmpty())
+        return runModalStep(dialog, ModalSteps.takeFirst());
     return ModalResults.isEmpty() ? int(QDialog::Rejected) : ModalResults.takeFirst();
 }
 
@@ -138,4 +141,16 @@ bool ScriptedUi::PrintDialog(QWidget*, QPrinter& printer) {
 bool ScriptedUi::OpenWithDesktop(const QString& fileName) {
     OpenedFiles << fileName;
     return OpenResults.isEmpty() ? true : OpenResults.takeFirst();
+}
+
+int ScriptedUi::runModalStep(QDialog& dialog, const std::function<void(QDialog&)>& step) {
+    dialog.setResult(QDialog::Rejected);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog))
+        QTest::qFail("a modal window did not become active", __FILE__, __LINE__);
+    step(dialog);
+    const bool open = dialog.isVisible();
+    dialog.hide();
+    return open ? int(QDialog::Rejected) : dialog.result();
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <functional>
 
 class ScriptedUi : public IUiService {
 public:
@@ -99,4 +100,16 @@ public:
 
 private:
     IUiService* m_previous = nullptr;
+
+public:
+    // Acting on a modal window before it answers: while ModalSteps holds a
+    // step, RunModal shows the window (not modally) as the active window, runs
+    // the next step on it as the user would act (choosing a node or a row,
+    // typing, clicking), and ends with the result the window closed with; a
+    // window the step left open ends as Rejected. Without a step the answer
+    // comes from ModalResults.
+    QList<std::function<void(QDialog&)>> ModalSteps;
+
+private:
+    static int runModalStep(QDialog& dialog, const std::function<void(QDialog&)>& step);
 };
