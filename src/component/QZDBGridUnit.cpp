@@ -266,25 +266,12 @@ void TQZDBGrid::ApplyCellAttr(TField* field, TCellStyle& style, bool selected) {
 }
 
 void TQZDBGrid::focusInEvent(QFocusEvent* event) {
-    const bool entry =
-        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (entry && FocusColorChange) {
-        m_savedColor = palette().color(QPalette::Base);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, ColorOnFocus);
-        setPalette(p);
-    }
+    m_focusColor.Enter(this, event, FocusColorChange, ColorOnFocus);
     QTableView::focusInEvent(event);
 }
 
 void TQZDBGrid::focusOutEvent(QFocusEvent* event) {
-    const bool exit =
-        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (exit && FocusColorChange && m_savedColor.isValid()) {
-        QPalette p = palette();
-        p.setColor(QPalette::Base, m_savedColor);
-        setPalette(p);
-    }
+    m_focusColor.Leave(this, event, FocusColorChange);
     QTableView::focusOutEvent(event);
 }
 

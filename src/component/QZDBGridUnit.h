@@ -119,7 +119,7 @@ private:
     TFieldsDataArray* m_fieldsData = nullptr;
     bool m_fieldsApplied = false;
     bool m_shownPopup = false;
-    QColor m_savedColor;
+    TGridFocusColor m_focusColor;
     std::unique_ptr<TDataSetModel> m_ownModel;
     std::unique_ptr<Link> m_link;
     QList<QMetaObject::Connection> m_modelConnections;

@@ -4,9 +4,11 @@
 #include "component/QZControlTypes.h"
 #include "platform/Numbers.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
+#include <QWidget>
 #include <algorithm>
 
 const TFieldsData* FieldsDataEntry(const TFieldsDataArray* fieldsData, const QString& fieldName) {
@@ -215,4 +217,29 @@ QString NumberFooterText(const QString& text, const TFieldsData* entry) {
         return text; // such as a static text: shown as it is
     const int decimals = RoundHalfEven(ParseMoneyText(entry->Decimals));
     return ParseMoneyDecimal(RoundByMode(decimals, entry->RoundMode, *value)).ToString();
+}
+
+// ---------------------------------------------------------------- the focus colour
+
+namespace {
+bool movesFocus(const QFocusEvent* event) {
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+void setBase(QWidget* grid, const QColor& color) {
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Base, color);
+    grid->setPalette(p);
+}
+} // namespace
+
+void TGridFocusColor::Enter(QWidget* grid, const QFocusEvent* event, bool enabled, const QColor& focusColor) {
+    if (!enabled || !movesFocus(event))
+        return;
+    m_saved = grid->palette().color(QPalette::Base);
+    setBase(grid, focusColor);
+}
+
+void TGridFocusColor::Leave(QWidget* grid, const QFocusEvent* event, bool enabled) {
+    if (enabled && movesFocus(event) && m_saved.isValid())
+        setBase(grid, m_saved);
 }

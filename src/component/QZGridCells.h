@@ -15,10 +15,26 @@
 #include <functional>
 #include <vector>
 
+class QFocusEvent;
 class QFontMetrics;
 class QPainter;
+class QWidget;
 class QRect;
 class TField;
+
+// ---- the focus colour
+
+// A grid's focus colour: the grid takes it when the focus enters and gets its
+// own colour back when the focus leaves (a window only becoming active or
+// inactive, or a pop-up, changes nothing).
+class TGridFocusColor {
+public:
+    void Enter(QWidget* grid, const QFocusEvent* event, bool enabled, const QColor& focusColor);
+    void Leave(QWidget* grid, const QFocusEvent* event, bool enabled);
+
+private:
+    QColor m_saved;
+};
 
 // ---- cell colouring
 

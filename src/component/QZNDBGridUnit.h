@@ -167,7 +167,7 @@ private:
     bool m_listsExist = true;
     bool m_sumListActive = true;
     bool m_settingUp = false; // columns changed by the grid itself, not the user
-    QColor m_savedColor;
+    TGridFocusColor m_focusColor;
 
     std::unique_ptr<TDataSetModel> m_ownModel;
     QPointer<QAbstractItemModel> m_connectedModel;
