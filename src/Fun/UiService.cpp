@@ -18,10 +18,13 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QUrl>
 #include <QWidget>
@@ -176,6 +179,17 @@ public:
     QStringList PrinterNames() override { return QPrinterInfo::availablePrinterNames(); }
 
     bool OpenWithDesktop(const QString& fileName) override {
+        // The desktop's opener starts whether or not a program handles the
+        // file, so the program for its type is asked first: none is a failure.
+        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (!xdgMime.isEmpty()) {
+            QProcess query;
+            query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                                  QMimeDatabase().mimeTypeForFile(fileName).name()});
+            if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit ||
+                query.exitCode() != 0 || query.readAllStandardOutput().trimmed().isEmpty())
+                return false;
+        }
         return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
     }
 

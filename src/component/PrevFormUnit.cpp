@@ -113,8 +113,6 @@ TPrevForm::TPrevForm(QWidget* owner, TFixedReport report)
 
     connect(OwnQRPre, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* printer) { GuardedCall([&] { m_report.Print(*printer); }); });
-    connect(OwnQRPre, &QPrintPreviewWidget::previewChanged, this,
-            [this] { GuardedCall([&] { OwnQRPrePageAvailable(); }); });
 
     auto bind = [this](QToolButton* button, std::function<void()> handler) {
         connect(button, &QToolButton::clicked, this, [handler] { GuardedCall(handler); });
@@ -187,7 +185,11 @@ void TPrevForm::changeEvent(QEvent* event) {
 void TPrevForm::preparePages() {
     if (!PrinterReady())
         ShowInfoBox(kPrinterError);
+    // The pages are made at once: they have arrived when this returns. (The
+    // widget's own change signal also comes with every fit, resize and scroll,
+    // which must not send the reader back to page 1.)
     OwnQRPre->updatePreview();
+    OwnQRPrePageAvailable();
 }
 
 void TPrevForm::setStatus(const QString& text) {

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
@@ -18,9 +19,9 @@ constexpr int kImageRole = Qt::UserRole + 1;
 
 // An id put into a query without quotes must be a number; anything else is quoted.
 QString bareOrQuoted(const QString& id) {
-    bool ok = false;
-    id.trimmed().toDouble(&ok);
-    return ok ? id.trimmed() : QuotedStr(id);
+    // Only a plain decimal number goes in bare ("inf", "1e5" or " 7" do not).
+    static const QRegularExpression plainNumber(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    return plainNumber.match(id).hasMatch() ? id : QuotedStr(id);
 }
 
 // Runs `sql` in `query` on the tree's database and hands the open result to

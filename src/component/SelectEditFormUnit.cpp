@@ -201,7 +201,7 @@ void TSelectEditForm::SetCodeTable(const QString& fieldName, const QString& capt
     const bool known = FindPickListColumn(fieldName, kind, n) && PickListNames(kind, n).Column == fieldName &&
                        PickListNames(kind, n).Table == table;
     if (!known)
-        throw Exception(QStringLiteral("%1 is not the pick list of %2").arg(tableName, fieldName));
+        throw Exception(QStringLiteral("%1 不是 %2 的选择列表").arg(tableName, fieldName));
 
     const QString& f = fieldName;
     const QString& t = table;

@@ -197,6 +197,8 @@ void TestPreview::paging_data() {
     QTest::newRow("previous") << QStringList{"sbtnEnd", "sbtnPre"} << "总共3页, 第2页" << 2;
     QTest::newRow("previous on the first page") << QStringList{"sbtnPre"} << "总共3页, 第1页" << 1;
     QTest::newRow("first") << QStringList{"sbtnEnd", "sbtnFirst"} << "总共3页, 第1页" << 1;
+    QTest::newRow("fitting the page keeps the page")
+        << QStringList{"sbtnEnd", "sbtnAll"} << "总共3页, 第3页" << 3;
 }
 
 void TestPreview::paging() {
@@ -205,6 +207,7 @@ void TestPreview::paging() {
     QFETCH(int, page);
     PreviewFixture f;
     TPrevForm* form = f.previewUsers();
+    QVERIFY(activate(form));
     for (const QString& name : clicks)
         form->findChild<QToolButton*>(name)->click();
     QCOMPARE(form->StatusText(), status);
