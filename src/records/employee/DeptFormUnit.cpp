@@ -499,6 +499,11 @@ void TDeptForm::button_saveClick() {
     if (!department) {
         Query->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(kRootId);
         Query->FieldByName(QStringLiteral("PRIOR_ID"))->SetAsString(kRootParentId);
+        // The company row first-run setup writes has no order number, and the
+        // company panel has no field for one: it is the only row under "G002".
+        TField* order = Query->FieldByName(QStringLiteral("ORDER_ID"));
+        if (order->AsString().trimmed().isEmpty())
+            order->SetAsString(QStringLiteral("1"));
     }
     Query->PostDone = false;
     TQZDForm::button_saveClick(); // a refusal ends here, the record still open

@@ -352,6 +352,26 @@ private Q_SLOTS:
         form->button_cancelClick();
     }
 
+    // The company row as first-run setup writes it, without an order number,
+    // which the company panel has no field for.
+    void companyRowFromSetupEdited() {
+        Fixture f;
+        f.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) "
+                                     "VALUES ('G001', 'G002', '青竹公司')"));
+        QWidget owner;
+        auto form = openForm(&owner);
+        QCOMPARE(form->CompanyNameEdit->text(), QStringLiteral("青竹公司"));
+        form->button_editClick();
+        QCOMPARE(form->Query->State(), dsEdit);
+        setField(*form, "COMPANY_NAME", QStringLiteral("青竹集团"));
+        form->button_saveClick();
+        QCOMPARE(f.ui.Texts(), QStringList{});
+        QCOMPARE(form->Query->State(), dsBrowse);
+        QCOMPARE(f.value(QStringLiteral("COMPANY_NAME"), QStringLiteral("G001")), QStringLiteral("青竹集团"));
+        QCOMPARE(f.rows(), 1);
+        QCOMPARE(owner.windowTitle(), QStringLiteral("青竹集团人事管理系统"));
+    }
+
     void addingUnderTheRootKeepsTheCaption() {
         Fixture f;
         QWidget owner;
