@@ -9,6 +9,8 @@
 #include "Fun/Shared.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
+#include "app/ModuleRegistry.h"
+#include "app/ModuleWindows.h"
 #include "component/PrevFormUnit.h"
 #include "component/QZEditUnit.h"
 #include "component/QZTreeViewUnit.h"
@@ -125,6 +127,21 @@ private Q_SLOTS:
         QCOMPARE(form->SelectedDeptId, QStringLiteral("002"));
         QCOMPARE(form->PanelStack->currentWidget(), form->Panel4);
         QCOMPARE(form->DeptNameEdit->text(), QStringLiteral("生产部"));
+    }
+
+    // The program registers the window under its name, so the main window offers it.
+    void registeredForTheMainWindow() {
+        Fixture f;
+        RegisterModuleWindows();
+        const ModuleRegistry::TWindowFactory factory = ModuleRegistry::Window(ModuleRegistry::kDeptForm);
+        QVERIFY(factory);
+        QWidget owner;
+        TFormPtr<QWidget> window = factory(&owner);
+        QVERIFY(qobject_cast<TDeptForm*>(window.get()));
+        QCOMPARE(window->objectName(), QStringLiteral("DeptForm"));
+        QCOMPARE(window->parentWidget(), &owner);
+        window.reset();
+        ModuleRegistry::Unregister(ModuleRegistry::kDeptForm);
     }
 
     void rootNameWithoutCompanyName() {
