@@ -4,6 +4,7 @@
 #include "app/EnrolFormUnit.h"
 #include "app/LogonFormUnit.h"
 #include "app/MainFormUnit.h"
+#include "app/ModuleWindows.h"
 #include "app/StartUp.h"
 #include "component/QZFonts.h"
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
     InstallTranslations();
     InstallFontSubstitutions();
+    // Before the main window is made: it offers only what is registered.
+    RegisterModuleWindows();
 
     TMainForm* mainForm = nullptr;
     bool createFailed = false;
