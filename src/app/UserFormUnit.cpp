@@ -356,6 +356,11 @@ void TUserForm::FormCreate() {
     QZDBListBoxProgram->SetKeyField(QStringLiteral("PROGRAM_ID"));
     QZDBListBoxProgram->SetListField(QStringLiteral("PROGRAM_NAME"));
     QZDBListBoxProgram->OnClick = [this] { QZDBListBoxProgramClick(); };
+    // A click on the row already current chooses it as well.
+    connect(QZDBListBoxUser, &QListWidget::itemClicked, this,
+            [this] { GuardedCall([this] { QZDBListBoxUserClick(); }); });
+    connect(QZDBListBoxProgram, &QListWidget::itemClicked, this,
+            [this] { GuardedCall([this] { QZDBListBoxProgramClick(); }); });
 
     Query->Open();
     QueryCompose->Open();
@@ -448,6 +453,9 @@ void TUserForm::button_editClick() {
 void TUserForm::trimEntries() {
     if (!FormKit::IsEditing(Query))
         return;
+    // Texts still pending in the controls first: the record is written by its
+    // key, so the key must not change once the write has begun.
+    Query->UpdateRecord();
     TField* id = Query->FieldByName(QStringLiteral("USE_ID"));
     const QString idText = id->AsString().trimmed().toUpper();
     if (id->AsString() != idText)
@@ -458,7 +466,11 @@ void TUserForm::trimEntries() {
 }
 
 void TUserForm::QueryBeforePost() {
-    trimEntries();
+    // The id was trimmed before the record was checked (a key changed now
+    // would no longer find the row written); the name is trimmed here as well.
+    TField* name = Query->FieldByName(QStringLiteral("USE_NAME"));
+    if (name->AsString() != name->AsString().trimmed())
+        name->SetAsString(name->AsString().trimmed());
     if (fieldText(Query, "SYS_USER") == kYes && fieldText(Query, "STOP_RIGHT") == kStopped) {
         ShowInfoBox(QStringLiteral("该用户是系统管理员,不能被停用"));
         Query->FieldByName(QStringLiteral("STOP_RIGHT"))->SetAsString(kActive);

@@ -84,13 +84,15 @@ struct Fixture : WindowFixture {
     }
     // The rights page on user `id`, group 1 and program `program` of it.
     void chooseRights(const QString& id, int program) {
-        form->PageControl1->setCurrentWidget(form->SheetUserRight);
+        // The user is current on the list page: the rights page shows him chosen, and a click takes him.
         locate(id);
+        form->PageControl1->setCurrentWidget(form->SheetUserRight);
         QListWidget* users = form->QZDBListBoxUser;
-        for (int i = 0; i < users->count(); ++i)
-            if (users->item(i)->text() ==
-                value("SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = " + QuotedStr(id)))
-                users->setCurrentRow(i);
+        QVERIFY(users->currentItem());
+        QCOMPARE(users->currentItem()->text(),
+                 value("SELECT USE_NAME FROM SYS_USER_TABLE WHERE USE_ID = " + QuotedStr(id)));
+        QTest::mouseClick(users->viewport(), Qt::LeftButton, {},
+                          users->visualItemRect(users->currentItem()).center());
         Q_EMIT form->QZDBComboBoxCompose->activated(0);
         QListWidget* programs = form->QZDBListBoxProgram;
         programs->setCurrentRow(program - 1);
@@ -122,6 +124,7 @@ class TestUserForm : public QObject {
 private Q_SLOTS:
     void addUser_data();
     void addUser();
+    void textsSetWithoutTyping();
     void duplicatesRefused_data();
     void duplicatesRefused();
     void idReadOnlyWhileEditing();
@@ -169,6 +172,22 @@ void TestUserForm::addUser() {
     QVERIFY(stored != password);
     QVERIFY(FindLogonUser(QStringLiteral("U9"), password).has_value());
     QVERIFY(!FindLogonUser(QStringLiteral("U9"), QStringLiteral("738")).has_value());
+}
+
+// Texts put into the fields without typing (as assistive tools do) are
+// trimmed and upper-cased before the record is checked and written.
+void TestUserForm::textsSetWithoutTyping() {
+    Fixture f;
+    TUserForm* w = f.open();
+    w->button_add->click();
+    w->DBGrid1->setFocus();
+    w->EditUseId->setText(QStringLiteral(" u8 "));
+    w->EditUseName->setText(QStringLiteral(" 赵六 "));
+    w->button_save->click();
+    QCOMPARE(f.ui.Texts(), QStringList{"info: 新用户的口令是: 739 "});
+    QCOMPARE(f.value("SELECT USE_ID || '|' || USE_NAME FROM SYS_USER_TABLE WHERE USE_NAME LIKE '%赵六%'"),
+             QStringLiteral("U8|赵六"));
+    QCOMPARE(w->Query->State(), dsBrowse);
 }
 
 void TestUserForm::duplicatesRefused_data() {
