@@ -1,6 +1,7 @@
 // The program's entry point: the start-up sequence with the real windows.
 
 #include "Fun/AppException.h"
+#include "app/AdminModules.h"
 #include "app/EnrolFormUnit.h"
 #include "app/LogonFormUnit.h"
 #include "app/MainFormUnit.h"
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
     InstallTranslations();
     InstallFontSubstitutions();
+    RegisterAdminModules();
 
     TMainForm* mainForm = nullptr;
     bool createFailed = false;

@@ -4,7 +4,10 @@
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
+#include "app/AdminModules.h"
 #include "app/LogonFormUnit.h"
+#include "app/ModuleRegistry.h"
+#include "app/PasswordChangeFormUnit.h"
 #include "app/UserFormUnit.h"
 #include "component/PrevFormUnit.h"
 #include "component/QZComboUnit.h"
@@ -136,6 +139,7 @@ private Q_SLOTS:
     void browseRightAnswersAtOnce();
     void rightStoreFailure();
     void reportToPdf();
+    void registered();
 };
 
 void TestUserForm::addUser_data() {
@@ -464,6 +468,24 @@ void TestUserForm::reportToPdf() {
     QVERIFY(!text.contains(hashOf(QStringLiteral("pw")).left(20)));
     PrevForm->close();
     deleteClosed();
+}
+
+// The program registers both windows under the names the main window's
+// commands open, each made as the class the manager knows it by.
+void TestUserForm::registered() {
+    Fixture f;
+    RegisterAdminModules();
+    const std::pair<QString, const char*> windows[] = {
+        {ModuleRegistry::kUserForm, "TUserForm"},
+        {ModuleRegistry::kPasswordChangeForm, "TPasswordChangeForm"}};
+    for (const auto& [name, className] : windows) {
+        QVERIFY(ModuleRegistry::IsRegistered(name));
+        TFormPtr<QWidget> w = ModuleRegistry::Window(name)(nullptr);
+        QVERIFY(w);
+        QCOMPARE(w->metaObject()->className(), className);
+        QCOMPARE(w->objectName(), name);
+        ModuleRegistry::Unregister(name);
+    }
 }
 
 QTEST_MAIN(TestUserForm)
