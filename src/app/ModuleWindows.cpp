@@ -1,10 +1,21 @@
 #include "app/ModuleWindows.h"
 
 #include "app/ModuleRegistry.h"
+#include "app/PasswordChangeFormUnit.h"
+#include "app/UserFormUnit.h"
 #include "records/employee/DeptFormUnit.h"
 
+namespace {
+
+template <typename Form> void registerWindow(const QString& name) {
+    ModuleRegistry::RegisterWindow(
+        name, [](QWidget* owner) -> TFormPtr<QWidget> { return TQZBaseForm::Create<Form>(owner); });
+}
+
+} // namespace
+
 void RegisterModuleWindows() {
-    ModuleRegistry::RegisterWindow(ModuleRegistry::kDeptForm, [](QWidget* owner) -> TFormPtr<QWidget> {
-        return TQZBaseForm::Create<TDeptForm>(owner);
-    });
+    registerWindow<TDeptForm>(ModuleRegistry::kDeptForm);
+    registerWindow<TUserForm>(ModuleRegistry::kUserForm);
+    registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);
 }
