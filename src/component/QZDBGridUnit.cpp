@@ -2,6 +2,7 @@
 
 #include "Fun/AppException.h"
 #include "component/QZEditUnit.h"
+#include "component/QZNDBGridUnit.h"
 #include "platform/Tag.h"
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataSource.h"
@@ -155,12 +156,8 @@ TQZDBGrid::~TQZDBGrid() {
 }
 
 void TQZDBGrid::SetDataSource(TDataSource* source) {
-    if (!m_ownModel) {
-        m_ownModel = std::make_unique<TDataSetModel>();
-        m_ownModel->OnError = [](std::exception_ptr error) {
-            GuardedCall([&] { std::rethrow_exception(error); });
-        };
-    }
+    if (!m_ownModel)
+        m_ownModel = NewGridModel();
     m_ownModel->SetDataSource(source);
     m_ownModel->AttachView(this);
     m_link->SetDataSource(source);

@@ -115,13 +115,15 @@ TQZNDBGrid::~TQZNDBGrid() {
     setModel(nullptr);
 }
 
+std::unique_ptr<TDataSetModel> NewGridModel() {
+    auto model = std::make_unique<TDataSetModel>();
+    model->OnError = [](std::exception_ptr error) { GuardedCall([&] { std::rethrow_exception(error); }); };
+    return model;
+}
+
 void TQZNDBGrid::SetDataSource(TDataSource* source) {
-    if (!m_ownModel) {
-        m_ownModel = std::make_unique<TDataSetModel>();
-        m_ownModel->OnError = [](std::exception_ptr error) {
-            GuardedCall([&] { std::rethrow_exception(error); });
-        };
-    }
+    if (!m_ownModel)
+        m_ownModel = NewGridModel();
     m_ownModel->SetDataSource(source);
     m_ownModel->AttachView(this);
 }

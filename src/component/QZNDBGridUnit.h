@@ -32,6 +32,10 @@ class TDataSetModel;
 class TDataSource;
 class TField;
 
+// A grid's own model over a data source: its errors go to the application's
+// error handler (a refusal stays silent), as every entry point's do.
+std::unique_ptr<TDataSetModel> NewGridModel();
+
 // The grid-layout tables of the program; a grid writes only to one of these.
 const QStringList& GridLayoutTables();
 
