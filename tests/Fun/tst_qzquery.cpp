@@ -17,32 +17,30 @@
 
 namespace {
 
-// The three statements of a window's update object for a table keyed by `key`.
-void fillUpdateObject(TUpdateSQL& u, const QString& table, const QStringList& key) {
-    QStringList sets, cols, params, where;
-    for (const TColumnDef& c : TSchema::Program().Table(table)->Columns) {
-        sets << c.Name + QStringLiteral(" = :") + c.Name;
-        cols << c.Name;
-        params << QLatin1Char(':') + c.Name;
-    }
-    for (const QString& k : key)
-        where << k + QStringLiteral(" = :OLD_") + k;
-    u.ModifySQL = QStringList{QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                                  sets.join(QStringLiteral(", ")),
-                              QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))};
-    u.InsertSQL = QStringList{QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                              cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                              params.join(QLatin1Char(',')) + QLatin1Char(')')};
-    u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") +
-                              where.join(QStringLiteral(" AND "))};
-}
-
 struct Fixture {
     TestEnv env;
     std::unique_ptr<TDatabase> db = env.OpenDatabase();
     ScriptedUi ui;
 
     QString scalar(const QString& sql) const { return Scalar(*db, sql); }
+    // Departments 001 "a" and, with `second`, 002 "x", under the company.
+    void departments(bool second = true) const {
+        db->Execute(
+            QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
+                           "('001', 'G001', 'a')") +
+            (second ? QStringLiteral(", ('002', 'G001', 'x')") : QString()));
+    }
+};
+
+// A shown grid over a query, which a test clicks as the user does.
+struct ShownGrid {
+    TDataSource source;
+    TDataSetModel model;
+    QTableView view;
+    explicit ShownGrid(TDataSet* ds) : source(ds), model(&source) {
+        model.AttachView(&view);
+        view.show();
+    }
 };
 
 // A query set up as a window sets up its own: table, cached updates, update object.
@@ -56,7 +54,7 @@ struct WindowQuery {
         if (!where.isEmpty())
             q.SQL = QStringList{q.SQL.first() + QStringLiteral(" WHERE ") + where};
         q.SetCachedUpdates(true);
-        fillUpdateObject(update, table, key);
+        update.SetForTable(table, key);
         q.UpdateObject = &update;
         q.UserName = QStringLiteral("张三");
         q.Today = QStringLiteral("2026-12-12");
@@ -854,18 +852,13 @@ void TestQZQuery::cursorMovesPostThroughTheQuery_data() {
 void TestQZQuery::cursorMovesPostThroughTheQuery() {
     QFETCH(QString, move);
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
-                                  "('001', 'G001', 'a'), ('002', 'G001', 'x')"));
+    fx.departments();
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")},
                   QStringLiteral("1 ORDER BY COMPANY_ID"));
     TFieldsDataArray fields{fd(QStringLiteral("COMPANY_NAME"), QStringLiteral("名称"))};
     fields[0].Required = true;
     w.q.SetFieldsData(&fields);
-    TDataSource source(&w.q);
-    TDataSetModel model(&source);
-    QTableView view;
-    model.AttachView(&view);
-    view.show();
+    ShownGrid grid(&w.q);
     w.q.Open();
     // Row 1 is at the cursor's far end for "First": start from row 2 then.
     const bool fromSecond = move == QLatin1String("First");
@@ -880,7 +873,7 @@ void TestQZQuery::cursorMovesPostThroughTheQuery() {
             w.q.Locate(QStringLiteral("COMPANY_ID"),
                        fromSecond ? QStringLiteral("001") : QStringLiteral("002"));
         else
-            view.setCurrentIndex(model.index(fromSecond ? 0 : 1, 0));
+            grid.view.setCurrentIndex(grid.model.index(fromSecond ? 0 : 1, 0));
     };
     const int startRow = w.q.RecNo();
     // A failing check refuses the move: the record stays, in edit, at the cursor.
@@ -991,8 +984,7 @@ void TestQZQuery::answeredWarningIsNotAskedAgain() {
 // is written, so no error follows a completed save.
 void TestQZQuery::oversizedJoinedColumnRefusedBeforeWriting() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
-                                  "('001', 'G001', 'a')"));
+    fx.departments(false);
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
     w.q.SQL = QStringList{QStringLiteral("SELECT C.*, U.USE_NAME FROM SYS_COMPANY_TABLE C LEFT JOIN "
                                          "SYS_USER_TABLE U ON U.USE_ID = C.EDIT_NAME")};
@@ -1023,8 +1015,7 @@ void TestQZQuery::oversizedJoinedColumnRefusedBeforeWriting() {
 
 void TestQZQuery::deleteOfAVanishedRowIsNotDone() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
-                                  "('001', 'G001', 'a')"));
+    fx.departments(false);
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
     w.q.Open();
     fx.db->Execute(QStringLiteral("DELETE FROM SYS_COMPANY_TABLE")); // someone else
@@ -1056,15 +1047,10 @@ void TestQZQuery::moveAfterARefusedWriteStays_data() {
 void TestQZQuery::moveAfterARefusedWriteStays() {
     QFETCH(QString, move);
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
-                                  "('001', 'G001', 'a'), ('002', 'G001', 'x')"));
+    fx.departments();
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")},
                   QStringLiteral("1 ORDER BY COMPANY_ID"));
-    TDataSource source(&w.q);
-    TDataSetModel model(&source);
-    QTableView view;
-    model.AttachView(&view);
-    view.show();
+    ShownGrid grid(&w.q);
     w.q.Open();
     w.q.Edit();
     w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(QStringLiteral("b"));
@@ -1075,7 +1061,7 @@ void TestQZQuery::moveAfterARefusedWriteStays() {
         else if (move == QLatin1String("Locate"))
             w.q.Locate(QStringLiteral("COMPANY_ID"), QStringLiteral("002"));
         else
-            view.setCurrentIndex(model.index(1, 0));
+            grid.view.setCurrentIndex(grid.model.index(1, 0));
     });
     QCOMPARE(fx.ui.Texts(), QStringList{"info: 该记录已被其它用户删除或在其它窗口被删除"});
     QCOMPARE(w.q.RecNo(), 1);
@@ -1090,8 +1076,7 @@ void TestQZQuery::moveAfterARefusedWriteStays() {
 // the edit as it was typed.
 void TestQZQuery::appendWhileEditingKeepsARefusedEdit() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
-                                  "('001', 'G001', 'a')"));
+    fx.departments(false);
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
     TFieldsDataArray fields{fd(QStringLiteral("COMPANY_NAME"), QStringLiteral("名称"))};
     fields[0].Required = true;
@@ -1111,8 +1096,7 @@ void TestQZQuery::appendWhileEditingKeepsARefusedEdit() {
 // stored key, never a row named by an edited key.
 void TestQZQuery::deleteWhileEditingUsesTheStoredKey() {
     Fixture fx;
-    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) VALUES "
-                                  "('001', 'G001', 'a'), ('002', 'G001', 'x')"));
+    fx.departments();
     WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"),
                   {QStringLiteral("COMPANY_ID"), QStringLiteral("PRIOR_ID")},
                   QStringLiteral("1 ORDER BY COMPANY_ID"));

@@ -22,30 +22,12 @@ namespace {
 
 const QString kTable = QStringLiteral("QZ_EMPLOYEE_REWARDS_TABLE");
 
-// The three statements of an update object for the rewards table, keyed by its record id.
-void fillUpdateObject(TUpdateSQL& u) {
-    QStringList sets, cols, params;
-    for (const TColumnDef& c : TSchema::Program().Table(kTable)->Columns) {
-        sets << c.Name + QStringLiteral(" = :") + c.Name;
-        cols << c.Name;
-        params << QLatin1Char(':') + c.Name;
-    }
-    const QString where = QStringLiteral("WHERE REWARDS_RECORD_ID = :OLD_REWARDS_RECORD_ID");
-    u.ModifySQL = QStringList{QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET ") +
-                                  sets.join(QStringLiteral(", ")),
-                              where};
-    u.InsertSQL = QStringList{QStringLiteral("INSERT INTO ") + kTable + QStringLiteral(" (") +
-                              cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                              params.join(QLatin1Char(',')) + QLatin1Char(')')};
-    u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + kTable + QLatin1Char(' ') + where};
-}
-
 // Sets a window's query on the rewards rows matching `where`.
 void bindRewards(TQZQuery* q, TUpdateSQL* u, const QString& where) {
     q->SetTableName(kTable);
     q->SQL = QStringList{QStringLiteral("SELECT * FROM QZ_EMPLOYEE_REWARDS_TABLE WHERE ") + where +
                          QStringLiteral(" ORDER BY REWARDS_RECORD_ID")};
-    fillUpdateObject(*u);
+    u->SetForTable(kTable, {QStringLiteral("REWARDS_RECORD_ID")});
 }
 
 struct Fixture {

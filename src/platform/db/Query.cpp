@@ -221,6 +221,28 @@ bool oneTableSelect(const QString& sql, QString& table, QString& qualifier, int&
 
 } // namespace
 
+void TUpdateSQL::SetForTable(const QString& table, const QStringList& key) {
+    const TTableDef* def = TSchema::Program().Table(table);
+    if (!def)
+        throw EDatabaseError(QStringLiteral("Unknown table: %1").arg(table));
+    QStringList sets, cols, params, where;
+    for (const TColumnDef& c : def->Columns) {
+        sets << c.Name + QStringLiteral(" = :") + c.Name;
+        cols << c.Name;
+        params << QLatin1Char(':') + c.Name;
+    }
+    for (const QString& k : key)
+        where << k + QStringLiteral(" = :OLD_") + k;
+    const QString condition = QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "));
+    ModifySQL = QStringList{QStringLiteral("UPDATE ") + def->Name + QStringLiteral(" SET ") +
+                                sets.join(QStringLiteral(", ")),
+                            condition};
+    InsertSQL = QStringList{QStringLiteral("INSERT INTO ") + def->Name + QStringLiteral(" (") +
+                            cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                            params.join(QLatin1Char(',')) + QLatin1Char(')')};
+    DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + def->Name + QLatin1Char(' ') + condition};
+}
+
 // ---------------------------------------------------------------- the query
 
 TQuery::TQuery() = default;

@@ -56,6 +56,9 @@ public:
     QStringList& SQL(TUpdateKind kind) {
         return kind == ukModify ? ModifySQL : kind == ukInsert ? InsertSQL : DeleteSQL;
     }
+    // The three statements that write every column of one of the program's
+    // tables, finding the row by the values the key columns were read with.
+    void SetForTable(const QString& table, const QStringList& key);
 };
 
 class TQuery : public TDataSet {

@@ -38,24 +38,6 @@ QString priorCondition(const QString& parentId) {
     return QStringLiteral("  PRIOR_ID = ") + QuotedStr(parentId);
 }
 
-// The update object's three statements, keyed by COMPANY_ID and PRIOR_ID as read.
-void fillUpdateObject(TUpdateSQL& u) {
-    QStringList sets, cols, params;
-    for (const TColumnDef& c : TSchema::Program().Table(kTable)->Columns) {
-        sets << c.Name + QStringLiteral(" = :") + c.Name;
-        cols << c.Name;
-        params << QLatin1Char(':') + c.Name;
-    }
-    const QString where = QStringLiteral("WHERE COMPANY_ID = :OLD_COMPANY_ID AND PRIOR_ID = :OLD_PRIOR_ID");
-    u.ModifySQL = QStringList{QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET ") +
-                                  sets.join(QStringLiteral(", ")),
-                              where};
-    u.InsertSQL = QStringList{QStringLiteral("INSERT INTO ") + kTable + QStringLiteral(" (") +
-                              cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                              params.join(QLatin1Char(',')) + QLatin1Char(')')};
-    u.DeleteSQL = QStringList{QStringLiteral("DELETE FROM ") + kTable + QLatin1Char(' ') + where};
-}
-
 TFieldsData fieldSetting(const char* field, const char* label, const char* kind, bool required) {
     TFieldsData d;
     d.FieldName = QLatin1String(field);
@@ -220,7 +202,8 @@ TDeptForm::TDeptForm(QWidget* parent) : TQZDForm(parent) {
     Query->SetTableName(kTable);
     Query->SQL = QStringList{kSelectPrefix};
     Query->ActiveControl = DeptNameEdit->objectName();
-    fillUpdateObject(*UpdateSQL1);
+    // Keyed by COMPANY_ID and PRIOR_ID as read.
+    UpdateSQL1->SetForTable(kTable, {QStringLiteral("COMPANY_ID"), QStringLiteral("PRIOR_ID")});
     Query->AfterInsert = [this](TDataSet*) { QueryAfterInsert(); };
     Query->AfterEdit = [this](TDataSet*) { QueryAfterEdit(); };
     DS->OnStateChange = [this](TDataSource*) { DSStateChange(); };
