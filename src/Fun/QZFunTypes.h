@@ -60,6 +60,18 @@ struct TFieldsData {
 };
 using TFieldsDataArray = std::vector<TFieldsData>;
 
+// One printable field of a list window, as the report templates offer it: a
+// master field is written "{" + Caption + "}", a detail field "[" + Caption + "]".
+// An entry with an empty FieldName is unused.
+struct TPrintFields {
+    QString FieldName;
+    QString Caption;
+    QString DataSetName; // "M" master, "D" detail
+    bool InMasterList = false;
+    bool InDetailList = false;
+};
+using TPrintFieldsArray = std::vector<TPrintFields>;
+
 // One condition of a check rule.
 struct TCheckFieldsData {
     QString FieldName;

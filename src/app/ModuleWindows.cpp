@@ -4,6 +4,7 @@
 #include "app/PasswordChangeFormUnit.h"
 #include "app/UserFormUnit.h"
 #include "records/employee/DeptFormUnit.h"
+#include "records/employee/EmployeeFormUnit.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ template <typename Form> void registerWindow(const QString& name) {
 
 void RegisterModuleWindows() {
     registerWindow<TDeptForm>(ModuleRegistry::kDeptForm);
+    registerWindow<TEmployeeForm>(ModuleRegistry::kEmployeeForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);
 }

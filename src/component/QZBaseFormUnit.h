@@ -116,6 +116,8 @@ public:
     QString ComposeName;
     QString ProgramName;
     TProgramRights Rights;
+    // The fields the window offers to its print templates and charts.
+    TPrintFieldsArray PrintFields;
 
     // The window's handlers. A derived window overrides them and calls the
     // base's first; the base binds them to the companion once, in FormCreate.

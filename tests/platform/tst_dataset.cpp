@@ -192,6 +192,35 @@ void TestDataSet::reorderAndHideFields() {
     QCOMPARE(name->DisplayFormat, QStringLiteral("0.00"));
     QVERIFY(name->ReadOnly);
     QCOMPARE(name->Alignment, Qt::Alignment(Qt::AlignRight));
+
+    // Persistent fields: declared and arranged while closed, bound by name at
+    // the opening, their order kept across reopens; a result column without a
+    // field comes after them, a declared field the result lacks is dropped.
+    auto p = fx.query(
+        QStringLiteral("SELECT USE_ID, USE_NAME, NOTE, SYS_USER FROM SYS_USER_TABLE ORDER BY USE_ID"));
+    for (const char* field : {"USE_ID", "USE_NAME", "NOTE", "GONE"})
+        p->DeclareDataField(QLatin1String(field), ftString, 20);
+    TField* calc = p->AddCalculatedField(QStringLiteral("EXTRA"), ftString, 10);
+    p->MoveField(calc, 1);
+    p->MoveField(p->FieldByName(QStringLiteral("NOTE")), 0);
+    TField* declaredName = p->FieldByName(QStringLiteral("USE_NAME"));
+    declaredName->SetVisible(false);
+    p->KeepFieldOrder = true;
+    auto fieldOrder = [&] {
+        QStringList names;
+        for (int i = 0; i < p->FieldCount(); ++i)
+            names << p->Fields(i)->FieldName();
+        return names;
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        p->Open();
+        QCOMPARE(fieldOrder(), (QStringList{"NOTE", "USE_ID", "EXTRA", "USE_NAME", "SYS_USER"}));
+        QCOMPARE(p->FieldByName(QStringLiteral("USE_NAME")), declaredName);
+        QVERIFY(!declaredName->Visible());
+        QCOMPARE(declaredName->AsString(), QStringLiteral("张三"));
+        p->Close();
+    }
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, p->DeclareDataField(QStringLiteral("NOTE"), ftString, 20));
 }
 
 void TestDataSet::navigationAtBothEnds() {

@@ -106,6 +106,10 @@ void TDataSet::Open() {
     // kept with their settings (caption, format, visibility, alignment, Tag,
     // read-only), as persistent fields are, so pointers held elsewhere stay
     // valid and a window's field settings survive every reopen.
+    QStringList previousOrder;
+    if (KeepFieldOrder)
+        for (const auto& f : m_fields)
+            previousOrder << f->m_name.toUpper();
     std::vector<std::unique_ptr<TField>> previous;
     std::vector<std::unique_ptr<TField>> extra;
     for (auto& f : m_fields)
@@ -125,6 +129,15 @@ void TDataSet::Open() {
         throw;
     }
     m_reusable.clear();
+    if (!previousOrder.isEmpty()) {
+        // Known fields in their former order, the others after them as they came.
+        const auto rank = [&](const std::unique_ptr<TField>& f) {
+            const qsizetype at = previousOrder.indexOf(f->m_name.toUpper());
+            return at >= 0 ? at : previousOrder.size();
+        };
+        std::stable_sort(m_fields.begin(), m_fields.end(),
+                         [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    }
     m_cellsOffset = UINT64_MAX;
     m_calcRow = -2;
     m_lookupIndex.clear();
@@ -181,6 +194,16 @@ TField* TDataSet::AddDataField(const QString& name, TFieldType type, int size, c
     m_fields.insert(m_fields.begin() + m_dataFieldCount, std::move(f));
     ++m_dataFieldCount;
     return raw;
+}
+
+TField* TDataSet::DeclareDataField(const QString& name, TFieldType type, int size) {
+    if (Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    if (FindField(name))
+        DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name));
+    m_fields.push_back(std::make_unique<TField>(this, name, type, size, fkData));
+    DataEvent(TDataEvent::LayoutChange);
+    return m_fields.back().get();
 }
 
 TField* TDataSet::AddCalculatedField(const QString& name, TFieldType type, int size) {

@@ -104,6 +104,16 @@ public:
                            TDataSet* lookupDataSet, const QString& lookupKeyFields,
                            const QString& lookupResultField);
     void MoveField(TField* field, int index);
+    // Persistent fields: declares a data field before the data set opens, so
+    // that its place and settings can be arranged while it is closed. The
+    // opening binds it to the result column of the same name; a declared field
+    // the result lacks is dropped then. Only while the data set is closed.
+    TField* DeclareDataField(const QString& name, TFieldType type, int size);
+    // When set, every opening keeps the fields in the order they stood before
+    // (declared, moved or left by the last opening); result columns without a
+    // field follow them in column order. Off: data fields come in column
+    // order, calculated and lookup fields after them.
+    bool KeepFieldOrder = false;
 
     // ---- navigation
     void First();

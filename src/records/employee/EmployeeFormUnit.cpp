@@ -1,0 +1,587 @@
+#include "records/employee/EmployeeFormUnit.h"
+
+#include "Fun/AppException.h"
+#include "Fun/QZFun.h"
+#include "Fun/QZPickLists.h"
+#include "Fun/QZShell.h"
+#include "Fun/QZShellData.h"
+#include "Fun/Shared.h"
+#include "component/QZ3DLabelUnit.h"
+#include "component/QZFindFormUnit.h"
+#include "component/QZGridCells.h"
+#include "component/QZNDBGridUnit.h"
+#include "component/QZTreeViewUnit.h"
+#include "component/SelectDeptFormUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/Installer.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
+#include "records/employee/EmployeeColumns.h"
+#include "records/employee/EmployeeLayoutRows.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
+const QString kRootId = QStringLiteral("G001");
+const QString kServing = QStringLiteral("在职员工");
+const QString kDeparted = QStringLiteral("离职员工");
+const QString kFindCaption = QStringLiteral("查找条件：");
+// The window's design size, used when the main window's client size is unknown.
+constexpr int kDesignWidth = 1011;
+constexpr int kDesignHeight = 651;
+
+QToolButton* stripButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& caption) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    row->addWidget(b);
+    return b;
+}
+
+TCheckData uniqueRule(const char* field, const char* selected, const QString& message) {
+    TCheckData rule;
+    rule.Fields[0] = {QLatin1String(field), QLatin1String(field), {}, {}, QStringLiteral("C")};
+    rule.KeyField = QLatin1String(field);
+    rule.SqlPrefix = QStringLiteral("SELECT ") + QLatin1String(selected) +
+                     QStringLiteral(" FROM QZ_EMPLOYEE_TABLE WHERE ");
+    rule.Message = message;
+    rule.MustBeUnique = true;
+    return rule;
+}
+
+TInsertData insertRule(const char* field, const char* rule, const QString& value = QString(), int width = 0,
+                       const QString& prefix = QString()) {
+    TInsertData d;
+    d.FieldName = QLatin1String(field);
+    d.Rule = QLatin1String(rule);
+    d.Value = value;
+    d.Width = width;
+    d.Prefix = prefix;
+    return d;
+}
+
+} // namespace
+
+const QColor TEmployeeForm::MarkColor(255, 210, 255);
+
+TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
+    setObjectName(QStringLiteral("EmployeeForm"));
+    setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
+    resize(kDesignWidth, kDesignHeight);
+
+    // The tool bar as this window uses it: the record commands come with the
+    // editor, the commands and the templates; until then they stay hidden.
+    for (QToolButton* b : {button_add, button_edit, button_delete, button_save, button_cancel, button_check,
+                           button_print, button_close, Button_Other})
+        b->setVisible(false);
+    for (QToolButton* b : {button_First, button_Prior, button_next, button_Last})
+        b->setVisible(true);
+    Button_Other->setText(QStringLiteral("设 置"));
+    button_check->setText(QStringLiteral("移动"));
+    button_close->setText(QStringLiteral("审核"));
+    button_closeNew = new QToolButton(ToolBar1);
+    button_closeNew->setObjectName(QStringLiteral("button_closeNew"));
+    button_closeNew->setText(QStringLiteral("关闭F12"));
+    button_closeNew->setMinimumSize(49, 51);
+    button_closeNew->setAutoRaise(true);
+    button_closeNew->setCursor(Qt::PointingHandCursor);
+    button_closeNew->setFocusPolicy(Qt::NoFocus);
+    if (auto* row = qobject_cast<QHBoxLayout*>(ToolBar1->layout()))
+        row->insertWidget(row->indexOf(button_close) + 1, button_closeNew);
+
+    auto* body = new QHBoxLayout(Panel1);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(2);
+
+    // The tree's side: the state switch above the tree.
+    Panel2 = new QWidget(Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedWidth(200);
+    auto* left = new QVBoxLayout(Panel2);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(2);
+    SpeedButton1 = new QToolButton(Panel2);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("显示在职员工"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setCursor(Qt::PointingHandCursor);
+    SpeedButton1->setStyleSheet(QStringLiteral("color: blue;"));
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    left->addWidget(SpeedButton1);
+    QZTreeView = new TQZTreeView(Panel2);
+    QZTreeView->setObjectName(QStringLiteral("QZTreeView"));
+    QZTreeView->setCursor(Qt::PointingHandCursor);
+    QZTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    left->addWidget(QZTreeView, 1);
+    body->addWidget(Panel2);
+
+    // The list's side: the find caption, the grid and the strip below it.
+    auto* right = new QWidget(Panel1);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    QZ3DLabel1 = new TQZ3DLabel(right);
+    QZ3DLabel1->setObjectName(QStringLiteral("QZ3DLabel1"));
+    QZ3DLabel1->SetCaption(kFindCaption);
+    QZ3DLabel1->SetAlignment(taCenter);
+    QZ3DLabel1->setFixedHeight(22);
+    column->addWidget(QZ3DLabel1, 0, Qt::AlignHCenter);
+    GridStack = new QStackedWidget(right);
+    DBGrid1 = new TQZNDBGrid(GridStack);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->FooterColor = QColor(Qt::yellow);
+    QFont gridFont = DBGrid1->font();
+    gridFont.setFamily(QStringLiteral("隶书"));
+    DBGrid1->setFont(gridFont);
+    PanelShow = new QLabel(QStringLiteral("正在处理数据......"), GridStack);
+    PanelShow->setObjectName(QStringLiteral("PanelShow"));
+    PanelShow->setAlignment(Qt::AlignCenter);
+    GridStack->addWidget(DBGrid1);
+    GridStack->addWidget(PanelShow);
+    GridStack->setCurrentWidget(DBGrid1);
+    column->addWidget(GridStack, 1);
+    // The strip of the related windows stays centred under the grid; each
+    // button comes with the window it opens.
+    Panel6 = new QWidget(right);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    auto* strip = new QHBoxLayout(Panel6);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addStretch();
+    SpeedButton5 = stripButton(Panel6, strip, "SpeedButton5", QStringLiteral("员工附注"));
+    SpeedButton4 = stripButton(Panel6, strip, "SpeedButton4", QStringLiteral("员工简历"));
+    SpeedButton3 = stripButton(Panel6, strip, "SpeedButton3", QStringLiteral("相关图片资料"));
+    SpeedButton2 = stripButton(Panel6, strip, "SpeedButton2", QStringLiteral("相关电子文档资料"));
+    SpeedButton6 = stripButton(Panel6, strip, "SpeedButton6", QString());
+    SpeedButton7 = stripButton(Panel6, strip, "SpeedButton7", QString());
+    strip->addStretch();
+    for (QToolButton* b :
+         {SpeedButton5, SpeedButton4, SpeedButton3, SpeedButton2, SpeedButton6, SpeedButton7})
+        b->setVisible(false);
+    Panel6->setVisible(false);
+    column->addWidget(Panel6);
+    body->addWidget(right, 1);
+
+    // The department names the list looks up.
+    QyDept = new TQuery;
+    QyDept->Name = QStringLiteral("QyDept");
+    QyDept->Owner = this;
+    QyDept->DatabaseName = kProgramDatabaseName;
+    QyDept->SQL = QStringList{QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE")};
+
+    // The list query: the employee table, written by COMPANY_ID and EMPLOYEE_RECORD_ID.
+    Query->SetTableName(kTable);
+    UpdateSQL1->SetForTable(kTable, {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID")});
+    DeclareEmployeeListFields(*Query, QyDept);
+    DS->ButtonNew = button_check;
+    DS->ButtonCheck = nullptr;
+    DS->OnStateChange = [this](TDataSource*) { DSStateChange(); };
+
+    // The field layout, written by FIELD_NAME.
+    QyFieldName = new TQZQuery(this);
+    QyFieldName->Name = QStringLiteral("QyFieldName");
+    QyFieldName->DatabaseName = kProgramDatabaseName;
+    QyFieldName->SQL = QStringList{kEmployeeLayoutSql};
+    QyFieldNameUpdate = new TUpdateSQL;
+    QyFieldNameUpdate->SetForTable(QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"),
+                                   {QStringLiteral("FIELD_NAME")});
+    QyFieldName->SetCachedUpdates(true);
+    QyFieldName->UpdateObject = QyFieldNameUpdate;
+
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->Caption = QStringLiteral("员工资料");
+    FindFormDialog->SqlType = urStandard;
+    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& field) {
+        FindFormDialogPopupWindow(value, id, field);
+    };
+
+    DBGrid1->OnApplyCellAttr = [this](TField* f, TCellStyle& s, bool selected) {
+        DBGrid1ApplyCellAttr(f, s, selected);
+    };
+    DBGrid1->SetDataSource(DS);
+    Query->DBNGride = DBGrid1;
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this] { GuardedCall([this] { DBGrid1->RestoreUserLayout(); }); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    QZTreeView->OnExpanding = [this](QTreeWidgetItem* node, bool& allow) {
+        QZTreeViewExpanding(node, allow);
+    };
+    QZTreeView->OnChange = [this](QTreeWidgetItem* node) { QZTreeViewChange(node); };
+    bindClick(button_find, [this] { button_findClick(); });
+    bindClick(button_closeNew, [this] { button_closeNewClick(); });
+    bindClick(SpeedButton1, [this] { SpeedButton1Click(); });
+}
+
+TEmployeeForm::~TEmployeeForm() {
+    delete QyDept;
+    delete QyFieldName;
+    delete QyFieldNameUpdate;
+}
+
+void TEmployeeForm::FormCreate() {
+    // A module window fills the main window's client area.
+    const TShared& s = Shared();
+    if (s.MainClientHeight > 35 && s.MainClientWidth > 10)
+        setFixedSize(s.MainClientWidth - 10, s.MainClientHeight - 35);
+    else
+        setFixedSize(kDesignWidth, kDesignHeight);
+    TQZDForm::FormCreate();
+    FieldsData.assign(48, TFieldsData{});
+    ListPrintFields.assign(48, TPrintFields{});
+    RegisterPrintFields.assign(100, TPrintFields{});
+
+    DBGrid1->ShowEmptyRows = true;
+    DBGrid1->FormName = QStringLiteral("EmployeeForm");
+    DBGrid1->LayoutTable = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
+    DBGrid1->DatabaseName = kProgramDatabaseName;
+    DBGrid1->UserId = s.CurrentUserID;
+    DBGrid1->SetSaveColumnOrder(true);
+    DBGrid1->SetFooterSumsActive(true);
+
+    SpeedButton6->setText(s.TimeCardTitle + QStringLiteral("资料"));
+    SpeedButton7->setText(s.RewardsTitle + QStringLiteral("资料"));
+
+    CheckData = {uniqueRule("EMPLOYEE_ID", "EMPLOYEE_ID", QStringLiteral("员工编号重复")),
+                 uniqueRule("EMPLOYEE_NAME", "EMPLOYEE_NAME", QString()),
+                 uniqueRule("EMPLOYEE_CARD_ID", "EMPLOYEE_ID", QString()),
+                 uniqueRule("EMPLOYEE_RECORD_ID", "EMPLOYEE_RECORD_ID", QStringLiteral("纪录编号重复"))};
+    CheckData[CheckEmployeeName].SkipWhenEmpty = true;
+    CheckData[CheckCardId].SkipWhenEmpty = true;
+    CheckData[CheckRecordId].CheckAlways = true;
+    recomposeCheckMessages();
+    Query->SetCheckData(&CheckData);
+
+    SortCaptions.clear();
+    SortFieldNames.clear();
+    ComposeName = QStringLiteral("人事管理");
+    ProgramName = QStringLiteral("员工资料录入编辑");
+    openFieldLayout();
+    FindCaption = kFindCaption;
+
+    FindFormDialog->ColorOnFocus = s.FocusColor;
+    FindFormDialog->ColorNotOnFocus = s.EditColor;
+    FindFormDialog->Color = s.EditColor;
+    FindFormDialog->AllDataSql = kTable;
+    AutoEmployeeId = GetYesNoOption(kOptionEmployeeNumber);
+
+    QyDept->Open();
+    ArrangeGridFields();
+    InitColumnDescriptors();
+
+    QZTreeView->HookEvents();
+    TreeChangeMuted = true;
+    CurrentDeptId = kRootId;
+    QZTreeView->RootName = s.CompanyName.isEmpty() ? QStringLiteral("单位部门") : s.CompanyName;
+    QZTreeView->RootId = kRootId;
+    QZTreeView->DataBaseName = kProgramDatabaseName;
+    // The company node shows its expand mark until it is first opened.
+    QZTreeView->SetNodeQuery(TQZTreeView::CountQuery, {.KeyType = QStringLiteral("A")});
+}
+
+void TEmployeeForm::openFieldLayout() {
+    QyFieldName->Open();
+    if (!QyFieldName->IsEmpty())
+        return;
+    // All twenty rows or none: a failure leaves the table empty, and the next
+    // opening seeds it again.
+    TDatabase* db = TDatabase::Find(kProgramDatabaseName);
+    if (!db)
+        throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
+    try {
+        TTransaction transaction(*db);
+        SeedDefaultEmployeeLayout(*QyFieldName);
+        transaction.Commit();
+    } catch (...) {
+        QyFieldName->Close();
+        QyFieldName->Open();
+        throw;
+    }
+}
+
+void TEmployeeForm::FormShow() {
+    TQZDForm::FormShow();
+    const TShared& s = Shared();
+    InsertData = {insertRule("EMPLOYEE_RECORD_ID", "T", QString(), 12, QStringLiteral("E")),
+                  insertRule("CREATE_NAME", "A", s.CurrentUserName),
+                  insertRule("CREATE_DATE", "A", s.TodayText),
+                  insertRule("EMPLOYEE_ORDER_ID", "C", QString(), 5)};
+    if (AutoEmployeeId)
+        InsertData.push_back(insertRule("EMPLOYEE_ID", "C", QString(), 5));
+    InsertData.push_back(insertRule("EMPLOYEE_TYPE", "A", kServing));
+    Query->SetInsertData(&InsertData);
+    EditData = {{QStringLiteral("EDIT_NAME"), QString(), s.CurrentUserName},
+                {QStringLiteral("EDIT_DATE"), QString(), s.TodayText}};
+    Query->SetEditData(&EditData);
+    EmployeeState = kServing;
+    if (!s.IsSystemUser)
+        Button_Other->setVisible(false);
+    QZTreeView->CreateRootNode();
+    if (QTreeWidgetItem* first = QZTreeView->RootNode())
+        QZTreeView->setCurrentItem(first);
+    RefreshEmployeeQuery();
+}
+
+void TEmployeeForm::FormActivate() {
+    Shared().CurrentProgramNo = 19;
+}
+
+// ---------------------------------------------------------------- the list
+
+void TEmployeeForm::RefreshEmployeeQuery() {
+    TreeChangeMuted = false;
+    bool disabled = false;
+    // Whatever happened, the list's controls work again and the caption shows.
+    auto finish = [&] {
+        if (disabled)
+            Query->EnableControls();
+        QZ3DLabel1->SetCaption(FindCaption);
+        QZ3DLabel1->setFixedWidth(782);
+    };
+    try {
+        if (!(Query->Active() && LoadedDeptId == CurrentDeptId)) {
+            const QTreeWidgetItem* node = QZTreeView->currentItem();
+            const int level = node ? TQZTreeView::NodeLevel(node) : 0;
+            const QString dept = level > 0 ? BuildDeptSubtreeCondition(CurrentDeptId, level) : QString();
+            LoadedDeptId = CurrentDeptId;
+            BaseSql = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE ");
+            Query->DisableControls();
+            disabled = true;
+            QString text = BaseSql;
+            if (!dept.isEmpty() && !FindCondition.isEmpty())
+                text += QStringLiteral(" WHERE ") + FindCondition + QStringLiteral(" AND ") + dept;
+            else if (!dept.isEmpty())
+                text += QStringLiteral(" WHERE ") + dept;
+            else if (!FindCondition.isEmpty())
+                text += QStringLiteral(" WHERE ") + FindCondition;
+            if (OrderBySql.isEmpty() && SortCaptions.size() > 1)
+                ChooseSortOrder(SortCaptions, SortFieldNames, QString(), OrderBySql,
+                                QStringLiteral("排序方式选择"));
+            if (OrderBySql.isEmpty())
+                OrderBySql = kEmployeeDefaultOrder;
+            text += (text.contains(QLatin1String(" WHERE ")) ? QStringLiteral(" AND EMPLOYEE_TYPE = ")
+                                                             : QStringLiteral(" WHERE EMPLOYEE_TYPE = ")) +
+                    QuotedStr(EmployeeState) + OrderBySql;
+            Query->Close();
+            // The department names may have changed since the last load.
+            QyDept->Close();
+            QyDept->Open();
+            Query->SQL = QStringList{text};
+            Query->Open();
+            for (const char* shown :
+                 {"EMPLOYEE_ID", "EMPLOYEE_NAME", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"})
+                if (TField* f = Query->FindField(QLatin1String(shown)))
+                    f->SetVisible(true);
+            Query->EnableControls();
+            disabled = false;
+            if (Query->Active()) {
+                DBGrid1->ClearSetupGuard();
+                DBGrid1->ApplyFieldsData();
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TEmployeeForm::ArrangeGridFields() {
+    ::ArrangeGridFields(*Query, *QyFieldName);
+    BaseSql = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE ");
+}
+
+void TEmployeeForm::InitColumnDescriptors() {
+    TEmployeeColumnSet set;
+    set.FieldsData = &FieldsData;
+    set.ListPrintFields = &ListPrintFields;
+    set.RegisterPrintFields = &RegisterPrintFields;
+    set.SortCaptions = &SortCaptions;
+    set.SortFieldNames = &SortFieldNames;
+    TFieldsData dept;
+    dept.FieldName = QStringLiteral("COMPANY_DEPT_NAME");
+    dept.DisplayLabel = QStringLiteral("任职部门");
+    dept.DisplayWidth = 20;
+    dept.DataKind = QStringLiteral("C");
+    dept.Visible = true;
+    set.LeadingEntries = {dept};
+    ::InitColumnDescriptors(*QyFieldName, set);
+    recomposeCheckMessages();
+    Query->SetFieldsData(&FieldsData);
+    DBGrid1->SetFieldsData(&FieldsData);
+    FindFormDialog->SetFieldsData(FieldsData);
+}
+
+void TEmployeeForm::BuildColumnDescriptors() {
+    InitColumnDescriptors();
+}
+
+void TEmployeeForm::TypeLetterOfFieldType(const QString& fieldType, QString& letter) {
+    ::TypeLetterOfFieldType(fieldType, letter);
+}
+
+void TEmployeeForm::StoreColumnCaption(const QString& column, const QString& caption) {
+    ::StoreColumnCaption(column, caption);
+}
+
+void TEmployeeForm::recomposeCheckMessages() {
+    if (CheckData.size() <= CheckCardId)
+        return;
+    CheckData[CheckCardId].Message = Shared().EmployeeCardIdCaption + QStringLiteral("重复");
+    CheckData[CheckEmployeeName].Message = Shared().EmployeeNameCaption + QStringLiteral("重复");
+}
+
+void TEmployeeForm::RelayoutAfterDesign() {
+    GridStack->setCurrentWidget(PanelShow);
+    QyFieldName->Close();
+    QyFieldName->Open();
+    Query->Close();
+    DBGrid1->ResetLayoutForAllUsers();
+    DBGrid1->ClearSetupGuard();
+    ArrangeGridFields();
+    InitColumnDescriptors();
+    RefreshEmployeeQuery();
+    GridStack->setCurrentWidget(DBGrid1);
+}
+
+// ---------------------------------------------------------------- tree
+
+void TEmployeeForm::QZTreeViewChange(QTreeWidgetItem* node) {
+    if (node) {
+        CurrentDeptId = QZTreeView->GetNodeId(node);
+        if (!TreeChangeMuted)
+            RefreshEmployeeQuery();
+    } else {
+        Query->Close();
+        CurrentDeptId = kRootId;
+    }
+}
+
+void TEmployeeForm::QZTreeViewExpanding(QTreeWidgetItem* node, bool&) {
+    SetDeptLevelQueries(QZTreeView, node, kRootId);
+}
+
+// ---------------------------------------------------------------- find and state
+
+void TEmployeeForm::button_findClick() {
+    if (!FindFormDialog->Execute())
+        return;
+    QString condition;
+    if (!FindFormDialog->GetAllData())
+        condition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
+    FindCondition = condition;
+    QString description;
+    FindFormDialog->GetConditionText(description);
+    FindCaption = kFindCaption + description;
+    LoadedDeptId.clear();
+    OrderBySql.clear();
+    RefreshEmployeeQuery();
+}
+
+void TEmployeeForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName) {
+    TPickListKind kind;
+    int n = 0;
+    if (FindPickListColumn(fieldName, kind, n) && kind == TPickListKind::Employee) {
+        PickTextFieldValue(kind, n, value, id, Shared().EmployeeTextFieldCaption[n]);
+        return;
+    }
+    if (fieldName == QLatin1String("EMPLOYEE_BIRTHDAY_FIND"))
+        PickMonthDayCondition(value, id, QStringLiteral("EMPLOYEE_BIRTHDAY"), Shared().DatabaseSqlType);
+}
+
+void TEmployeeForm::SpeedButton1Click() {
+    QString state;
+    switch (ChooseOneOfTwo(QStringLiteral("显示在职员工"), QStringLiteral("显示离职员工"),
+                           QStringLiteral("操作选择窗口"))) {
+    case 1:
+        state = kServing;
+        SpeedButton1->setText(QStringLiteral("显示在职员工"));
+        break;
+    case 2:
+        state = kDeparted;
+        SpeedButton1->setText(QStringLiteral("显示离职员工"));
+        break;
+    default:
+        return;
+    }
+    if (state == EmployeeState)
+        return;
+    EmployeeState = state;
+    LoadedDeptId.clear();
+    OrderBySql.clear();
+    RefreshEmployeeQuery();
+}
+
+// ---------------------------------------------------------------- grid, state, keys
+
+void TEmployeeForm::DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected) {
+    if (!field || !field->DataSet())
+        return;
+    const TField* type = field->DataSet()->FindField(QStringLiteral("EMPLOYEE_TYPE"));
+    if (!type || type->AsString() == EmployeeState)
+        return;
+    // A cell on the window's own or the selection colour keeps it and shows the
+    // mark in its text; a cell of a colour of its own takes the mark as background.
+    const QColor base = DBGrid1->palette().color(QPalette::Base);
+    if (selected || style.Brush.style() == Qt::NoBrush || style.Brush.color() == base) {
+        style.FontColor = MarkColor;
+    } else {
+        style.Brush = MarkColor;
+        style.FontColor = DBGrid1->palette().color(QPalette::WindowText);
+    }
+}
+
+void TEmployeeForm::DSStateChange() {
+    button_close->setEnabled(button_add->isEnabled());
+}
+
+void TEmployeeForm::button_closeNewClick() {
+    close();
+}
+
+void TEmployeeForm::button_deleteClick() {
+    const QString kind = Query->Active() && !Query->IsEmpty()
+                             ? Query->FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->AsString()
+                             : QString();
+    const QString id = Query->Active() && !Query->IsEmpty()
+                           ? Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString()
+                           : QString();
+    TQZDForm::button_deleteClick();
+    DeleteEmployeePhotoFile(kind, id);
+}
+
+void TEmployeeForm::DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId) {
+    if (pictureKind.isEmpty() || recordId.isEmpty())
+        return;
+    const QString file = Shared().DatabaseFolder + QLatin1Char('/') + recordId;
+    if (QFile::exists(file))
+        QFile::remove(file);
+}
+
+void TEmployeeForm::FormKeyDown(QKeyEvent* event) {
+    // Only a shown, enabled button with a handler answers its key.
+    const std::pair<int, QToolButton*> keys[] = {{Qt::Key_F5, button_add},       {Qt::Key_F7, button_delete},
+                                                 {Qt::Key_F9, button_cancel},    {Qt::Key_F8, button_save},
+                                                 {Qt::Key_F12, button_closeNew}, {Qt::Key_F6, button_edit},
+                                                 {Qt::Key_F10, button_find},     {Qt::Key_F11, button_print}};
+    for (const auto& [key, button] : keys) {
+        if (event->key() != key)
+            continue;
+        if (button && button->isEnabled() && !button->isHidden())
+            button->click();
+        return;
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// TEmployeeForm ("员工资料录入编辑窗口"): the module window of the employee
+// register. At the left the department tree; at the right the employees of the
+// selected department and of every department below it, in one employment
+// state ("在职员工" or "离职员工"), narrowed by an optional find condition and
+// sorted as the user chose. Its columns, footers, find fields, sort choices and
+// print fields come from the organisation's field layout
+// (SYS_EMPLOYEE_FIELD_TABLE), which the window seeds with the default rows
+// when it finds the table empty.
+
+#include "component/QZBaseFormUnit.h"
+
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QStackedWidget;
+class QTreeWidgetItem;
+class TFindFormDialog;
+class TQZ3DLabel;
+class TQZNDBGrid;
+class TQZTreeView;
+class TQuery;
+struct TCellStyle;
+
+class TEmployeeForm : public TQZDForm {
+    Q_OBJECT
+public:
+    explicit TEmployeeForm(QWidget* parent = nullptr);
+    ~TEmployeeForm() override;
+
+    // ---- controls
+    QWidget* Panel2;           // the tree's side
+    QToolButton* SpeedButton1; // the employment-state switch
+    TQZTreeView* QZTreeView;
+    TQZ3DLabel* QZ3DLabel1;    // the find caption
+    QStackedWidget* GridStack; // the grid, or PanelShow while the window lays itself out
+    TQZNDBGrid* DBGrid1;       //
+    QLabel* PanelShow;         // "正在处理数据......"
+    QWidget* Panel6;           // the strip of the related windows, centred below the grid
+    QToolButton *SpeedButton5, *SpeedButton4, *SpeedButton3, *SpeedButton2, *SpeedButton6, *SpeedButton7;
+    QToolButton* button_closeNew; // "关闭F12"
+    TFindFormDialog* FindFormDialog;
+
+    // The field layout and the department names the list looks up.
+    TQZQuery* QyFieldName;
+    TUpdateSQL* QyFieldNameUpdate;
+    TQuery* QyDept;
+
+    // ---- window state
+    TFieldsDataArray FieldsData;
+    TPrintFieldsArray ListPrintFields;
+    TPrintFieldsArray RegisterPrintFields;
+    QStringList SortCaptions, SortFieldNames;
+    TCheckDataArray CheckData;
+    TInsertDataArray InsertData;
+    TEditDataArray EditData;
+    QString BaseSql;
+    QString OrderBySql;    // " ORDER BY ...", or empty until chosen
+    QString FindCondition; // "(" + lines + ")", or empty
+    QString FindCaption;   // "查找条件：" + the find description
+    QString CurrentDeptId; // the selected node's COMPANY_ID; "G001" for the company
+    QString LoadedDeptId;  // the department of the last load; emptied to force one
+    QString EmployeeState; // "在职员工" or "离职员工"
+    bool AutoEmployeeId = false;
+    bool TreeChangeMuted = false;
+
+    // The indexes of the check rules.
+    enum { CheckEmployeeId = 0, CheckEmployeeName = 1, CheckCardId = 2, CheckRecordId = 3 };
+
+    // ---- handlers
+    void FormCreate() override;
+    void FormShow() override;
+    void FormActivate() override;
+    void QZTreeViewChange(QTreeWidgetItem* node);
+    void QZTreeViewExpanding(QTreeWidgetItem* node, bool& allowExpansion);
+    void button_findClick();
+    void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
+    void SpeedButton1Click();
+    void DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
+    void DSStateChange();
+    void button_closeNewClick();
+    void button_deleteClick() override;
+
+    // ---- own operations
+    // Loads the list for the selected department, state, find condition and
+    // order; nothing is reloaded while the department stays the one loaded.
+    void RefreshEmployeeQuery();
+    // The layout routines, on this window's queries and arrays.
+    void ArrangeGridFields();
+    void InitColumnDescriptors();
+    void BuildColumnDescriptors();
+    static void TypeLetterOfFieldType(const QString& fieldType, QString& letter);
+    static void StoreColumnCaption(const QString& column, const QString& caption);
+    // After the layout designer changed the layout: every user's saved
+    // columns of the grid go, the layout is read again and the list reloaded.
+    void RelayoutAfterDesign();
+    // Removes the photo file of a deleted employee (a kind is stored only for
+    // an employee with a photo).
+    static void DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId);
+
+    // The mark colour of rows whose state changed after the list was loaded.
+    static const QColor MarkColor;
+
+protected:
+    void FormKeyDown(QKeyEvent* event) override;
+
+private:
+    // Opens the layout query and writes the default rows into an empty table.
+    void openFieldLayout();
+    void recomposeCheckMessages();
+};

@@ -1,0 +1,504 @@
+// The employee list as its user works it: the employees of a department and
+// of every department below it, in one state, narrowed by a find; the sort
+// chooser at the first load and after a find or a state switch; the layout
+// seeded once and turned into columns, sort choices and captions; the order
+// of the columns kept across every reload; the re-layout after the designer.
+
+#include "DbTestUtil.h"
+#include "Fun/QZFun.h"
+#include "Fun/Shared.h"
+#include "TestEnv.h"
+#include "WindowTestUtil.h"
+#include "component/QZ3DLabelUnit.h"
+#include "component/QZComboUnit.h"
+#include "component/QZEditUnit.h"
+#include "component/QZFindFormUnit.h"
+#include "component/QZGridCells.h"
+#include "component/QZNDBGridUnit.h"
+#include "component/QZTreeViewUnit.h"
+#include "platform/db/Installer.h"
+#include "platform/db/SqlText.h"
+#include "records/employee/EmployeeFormUnit.h"
+#include "records/employee/EmployeeLayoutRows.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString kServing = QStringLiteral("在职员工");
+const QString kDeparted = QStringLiteral("离职员工");
+
+// A logged-on user with every right of the employee window, a three-level
+// department tree and employees of both states:
+//   001 销售部 ── 001001 华东区 ── 001001001 南京组
+//            └── 001002 华北区
+//   002 生产部
+struct Fixture : WindowFixture {
+    Fixture() {
+        Shared().CurrentUserID = QStringLiteral("U01");
+        Shared().CurrentUserName = QStringLiteral("张三");
+        Shared().CompanyName = QStringLiteral("青竹公司");
+        db->Execute(QStringLiteral(
+            "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, "
+            "PRINT_RIGHT) "
+            "SELECT 'U01', P.COMPOSE_ID, P.PROGRAM_ID, '是', '是', '是' FROM SYS_PROGRAM_TABLE P, "
+            "SYS_COMPOSE_TABLE C WHERE P.COMPOSE_ID = C.COMPOSE_ID AND C.COMPOSE_NAME = '人事管理' "
+            "AND P.PROGRAM_NAME = '员工资料录入编辑'"));
+        for (const auto& [id, parent, order, name] :
+             {std::tuple{"001", "G001", 1, "销售部"}, std::tuple{"001001", "001", 1, "华东区"},
+              std::tuple{"001001001", "001001", 1, "南京组"}, std::tuple{"001002", "001", 2, "华北区"},
+              std::tuple{"002", "G001", 2, "生产部"}})
+            db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID, "
+                                       "COMPANY_NAME) VALUES (%1, %2, %3, %4)")
+                            .arg(QuotedStr(QString::fromUtf8(id)), QuotedStr(QString::fromUtf8(parent)))
+                            .arg(order)
+                            .arg(QuotedStr(QString::fromUtf8(name))));
+        employee("A1", "张一", "001", kServing);
+        employee("A2", "张二", "001001", kServing);
+        employee("A3", "李三", "001001001", kServing);
+        employee("A4", "王四", "001002", kServing);
+        employee("A5", "赵五", "002", kServing);
+        employee("A6", "张六", "001001", kDeparted);
+    }
+    void employee(const QString& id, const QString& name, const QString& dept, const QString& state) {
+        db->Execute(
+            QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                           "EMPLOYEE_NAME, EMPLOYEE_TYPE, EMPLOYEE_ORDER_ID, EMPLOYEE_NUMBER_FIELD1) "
+                           "VALUES (%1, %2, %3, %4, %5, %6, 10)")
+                .arg(QuotedStr(dept), QuotedStr(QStringLiteral("E") + id), QuotedStr(id), QuotedStr(name),
+                     QuotedStr(state), QuotedStr(QStringLiteral("0000") + id.right(1))));
+    }
+    int count(const QString& sql) { return Scalar(*db, sql).toInt(); }
+};
+
+TFormPtr<TEmployeeForm> openForm() {
+    TFormPtr<TEmployeeForm> form = TQZBaseForm::Create<TEmployeeForm>(nullptr);
+    showAndFocus(form.get());
+    return form;
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text) {
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+// Opens the tree along the names and selects the last node (the company for none).
+void chooseNode(TEmployeeForm& form, const QStringList& path) {
+    QTreeWidgetItem* node = form.QZTreeView->RootNode();
+    for (const QString& name : path) {
+        node->setExpanded(true);
+        node = childNamed(node, name);
+        QVERIFY2(node, qPrintable(name));
+    }
+    form.QZTreeView->setCurrentItem(node);
+}
+
+QStringList listedIds(TEmployeeForm& form) {
+    QStringList ids;
+    TDataSet* q = form.Query;
+    for (int r = 0; r < q->RecordCount(); ++r)
+        ids << q->ReadRow(r, [&] { return q->FieldByName(QStringLiteral("EMPLOYEE_ID"))->AsString(); });
+    ids.sort();
+    return ids;
+}
+
+// The fields of the grid's shown columns, left to right.
+QStringList shownColumns(TEmployeeForm& form) {
+    QStringList names;
+    QHeaderView* header = form.DBGrid1->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (header->isSectionHidden(logical))
+            continue;
+        if (TField* f = form.DBGrid1->ColumnField(logical))
+            names << f->FieldName();
+    }
+    return names;
+}
+
+// A find of one condition, entered as the user would.
+void scriptFind(ScriptedUi& ui, const QString& caption, const QString& relation, const QString& value) {
+    ui.ModalSteps << [=](QDialog& d) {
+        auto* form = qobject_cast<TQZFindForm*>(&d);
+        QVERIFY(form);
+        form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(caption));
+        form->ComboBox2->setCurrentIndex(form->ComboBox2->findText(relation));
+        form->TextEdit->setText(value);
+        form->DownButton->click();
+        form->SureButton->click();
+    };
+}
+
+int sortRequests(const ScriptedUi& ui) {
+    int n = 0;
+    for (const auto& r : ui.ChoiceRequests)
+        n += r.Caption == QStringLiteral("排序方式选择");
+    return n;
+}
+
+const QStringList kDefaultColumns{"EMPLOYEE_ID",
+                                  "EMPLOYEE_NAME",
+                                  "COMPANY_DEPT_NAME",
+                                  "EMPLOYEE_SEX",
+                                  "EMPLOYEE_BIRTHDAY",
+                                  "EMPLOYEE_CARD_ID",
+                                  "EMPLOYEE_TEXT_FIELD1",
+                                  "EMPLOYEE_TEXT_FIELD2",
+                                  "EMPLOYEE_TEXT_FIELD3",
+                                  "EMPLOYEE_TEXT_FIELD4",
+                                  "EMPLOYEE_TEXT_FIELD5",
+                                  "EMPLOYEE_DATE_FIELD1",
+                                  "EMPLOYEE_TEXT_FIELD6",
+                                  "EMPLOYEE_DATE_FIELD2",
+                                  "EMPLOYEE_DATE_FIELD3",
+                                  "EMPLOYEE_TEXT_FIELD8",
+                                  "EMPLOYEE_NUMBER_FIELD1",
+                                  "EMPLOYEE_NUMBER_FIELD2",
+                                  "EMPLOYEE_NUMBER_FIELD3",
+                                  "EMPLOYEE_NUMBER_FIELD4",
+                                  "EMPLOYEE_TEXT_NOTE",
+                                  "EDIT_NAME",
+                                  "EDIT_DATE",
+                                  "CREATE_NAME",
+                                  "CREATE_DATE",
+                                  "EMPLOYEE_ORDER_ID"};
+
+} // namespace
+
+class TestEmployeeForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void listsTheChosenDepartmentStateAndFind_data();
+    void listsTheChosenDepartmentStateAndFind();
+    void reloadsOnlyWhenSomethingChanged();
+    void seedsTheDefaultLayoutOnceAndWhole();
+    void columnsSortChoicesAndCaptionsFollowTheLayout();
+    void layoutWithoutNameAndEmptyLayout();
+    void relayoutDropsEveryUsersGridLayout();
+    void findPicksAndMarkedRows();
+    void keys();
+};
+
+void TestEmployeeForm::listsTheChosenDepartmentStateAndFind_data() {
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("find"); // "" none, "*" all data, else a name that the name contains
+    QTest::addColumn<bool>("departed");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("company, serving")
+        << QStringList() << "" << false << QStringList{"A1", "A2", "A3", "A4", "A5"};
+    QTest::newRow("level 1 with its subtree")
+        << QStringList{"销售部"} << "" << false << QStringList{"A1", "A2", "A3", "A4"};
+    QTest::newRow("level 2: descendants in, sibling out")
+        << QStringList{"销售部", "华东区"} << "" << false << QStringList{"A2", "A3"};
+    QTest::newRow("level 3") << QStringList{"销售部", "华东区", "南京组"} << "" << false << QStringList{"A3"};
+    QTest::newRow("departed only when switched")
+        << QStringList{"销售部", "华东区"} << "" << true << QStringList{"A6"};
+    QTest::newRow("find inside the department")
+        << QStringList{"销售部"} << "张" << false << QStringList{"A1", "A2"};
+    QTest::newRow("find on the company") << QStringList() << "张" << false << QStringList{"A1", "A2"};
+    QTest::newRow("all data keeps department and state")
+        << QStringList{"销售部", "华东区"} << "*" << false << QStringList{"A2", "A3"};
+    QTest::newRow("find and departed") << QStringList() << "张" << true << QStringList{"A6"};
+}
+
+void TestEmployeeForm::listsTheChosenDepartmentStateAndFind() {
+    QFETCH(QStringList, path);
+    QFETCH(QString, find);
+    QFETCH(bool, departed);
+    QFETCH(QStringList, listed);
+    Fixture f;
+    auto form = openForm();
+    QCOMPARE(form->windowTitle(), QStringLiteral("员工资料录入编辑窗口"));
+    QCOMPARE(Shared().CurrentProgramNo, 19);
+    // The first show lists every serving employee; the chooser was cancelled.
+    QCOMPARE(listedIds(*form), (QStringList{"A1", "A2", "A3", "A4", "A5"}));
+    QCOMPARE(form->OrderBySql, QStringLiteral(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME"));
+    chooseNode(*form, path);
+    if (departed) {
+        f.ui.Choices << 2;
+        form->SpeedButton1->click();
+        QCOMPARE(form->SpeedButton1->text(), QStringLiteral("显示离职员工"));
+    }
+    if (find == QLatin1String("*")) {
+        f.ui.ModalSteps << [](QDialog& d) { qobject_cast<TQZFindForm*>(&d)->AllDataButton->click(); };
+        form->button_findClick();
+        QCOMPARE(form->FindCondition, QString());
+    } else if (!find.isEmpty()) {
+        scriptFind(f.ui, QStringLiteral("员工姓名"), QStringLiteral("相似"), find);
+        form->button_findClick();
+        QVERIFY(form->FindCaption.startsWith(QStringLiteral("查找条件：")));
+        QCOMPARE(form->QZ3DLabel1->Caption(), form->FindCaption);
+    }
+    QCOMPARE(listedIds(*form), listed);
+}
+
+void TestEmployeeForm::reloadsOnlyWhenSomethingChanged() {
+    Fixture f;
+    auto form = openForm();
+    QCOMPARE(sortRequests(f.ui), 1);
+    QCOMPARE(f.ui.ChoiceRequests.last().Items.size(), 11);
+    int opens = 0;
+    auto previous = form->Query->AfterOpen;
+    form->Query->AfterOpen = [&, previous](TDataSet* ds) {
+        ++opens;
+        if (previous)
+            previous(ds);
+    };
+    chooseNode(*form, {"销售部"});
+    QCOMPARE(opens, 1);
+    // Choosing the department again runs no query, and no chooser comes.
+    form->QZTreeView->setCurrentItem(form->QZTreeView->RootNode());
+    form->QZTreeView->setCurrentItem(childNamed(form->QZTreeView->RootNode(), QStringLiteral("销售部")));
+    QCOMPARE(opens, 3);
+    form->CurrentDeptId = QStringLiteral("001");
+    form->RefreshEmployeeQuery();
+    QCOMPARE(opens, 3);
+    QCOMPARE(sortRequests(f.ui), 1);
+
+    // A find offers the chooser again; its choice orders the list.
+    f.ui.Choices << 3; // "按员工姓名排序"
+    scriptFind(f.ui, QStringLiteral("员工编号"), QStringLiteral("不等于"), QStringLiteral("A9"));
+    form->button_findClick();
+    QCOMPARE(sortRequests(f.ui), 2);
+    QCOMPARE(form->OrderBySql, QStringLiteral(" ORDER BY EMPLOYEE_NAME"));
+    QVERIFY(form->Query->SQL.join(QString()).endsWith(
+        QStringLiteral("= '001' AND EMPLOYEE_TYPE = '在职员工' ORDER BY EMPLOYEE_NAME")));
+
+    // Choosing the state already shown does nothing; the other state reloads and asks again.
+    f.ui.Choices << 1;
+    form->SpeedButton1->click();
+    QCOMPARE(sortRequests(f.ui), 2);
+    QCOMPARE(opens, 4);
+    f.ui.Choices << 2 << 0;
+    form->SpeedButton1->click();
+    QCOMPARE(sortRequests(f.ui), 3);
+    QCOMPARE(opens, 5);
+    QCOMPARE(form->OrderBySql, QStringLiteral(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME"));
+    // A cancelled state choice changes nothing either.
+    f.ui.Choices << 0;
+    form->SpeedButton1->click();
+    QCOMPARE(form->EmployeeState, kDeparted);
+    QCOMPARE(opens, 5);
+
+    // The statement's pieces as they join: the find, then the department.
+    QCOMPARE(form->Query->SQL.join(QString()),
+             QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE  WHERE (EMPLOYEE_ID <>  'A9') AND  "
+                            "SUBSTRING(COMPANY_ID FROM 1  FOR  3) = '001' AND EMPLOYEE_TYPE = '离职员工' "
+                            "ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME"));
+}
+
+void TestEmployeeForm::seedsTheDefaultLayoutOnceAndWhole() {
+    Fixture f;
+    // A failure part-way leaves the table empty, and the error travels on.
+    f.db->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON SYS_EMPLOYEE_FIELD_TABLE "
+                                 "WHEN NEW.FIELD_NAME = 'EMPLOYEE_NUMBER_FIELD3' BEGIN SELECT RAISE(ABORT, "
+                                 "'refused'); END"));
+    bool failed = false;
+    try {
+        TQZBaseForm::Create<TEmployeeForm>(nullptr);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE"), 0);
+    f.db->Execute(QStringLiteral("DROP TRIGGER refuse"));
+
+    for (int opening = 0; opening < 2; ++opening) {
+        auto form = openForm();
+        QCOMPARE(f.count("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE"), kDefaultEmployeeLayoutRowCount);
+    }
+    const auto& columns = EmployeeLayoutColumns();
+    for (const TEmployeeLayoutRow& row : DefaultEmployeeLayoutRows()) {
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const QString stored =
+                Scalar(*f.db, QStringLiteral("SELECT COALESCE(%1, '') FROM "
+                                             "SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = %2")
+                                  .arg(QLatin1String(columns[c]), QuotedStr(row.FieldName)));
+            QCOMPARE(stored, EmployeeLayoutValue(row, c));
+        }
+    }
+    QCOMPARE(f.count("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_ORDER_TYPE = '是'"), 10);
+}
+
+void TestEmployeeForm::columnsSortChoicesAndCaptionsFollowTheLayout() {
+    Fixture f;
+    auto form = openForm();
+    QCOMPARE(form->SortCaptions,
+             (QStringList{"排列序号", "员工编号", "员工姓名", "出生日期", "进单位日期", "合同起日",
+                          "合同止日", "养老保险", "医疗保险", "基本工资", "职务津贴"}));
+    QCOMPARE(form->SortFieldNames.first(), QStringLiteral("EMPLOYEE_ORDER_ID,EMPLOYEE_ID"));
+    QCOMPARE(shownColumns(*form), kDefaultColumns);
+    // Captions and footers come from the layout.
+    const int name = form->DBGrid1->ColumnOfField(QStringLiteral("EMPLOYEE_NAME"));
+    QCOMPARE(form->DBGrid1->model()->headerData(name, Qt::Horizontal).toString(), QStringLiteral("员工姓名"));
+    QCOMPARE(form->DBGrid1->FooterText(name), QStringLiteral("5"));
+    QCOMPARE(form->DBGrid1->FooterText(form->DBGrid1->ColumnOfField(QStringLiteral("EMPLOYEE_ID"))),
+             QStringLiteral("合计:"));
+    QVERIFY(form->DBGrid1->FooterText(form->DBGrid1->ColumnOfField(QStringLiteral("EMPLOYEE_NUMBER_FIELD1")))
+                .startsWith(QStringLiteral("50")));
+    QCOMPARE(form->Query->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->AsString().isEmpty(), false);
+    // The print lists and the caption globals.
+    QCOMPARE(form->ListPrintFields[0].Caption, QStringLiteral("部门名称"));
+    QCOMPARE(form->ListPrintFields[1].FieldName, QStringLiteral("EMPLOYEE_ID"));
+    QVERIFY(form->ListPrintFields[1].InDetailList);
+    QVERIFY(!form->RegisterPrintFields[1].InDetailList);
+    QCOMPARE(form->RegisterPrintFields[21].FieldName, QStringLiteral("EMPLOYEE_RESUME"));
+    QCOMPARE(form->ListPrintFields[21].FieldName, QString());
+    QCOMPARE(form->ListPrintFields[23].FieldName, QStringLiteral("CREATE_NAME"));
+    QCOMPARE(Shared().EmployeeTextFieldCaption[3], QStringLiteral("文化水平"));
+    QCOMPARE(form->CheckData[TEmployeeForm::CheckEmployeeName].Message, QStringLiteral("员工姓名重复"));
+    QCOMPARE(form->CheckData[TEmployeeForm::CheckCardId].Message, QStringLiteral("身份证号重复"));
+
+    // Every find reopens the list: the columns keep their order.
+    scriptFind(f.ui, QStringLiteral("员工编号"), QStringLiteral("不等于"), QStringLiteral("A1"));
+    form->button_findClick();
+    QCOMPARE(listedIds(*form), (QStringList{"A2", "A3", "A4", "A5"}));
+    QCOMPARE(shownColumns(*form), kDefaultColumns);
+}
+
+void TestEmployeeForm::layoutWithoutNameAndEmptyLayout() {
+    Fixture f;
+    { auto seeded = openForm(); }
+    f.db->Execute(QStringLiteral("DELETE FROM SYS_EMPLOYEE_DBGRID_TABLE"));
+    f.db->Execute(QStringLiteral("DELETE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_NAME'"));
+    f.db->Execute(QStringLiteral("UPDATE SYS_EMPLOYEE_FIELD_TABLE SET FIELD_ORDER_TYPE = '' "));
+    f.ui.ChoiceRequests.clear();
+    auto form = openForm();
+    // Without a sortable column the chooser never comes.
+    QCOMPARE(sortRequests(f.ui), 0);
+    QCOMPARE(form->SortCaptions, QStringList{"排列序号"});
+    QStringList expected = kDefaultColumns;
+    expected.removeAll(QStringLiteral("EMPLOYEE_NAME"));
+    expected.removeAll(QStringLiteral("COMPANY_DEPT_NAME"));
+    // The department keeps its own place behind the layout's columns, after the name.
+    expected.insert(expected.indexOf(QStringLiteral("EDIT_NAME")), QStringLiteral("EMPLOYEE_NAME"));
+    expected.insert(expected.indexOf(QStringLiteral("EDIT_NAME")), QStringLiteral("COMPANY_DEPT_NAME"));
+    QCOMPARE(shownColumns(*form), expected);
+
+    // The administrator empties the layout: the fallback set.
+    f.db->Execute(QStringLiteral("DELETE FROM SYS_EMPLOYEE_FIELD_TABLE"));
+    form->RelayoutAfterDesign();
+    QCOMPARE(form->SortCaptions, QStringList{"排列序号"});
+    QCOMPARE(form->FieldsData[1].FieldName, QStringLiteral("EMPLOYEE_TEXT_FIELD1"));
+    QCOMPARE(form->FieldsData[1].DisplayLabel, QStringLiteral("性别"));
+    QCOMPARE(Shared().EmployeeTextFieldCaption[1], QStringLiteral("性别"));
+    QCOMPARE(Shared().EmployeeTextFieldCaption[6], QStringLiteral("联系电话"));
+    QCOMPARE(form->ListPrintFields[11].FieldName, QStringLiteral("EMPLOYEE_TEXT_NOTE"));
+    QCOMPARE(form->ListPrintFields[12].FieldName, QString());
+    const QStringList shown = shownColumns(*form);
+    QVERIFY(shown.contains(QStringLiteral("EMPLOYEE_TEXT_FIELD1")));
+    QVERIFY(shown.contains(QStringLiteral("EMPLOYEE_NUMBER_FIELD2")));
+    QVERIFY(!shown.contains(QStringLiteral("EMPLOYEE_SEX")));
+    QVERIFY(!shown.contains(QStringLiteral("EMPLOYEE_RECORD_ID")));
+    QCOMPARE(listedIds(*form), (QStringList{"A1", "A2", "A3", "A4", "A5"}));
+}
+
+void TestEmployeeForm::relayoutDropsEveryUsersGridLayout() {
+    Fixture f;
+    auto form = openForm();
+    for (const char* user : {"U01", "U02"})
+        f.db->Execute(QStringLiteral("INSERT INTO SYS_EMPLOYEE_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, "
+                                     "FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) VALUES ('%1', 'EmployeeForm', "
+                                     "'DBGrid1', 'EMPLOYEE_ID', 80, 1)")
+                          .arg(QLatin1String(user)));
+    f.db->Execute(
+        QStringLiteral("INSERT INTO SYS_EMPLOYEE_DBGRID_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, "
+                       "FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) VALUES ('U02', 'UserForm', 'DBGrid1', "
+                       "'USE_ID', 80, 1)"));
+    // A renamed caption reaches the check messages and the caption globals.
+    f.db->Execute(QStringLiteral("UPDATE SYS_EMPLOYEE_FIELD_TABLE SET FIELD_DISPLAY_NAME = '姓名' WHERE "
+                                 "FIELD_NAME = 'EMPLOYEE_NAME'"));
+    f.db->Execute(QStringLiteral("UPDATE SYS_EMPLOYEE_FIELD_TABLE SET FIELD_DISPLAY_NAME = '学历' WHERE "
+                                 "FIELD_NAME = 'EMPLOYEE_TEXT_FIELD3'"));
+    form->RelayoutAfterDesign();
+    QCOMPARE(f.count("SELECT COUNT(*) FROM SYS_EMPLOYEE_DBGRID_TABLE WHERE FORM_NAME = 'EmployeeForm'"), 0);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM SYS_EMPLOYEE_DBGRID_TABLE"), 1);
+    QCOMPARE(form->CheckData[TEmployeeForm::CheckEmployeeName].Message, QStringLiteral("姓名重复"));
+    QCOMPARE(Shared().EmployeeTextFieldCaption[3], QStringLiteral("学历"));
+    QCOMPARE(shownColumns(*form), kDefaultColumns);
+    QVERIFY(form->DBGrid1->isVisible());
+}
+
+void TestEmployeeForm::findPicksAndMarkedRows() {
+    Fixture f;
+    f.db->Execute(
+        QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_BIRTHDAY = '1990-05-17' WHERE EMPLOYEE_ID "
+                       "IN ('A1', 'A4')"));
+    f.db->Execute(
+        QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_BIRTHDAY = '1985-05-18' WHERE EMPLOYEE_ID = "
+                       "'A2'"));
+    f.db->Execute(
+        QStringLiteral("INSERT INTO QZ_EMPLOYEE_TEXT_FIELD3_TABLE (EMPLOYEE_TEXT_FIELD3) VALUES ('本科')"));
+    auto form = openForm();
+
+    // The birthday: a picked date becomes a condition on month and day.
+    f.ui.Dates << QDate(2001, 5, 17);
+    QString value, id, field = QStringLiteral("EMPLOYEE_BIRTHDAY_FIND");
+    form->FindFormDialogPopupWindow(value, id, field);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(
+        QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT group_concat(EMPLOYEE_ID) FROM (SELECT "
+                                                          "EMPLOYEE_ID FROM QZ_EMPLOYEE_TABLE WHERE ") +
+                                               id + QStringLiteral(" ORDER BY EMPLOYEE_ID)")),
+        QStringLiteral("A1,A4"));
+    // A text column: its pick list, titled with the column's caption.
+    f.ui.RecordRows << 0;
+    value.clear();
+    field = QStringLiteral("EMPLOYEE_TEXT_FIELD3");
+    form->FindFormDialogPopupWindow(value, id, field);
+    QCOMPARE(value, QStringLiteral("本科"));
+    QCOMPARE(f.ui.OfferedTitles.last(), QStringLiteral("文化水平"));
+    // Any other field: nothing.
+    value.clear();
+    field = QStringLiteral("EMPLOYEE_NAME");
+    form->FindFormDialogPopupWindow(value, id, field);
+    QCOMPARE(value, QString());
+
+    // A row whose state changed after the load is drawn in the mark colour.
+    form->Query->Locate(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("A2"));
+    form->Query->QuietChange = true;
+    form->Query->Edit();
+    form->Query->FieldByName(QStringLiteral("EMPLOYEE_TYPE"))->SetAsString(kDeparted);
+    form->Query->Post();
+    QCOMPARE(listedIds(*form).size(), 5);
+    TField* cell = form->Query->FieldByName(QStringLiteral("EMPLOYEE_NAME"));
+    TCellStyle plain;
+    form->DBGrid1ApplyCellAttr(cell, plain, false);
+    QCOMPARE(plain.FontColor, TEmployeeForm::MarkColor);
+    TCellStyle coloured;
+    coloured.Brush = QColor(Qt::cyan);
+    form->DBGrid1ApplyCellAttr(cell, coloured, false);
+    QCOMPARE(coloured.Brush.color(), TEmployeeForm::MarkColor);
+    form->Query->Locate(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("A3"));
+    TCellStyle unchanged;
+    form->DBGrid1ApplyCellAttr(cell, unchanged, false);
+    QVERIFY(!unchanged.FontColor.isValid());
+}
+
+void TestEmployeeForm::keys() {
+    Fixture f;
+    auto form = openForm();
+    QVERIFY(form->button_find->isVisible());
+    QVERIFY(form->button_find->isEnabled());
+    QVERIFY(!form->button_add->isVisible());
+    QVERIFY(!form->button_save->isVisible());
+    QVERIFY(!form->Button_Other->isVisible());
+    // F8 and F9 do nothing; F10 finds; F12 closes.
+    press(Qt::Key_F8);
+    press(Qt::Key_F9);
+    QVERIFY(form->isVisible());
+    f.ui.ModalSteps << [](QDialog& d) { d.reject(); };
+    press(Qt::Key_F10);
+    QVERIFY(f.ui.ModalSteps.isEmpty());
+    showAndFocus(form.get());
+    form->DBGrid1->setFocus();
+    press(Qt::Key_F12);
+    QVERIFY(!form->isVisible());
+}
+
+QTEST_MAIN(TestEmployeeForm)
+#include "tst_employeeform.moc"
