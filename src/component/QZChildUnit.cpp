@@ -39,18 +39,44 @@ public:
 
 protected:
     explicit TKeyPreview(QObject* parent) : QObject(parent) {}
+
+    // The key presses handed over whose delivery may still travel on to the
+    // parents of the widget that took them first.
+    struct Handed {
+        const QEvent* event;
+        QPointer<QWidget> target;
+    };
+    QList<Handed> m_handed;
+    int m_depth = 0; // handlers running
+
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease && m_depth == 0) {
+            // Every press before this release has ended its travel.
+            m_handed.clear();
+            return false;
+        }
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
+        // A key the focus widget left unused travels on to its parents. When
+        // its handler ran a modal window the focus may be gone by then, and the
+        // window would take the same key for a new one (F10 would find twice).
+        for (const Handed& h : m_handed)
+            if (h.event == event && h.target && h.target != w && w->isAncestorOf(h.target))
+                return false;
         // Only the first delivery: to the focus widget, or to a window without one.
         QWidget* focus = QApplication::focusWidget();
         if (w != focus && !(focus == nullptr && w->isWindow()))
             return false;
+        m_handed.append({event, w});
+        if (m_handed.size() > 32)
+            m_handed.removeFirst();
         bool used = false;
+        ++m_depth;
         if (TQZChild* child = TQZChild::Of(w))
             if (child->m_attached)
                 GuardedCall([&] { used = child->ownerKeyDown(static_cast<QKeyEvent*>(event)); });
+        --m_depth;
         // Not consumed, so that the control and the window see the key too;
         // only an Enter that clicked the focused button is used up.
         return used;

@@ -107,9 +107,12 @@ void TDataSet::Open() {
     // read-only), as persistent fields are, so pointers held elsewhere stay
     // valid and a window's field settings survive every reopen.
     QStringList previousOrder;
-    if (KeepFieldOrder)
-        for (const auto& f : m_fields)
+    std::vector<TField*> before;
+    for (const auto& f : m_fields) {
+        before.push_back(f.get());
+        if (KeepFieldOrder)
             previousOrder << f->m_name.toUpper();
+    }
     std::vector<std::unique_ptr<TField>> previous;
     std::vector<std::unique_ptr<TField>> extra;
     for (auto& f : m_fields)
@@ -120,10 +123,18 @@ void TDataSet::Open() {
     try {
         InternalOpen();
     } catch (...) {
+        // A failed opening leaves the fields as they stood, as a Close does:
+        // those made for the failed result go, the others keep their places.
+        std::vector<std::unique_ptr<TField>> all;
+        for (auto* list : {&m_fields, &m_reusable})
+            for (auto& f : *list)
+                all.push_back(std::move(f));
+        m_fields.clear();
         m_reusable.clear();
-        m_fields.erase(std::remove_if(m_fields.begin(), m_fields.end(),
-                                      [](const std::unique_ptr<TField>& f) { return f->m_kind == fkData; }),
-                       m_fields.end());
+        for (TField* kept : before)
+            for (auto& f : all)
+                if (f.get() == kept)
+                    m_fields.push_back(std::move(f));
         m_dataFieldCount = 0;
         m_store.Clear(0);
         throw;

@@ -89,7 +89,7 @@ void buildFallback(const TEmployeeColumnSet& set) {
     for (const TFieldsData& row : rows) {
         TFieldsData& e = entry(fields, d++);
         e = row;
-        if (row.DataKind == QLatin1String("N"))
+        if (row.FieldName.startsWith(QLatin1String("EMPLOYEE_NUMBER_FIELD")))
             e.Footer = QStringLiteral("@Sum");
         if (p <= kPrinted) {
             printEntries(set, p, row.FieldName, row.DisplayLabel);
@@ -178,8 +178,10 @@ void ArrangeGridFields(TDataSet& list, TDataSet& layout) {
 }
 
 void InitColumnDescriptors(TDataSet& layout, const TEmployeeColumnSet& set) {
-    for (TFieldsData& d : *set.FieldsData)
+    for (TFieldsData& d : *set.FieldsData) {
         d = TFieldsData{};
+        d.Visible = false;
+    }
     for (TPrintFieldsArray* list : {set.ListPrintFields, set.RegisterPrintFields})
         if (list)
             for (TPrintFields& p : *list)
@@ -265,4 +267,17 @@ void BuildColumnDescriptors(TDataSet& layout, const TEmployeeColumnSet& set) {
          {std::pair{"CREATE_NAME", "建档人员"}, std::pair{"CREATE_DATE", "建档日期"},
           std::pair{"EDIT_NAME", "修改人员"}, std::pair{"EDIT_DATE", "修改日期"}})
         printEntry(set.ListPrintFields, q++, QString::fromLatin1(field), QString::fromUtf8(caption), true);
+}
+
+void KeepSortChoicesOf(const TDataSet& list, QStringList& captions, QStringList& fieldNames) {
+    for (qsizetype i = fieldNames.size() - 1; i >= 0; --i) {
+        bool known = !fieldNames[i].isEmpty();
+        for (const QString& name : fieldNames[i].split(QLatin1Char(',')))
+            known = known && list.FindField(name) && !list.FindField(name)->IsCalculated();
+        if (!known) {
+            fieldNames.removeAt(i);
+            if (i < captions.size())
+                captions.removeAt(i);
+        }
+    }
 }

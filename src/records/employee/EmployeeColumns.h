@@ -65,3 +65,7 @@ void InitColumnDescriptors(TDataSet& layout, const TEmployeeColumnSet& set);
 // The part of the rebuild that reads the layout rows (or, when the layout is
 // empty, writes the fixed fallback set).
 void BuildColumnDescriptors(TDataSet& layout, const TEmployeeColumnSet& set);
+
+// Drops the sort choices whose fields are not columns of the list query, so
+// that only the program's own column names go behind " ORDER BY ".
+void KeepSortChoicesOf(const TDataSet& list, QStringList& captions, QStringList& fieldNames);

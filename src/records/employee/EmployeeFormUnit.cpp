@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -213,9 +214,7 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     };
     DBGrid1->SetDataSource(DS);
     Query->DBNGride = DBGrid1;
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this] { GuardedCall([this] { DBGrid1->RestoreUserLayout(); }); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->viewport()->installEventFilter(this);
 
     QZTreeView->OnExpanding = [this](QTreeWidgetItem* node, bool& allow) {
         QZTreeViewExpanding(node, allow);
@@ -404,7 +403,7 @@ void TEmployeeForm::ArrangeGridFields() {
     BaseSql = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE ");
 }
 
-void TEmployeeForm::InitColumnDescriptors() {
+TEmployeeColumnSet TEmployeeForm::columnSet() {
     TEmployeeColumnSet set;
     set.FieldsData = &FieldsData;
     set.ListPrintFields = &ListPrintFields;
@@ -418,7 +417,12 @@ void TEmployeeForm::InitColumnDescriptors() {
     dept.DataKind = QStringLiteral("C");
     dept.Visible = true;
     set.LeadingEntries = {dept};
-    ::InitColumnDescriptors(*QyFieldName, set);
+    return set;
+}
+
+void TEmployeeForm::InitColumnDescriptors() {
+    ::InitColumnDescriptors(*QyFieldName, columnSet());
+    KeepSortChoicesOf(*Query, SortCaptions, SortFieldNames);
     recomposeCheckMessages();
     Query->SetFieldsData(&FieldsData);
     DBGrid1->SetFieldsData(&FieldsData);
@@ -426,7 +430,7 @@ void TEmployeeForm::InitColumnDescriptors() {
 }
 
 void TEmployeeForm::BuildColumnDescriptors() {
-    InitColumnDescriptors();
+    ::BuildColumnDescriptors(*QyFieldName, columnSet());
 }
 
 void TEmployeeForm::TypeLetterOfFieldType(const QString& fieldType, QString& letter) {
@@ -446,6 +450,11 @@ void TEmployeeForm::recomposeCheckMessages() {
 
 void TEmployeeForm::RelayoutAfterDesign() {
     GridStack->setCurrentWidget(PanelShow);
+    // The grid comes back to the front however the re-layout ends.
+    struct ShowGrid {
+        TEmployeeForm* form;
+        ~ShowGrid() { form->GridStack->setCurrentWidget(form->DBGrid1); }
+    } showGrid{this};
     QyFieldName->Close();
     QyFieldName->Open();
     Query->Close();
@@ -454,7 +463,6 @@ void TEmployeeForm::RelayoutAfterDesign() {
     ArrangeGridFields();
     InitColumnDescriptors();
     RefreshEmployeeQuery();
-    GridStack->setCurrentWidget(DBGrid1);
 }
 
 // ---------------------------------------------------------------- tree
@@ -553,14 +561,16 @@ void TEmployeeForm::button_closeNewClick() {
 }
 
 void TEmployeeForm::button_deleteClick() {
-    const QString kind = Query->Active() && !Query->IsEmpty()
-                             ? Query->FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->AsString()
-                             : QString();
-    const QString id = Query->Active() && !Query->IsEmpty()
-                           ? Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString()
-                           : QString();
+    const bool onRecord = Query->Active() && !Query->IsEmpty() && Query->State() == dsBrowse;
+    const QString kind =
+        onRecord ? Query->FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->AsString() : QString();
+    const QString id =
+        onRecord ? Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString() : QString();
+    const int rows = Query->RecordCount();
     TQZDForm::button_deleteClick();
-    DeleteEmployeePhotoFile(kind, id);
+    // The photo goes only with a record that was really deleted.
+    if (onRecord && Query->RecordCount() < rows)
+        DeleteEmployeePhotoFile(kind, id);
 }
 
 void TEmployeeForm::DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId) {
@@ -584,4 +594,16 @@ void TEmployeeForm::FormKeyDown(QKeyEvent* event) {
             button->click();
         return;
     }
+}
+
+bool TEmployeeForm::eventFilter(QObject* watched, QEvent* event) {
+    // The right mouse button on the grid offers to drop the user's saved columns.
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        GuardedCall([this] { DBGrid1MouseDown(); });
+    return TQZDForm::eventFilter(watched, event);
+}
+
+void TEmployeeForm::DBGrid1MouseDown() {
+    DBGrid1->RestoreUserLayout();
 }

@@ -9,6 +9,7 @@
 // when it finds the table empty.
 
 #include "component/QZBaseFormUnit.h"
+#include "records/employee/EmployeeColumns.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,8 @@ public:
     void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
     void SpeedButton1Click();
     void DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
+    // The right mouse button on the grid.
+    void DBGrid1MouseDown();
     void DSStateChange();
     void button_closeNewClick();
     void button_deleteClick() override;
@@ -104,8 +107,10 @@ public:
 
 protected:
     void FormKeyDown(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TEmployeeColumnSet columnSet();
     // Opens the layout query and writes the default rows into an empty table.
     void openFieldLayout();
     void recomposeCheckMessages();

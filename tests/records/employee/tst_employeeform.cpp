@@ -23,6 +23,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 
 namespace {
@@ -181,6 +182,8 @@ private Q_SLOTS:
     void relayoutDropsEveryUsersGridLayout();
     void findPicksAndMarkedRows();
     void keys();
+    void failedLoadsLeaveTheWindowWhole();
+    void newEmployeeGetsItsValuesAndChecks();
 };
 
 void TestEmployeeForm::listsTheChosenDepartmentStateAndFind_data() {
@@ -366,6 +369,11 @@ void TestEmployeeForm::layoutWithoutNameAndEmptyLayout() {
     f.db->Execute(QStringLiteral("DELETE FROM SYS_EMPLOYEE_DBGRID_TABLE"));
     f.db->Execute(QStringLiteral("DELETE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = 'EMPLOYEE_NAME'"));
     f.db->Execute(QStringLiteral("UPDATE SYS_EMPLOYEE_FIELD_TABLE SET FIELD_ORDER_TYPE = '' "));
+    // A sortable row naming no column of the list is never offered as an order.
+    f.db->Execute(
+        QStringLiteral("INSERT INTO SYS_EMPLOYEE_FIELD_TABLE (FIELD_NAME, FIELD_DISPLAY_NAME, "
+                       "FIELD_TYPE, FIELD_ORDER_TYPE, FIELD_ORDER) VALUES ('EMPLOYEE_GONE', '旧列', "
+                       "'String', '是', 30)"));
     f.ui.ChoiceRequests.clear();
     auto form = openForm();
     // Without a sortable column the chooser never comes.
@@ -389,6 +397,14 @@ void TestEmployeeForm::layoutWithoutNameAndEmptyLayout() {
     QCOMPARE(Shared().EmployeeTextFieldCaption[6], QStringLiteral("联系电话"));
     QCOMPARE(form->ListPrintFields[11].FieldName, QStringLiteral("EMPLOYEE_TEXT_NOTE"));
     QCOMPARE(form->ListPrintFields[12].FieldName, QString());
+    const auto footerOf = [&](const char* field) {
+        for (const TFieldsData& d : form->FieldsData)
+            if (d.FieldName == QLatin1String(field))
+                return d.Footer;
+        return QStringLiteral("<none>");
+    };
+    QCOMPARE(footerOf("EMPLOYEE_NUMBER_FIELD2"), QStringLiteral("@Sum"));
+    QCOMPARE(footerOf("EMPLOYEE_ORDER_ID"), QString());
     const QStringList shown = shownColumns(*form);
     QVERIFY(shown.contains(QStringLiteral("EMPLOYEE_TEXT_FIELD1")));
     QVERIFY(shown.contains(QStringLiteral("EMPLOYEE_NUMBER_FIELD2")));
@@ -494,10 +510,83 @@ void TestEmployeeForm::keys() {
     f.ui.ModalSteps << [](QDialog& d) { d.reject(); };
     press(Qt::Key_F10);
     QVERIFY(f.ui.ModalSteps.isEmpty());
+    // The key ran the find once, though the focus was gone when it came back.
+    QCOMPARE(f.ui.ModalWindows, QStringList{"TQZFindForm"});
     showAndFocus(form.get());
     form->DBGrid1->setFocus();
     press(Qt::Key_F12);
     QVERIFY(!form->isVisible());
+}
+
+void TestEmployeeForm::failedLoadsLeaveTheWindowWhole() {
+    Fixture f;
+    auto form = openForm();
+    const auto loadFails = [&] {
+        try {
+            form->RefreshEmployeeQuery();
+        } catch (const std::exception&) {
+            return true;
+        }
+        return false;
+    };
+    form->OrderBySql = QStringLiteral(" ORDER BY NO_SUCH_COLUMN");
+    form->LoadedDeptId.clear();
+    form->FindCaption = QStringLiteral("查找条件： 员工编号 等于 A1");
+    QVERIFY(loadFails());
+    // The controls work again and the caption shows, failure or not.
+    QVERIFY(!form->Query->ControlsDisabled());
+    QCOMPARE(form->QZ3DLabel1->Caption(), form->FindCaption);
+    // The next load has every column in its place.
+    form->OrderBySql = QStringLiteral(" ORDER BY EMPLOYEE_ID,EMPLOYEE_NAME");
+    form->RefreshEmployeeQuery();
+    QCOMPARE(shownColumns(*form), kDefaultColumns);
+
+    // A re-layout that fails still brings the grid back.
+    form->OrderBySql = QStringLiteral(" ORDER BY NO_SUCH_COLUMN");
+    bool failed = false;
+    try {
+        form->RelayoutAfterDesign();
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    QVERIFY(failed);
+    QCOMPARE(form->GridStack->currentWidget(), form->DBGrid1);
+}
+
+void TestEmployeeForm::newEmployeeGetsItsValuesAndChecks() {
+    Fixture f;
+    Shared().TodayText = QStringLiteral("2026-12-12");
+    auto form = openForm();
+    TQZQuery* q = form->Query;
+    const auto set = [&](const char* field, const QString& value) {
+        q->FieldByName(QLatin1String(field))->SetAsString(value);
+    };
+    const auto post = [&] {
+        try {
+            q->Post();
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    };
+    q->Append();
+    set("COMPANY_ID", QStringLiteral("002"));
+    set("EMPLOYEE_ID", QStringLiteral("A1"));
+    set("EMPLOYEE_NAME", QStringLiteral("新人"));
+    QVERIFY(!post());
+    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 员工编号重复"));
+    set("EMPLOYEE_ID", QStringLiteral("B1"));
+    set("EMPLOYEE_NAME", QStringLiteral("张一"));
+    QVERIFY(!post());
+    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 员工姓名重复"));
+    set("EMPLOYEE_NAME", QStringLiteral("新人"));
+    QVERIFY(post());
+    QCOMPARE(Scalar(*f.db, QStringLiteral(
+                               "SELECT EMPLOYEE_ORDER_ID || '|' || EMPLOYEE_TYPE || '|' || CREATE_NAME || "
+                               "'|' || CREATE_DATE || '|' || length(EMPLOYEE_RECORD_ID) || "
+                               "substr(EMPLOYEE_RECORD_ID, 1, 1) FROM QZ_EMPLOYEE_TABLE WHERE "
+                               "EMPLOYEE_ID = 'B1'")),
+             QStringLiteral("00007|在职员工|张三|2026-12-12|13E"));
 }
 
 QTEST_MAIN(TestEmployeeForm)
