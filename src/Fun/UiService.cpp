@@ -60,6 +60,17 @@ public:
         return box.exec() == QMessageBox::Yes;
     }
 
+    bool AskOkCancel(QWidget* owner, const QString& text) override {
+        QMessageBox box(owner);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        box.setWindowTitle(QStringLiteral("提示信息"));
+        box.setIcon(QMessageBox::Information);
+        box.setText(text);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok;
+    }
+
     // The calendar dialog: OK (F3, a double click) takes its date, F4 closes.
     bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) override {
         TDateForm dialog(owner);

@@ -24,6 +24,9 @@ public:
     // Shows a modal box owned by `owner` (may be null); for a question, true
     // when the answer is Yes. For the other kinds the result is not used.
     virtual bool Message(TMessageKind kind, QWidget* owner, const QString& text) = 0;
+    // A modal box with the information icon and the buttons OK and Cancel
+    // (the request for the next disk of an archive): true on OK.
+    virtual bool AskOkCancel(QWidget* owner, const QString& text) = 0;
     // The calendar (TDateForm): true with the chosen date on OK. An invalid
     // `initial` leaves the calendar on its own start date (today).
     virtual bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) = 0;

@@ -1,6 +1,7 @@
 // The program's entry point: the start-up sequence with the real windows.
 
 #include "Fun/AppException.h"
+#include "app/BackupProcedures.h"
 #include "app/EnrolFormUnit.h"
 #include "app/LogonFormUnit.h"
 #include "app/MainFormUnit.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     InstallFontSubstitutions();
     // Before the main window is made: it offers only what is registered.
     RegisterModuleWindows();
+    RegisterBackupProcedures();
 
     TMainForm* mainForm = nullptr;
     bool createFailed = false;

@@ -19,6 +19,15 @@ bool ScriptedUi::Message(TMessageKind kind, QWidget*, const QString& text) {
     return Answers.takeFirst();
 }
 
+bool ScriptedUi::AskOkCancel(QWidget*, const QString& text) {
+    OkCancelTexts << text;
+    if (OkCancelAnswers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted OK/Cancel box: ") + text), __FILE__, __LINE__);
+        return false;
+    }
+    return OkCancelAnswers.takeFirst();
+}
+
 bool ScriptedUi::PickDate(QWidget*, const QDate& initial, QDate& chosen) {
     LastInitialDate = initial;
     if (Dates.isEmpty())

@@ -18,7 +18,11 @@ public:
     ~ScriptedUi() override { SetUiService(m_previous); }
 
     QList<QPair<TMessageKind, QString>> Shown;
-    QList<bool> Answers;     // for questions, in order
+    QList<bool> Answers; // for questions, in order
+    // The OK/Cancel boxes: every text asked, in order, and the answers (true
+    // is OK); an unscripted one fails the test and answers Cancel.
+    QStringList OkCancelTexts;
+    QList<bool> OkCancelAnswers;
     QList<QDate> Dates;      // for the calendar; an invalid date cancels
     QStringList SaveNames;   // for save dialogs; empty cancels
     QStringList OpenNames;   // for open dialogs; empty cancels
@@ -73,6 +77,7 @@ public:
     QList<bool> OpenResults;
 
     bool Message(TMessageKind kind, QWidget*, const QString& text) override;
+    bool AskOkCancel(QWidget*, const QString& text) override;
     bool PickDate(QWidget*, const QDate& initial, QDate& chosen) override;
     QString SaveFileName(QWidget*, const QString&) override;
     QString OpenFileName(QWidget*, const QString& filter) override;

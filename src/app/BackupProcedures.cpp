@@ -1,0 +1,316 @@
+#include "app/BackupProcedures.h"
+
+#include "Fun/DMUnit.h"
+#include "Fun/QZFun.h"
+#include "Fun/QZShell.h"
+#include "Fun/QZThread.h"
+#include "Fun/Shared.h"
+#include "Fun/UiService.h"
+#include "app/BackupFileUnit.h"
+#include "app/ModuleRegistry.h"
+#include "app/PackTableUnit.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kBackupSuffix = QStringLiteral("备份文件");
+const QString kDocumentsSuffix = QStringLiteral("电子文档备份文件");
+const QString kJournalSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                    QStringLiteral("-shm")};
+
+bool sameFolder(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// Lets the progress window's "停止" end the archive's work.
+void stopThrough(TQZThread& thread, TQZBackupFile& backupFile) {
+    backupFile.OnProgress = [&thread](QObject*, const QString&, int, bool& carryOn) {
+        if (thread.CheckStop())
+            carryOn = false;
+    };
+}
+
+// The progress window goes and keep-connection is switched off however the
+// backup ends.
+struct TBackupEnd {
+    TQZThread& Thread;
+    TDatabase& Db;
+    ~TBackupEnd() {
+        Thread.Finish();
+        Db.KeepConnection = false;
+    }
+};
+
+// A consistent copy of the live database, through SQLite's online backup.
+bool copyLiveDatabase(TDatabase& db, const QString& to) {
+    if (!db.Connected())
+        db.Open();
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(to).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(dest, "main", db.Handle(), "main");
+        if (copy) {
+            rc = sqlite3_backup_step(copy, -1);
+            const int finish = sqlite3_backup_finish(copy);
+            rc = rc == SQLITE_DONE ? finish : (rc == SQLITE_OK ? SQLITE_ERROR : rc);
+        } else {
+            rc = sqlite3_errcode(dest);
+        }
+    }
+    if (sqlite3_close(dest) != SQLITE_OK)
+        rc = SQLITE_ERROR;
+    return rc == SQLITE_OK;
+}
+
+// Why a database file cannot take the live one's place; None when it can.
+BackupSteps::TRestoreFault checkDatabase(const QString& file) {
+    using BackupSteps::TRestoreFault;
+    sqlite3* h = nullptr;
+    TRestoreFault fault = TRestoreFault::None;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(h);
+        return TRestoreFault::Damaged;
+    }
+    auto rows = [h](const char* sql, QStringList& out) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    };
+    QStringList check, tables;
+    if (!rows("PRAGMA integrity_check", check) || check != QStringList{QStringLiteral("ok")}) {
+        fault = TRestoreFault::Damaged;
+    } else if (!rows("SELECT upper(name) FROM sqlite_master WHERE type = 'table'", tables)) {
+        fault = TRestoreFault::Damaged;
+    } else {
+        const QSet<QString> present(tables.begin(), tables.end());
+        for (const TTableDef& table : TSchema::Program().Tables())
+            if (!present.contains(table.Name.toUpper())) {
+                fault = TRestoreFault::Foreign;
+                break;
+            }
+    }
+    sqlite3_close(h);
+    return fault;
+}
+
+bool moveInto(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                            error);
+    return !error;
+}
+
+} // namespace
+
+namespace BackupSteps {
+
+QString ArchiveName(const QString& folder, const QString& companyName, const QDateTime& now,
+                    const QString& suffix) {
+    QString company = companyName;
+    company.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QChar(0), QLatin1Char('_'));
+    return folder + company + QStringLiteral("rizadad") + now.toString(QStringLiteral("yyyy-MM-dd hh.mm")) +
+           suffix;
+}
+
+bool ArchiveDatabaseFolder(TDatabase& db, const QString& archive, TQZBackupFile& backupFile) {
+    const QFileInfo live(db.FileName());
+    QTemporaryDir temp(QDir(GetTempFolder()).filePath(QStringLiteral("qz-backup-XXXXXX")));
+    if (!temp.isValid())
+        return false;
+    const QString copy = temp.filePath(live.fileName());
+    if (!copyLiveDatabase(db, copy))
+        return false;
+    backupFile.StandIns.clear();
+    backupFile.StandIns.insert(live.absoluteFilePath(), copy);
+    const bool ok = backupFile.Backup(live.absolutePath(), archive, true);
+    backupFile.StandIns.clear();
+    return ok;
+}
+
+TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder,
+                                    const QString& databaseName, TQZBackupFile& backupFile) {
+    if (!QFileInfo(archive).isFile())
+        return TRestoreFault::Archive;
+    // On the database's own file system, so the files move in by renaming.
+    QTemporaryDir staging(QDir(databaseFolder).filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!staging.isValid())
+        return TRestoreFault::Write;
+    bool whole = false;
+    try {
+        whole = backupFile.Restore(archive, staging.path());
+    } catch (const EBackupFileError&) {
+        return TRestoreFault::Archive;
+    }
+    if (!whole)
+        return backupFile.ErrorCode() == 0 ? TRestoreFault::Stopped : TRestoreFault::Archive;
+
+    const QString fileName = QFileInfo(TDatabase::FileNameIn(databaseFolder, databaseName)).fileName();
+    const QString staged = QDir(staging.path()).filePath(fileName);
+    if (!QFileInfo(staged).isFile())
+        return TRestoreFault::NoDatabase;
+    if (const TRestoreFault fault = checkDatabase(staged); fault != TRestoreFault::None)
+        return fault;
+
+    // A journal left beside the live file would be rolled into the restored one.
+    const QDir target(databaseFolder);
+    for (const QString& suffix : kJournalSuffixes) {
+        const QString journal = target.filePath(fileName + suffix);
+        if (QFileInfo::exists(journal) && !QFile::remove(journal))
+            return TRestoreFault::Write;
+    }
+    const QStringList files = QDir(staging.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& f : files)
+        if (f != fileName && !moveInto(QDir(staging.path()).filePath(f), target.filePath(f)))
+            return TRestoreFault::Write;
+    if (!moveInto(staged, target.filePath(fileName)))
+        return TRestoreFault::Write;
+    return TRestoreFault::None;
+}
+
+QString FaultText(TRestoreFault fault) {
+    switch (fault) {
+    case TRestoreFault::None:
+        return QString();
+    case TRestoreFault::Archive:
+        return QStringLiteral("备份文件已损坏或不完整");
+    case TRestoreFault::Stopped:
+        return QStringLiteral("恢复操作已停止");
+    case TRestoreFault::NoDatabase:
+        return QStringLiteral("备份文件里没有本系统的数据库文件");
+    case TRestoreFault::Damaged:
+        return QStringLiteral("备份的数据库文件已损坏");
+    case TRestoreFault::Foreign:
+        return QStringLiteral("备份的数据库文件不是本系统的数据库");
+    case TRestoreFault::Write:
+        return QStringLiteral("不能写入数据库目录");
+    }
+    return QString();
+}
+
+} // namespace BackupSteps
+
+bool BackupDatabase(QWidget*, bool startUp) {
+    TDatabase& db = DM()->MainDatabase;
+    TQZThread thread;
+    thread.Caption = QStringLiteral("正在备份数据.....");
+    const TBackupEnd end{thread, db};
+    // Both forms close the data sets first: packing needs the database to
+    // itself.
+    db.CloseDataSets();
+    db.KeepConnection = true;
+
+    QString folder;
+    GetBackupFolder(kRegBackupFolder, !startUp, folder);
+    if (folder.isEmpty()) {
+        ShowInfoBox(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
+        return false;
+    }
+    // Never into the database folder itself.
+    const TShared& shared = Shared();
+    if (sameFolder(folder, shared.DatabaseFolder))
+        folder = shared.DataRootFolder + QLatin1Char('/');
+    const QString chosen = folder; // the routine clears its result first
+    CheckBackupFolder(kRegBackupFolder, chosen, startUp, folder);
+    if (folder.isEmpty())
+        return false;
+
+    thread.Start();
+    TQZPackTable pack;
+    pack.DataBase = &db;
+    pack.PackAllTables();
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString archive = BackupSteps::ArchiveName(folder, shared.CompanyName, now, kBackupSuffix);
+    if (QFileInfo::exists(archive))
+        QFile::remove(archive);
+    TQZBackupFile backupFile;
+    stopThrough(thread, backupFile);
+    if (!BackupSteps::ArchiveDatabaseFolder(db, archive, backupFile)) {
+        thread.Finish();
+        ShowInfoBox(QStringLiteral("数据备份失败"));
+        return false;
+    }
+
+    const QString done = QStringLiteral("数据库成功备份到：") + archive;
+    const QString documents = QDir(shared.DataRootFolder).filePath(QStringLiteral("DataFile"));
+    thread.Finish();
+    if (!FolderExists(documents) || !AskYesNo(QStringLiteral("是否备份电子文件"))) {
+        ShowInfoBox(done);
+        return true;
+    }
+    thread.Start();
+    const bool copied = ShellCopyFiles(
+        documents, BackupSteps::ArchiveName(folder, shared.CompanyName, now, kDocumentsSuffix));
+    thread.Finish();
+    ShowInfoBox(copied
+                    ? done
+                    : done + QStringLiteral("\r\n") +
+                          QStringLiteral("rizadad电子文档需要手工备份,如果要备份电子文档请将软件安装目录下的"
+                                         "DataFile目录下的文件复制到其他地方保存起来"));
+    return true;
+}
+
+void RestoreDatabase(QWidget* mainWindow) {
+    TDatabase& db = DM()->MainDatabase;
+    db.CloseDataSets();
+    db.Close();
+    const QString file = Ui().OpenFileName(mainWindow, QString());
+    if (file.isEmpty())
+        return;
+    if (!AskYesNo(QStringLiteral("如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，") +
+                  QStringLiteral("\r\n") + QStringLiteral("是否用文件：\"") + file +
+                  QStringLiteral("\" 恢复数据库")))
+        return;
+
+    TQZThread thread;
+    thread.Caption = QStringLiteral("正在恢复数据.....");
+    BackupSteps::TRestoreFault fault;
+    {
+        const TBackupEnd end{thread, db};
+        thread.Start();
+        TQZBackupFile backupFile;
+        stopThrough(thread, backupFile);
+        const QString folder = Shared().DatabaseFolder.isEmpty() ? db.AliasPath() : Shared().DatabaseFolder;
+        fault = BackupSteps::RestoreDatabaseFolder(file, folder, db.DatabaseName, backupFile);
+    }
+    if (fault != BackupSteps::TRestoreFault::None) {
+        ShowInfoBox(QStringLiteral("备份的数据库文件恢复失败") + QStringLiteral("\r\n") +
+                    BackupSteps::FaultText(fault));
+        return;
+    }
+    ShowInfoBox(
+        QStringLiteral("备份的数据库文件已成功恢复") + QStringLiteral("\r\n") +
+        QStringLiteral("档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件"
+                       "安装目录下的DataFile目录里"));
+    TShared& shared = Shared();
+    shared.CurrentUserID = kRestoredLockOut;
+    shared.CurrentUserName = kRestoredLockOut;
+    shared.IsSystemUser = false;
+}
+
+void RegisterBackupProcedures() {
+    ModuleRegistry::RegisterProcedure(ModuleRegistry::kBackupDatabase,
+                                      [](QWidget* mainWindow) { BackupDatabase(mainWindow, false); });
+    ModuleRegistry::RegisterProcedure(ModuleRegistry::kStartUpBackup,
+                                      [](QWidget* mainWindow) { BackupDatabase(mainWindow, true); });
+    ModuleRegistry::RegisterProcedure(ModuleRegistry::kRestoreDatabase, RestoreDatabase);
+}

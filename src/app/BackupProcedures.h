@@ -1,0 +1,62 @@
+#pragma once
+// The database backup and restore that the main window runs: the backup from
+// its menu and the one offered at start-up, and the restore (administrators
+// only). The main window makes its own checks first (rights, no module window
+// open) and finds these through its registry.
+//
+// The backup packs the database and archives every file directly in the
+// database folder; the live database is archived as a consistent copy made
+// with SQLite's online backup, under the live file's name and date, and no
+// journal file is ever archived. The restore unpacks into a staging folder
+// beside the database and puts the files in place only when the whole archive
+// was read and its database is sound and this program's.
+
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+class TDatabase;
+class TQZBackupFile;
+
+// The backup, menu form (`startUp` false: a stored folder is confirmed first)
+// or start-up form (the stored folder is taken; a missing one may be chosen
+// anew). True after a successful archive.
+bool BackupDatabase(QWidget* mainWindow, bool startUp);
+// The restore: the archive chosen, the question, the files in place and the
+// logon state locked out until the program is started again.
+void RestoreDatabase(QWidget* mainWindow);
+// Registers the backup, the start-up backup and the restore with the main
+// window's registry, before the main window is made.
+void RegisterBackupProcedures();
+
+// The logon state after a restore: no user has this id, so every rights check
+// fails until the program is started again.
+inline const QString kRestoredLockOut = QStringLiteral("GQZThread.Close");
+
+namespace BackupSteps {
+
+// The name of an archive (suffix "备份文件") or document copy (suffix
+// "电子文档备份文件"): folder, organisation name, "rizadad", the time as
+// "yyyy-mm-dd hh.mm" and the suffix, without separators. A "/" or NUL in the
+// organisation name becomes "_", so the name stays in the folder.
+QString ArchiveName(const QString& folder, const QString& companyName, const QDateTime& now,
+                    const QString& suffix);
+
+// Writes the archive of the database's folder (the database packed already,
+// its data sets closed). False when the copy or the archive failed or was
+// stopped; the archive file then does not exist.
+bool ArchiveDatabaseFolder(TDatabase& db, const QString& archive, TQZBackupFile& backupFile);
+
+// Why a restore put nothing in place.
+enum class TRestoreFault { None, Archive, Stopped, NoDatabase, Damaged, Foreign, Write };
+
+// Restores the archive into the database folder through a staging folder (the
+// database disconnected). Nothing in the folder changes unless the result is
+// None.
+TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder,
+                                    const QString& databaseName, TQZBackupFile& backupFile);
+
+// The words shown on the line after "备份的数据库文件恢复失败".
+QString FaultText(TRestoreFault fault);
+
+} // namespace BackupSteps

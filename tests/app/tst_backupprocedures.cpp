@@ -1,0 +1,537 @@
+// The database backup and restore procedures under a scripted user interface:
+// both backup forms, the folder rules, the document copy, the stop button, the
+// restore's questions, damaged and foreign archives, and the lock-out.
+
+#include "DbTestUtil.h"
+#include "Fun/DMUnit.h"
+#include "Fun/QZFun.h"
+#include "Fun/QZShell.h"
+#include "Fun/QZThread.h"
+#include "Fun/Shared.h"
+#include "ScriptedUi.h"
+#include "TestEnv.h"
+#include "app/BackupFileUnit.h"
+#include "app/BackupProcedures.h"
+#include "platform/db/Installer.h"
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+#include <sqlite3.h>
+#include <zlib.h>
+
+namespace {
+
+const QString kCompany = QStringLiteral("青竹");
+const QString kDone = QStringLiteral("info: 数据库成功备份到：");
+const QString kManualCopy =
+    QStringLiteral("rizadad电子文档需要手工备份,如果要备份电子文档请将软件安装目录下的"
+                   "DataFile目录下的文件复制到其他地方保存起来");
+const QString kRestored =
+    QStringLiteral("info: 备份的数据库文件已成功恢复\r\n档案电子文档需要手工恢复,如果要恢复档案"
+                   "电子文档请将备份的档案电子文档复制到软件安装目录下的DataFile目录里");
+const QString kRestoreFailed = QStringLiteral("info: 备份的数据库文件恢复失败\r\n");
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Every file of a folder tree with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        files.insert(root.relativeFilePath(f), readAll(f));
+    }
+    return files;
+}
+
+// Every row of every table of a database file, as text.
+QStringList rowsOf(const QString& file) {
+    QStringList out;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(h);
+        return {"<cannot open>"};
+    }
+    QStringList tables;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &st,
+                       nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QString& t : tables) {
+        sqlite3_prepare_v2(h,
+                           QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t).toUtf8().constData(),
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row{t};
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+            out << row.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    out.sort(); // packing may renumber the rows
+    return out;
+}
+
+QString integrity(const QString& file) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString result = QStringLiteral("<failed>");
+    if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return result;
+}
+
+// Hand-made archives by the format's tables.
+QByteArray le(qint32 v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    return QByteArray(b, 4);
+}
+const QByteArray kMagic("EC2\0", 4);
+QByteArray storedSegment(const QByteArray& data) {
+    QByteArray s = kMagic;
+    for (int at = 0; at < data.size(); at += 16384) {
+        const QByteArray block = data.mid(at, 16384);
+        s += le(-qint32(block.size())) + block;
+    }
+    return s + le(0);
+}
+QByteArray record(const QByteArray& name, const QByteArray& segment) {
+    return le(qint32(name.size())) + name + le(0x52cf5000) + segment;
+}
+QByteArray archive(const QList<QByteArray>& records) {
+    QByteArray a = le(0) + le(0) + le(qint32(records.size()));
+    for (const QByteArray& r : records)
+        a += r;
+    return a + le(0);
+}
+
+// Clicks "停止" as soon as the progress window shows.
+struct StopClicker {
+    QTimer timer;
+    StopClicker() {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* form = qobject_cast<TThreadForm*>(w); form && form->isVisible()) {
+                    form->Button_Stop->click();
+                    timer.stop();
+                }
+        });
+        timer.start();
+    }
+};
+
+// A fresh installed database, connected through the data module, with two
+// users; the organisation "青竹"; a backup folder of its own.
+struct Fixture {
+    TestEnv env;
+    ScriptedUi ui;
+    TDM dm;
+    QString backups;
+
+    Fixture() {
+        Shared().Reset();
+        Shared().SetDatabaseFolder(env.DatabaseFolder());
+        Shared().CompanyName = kCompany;
+        Shared().CurrentUserID = QStringLiteral("ADMIN");
+        Shared().IsSystemUser = true;
+        dm.MainDatabase.Open();
+        dm.MainDatabase.Execute(QStringLiteral(
+            "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) "
+            "VALUES ('ADMIN', '管理员', 'x', '是', '有效'), ('U2', '张三', 'y', '否', '有效')"));
+        backups = env.Root() + QStringLiteral("/Backups/");
+        QDir().mkpath(backups);
+    }
+    QString databaseFile() const { return dm.MainDatabase.FileName(); }
+    QString dataFiles() const { return env.InstallFolder() + QStringLiteral("/DataFile"); }
+    // The archive names the backup may take in the minute it runs.
+    QStringList namesAround(const QString& folder, const QDateTime& before, const QString& suffix) const {
+        return {BackupSteps::ArchiveName(folder, kCompany, before, suffix),
+                BackupSteps::ArchiveName(folder, kCompany, before.addSecs(60), suffix)};
+    }
+};
+
+} // namespace
+
+class TestBackupProcedures : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void archiveName();
+    void backupForms_data();
+    void backupForms();
+    void stopButton();
+    void backupWhileConnectedRestores();
+    void restoreFlow_data();
+    void restoreFlow();
+    void hostileArchives_data();
+    void hostileArchives();
+    void traversalNamesLandInside_data();
+    void traversalNamesLandInside();
+};
+
+void TestBackupProcedures::archiveName() {
+    const QDateTime t(QDate(2024, 3, 5), QTime(9, 7, 59));
+    QCOMPARE(BackupSteps::ArchiveName(QStringLiteral("/b/"), QStringLiteral("青竹"), t,
+                                      QStringLiteral("备份文件")),
+             QStringLiteral("/b/青竹rizadad2024-03-05 09.07备份文件"));
+    QCOMPARE(BackupSteps::ArchiveName(QStringLiteral("/b/"), QStringLiteral("A/B") + QChar(0), t,
+                                      QStringLiteral("电子文档备份文件")),
+             QStringLiteral("/b/A_B_rizadad2024-03-05 09.07电子文档备份文件"));
+}
+
+// Both forms, the folder rules and the document copy. `texts` holds "{B}"
+// for the archive's name, "{S}" for the stored folder.
+void TestBackupProcedures::backupForms_data() {
+    QTest::addColumn<bool>("startUp");
+    QTest::addColumn<QString>("stored");    // "backups", "database" or "none"
+    QTest::addColumn<QString>("documents"); // "none", "declined", "accepted", "failing"
+    QTest::addColumn<bool>("existing");     // an older file of the archive's name
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("result");
+    const QString askFolder = QStringLiteral("ask: 是否备份文件保存到:\r{S} ?");
+    const QString askDocs = QStringLiteral("ask: 是否备份电子文件 ?");
+    QTest::newRow("menu, no documents folder")
+        << false << "backups"
+        << "none" << false << QList<bool>{true} << QStringList{askFolder, kDone + "{B}"} << true;
+    QTest::newRow("start-up, documents declined")
+        << true << "backups"
+        << "declined" << false << QList<bool>{false} << QStringList{askDocs, kDone + "{B}"} << true;
+    QTest::newRow("menu, documents accepted, older file replaced")
+        << false << "backups"
+        << "accepted" << true << QList<bool>{true, true} << QStringList{askFolder, askDocs, kDone + "{B}"}
+        << true;
+    QTest::newRow("start-up, documents copy failing")
+        << true << "backups"
+        << "failing" << false << QList<bool>{true} << QStringList{askDocs, kDone + "{B}\r\n" + kManualCopy}
+        << true;
+    QTest::newRow("start-up, folder is the database folder")
+        << true << "database"
+        << "none" << false << QList<bool>{} << QStringList{kDone + "{B}"} << true;
+    QTest::newRow("menu, no folder chosen")
+        << false << "none"
+        << "none" << false << QList<bool>{}
+        << QStringList{QStringLiteral("info: 没有指定保存备份文件的位置,不能备份数据")} << false;
+}
+
+void TestBackupProcedures::backupForms() {
+    QFETCH(bool, startUp);
+    QFETCH(QString, stored);
+    QFETCH(QString, documents);
+    QFETCH(bool, existing);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, result);
+    Fixture f;
+    QString folder;
+    if (stored == QLatin1String("backups"))
+        folder = f.backups;
+    else if (stored == QLatin1String("database"))
+        folder = f.env.DatabaseFolder() + QLatin1Char('/');
+    if (!folder.isEmpty())
+        MachineSettings::SetBackupFolder(folder);
+    // The archive lands in the install folder when the stored folder is the database's.
+    const QString target =
+        stored == QLatin1String("database") ? f.env.InstallFolder() + QLatin1Char('/') : folder;
+    if (documents == QLatin1String("none"))
+        QVERIFY(QDir(f.dataFiles()).removeRecursively());
+    else
+        writeFile(f.dataFiles() + QStringLiteral("/E2401010000"), "document bytes");
+    const QDateTime before = QDateTime::currentDateTime();
+    if (existing)
+        for (const QString& name : f.namesAround(target, before, QStringLiteral("备份文件")))
+            writeFile(name, "older archive");
+    if (documents == QLatin1String("failing")) // a file stands where the copy's folder would go
+        for (const QString& name : f.namesAround(target, before, QStringLiteral("电子文档备份文件")))
+            writeFile(name, "in the way");
+    f.ui.Answers = answers;
+
+    QCOMPARE(BackupDatabase(nullptr, startUp), result);
+
+    QVERIFY(f.ui.Answers.isEmpty());
+    QVERIFY(!f.dm.MainDatabase.KeepConnection);
+    const QStringList shown = f.ui.Texts();
+    QString archive;
+    for (const QString& name : f.namesAround(target, before, QStringLiteral("备份文件")))
+        if (!shown.isEmpty() && shown.last().startsWith(kDone + name))
+            archive = name;
+    if (result)
+        QVERIFY2(!archive.isEmpty(), qPrintable(shown.join('\n')));
+    QStringList expected;
+    for (QString t : texts)
+        expected << t.replace(QStringLiteral("{B}"), archive).replace(QStringLiteral("{S}"), folder);
+    QCOMPARE(shown, expected);
+    if (!result) {
+        QCOMPARE(QDir(f.backups).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        return;
+    }
+
+    // The archive holds the database folder's files, the database a sound copy.
+    QTemporaryDir out;
+    TQZBackupFile reader;
+    QVERIFY(reader.Restore(archive, out.path()));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+             QDir(f.env.DatabaseFolder()).entryList(QDir::Files | QDir::Hidden));
+    const QString copy = out.filePath(QFileInfo(f.databaseFile()).fileName());
+    QCOMPARE(integrity(copy), QStringLiteral("ok"));
+    QCOMPARE(rowsOf(copy), rowsOf(f.databaseFile()));
+    QCOMPARE(QFileInfo(copy).lastModified().toSecsSinceEpoch() / 2,
+             QFileInfo(f.databaseFile()).lastModified().toSecsSinceEpoch() / 2);
+
+    const QString docs = archive.chopped(4) + QStringLiteral("电子文档备份文件");
+    if (documents == QLatin1String("accepted"))
+        QCOMPARE(readAll(docs + QStringLiteral("/E2401010000")), QByteArray("document bytes"));
+    else if (documents != QLatin1String("failing"))
+        QVERIFY(!QFileInfo::exists(docs));
+}
+
+// "停止" ends the backup: "数据备份失败", and no archive is left.
+void TestBackupProcedures::stopButton() {
+    Fixture f;
+    MachineSettings::SetBackupFolder(f.backups);
+    // enough rows for several blocks
+    TTransaction t(f.dm.MainDatabase);
+    for (int i = 0; i < 3000; ++i)
+        f.dm.MainDatabase.Execute(
+            QStringLiteral(
+                "INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, STOP_RIGHT) "
+                "VALUES ('X%1', '用户%1', '%2', '否', '有效')")
+                .arg(i)
+                .arg(QString(QByteArray::number(qHash(i), 16).repeated(6))));
+    t.Commit();
+    StopClicker clicker;
+    QVERIFY(!BackupDatabase(nullptr, true));
+    QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据备份失败")});
+    QCOMPARE(QDir(f.backups).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// A backup taken while connected (with a query open) restores into place:
+// integrity ok, the rows of the moment of the backup, a stale journal gone,
+// and the logon state locked out.
+void TestBackupProcedures::backupWhileConnectedRestores() {
+    Fixture f;
+    MachineSettings::SetBackupFolder(f.backups);
+    QVERIFY(QDir(f.dataFiles()).removeRecursively());
+    auto open = OpenBdeQuery(kProgramDatabaseName, QStringLiteral("SELECT * FROM SYS_USER_TABLE"));
+    const QStringList atBackup = rowsOf(f.databaseFile());
+    QVERIFY(BackupDatabase(nullptr, true));
+    const QString archive = f.ui.Texts().last().mid(kDone.size());
+
+    f.dm.MainDatabase.Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = 'U2'"));
+    f.dm.MainDatabase.Execute(
+        QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, SYS_USER, "
+                       "STOP_RIGHT) VALUES ('U3', '李四', 'z', '否', '有效')"));
+    QVERIFY(rowsOf(f.databaseFile()) != atBackup);
+    writeFile(f.databaseFile() + QStringLiteral("-journal"), "stale journal");
+    writeFile(f.env.DatabaseFolder() + QStringLiteral("/T0001"), "template changed since");
+
+    f.ui.Clear();
+    f.ui.OpenNames = {archive};
+    f.ui.Answers = {true};
+    RestoreDatabase(nullptr);
+    QCOMPARE(f.ui.Texts().last(), kRestored);
+    QVERIFY(!f.dm.MainDatabase.Connected());
+    QVERIFY(!QFileInfo::exists(f.databaseFile() + QStringLiteral("-journal")));
+    QCOMPARE(integrity(f.databaseFile()), QStringLiteral("ok"));
+    QCOMPARE(rowsOf(f.databaseFile()), atBackup);
+    // a file not in the archive stays; no staging folder is left
+    QCOMPARE(readAll(f.env.DatabaseFolder() + QStringLiteral("/T0001")),
+             QByteArray("template changed since"));
+    QCOMPARE(QDir(f.env.DatabaseFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{});
+    QCOMPARE(Shared().CurrentUserID, QStringLiteral("GQZThread.Close"));
+    QCOMPARE(Shared().CurrentUserName, QStringLiteral("GQZThread.Close"));
+    QVERIFY(!Shared().IsSystemUser);
+    // the next query connects again
+    QCOMPARE(QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE")),
+             QStringLiteral("2"));
+}
+
+void TestBackupProcedures::restoreFlow_data() {
+    QTest::addColumn<QString>("choice"); // "cancel", "no", "damaged", "good"
+    QTest::addColumn<QStringList>("tail");
+    QTest::addColumn<bool>("lockedOut");
+    QTest::newRow("cancelled") << "cancel" << QStringList{} << false;
+    QTest::newRow("answered No") << "no" << QStringList{"ask"} << false;
+    QTest::newRow("damaged") << "damaged" << QStringList{"ask", kRestoreFailed + "备份文件已损坏或不完整"}
+                             << false;
+    QTest::newRow("succeeding") << "good" << QStringList{"ask", kRestored} << true;
+}
+
+void TestBackupProcedures::restoreFlow() {
+    QFETCH(QString, choice);
+    QFETCH(QStringList, tail);
+    QFETCH(bool, lockedOut);
+    Fixture f;
+    const QByteArray database = readAll(f.databaseFile());
+    const QString file = f.backups + QStringLiteral("chosen.bak");
+    writeFile(file, choice == QLatin1String("damaged")
+                        ? archive({record("VIRurevuduRozuVudu.sqlite", storedSegment(database))}).chopped(10)
+                        : archive({record("VIRurevuduRozuVudu.sqlite", storedSegment(database))}));
+    if (choice != QLatin1String("cancel"))
+        f.ui.OpenNames = {file};
+    if (choice != QLatin1String("cancel"))
+        f.ui.Answers = {choice != QLatin1String("no")};
+    RestoreDatabase(nullptr);
+    QStringList expected;
+    for (const QString& t : tail)
+        expected
+            << (t == QLatin1String("ask")
+                    ? QStringLiteral(
+                          "ask: "
+                          "如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，\r\n是否用文件：\"") +
+                          file + QStringLiteral("\" 恢复数据库 ?")
+                    : t);
+    QCOMPARE(f.ui.Texts(), expected);
+    QVERIFY(!f.dm.MainDatabase.Connected()); // disconnected in every case
+    QCOMPARE(Shared().CurrentUserID == QLatin1String("GQZThread.Close"), lockedOut);
+    QCOMPARE(Shared().IsSystemUser, !lockedOut);
+}
+
+// Damaged and foreign archives put nothing in place: the database folder is
+// byte-identical afterwards, the user still logged on.
+void TestBackupProcedures::hostileArchives_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("component"); // what the archive component reported itself
+    const QString broken = QStringLiteral("备份文件已损坏或不完整");
+    for (const char* kind : {"bad magic", "block over 16384", "inflates past 16384", "truncated",
+                             "name over 4096", "negative lengths", "journal beside the database"})
+        QTest::newRow(kind) << kind << broken
+                            << (QByteArray(kind) == "bad magic" || QByteArray(kind) == "block over 16384"
+                                    ? QStringList{"error: 不能读文件"}
+                                : QByteArray(kind) == "inflates past 16384" ? QStringList{"error: 压缩错误"}
+                                                                            : QStringList{});
+    QTest::newRow("Paradox archive") << "paradox" << QStringLiteral("备份文件里没有本系统的数据库文件")
+                                     << QStringList{};
+    QTest::newRow("not a database") << "garbage" << QStringLiteral("备份的数据库文件已损坏") << QStringList{};
+    QTest::newRow("database cut short")
+        << "cut database" << QStringLiteral("备份的数据库文件已损坏") << QStringList{};
+    QTest::newRow("another program's database")
+        << "foreign" << QStringLiteral("备份的数据库文件不是本系统的数据库") << QStringList{};
+}
+
+void TestBackupProcedures::hostileArchives() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, component);
+    Fixture f;
+    f.dm.MainDatabase.Close();
+    const QByteArray database = readAll(f.databaseFile());
+    const QByteArray db = record("VIRurevuduRozuVudu.sqlite", storedSegment(database));
+    const QByteArray photo = record("E2401010000", storedSegment("new photo"));
+    QByteArray bytes;
+    if (kind == QLatin1String("bad magic"))
+        bytes = archive({photo, record("T0001", "EC3" + QByteArray(1, '\0') + le(0)), db});
+    else if (kind == QLatin1String("block over 16384"))
+        bytes = archive({photo, db, record("T0001", kMagic + le(-16385) + QByteArray(16385, 't') + le(0))});
+    else if (kind == QLatin1String("inflates past 16384")) {
+        QByteArray out(1000, '\0');
+        uLongf size = uLongf(out.size());
+        const QByteArray big(20000, 'y');
+        compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(big.data()),
+                  uLong(big.size()), 1);
+        bytes = archive({db, record("T0001", kMagic + le(qint32(size)) + out.left(int(size)) + le(0))});
+    } else if (kind == QLatin1String("truncated"))
+        bytes = archive({photo, db}).chopped(4);
+    else if (kind == QLatin1String("name over 4096"))
+        bytes = archive({db, record(QByteArray(4097, 'n'), storedSegment("x"))});
+    else if (kind == QLatin1String("negative lengths"))
+        bytes = archive({photo, db}).chopped(4) + le(-1) + le(-1);
+    else if (kind == QLatin1String("journal beside the database"))
+        bytes = archive({db, record("VIRurevuduRozuVudu.sqlite-journal", storedSegment("journal"))});
+    else if (kind == QLatin1String("paradox"))
+        bytes = archive({record("c:\\qz\\database\\qz_employee_table.db", storedSegment("paradox")),
+                         record("c:\\qz\\database\\sys_user_table.db", storedSegment("paradox"))});
+    else if (kind == QLatin1String("garbage"))
+        bytes = archive({record("VIRurevuduRozuVudu.sqlite", storedSegment(QByteArray(8192, 'g')))});
+    else if (kind == QLatin1String("cut database"))
+        bytes =
+            archive({record("VIRurevuduRozuVudu.sqlite", storedSegment(database.left(database.size() / 2)))});
+    else if (kind == QLatin1String("foreign")) {
+        QTemporaryDir other;
+        sqlite3* h = nullptr;
+        const QString file = other.filePath(QStringLiteral("x.sqlite"));
+        sqlite3_open(QFile::encodeName(file).constData(), &h);
+        sqlite3_exec(h, "CREATE TABLE SYS_USER_TABLE (USE_ID TEXT); INSERT INTO SYS_USER_TABLE VALUES ('A')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        bytes = archive({record("VIRurevuduRozuVudu.sqlite", storedSegment(readAll(file)))});
+    }
+    const QString file = f.backups + QStringLiteral("hostile.bak");
+    writeFile(file, bytes);
+    writeFile(f.env.DatabaseFolder() + QStringLiteral("/E2401010000"), "old photo");
+    const QMap<QString, QByteArray> before = snapshot(f.env.InstallFolder());
+
+    f.ui.OpenNames = {file};
+    f.ui.Answers = {true};
+    RestoreDatabase(nullptr);
+    QStringList texts = f.ui.Texts();
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.takeLast(), kRestoreFailed + reason);
+    QCOMPARE(texts.mid(1), component);
+    QCOMPARE(snapshot(f.env.InstallFolder()), before);
+    QCOMPARE(Shared().CurrentUserID, QStringLiteral("ADMIN"));
+    QVERIFY(Shared().IsSystemUser);
+}
+
+// Names that climb out of the folder are cut to their base name: beside a
+// valid database they land inside the database folder and nowhere else.
+void TestBackupProcedures::traversalNamesLandInside_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("../evil") << QByteArray("../evil");
+    QTest::newRow("x\\..\\evil") << QByteArray("x\\..\\evil");
+}
+
+void TestBackupProcedures::traversalNamesLandInside() {
+    QFETCH(QByteArray, stored);
+    Fixture f;
+    f.dm.MainDatabase.Close();
+    const QByteArray database = readAll(f.databaseFile());
+    const QString file = f.backups + QStringLiteral("climb.bak");
+    writeFile(file, archive({record(stored, storedSegment("evil")),
+                             record("VIRurevuduRozuVudu.sqlite", storedSegment(database))}));
+    QMap<QString, QByteArray> expected = snapshot(f.env.Root());
+    expected.insert(QStringLiteral("Install/Database/evil"), "evil");
+    f.ui.OpenNames = {file};
+    f.ui.Answers = {true};
+    RestoreDatabase(nullptr);
+    QCOMPARE(f.ui.Texts().last(), kRestored);
+    QMap<QString, QByteArray> after = snapshot(f.env.Root());
+    after.remove(QStringLiteral("registry.ini"));
+    expected.remove(QStringLiteral("registry.ini"));
+    QCOMPARE(after.keys(), expected.keys());
+    QCOMPARE(after.value(QStringLiteral("Install/Database/evil")), QByteArray("evil"));
+}
+
+QTEST_MAIN(TestBackupProcedures)
+#include "tst_backupprocedures.moc"
