@@ -614,12 +614,16 @@ void TQZBackupFile::readSegment(TPending* pending) {
                 break;
             }
             written = BlockSize - z.avail_out;
-            if (out->write(m_outBuffer.constData(), written) != written)
+            if (out->write(m_outBuffer.constData(), written) != written) {
+                m_writeFailed = true;
                 throw EBadSegment();
+            }
         } else {
             written = size;
-            if (out->write(data) != written)
+            if (out->write(data) != written) {
+                m_writeFailed = true;
                 throw EBadSegment();
+            }
         }
         m_done += written;
         QCoreApplication::processEvents();
@@ -637,6 +641,7 @@ void TQZBackupFile::finishPending(std::unique_ptr<TPending>& pending) {
     if (OnFileRestored)
         OnFileRestored(this, done->Target, *done->File);
     if (!done->File->commit()) {
+        m_writeFailed = true;
         m_error = 1;
         m_continue = false;
         return;
@@ -652,6 +657,7 @@ bool TQZBackupFile::Restore(const QString& archiveName, const QString& targetFol
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     m_error = 0;
+    m_writeFailed = false;
     m_continue = true;
     m_total = 0;
     m_done = 0;
@@ -737,6 +743,7 @@ bool TQZBackupFile::Restore(const QString& archiveName, const QString& targetFol
                     pending->File = std::make_unique<QSaveFile>(pending->Target);
                     if (!pending->File->open(QIODevice::WriteOnly)) {
                         pending.reset();
+                        m_writeFailed = true;
                         m_error = 1;
                         m_continue = false;
                         break;

@@ -124,6 +124,8 @@ public:
 
     // The error code the last operation ended with (0 for none).
     int ErrorCode() const { return m_error; }
+    // The last restore failed writing a file, not reading the archive.
+    bool WriteFailed() const { return m_writeFailed; }
     // The text of an error code ("" for 0 or an unknown code).
     static QString ErrorText(int code);
 
@@ -172,6 +174,7 @@ private:
     TBackupMode m_backupMode = bmAll;
     bool m_continue = true;
     int m_error = 0;
+    bool m_writeFailed = false;
     qint64 m_total = 0;
     qint64 m_done = 0;
     int m_volume = 1;

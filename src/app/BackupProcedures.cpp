@@ -158,8 +158,11 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
     try {
         whole = backupFile.Restore(archive, staging.path());
     } catch (const EBackupFileError&) {
-        return TRestoreFault::Archive;
+        return backupFile.WriteFailed() ? TRestoreFault::Write : TRestoreFault::Archive;
     }
+    // A full or read-only disk is not a damaged archive: the user keeps it.
+    if (!whole && backupFile.WriteFailed())
+        return TRestoreFault::Write;
     if (!whole)
         return backupFile.ErrorCode() == 0 ? TRestoreFault::Stopped : TRestoreFault::Archive;
 
@@ -178,8 +181,15 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
             return TRestoreFault::Write;
     }
     const QStringList files = QDir(staging.path()).entryList(QDir::Files | QDir::Hidden);
+    const auto isJournal = [](const QString& name) {
+        for (const QString& suffix : kJournalSuffixes)
+            if (name.endsWith(suffix, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    // The check above may leave journals of the staged copy beside it; they stay behind.
     for (const QString& f : files)
-        if (f != fileName && !moveInto(QDir(staging.path()).filePath(f), target.filePath(f)))
+        if (f != fileName && !isJournal(f) && !moveInto(QDir(staging.path()).filePath(f), target.filePath(f)))
             return TRestoreFault::Write;
     if (!moveInto(staged, target.filePath(fileName)))
         return TRestoreFault::Write;
@@ -240,8 +250,8 @@ bool BackupDatabase(QWidget*, bool startUp) {
 
     const QDateTime now = QDateTime::currentDateTime();
     const QString archive = BackupSteps::ArchiveName(folder, shared.CompanyName, now, kBackupSuffix);
-    if (QFileInfo::exists(archive))
-        QFile::remove(archive);
+    // An archive of the same name is replaced only by a finished one: a failed
+    // or stopped backup leaves it as it was.
     TQZBackupFile backupFile;
     stopThrough(thread, backupFile);
     if (!BackupSteps::ArchiveDatabaseFolder(db, archive, backupFile)) {

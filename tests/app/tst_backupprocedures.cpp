@@ -189,6 +189,7 @@ private Q_SLOTS:
     void backupForms_data();
     void backupForms();
     void stopButton();
+    void restoreWriteFailure();
     void backupWhileConnectedRestores();
     void restoreFlow_data();
     void restoreFlow();
@@ -328,10 +329,38 @@ void TestBackupProcedures::stopButton() {
                 .arg(i)
                 .arg(QString(QByteArray::number(qHash(i), 16).repeated(6))));
     t.Commit();
+    // An archive of the same name from earlier in the minute survives the stop.
+    const QStringList older =
+        f.namesAround(f.backups, QDateTime::currentDateTime(), QStringLiteral("备份文件"));
+    for (const QString& name : older)
+        writeFile(name, "older archive");
     StopClicker clicker;
     QVERIFY(!BackupDatabase(nullptr, true));
     QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据备份失败")});
-    QCOMPARE(QDir(f.backups).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QCOMPARE(QDir(f.backups).entryList(QDir::Files | QDir::Hidden).size(), older.size());
+    for (const QString& name : older)
+        QCOMPARE(readAll(name), QByteArray("older archive"));
+}
+
+// A file that cannot be written while restoring is the disk's fault, not the
+// archive's: the user is told so and nothing in the folder changes.
+void TestBackupProcedures::restoreWriteFailure() {
+    Fixture f;
+    MachineSettings::SetBackupFolder(f.backups);
+    QVERIFY(QDir(f.dataFiles()).removeRecursively());
+    QVERIFY(BackupDatabase(nullptr, true));
+    const QString archive = f.ui.Texts().last().mid(kDone.size());
+    f.dm.MainDatabase.Close();
+    const QMap<QString, QByteArray> before = snapshot(f.env.InstallFolder());
+    TQZBackupFile backupFile;
+    // The staging folder goes away under the first file's last write.
+    backupFile.OnFileRestored = [](QObject*, QString& target, QFileDevice&) {
+        QDir(QFileInfo(target).absolutePath()).removeRecursively();
+    };
+    QCOMPARE(
+        BackupSteps::RestoreDatabaseFolder(archive, f.env.DatabaseFolder(), kProgramDatabaseName, backupFile),
+        BackupSteps::TRestoreFault::Write);
+    QCOMPARE(snapshot(f.env.InstallFolder()), before);
 }
 
 // A backup taken while connected (with a query open) restores into place:
