@@ -19,6 +19,7 @@
 #include "records/employee/SlotLayout.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -231,6 +232,7 @@ private Q_SLOTS:
     void placeFieldSlots();
     void shapeFromTables_data();
     void shapeFromTables();
+    void editorButtonStep();
 };
 
 void TestSlotLayout::defaultRows_data() {
@@ -735,6 +737,22 @@ void TestSlotLayout::shapeFromTables() {
             QVERIFY(!label->isHidden());
         }
     }
+}
+
+// The editor's post-pass sets its three buttons: the department choice off,
+// copy and photo on, whatever they were.
+void TestSlotLayout::editorButtonStep() {
+    Fixture f;
+    TEmployeeRecordPanel panel(&f.DS);
+    QPushButton type, copy, photo;
+    type.setEnabled(true);
+    copy.setEnabled(false);
+    photo.setEnabled(false);
+    TSlotLayout layout = EmployeeEditorLayout(panel, &type, &copy, &photo);
+    layout.LoadFieldLayout(f.layoutRows);
+    QVERIFY(!type.isEnabled());
+    QVERIFY(copy.isEnabled());
+    QVERIFY(photo.isEnabled());
 }
 
 QTEST_MAIN(TestSlotLayout)
