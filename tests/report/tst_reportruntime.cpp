@@ -2,6 +2,7 @@
 // loading, the sums, and page building over data sets of N records with line
 // heights chosen so that a known number of rows fits a page.
 
+#include "report/ReportFormat.h"
 #include "report/ReportRunTime.h"
 
 #include "Fun/QZFun.h"
@@ -79,6 +80,9 @@ private Q_SLOTS:
     void noDetailLine();
     void noRecords();
     void upperWordsDetailCell();
+    void unreadableAmount();
+    void pictures_data();
+    void pictures();
 
 private:
     void fill(int count, const std::function<double(int)>& a = {});
@@ -556,6 +560,54 @@ void TestReportRunTime::upperWordsDetailCell() {
     QCOMPARE(texts[1], (QStringList{AmountToUpperWords(QStringLiteral("10")), QStringLiteral("1.00")}));
     QCOMPARE(texts[2], (QStringList{AmountToUpperWords(QStringLiteral("20")), QStringLiteral("2.00")}));
     delete rt;
+}
+
+void TestReportRunTime::unreadableAmount() {
+    fill(3);
+    TQuery q;
+    q.Database = m_db.get();
+    q.SQL = QStringList{QStringLiteral("UPDATE R SET A = 'abc' WHERE B = 20")};
+    q.ExecSQL();
+    m_data->Close();
+    m_data->Open();
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("#D.A")}, {QStringLiteral("`SUM(1)")}}, 500);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->BuildPages(false, 0), 0);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("统计时发生错误，请检查模板设置是否正确")});
+    delete rt;
+}
+
+void TestReportRunTime::pictures_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("thousands and two places")
+        << QStringLiteral("0,.00") << QStringLiteral("4567.5") << QStringLiteral("4,567.50");
+    QTest::newRow("whole, half away from zero")
+        << QStringLiteral("0") << QStringLiteral("4567.5") << QStringLiteral("4568");
+    QTest::newRow("negative half") << QStringLiteral("0") << QStringLiteral("-2.5") << QStringLiteral("-3");
+    QTest::newRow("exact decimals") << QStringLiteral("0.00") << QStringLiteral("2.345")
+                                    << QStringLiteral("2.35");
+    QTest::newRow("four places, millions")
+        << QStringLiteral("0,.0000") << QStringLiteral("1234567.89") << QStringLiteral("1,234,567.8900");
+    QTest::newRow("optional digits") << QStringLiteral("#.##") << QStringLiteral("0.5")
+                                     << QStringLiteral(".5");
+    QTest::newRow("negative section")
+        << QStringLiteral("0.0;(0.0)") << QStringLiteral("-1.25") << QStringLiteral("(1.3)");
+    QTest::newRow("zero section") << QStringLiteral("0.0;-0.0;\"无\"") << QStringLiteral("0")
+                                  << QStringLiteral("无");
+    QTest::newRow("quoted text kept")
+        << QStringLiteral("\"￥\"0.00") << QStringLiteral("12") << QStringLiteral("￥12.00");
+    QTest::newRow("rounds to zero: no sign")
+        << QStringLiteral("0.0") << QStringLiteral("-0.04") << QStringLiteral("0.0");
+}
+
+void TestReportRunTime::pictures() {
+    QFETCH(QString, format);
+    QFETCH(QString, value);
+    QFETCH(QString, printed);
+    QCOMPARE(FormatByPicture(format, *TDecimal::FromText(value)), printed);
 }
 
 QTEST_MAIN(TestReportRunTime)
