@@ -141,8 +141,11 @@ void TestInstaller::installsIntoEmptyFolder() {
     QCOMPARE(AliasRegistry::Path(kProgramAliasName), env.DatabaseFolder());
     QVERIFY(QFileInfo(QDir(env.InstallFolder()).filePath(QStringLiteral("DataFile"))).isDir());
     QVERIFY(QFileInfo(out.DatabaseFile).isFile());
+    // The database file and the five shipped report templates.
     QCOMPARE(QDir(env.DatabaseFolder()).entryList(QDir::Files),
-             QStringList{QFileInfo(out.DatabaseFile).fileName()});
+             (QStringList{QStringLiteral("200700000007"), QStringLiteral("200700000008"),
+                          QStringLiteral("200700000009"), QStringLiteral("200700000010"),
+                          QStringLiteral("200700000011"), QFileInfo(out.DatabaseFile).fileName()}));
 
     auto db = env.OpenDatabase();
     // Every table of the schema, with its columns in order; key columns never

@@ -3,11 +3,13 @@
 #include "AliasRegistry.h"
 #include "Database.h"
 #include "Schema.h"
+#include "ShippedFiles.h"
 #include "SqliteExtensions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <sqlite3.h>
 
@@ -129,6 +131,20 @@ TInstallOutcome InstallDatabase(const QString& folder, const QString& aliasName,
         QFile::remove(tempName + QStringLiteral("-journal"));
         out.Message = QStringLiteral("建立数据库过程发生错误: %1").arg(built ? out.DatabaseFile : error);
         return out;
+    }
+    // The report templates the first-run rows name ship with the database;
+    // a file already there is kept. When one cannot be written, the new
+    // database file goes again, so the install can simply be run once more.
+    for (const auto& [name, bytes] : ShippedTemplateFiles()) {
+        const QString path = QDir(dbFolder).filePath(name);
+        if (QFileInfo::exists(path))
+            continue;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            QFile::remove(out.DatabaseFile);
+            out.Message = QStringLiteral("不能在数据库目录中写入文件: %1").arg(dbFolder);
+            return out;
+        }
     }
     if (!AliasRegistry::Register(aliasName, dbFolder)) {
         out.Message = QStringLiteral("不能登记数据库别名 %1").arg(aliasName);

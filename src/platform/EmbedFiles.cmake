@@ -1,0 +1,17 @@
+# Writes the files named in FILES (comma-separated, under DIR) into a C++ source as byte arrays,
+# listed in the order given, for the installer to write into a new database folder.
+string(REPLACE "," ";" FILES "${FILES}")
+set(body "// Generated from schema/templates; do not edit.\n#include \"platform/db/ShippedFiles.h\"\n\nnamespace {\n")
+set(entries "")
+set(index 0)
+foreach(name ${FILES})
+  file(READ "${DIR}/${name}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kFile${index}[] = {${bytes}};\n")
+  string(APPEND entries "        {QStringLiteral(\"${name}\"), QByteArray(reinterpret_cast<const char*>(kFile${index}), ${size})},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "} // namespace\n\nstd::vector<std::pair<QString, QByteArray>> ShippedTemplateFiles() {\n    return {\n${entries}    };\n}\n")
+file(WRITE "${OUT}" "${body}")

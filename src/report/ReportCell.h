@@ -1,0 +1,188 @@
+#pragma once
+// The report template model: lines (TReportLine) holding rows of cells
+// (TReportCell) laid out left to right in page pixels (96 per inch, whatever
+// the screen). A cell of one line may cover cells of the lines below it (a
+// combined cell); lines grow to fit the text of their cells.
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class TReportLine;
+
+// COLORREF: red in the low byte.
+using TColorRef = uint32_t;
+constexpr TColorRef RgbRef(int r, int g, int b) {
+    return TColorRef(r & 0xFF) | (TColorRef(g & 0xFF) << 8) | (TColorRef(b & 0xFF) << 16);
+}
+
+// The 60-byte font record stored with every cell, field by field as the
+// template stream keeps it; the face name is GBK text, zero-terminated.
+struct TLogFont {
+    int32_t lfHeight = 0;
+    int32_t lfWidth = 0;
+    int32_t lfEscapement = 0;
+    int32_t lfOrientation = 0;
+    int32_t lfWeight = 0;
+    uint8_t lfItalic = 0;
+    uint8_t lfUnderline = 0;
+    uint8_t lfStrikeOut = 0;
+    uint8_t lfCharSet = 0;
+    uint8_t lfOutPrecision = 0;
+    uint8_t lfClipPrecision = 0;
+    uint8_t lfQuality = 0;
+    uint8_t lfPitchAndFamily = 0;
+    std::array<char, 32> lfFaceName{};
+
+    static constexpr int kSize = 60;
+    QByteArray ToBytes() const;
+    static TLogFont FromBytes(const char* bytes); // exactly kSize bytes
+    QString FaceName() const;
+    void SetFaceName(const QString& name); // cut to 31 GBK bytes
+    bool operator==(const TLogFont&) const = default;
+};
+
+// A cell's font at creation: "宋体", character set 1, 12 points at 96 pixels
+// per inch (height -16).
+TLogFont DefaultCellFont();
+// The font drawn and measured for a record: its face, pixel size |lfHeight|
+// (16 for 0), weight, italic, underline and strike-out.
+QFont FontOfLogFont(const TLogFont& font);
+
+// Text laid out the way cells lay it out: CR LF (or LF) breaks lines, each
+// paragraph wraps at word boundaries, a word wider than the width anywhere.
+// Lines of `text` within `width` pixels, each as its text.
+QStringList WrapCellText(const QString& text, const QFont& font, int width);
+
+// A rectangle as the template keeps it: left, top, right, bottom, the right
+// and bottom edges being the coordinates the borders are drawn on.
+struct TReportRect {
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const TReportRect&) const = default;
+};
+
+// One cell: geometry, borders, diagonals, colours, alignment, font, text,
+// display format and an optional picture.
+class TReportCell {
+public:
+    TReportCell();
+    ~TReportCell();
+    TReportCell(const TReportCell&) = delete;
+    TReportCell& operator=(const TReportCell&) = delete;
+
+    // Fields, in the order of the template stream.
+    int32_t TextMargin = 5;
+    TReportLine* OwnerLine = nullptr;
+    TReportCell* OwnerCell = nullptr;
+    std::vector<TReportCell*> MergedCells; // not owned; in the order they were joined
+    int32_t CellIndex = -1;
+    int32_t CellLeft = 0;
+    int32_t CellWidth = 0;
+    TReportRect CellRect;
+    TReportRect TextRect;
+    int32_t MinHeight = 0;
+    int32_t RequiredHeight = 0;
+    int32_t OwnerTextHeight = 0;
+    bool LeftLine = true;
+    int32_t LeftLineWidth = 1;
+    bool TopLine = true;
+    int32_t TopLineWidth = 1;
+    bool RightLine = true;
+    int32_t RightLineWidth = 1;
+    bool BottomLine = true;
+    int32_t BottomLineWidth = 1;
+    int32_t Diagonals = 0;
+    TColorRef TextColor = RgbRef(0, 0, 0);
+    TColorRef BackColor = RgbRef(255, 255, 255);
+    int32_t HorzAlign = 0;
+    int32_t VertAlign = 1;
+    QString CellText;
+    QString DisplayFormat;
+    // The picture as one complete BMP file image, kept byte for byte; empty
+    // for none. PictureImage() decodes it for painting.
+    QByteArray Picture;
+    bool HasPicture = false;
+    TLogFont CellFont;
+
+    void SetOwnerLine(TReportLine* line);
+    void SetOwnerCell(TReportCell* cell) { OwnerCell = cell; }
+    int MergedCount() const { return int(MergedCells.size()); }
+    void AddMergedCell(TReportCell* cell);
+    void ReleaseMergedCells();
+    void RemoveMergedCell(TReportCell* cell);
+    void SetCellLeft(int value);
+    void SetCellWidth(int value);
+    void SetLeftLine(bool flag);
+    void SetLeftLineWidth(int width);
+    void SetTopLine(bool flag);
+    void SetTopLineWidth(int width);
+    void SetRightLine(bool flag);
+    void SetRightLineWidth(int width);
+    void SetBottomLine(bool flag);
+    void SetBottomLineWidth(int width);
+    void SetCellText(const QString& text);
+    void SetCellFont(const TLogFont& font);
+    void SetTextColor(TColorRef color);
+    void SetBackColor(TColorRef color);
+    void SetDisplayFormat(const QString& text);
+
+    int NeededHeight() const;
+    int CellTop() const;
+    int CellHeight() const;
+    // The smallest height a cell asks of its line: its borders and 18.
+    int MinimumHeight() const { return TopLineWidth + BottomLineWidth + 18; }
+
+    void CalcHeight();
+    void CalcRect();
+    // Draws the cell in page pixels; `bordersOnly` false shows every edge as
+    // the designer does, true only the borders the user set.
+    void PaintCell(QPainter& painter, bool bordersOnly) const;
+    void CopyFrom(const TReportCell& source, bool insertBefore);
+
+    // The picture decoded, null when the cell has none or it cannot be read.
+    QImage PictureImage() const;
+
+private:
+    void setBorder(bool& flag, bool value);
+    void setWidth(int32_t& width, int value);
+};
+
+// Something that holds lines and gives their left margin (the grid control).
+class TReportLineHost {
+public:
+    virtual ~TReportLineHost() = default;
+    virtual int HostLeftMargin() const = 0;
+};
+
+class TReportLine {
+public:
+    TReportLine() = default;
+    ~TReportLine();
+    TReportLine(const TReportLine&) = delete;
+    TReportLine& operator=(const TReportLine&) = delete;
+
+    TReportLineHost* Control = nullptr;
+    std::vector<std::unique_ptr<TReportCell>> Cells;
+    int32_t LineIndex = 0;
+    int32_t ContentHeight = 0;
+    int32_t DragHeight = 0;
+    int32_t LineTop = 0;
+    TReportRect LineRect;
+
+    TReportCell* Cell(int index) const { return Cells.at(size_t(index)).get(); }
+    int CellCount() const { return int(Cells.size()); }
+    void CreateCells(int left, int count, int totalWidth);
+    void CopyCells(const TReportLine* source, bool insertBefore);
+    void UpdateCells();
+    int LineHeight() const { return DragHeight > ContentHeight ? DragHeight : ContentHeight; }
+    TReportRect UpdateRect();
+    void SetDragHeight(int value) { DragHeight = value; }
+    void SetLineTop(int value);
+};

@@ -1,0 +1,121 @@
+#pragma once
+// One report template as a document: the page and margin settings, the lines
+// with their cells, and the printer paper settings; with the one reader and
+// writer of the template stream (magic 0xAA55, 0xAA56 or 0xAA57 read, 0xAA57
+// written), used by template files, template rows and the built pages alike.
+
+#include "ReportCell.h"
+
+#include "platform/Exceptions.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+constexpr uint16_t kTemplateMagic55 = 0xAA55; // no display formats, no pictures
+constexpr uint16_t kTemplateMagic56 = 0xAA56; // no pictures
+constexpr uint16_t kTemplateMagic57 = 0xAA57; // everything; the only one written
+// Longest cell text and display format a stream holds, in GBK bytes.
+constexpr int kMaxCellTextBytes = 3000;
+
+struct TTemplateHeader {
+    int32_t ReportScale = 100;
+    int32_t PageWidth = 758; // A4 at 96 page pixels per inch
+    int32_t PageHeight = 1037;
+    int32_t LeftMargin = 77;
+    int32_t TopMargin = 77;
+    int32_t RightMargin = 38;
+    int32_t BottomMargin = 58;
+    int32_t LeftMarginMm = 20;
+    int32_t TopMarginMm = 20;
+    int32_t RightMarginMm = 10;
+    int32_t BottomMarginMm = 15;
+    uint8_t StreamFlag = 1;
+    int32_t StreamValue1 = 2000;
+    int32_t StreamValue2 = 1;
+    bool operator==(const TTemplateHeader&) const = default;
+};
+
+struct TTemplateTrailer {
+    int32_t PaperSize = 0;
+    int32_t PaperOrientation = 0;
+    int32_t PaperLength = 0;
+    int32_t PaperWidth = 0;
+    int32_t BodyLineCount = 0;
+    bool operator==(const TTemplateTrailer&) const = default;
+};
+
+enum class TTemplateReadResult {
+    Ok,
+    BadMagic,  // the first two bytes are no template magic
+    BadStream, // cut short, a count or length out of range, a bad picture, a broken combination
+};
+
+class TReportTemplate {
+public:
+    TReportTemplate() = default;
+    TReportTemplate(const TReportTemplate&) = delete;
+    TReportTemplate& operator=(const TReportTemplate&) = delete;
+    TReportTemplate(TReportTemplate&&) = default;
+    TReportTemplate& operator=(TReportTemplate&&) = default;
+
+    TTemplateHeader Header;
+    std::vector<std::unique_ptr<TReportLine>> Lines;
+    TTemplateTrailer Trailer;
+
+    TReportLine* Line(int index) const { return Lines.at(size_t(index)).get(); }
+    int LineCount() const { return int(Lines.size()); }
+
+    // Reads the template that `bytes` holds from `offset` into a fresh
+    // document and checks it whole: every line has a cell, every length fits
+    // the bytes left and texts stay within 3000 bytes, pictures are complete
+    // BMP images, owner and merged-cell references exist, combine one level
+    // deep and name each merged cell once, owned by a cell of a line above,
+    // and the trailer is there. Only an Ok stream replaces `into`; no layout
+    // runs (the holder lays the lines out).
+    static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into);
+
+    // Appends the template as a 0xAA57 stream; texts longer than 3000 GBK
+    // bytes are cut on a character boundary. Owner and merged references are
+    // written from the lines' LineIndex and the cells' CellIndex.
+    void Write(QByteArray& out) const;
+    QByteArray ToBytes() const {
+        QByteArray out;
+        Write(out);
+        return out;
+    }
+
+    // The lines laid out from the top margin (LayoutLines).
+    void Layout();
+    std::vector<TReportLine*> LineList() const;
+};
+
+// The text and display format written for a cell (a built page writes its
+// resolved texts); empty: both as they are.
+using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)>;
+// Appends lines as a 0xAA57 template stream.
+void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
+                         const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
+                         const TCellTexts& texts = {});
+// Lays lines out without a grid control: combined cells recompute their
+// heights, cells their positions, lines their indexes and tops (the first at
+// `topMargin`, each further one below the line above) and rectangles.
+void LayoutLines(const std::vector<TReportLine*>& lines, int topMargin);
+
+// A template file that cannot be opened.
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EFOpenError"); }
+};
+
+// Writes `bytes` to the file through a temporary file in the same folder
+// renamed over it; false with the reason when that fails (the old file stays).
+bool WriteFileReplacing(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);
+
+// A complete BMP file image starting at `pos`: its length from its headers,
+// or -1 when the image is not whole or its sizes disagree.
+qint64 BmpImageLength(const QByteArray& bytes, qint64 pos);

@@ -1,0 +1,248 @@
+// Template cells and lines: automatic heights, the rectangles derived from
+// them, combined cells and the painting of one cell.
+
+#include "report/ReportCell.h"
+
+#include "component/QZFonts.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+int LineHeightOfDefaultFont() {
+    return QFontMetrics(FontOfLogFont(DefaultCellFont())).height();
+}
+
+// A line holding `count` cells of `width` pixels from x 0.
+std::unique_ptr<TReportLine> MakeLine(int count, int width) {
+    auto line = std::make_unique<TReportLine>();
+    line->CreateCells(0, count, count * width);
+    return line;
+}
+
+} // namespace
+
+class TestReportCell : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void defaults();
+    void heights_data();
+    void heights();
+    void narrowCell();
+    void combinedOverflow();
+    void textRectangles_data();
+    void textRectangles();
+    void combinedRectangle();
+    void settersRecompute();
+    void joiningAndCopying();
+    void painting();
+};
+
+void TestReportCell::defaults() {
+    const TReportCell cell;
+    QCOMPARE(cell.CellFont.lfHeight, -16);
+    QCOMPARE(cell.CellFont.lfCharSet, uint8_t(1));
+    QCOMPARE(cell.CellFont.FaceName(), QStringLiteral("宋体"));
+    QCOMPARE(cell.CellFont.ToBytes().size(), 60);
+    QCOMPARE(TLogFont::FromBytes(cell.CellFont.ToBytes().constData()), cell.CellFont);
+    QCOMPARE(cell.VertAlign, 1);
+    QCOMPARE(cell.CellIndex, -1);
+    QCOMPARE(cell.BackColor, RgbRef(255, 255, 255));
+    QCOMPARE(FontOfLogFont(cell.CellFont).pixelSize(), 16);
+}
+
+void TestReportCell::heights_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("lines"); // lines of the font's height the cell asks for
+    QTest::newRow("empty cell: one line of 汉") << QString() << 100 << 1;
+    QTest::newRow("short text") << QStringLiteral("姓名") << 100 << 1;
+    QTest::newRow("two paragraphs") << QStringLiteral("甲\r\n乙") << 100 << 2;
+    QTest::newRow("trailing CR LF counts one more") << QStringLiteral("甲\r\n") << 100 << 2;
+    QTest::newRow("CR LF alone") << QStringLiteral("\r\n") << 100 << 2;
+    QTest::newRow("one byte is never extended") << QStringLiteral("\n") << 100 << 1;
+    // 90 pixels inside the margins take five 16-pixel characters a line.
+    QTest::newRow("wraps a long text") << QString(20, QChar(0x6C49)) << 100 << 4;
+}
+
+void TestReportCell::heights() {
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(int, lines);
+    auto line = MakeLine(1, width);
+    TReportCell* cell = line->Cell(0);
+    cell->SetCellText(text);
+    cell->CalcHeight();
+    const int fontHeight = LineHeightOfDefaultFont();
+    QCOMPARE(cell->RequiredHeight, lines * fontHeight + 4);
+    line->UpdateCells();
+    QCOMPARE(line->ContentHeight, cell->RequiredHeight);
+}
+
+void TestReportCell::narrowCell() {
+    auto line = MakeLine(1, 100);
+    TReportCell* cell = line->Cell(0);
+    cell->SetCellWidth(3);
+    QCOMPARE(cell->CellWidth, 10);
+    cell->SetCellText(QString(50, QChar(0x6C49)));
+    QCOMPARE(cell->RequiredHeight, 1 + 1 + 18);
+    cell->SetTopLineWidth(3);
+    QCOMPARE(cell->RequiredHeight, 3 + 1 + 18);
+}
+
+void TestReportCell::combinedOverflow() {
+    std::vector<std::unique_ptr<TReportLine>> lines;
+    for (int i = 0; i < 3; ++i) {
+        lines.push_back(MakeLine(1, 100));
+        lines.back()->SetDragHeight(30);
+        lines.back()->SetLineTop(30 * i);
+    }
+    TReportCell* owner = lines[0]->Cell(0);
+    owner->MergedCells = {lines[1]->Cell(0), lines[2]->Cell(0)};
+    lines[1]->Cell(0)->OwnerCell = owner;
+    lines[2]->Cell(0)->OwnerCell = owner;
+    owner->OwnerTextHeight = 100;
+    lines[1]->Cell(0)->CalcHeight();
+    lines[2]->Cell(0)->CalcHeight();
+    QCOMPARE(lines[1]->Cell(0)->RequiredHeight, 20);
+    QCOMPARE(lines[2]->Cell(0)->RequiredHeight, 30 + (100 - 90));
+    owner->OwnerTextHeight = 80;
+    lines[2]->Cell(0)->CalcHeight();
+    QCOMPARE(lines[2]->Cell(0)->RequiredHeight, 20);
+}
+
+void TestReportCell::textRectangles_data() {
+    QTest::addColumn<int>("vertAlign");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("top") << 0 << 0;
+    QTest::newRow("centre: Trunc(14.5 + 0.5)") << 1 << 15;
+    QTest::newRow("bottom") << 2 << 29;
+    QTest::newRow("other value: top") << 7 << 0;
+}
+
+void TestReportCell::textRectangles() {
+    QFETCH(int, vertAlign);
+    QFETCH(int, shift);
+    auto line = MakeLine(2, 100);
+    line->SetDragHeight(50);
+    line->SetLineTop(40);
+    TReportCell* cell = line->Cell(1);
+    cell->VertAlign = vertAlign;
+    cell->RequiredHeight = 21;
+    cell->CalcRect();
+    QCOMPARE(cell->CellRect, (TReportRect{100, 40, 200, 90}));
+    QCOMPARE(cell->TextRect, (TReportRect{106, 42 + shift, 194, 40 + 21 - 1 - 1 + shift}));
+    line->UpdateRect();
+    QCOMPARE(line->LineRect, (TReportRect{0, 40, 200, 90}));
+}
+
+void TestReportCell::combinedRectangle() {
+    auto top = MakeLine(1, 100), bottom = MakeLine(1, 100);
+    top->SetDragHeight(30);
+    bottom->SetDragHeight(40);
+    bottom->SetLineTop(30);
+    TReportCell* owner = top->Cell(0);
+    owner->MergedCells = {bottom->Cell(0)};
+    bottom->Cell(0)->OwnerCell = owner;
+    owner->OwnerTextHeight = 30;
+    owner->VertAlign = 1;
+    owner->CalcRect();
+    QCOMPARE(owner->CellRect, (TReportRect{0, 0, 100, 70}));
+    // One pixel further right than an ordinary cell, moved down by (70 - 30) / 2.
+    QCOMPARE(owner->TextRect, (TReportRect{6, 2 + 20, 95, 28 + 20}));
+}
+
+void TestReportCell::settersRecompute() {
+    auto line = MakeLine(1, 100);
+    line->SetDragHeight(60);
+    TReportCell* cell = line->Cell(0);
+    cell->SetCellText(QStringLiteral("甲"));
+    cell->CalcRect();
+    const TReportRect before = cell->TextRect;
+    cell->SetTextColor(RgbRef(255, 0, 0));
+    cell->SetBackColor(RgbRef(0, 0, 255));
+    QCOMPARE(cell->TextRect, before);
+    cell->SetBottomLineWidth(5);
+    QVERIFY(cell->TextRect != before);
+    QCOMPARE(cell->RequiredHeight, LineHeightOfDefaultFont() + 2 + 1 + 5);
+}
+
+void TestReportCell::joiningAndCopying() {
+    auto a = MakeLine(1, 100), b = MakeLine(1, 100), c = MakeLine(1, 100);
+    TReportCell* owner = a->Cell(0);
+    owner->SetCellText(QStringLiteral("上"));
+    b->Cell(0)->SetCellText(QStringLiteral("中"));
+    c->Cell(0)->SetCellText(QStringLiteral("下"));
+    // (1) covers (2) first; joining (1) to (0) takes (2) over.
+    b->Cell(0)->AddMergedCell(c->Cell(0));
+    owner->AddMergedCell(b->Cell(0));
+    QCOMPARE(owner->CellText, QStringLiteral("上中下"));
+    QCOMPARE(owner->MergedCells, (std::vector<TReportCell*>{b->Cell(0), c->Cell(0)}));
+    QCOMPARE(c->Cell(0)->OwnerCell, owner);
+    QVERIFY(b->Cell(0)->MergedCells.empty());
+    owner->AddMergedCell(b->Cell(0)); // already there: nothing
+    QCOMPARE(owner->MergedCount(), 2);
+
+    // A copy of a merged cell extends the same combination.
+    TReportLine copyLine;
+    copyLine.CopyCells(c.get(), true);
+    QCOMPARE(copyLine.ContentHeight, 20);
+    QCOMPARE(owner->MergedCells, (std::vector<TReportCell*>{b->Cell(0), copyLine.Cell(0), c->Cell(0)}));
+    QCOMPARE(copyLine.Cell(0)->OwnerCell, owner);
+
+    owner->RemoveMergedCell(copyLine.Cell(0));
+    QVERIFY(!copyLine.Cell(0)->OwnerCell);
+    owner->ReleaseMergedCells();
+    QVERIFY(owner->MergedCells.empty());
+    QVERIFY(!b->Cell(0)->OwnerCell);
+}
+
+void TestReportCell::painting() {
+    auto line = MakeLine(1, 100);
+    line->SetDragHeight(40);
+    line->SetLineTop(10);
+    TReportCell* cell = line->Cell(0);
+    cell->LeftLine = cell->TopLine = cell->RightLine = cell->BottomLine = false;
+    cell->CellLeft = 10;
+    cell->CalcRect();
+    auto paint = [&](bool bordersOnly) {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        cell->PaintCell(p, bordersOnly);
+        return image;
+    };
+    const QColor silver(192, 192, 192);
+    const QImage designer = paint(false);
+    QCOMPARE(designer.pixelColor(10, 30), silver);  // left edge of the first column
+    QCOMPARE(designer.pixelColor(50, 10), silver);  // top edge of the first line
+    QCOMPARE(designer.pixelColor(110, 30), silver); // right edge
+    QCOMPARE(designer.pixelColor(50, 50), silver);  // bottom edge
+    const QImage preview = paint(true);
+    for (const QPoint& p : {QPoint(10, 30), QPoint(50, 10), QPoint(110, 30), QPoint(50, 50)})
+        QCOMPARE(preview.pixelColor(p), QColor(Qt::white));
+
+    cell->LeftLine = true;
+    cell->LeftLineWidth = 1;
+    cell->Diagonals = 0x001;
+    cell->BackColor = RgbRef(0, 0, 255);
+    const QImage set = paint(true);
+    QCOMPARE(set.pixelColor(10, 30), QColor(Qt::black));
+    // The diagonal (11,11)-(109,49) passes through (60,30).
+    QVERIFY(set.pixelColor(60, 29) == Qt::black || set.pixelColor(60, 30) == Qt::black ||
+            set.pixelColor(60, 31) == Qt::black);
+    QCOMPARE(set.pixelColor(80, 20), QColor(Qt::blue));
+
+    // A merged cell paints nothing.
+    TReportCell owner;
+    cell->OwnerCell = &owner;
+    const QImage merged = paint(false);
+    QCOMPARE(merged.pixelColor(10, 30), QColor(Qt::white));
+    cell->OwnerCell = nullptr;
+}
+
+QTEST_MAIN(TestReportCell)
+#include "tst_reportcell.moc"

@@ -1,0 +1,614 @@
+// The report run time: placeholder rewrite, system values, the data script,
+// loading, the sums, and page building over data sets of N records with line
+// heights chosen so that a known number of rows fits a page.
+
+#include "report/ReportFormat.h"
+#include "report/ReportRunTime.h"
+
+#include "Fun/QZFun.h"
+#include "TestEnv.h"
+#include "component/QZFonts.h"
+#include "platform/db/Query.h"
+
+#include <QWidget>
+#include <QtTest>
+
+// A window class the data script finds by its class name.
+class TProbeForm : public QWidget {
+    Q_OBJECT
+};
+
+namespace {
+
+constexpr int kLine = 50; // every line of the page tests is this high
+
+// A template of the given cell texts, each cell 100 pixels wide, every line
+// dragged to kLine; margins 0, so a page holds exactly its lines.
+TReportTemplate MakeTemplate(const std::vector<QStringList>& lines, int pageHeight) {
+    TReportTemplate t;
+    t.Header.TopMargin = t.Header.BottomMargin = 0;
+    t.Header.PageHeight = pageHeight;
+    for (const QStringList& texts : lines) {
+        auto line = std::make_unique<TReportLine>();
+        line->CreateCells(0, int(texts.size()), 100 * int(texts.size()));
+        line->SetDragHeight(kLine);
+        for (int i = 0; i < texts.size(); ++i)
+            line->Cell(i)->CellText = texts[i];
+        t.Lines.push_back(std::move(line));
+    }
+    t.Layout();
+    return t;
+}
+
+// The texts of a built page, line by line.
+std::vector<QStringList> PageTexts(TReportRunTime& rt, int page) {
+    std::vector<QStringList> out;
+    if (!rt.LoadPage(page))
+        return out;
+    for (const TReportLine* line : rt.PageLines) {
+        QStringList texts;
+        for (const auto& c : line->Cells)
+            texts.append(c->CellText);
+        out.push_back(texts);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestReportRunTime : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void rewrite_data();
+    void rewrite();
+    void systemValues_data();
+    void systemValues();
+    void scriptLines_data();
+    void scriptLines();
+    void bindingsAndVariables();
+    void loadingFiles_data();
+    void loadingFiles();
+    void sumTexts_data();
+    void sumTexts();
+    void pages_data();
+    void pages();
+    void pageSumsOfZero();
+    void addSpace_data();
+    void addSpace();
+    void noDetailLine();
+    void noRecords();
+    void upperWordsDetailCell();
+    void unreadableAmount();
+    void pictures_data();
+    void pictures();
+
+private:
+    void fill(int count, const std::function<double(int)>& a = {});
+    TReportRunTime* newRunTime();
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TDatabase> m_db;
+    std::unique_ptr<TQuery> m_data;
+    QObject m_owner;
+    QStringList m_messages;
+};
+
+void TestReportRunTime::initTestCase() {
+    InstallFontSubstitutions();
+    m_env = std::make_unique<TestEnv>();
+    m_db = m_env->OpenDatabase();
+    TQuery create;
+    create.Database = m_db.get();
+    create.SQL = QStringList{QStringLiteral("CREATE TABLE R (A REAL, B REAL, C INTEGER, NAME TEXT)")};
+    create.ExecSQL();
+    m_data = std::make_unique<TQuery>();
+    m_data->Database = m_db.get();
+    m_data->SQL = QStringList{QStringLiteral("SELECT * FROM R ORDER BY rowid")};
+}
+
+void TestReportRunTime::cleanupTestCase() {
+    m_data.reset();
+    m_db.reset();
+    m_env.reset();
+}
+
+// R holds `count` records: A = a(i) (i by default), B = 10 i, C = 2, NAME "n<i>".
+void TestReportRunTime::fill(int count, const std::function<double(int)>& a) {
+    m_data->Close();
+    TQuery q;
+    q.Database = m_db.get();
+    q.SQL = QStringList{QStringLiteral("DELETE FROM R")};
+    q.ExecSQL();
+    for (int i = 1; i <= count; ++i) {
+        q.SQL = QStringList{QStringLiteral("INSERT INTO R VALUES (%1, %2, 2, 'n%3')")
+                                .arg(a ? a(i) : double(i))
+                                .arg(10 * i)
+                                .arg(i)};
+        q.ExecSQL();
+    }
+    m_data->Open();
+}
+
+TReportRunTime* TestReportRunTime::newRunTime() {
+    auto* rt = new TReportRunTime(&m_owner);
+    m_messages.clear();
+    rt->OnMessage = [this](const QString& text) { m_messages.append(text); };
+    rt->Clock = [] { return QDateTime(QDate(2007, 3, 9), QTime(8, 5, 7)); };
+    return rt;
+}
+
+void TestReportRunTime::rewrite_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("internal");
+    QTest::newRow("master caption") << QStringLiteral("{姓名}") << QStringLiteral("@M.EMPLOYEE_NAME");
+    QTest::newRow("blanks inside the braces")
+        << QStringLiteral(" { 姓名\t} ") << QStringLiteral("@M.EMPLOYEE_NAME");
+    QTest::newRow("detail caption") << QStringLiteral("[工资]") << QStringLiteral("#D.PAY");
+    QTest::newRow("master-only caption in the detail form")
+        << QStringLiteral("[姓名]") << QStringLiteral("[姓名]");
+    QTest::newRow("caption offered in no master list")
+        << QStringLiteral("{工资}") << QStringLiteral("{工资}");
+    QTest::newRow("unknown caption stays as typed") << QStringLiteral("{电话}") << QStringLiteral("{电话}");
+    QTest::newRow("braces win over the other brackets")
+        << QStringLiteral("{电话}<DATE>") << QStringLiteral("{电话}<DATE>");
+    QTest::newRow("system value, label dropped")
+        << QStringLiteral("合计：<Sum(3)>") << QStringLiteral("`Sum(3)");
+    QTest::newRow("row number") << QStringLiteral("<序号>") << QStringLiteral("`序号");
+    QTest::newRow("closing before opening") << QStringLiteral("}姓名{") << QStringLiteral("}姓名{");
+    QTest::newRow("empty name") << QStringLiteral("< >") << QStringLiteral("< >");
+    QTest::newRow("plain text") << QStringLiteral("员工花名册") << QStringLiteral("员工花名册");
+}
+
+void TestReportRunTime::rewrite() {
+    QFETCH(QString, typed);
+    QFETCH(QString, internal);
+    TReportRunTime* rt = newRunTime();
+    rt->PrintFields = {
+        {QString(), QStringLiteral("工资"), QStringLiteral("D"), true, true}, // unused entry
+        {QStringLiteral("EMPLOYEE_NAME"), QStringLiteral("姓名"), QStringLiteral("M"), true, false},
+        {QStringLiteral("PAY"), QStringLiteral("工资"), QStringLiteral("D"), false, true}};
+    QCOMPARE(rt->RewritePlaceholder(typed), internal);
+    delete rt;
+}
+
+void TestReportRunTime::systemValues_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("date") << QStringLiteral("`DATE") << QStringLiteral("2007-03-09");
+    QTest::newRow("lower-case date") << QStringLiteral("`date") << QStringLiteral("2007-03-09");
+    QTest::newRow("time") << QStringLiteral("`TIME") << QStringLiteral("08:05:07");
+    QTest::newRow("date and time") << QStringLiteral("`DateTime") << QStringLiteral("2007-03-09 08:05:07");
+    QTest::newRow("variable") << QStringLiteral("`单位名称") << QStringLiteral("青竹公司");
+    QTest::newRow("variable by any letter case") << QStringLiteral("`dept") << QStringLiteral("人事部");
+    QTest::newRow("row number outside a detail row") << QStringLiteral("`序号") << QString();
+    QTest::newRow("unknown name") << QStringLiteral("`NOTHING") << QString();
+    QTest::newRow("not marked") << QStringLiteral("DATE") << QString();
+}
+
+void TestReportRunTime::systemValues() {
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    TReportRunTime* rt = newRunTime();
+    rt->SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    rt->SetVarValue(QStringLiteral("Dept"), QStringLiteral("人事部"));
+    QCOMPARE(rt->SystemValue(text), value);
+    rt->SetVarValue(QStringLiteral("date"), QStringLiteral("二〇〇七年"));
+    if (text == QLatin1String("`DATE"))
+        QCOMPARE(rt->SystemValue(text), QStringLiteral("二〇〇七年"));
+    delete rt;
+    // Midnight leaves the time out.
+    TReportRunTime midnight;
+    midnight.Clock = [] { return QDateTime(QDate(2007, 3, 9), QTime(0, 0)); };
+    QCOMPARE(midnight.SystemValue(QStringLiteral("`DATETIME")), QStringLiteral("2007-03-09"));
+}
+
+void TestReportRunTime::scriptLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("bound"); // which data set "M" names afterwards
+    QTest::newRow("window by object name")
+        << QStringLiteral("SetDataSet(M,ListForm.Query);") << QStringLiteral("list");
+    QTest::newRow("window by class name")
+        << QStringLiteral("SetDataSet(M,ProbeForm.Query);") << QStringLiteral("probe");
+    QTest::newRow("any letter case") << QStringLiteral("setdataset(m,ListForm.query)")
+                                     << QStringLiteral("list");
+    QTest::newRow("the owner's data set")
+        << QStringLiteral("SetDataSet(M,Local);") << QStringLiteral("local");
+    QTest::newRow("blank after the comma") << QStringLiteral("SetDataSet(M, ListForm.Query);") << QString();
+    QTest::newRow("no such window") << QStringLiteral("SetDataSet(M,Other.Query);") << QString();
+    QTest::newRow("no such component") << QStringLiteral("SetDataSet(M,ListForm.Nothing);") << QString();
+    QTest::newRow("no parenthesis") << QStringLiteral("SetDataSet M") << QString();
+    QTest::newRow("other command") << QStringLiteral("Open(M,Local)") << QString();
+}
+
+void TestReportRunTime::scriptLines() {
+    QFETCH(QString, line);
+    QFETCH(QString, bound);
+    fill(2);
+    QWidget list;
+    list.setObjectName(QStringLiteral("ListForm"));
+    TProbeForm probe;
+    list.show();
+    probe.show();
+    auto makeQuery = [&](QObject* owner, const QString& name) {
+        auto q = std::make_unique<TQuery>();
+        q->Database = m_db.get();
+        q->SQL = QStringList{QStringLiteral("SELECT * FROM R")};
+        q->Owner = owner;
+        q->Name = name;
+        return q;
+    };
+    auto listQuery = makeQuery(&list, QStringLiteral("Query"));
+    auto probeQuery = makeQuery(&probe, QStringLiteral("Query"));
+    auto localQuery = makeQuery(&m_owner, QStringLiteral("Local"));
+    TReportRunTime* rt = newRunTime();
+    rt->RunScriptLine(true, true, line);
+    const std::map<QString, TDataSet*> sets{{QStringLiteral("list"), listQuery.get()},
+                                            {QStringLiteral("probe"), probeQuery.get()},
+                                            {QStringLiteral("local"), localQuery.get()}};
+    TDataSet* expected = bound.isEmpty() ? nullptr : sets.at(bound);
+    QCOMPARE(rt->FindDataSet(QStringLiteral("M")), expected);
+    if (expected)
+        QVERIFY(expected->Active());       // the script opens what it binds
+    rt->RunScriptLine(false, false, line); // controls back on
+    QVERIFY(m_messages.isEmpty());
+    delete rt;
+}
+
+void TestReportRunTime::bindingsAndVariables() {
+    TReportRunTime* rt = newRunTime();
+    TQuery a, b;
+    rt->AddDataSet(QStringLiteral("m"), &a);
+    rt->AddDataSet(QStringLiteral("M"), &b);
+    QCOMPARE(rt->FindDataSet(QStringLiteral("M")), &b);
+    QCOMPARE(rt->DataSets.size(), size_t(2));
+
+    a.Owner = &m_owner;
+    a.Name = QStringLiteral("Local");
+    a.Database = m_db.get();
+    a.SQL = QStringList{QStringLiteral("SELECT * FROM R")};
+    const QStringList script{QStringLiteral("SetDataSet(D,Local);"), QStringLiteral("SetVarValue(abc,1);")};
+    rt->SetSetData(script);
+    rt->SetSetData(script);
+    QCOMPARE(rt->DataSets.size(), size_t(4));
+    QCOMPARE(rt->FindDataSet(QStringLiteral("D")), &a);
+
+    rt->SetVarValue(QStringLiteral("ABC"), QStringLiteral("2"));
+    rt->SetVarValue(QString(), QStringLiteral("x"));
+    QCOMPARE(rt->VarTable.size(), size_t(1));
+    QCOMPARE(rt->VarTable[0].Name, QStringLiteral("ABC"));
+    QCOMPARE(rt->VarTable[0].Value, QStringLiteral("2"));
+    delete rt;
+}
+
+void TestReportRunTime::loadingFiles_data() {
+    QTest::addColumn<int>("magic");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("0xAA57") << 0xAA57 << true;
+    QTest::newRow("0xAA56") << 0xAA56 << true;
+    QTest::newRow("0xAA55") << 0xAA55 << true;
+    QTest::newRow("big-endian 0xAA57") << 0x57AA << false;
+    QTest::newRow("0xAA58") << 0xAA58 << false;
+}
+
+void TestReportRunTime::loadingFiles() {
+    QFETCH(int, magic);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    TReportRunTime* rt = newRunTime();
+    rt->PrintFields = {{QStringLiteral("NAME"), QStringLiteral("名称"), QStringLiteral("D"), false, true}};
+    const QString before = dir.filePath(QStringLiteral("before"));
+    QVERIFY(WriteFileReplacing(before, MakeTemplate({{QStringLiteral("旧")}}, 500).ToBytes()));
+    rt->SetReportFile(before);
+    QCOMPARE(rt->Template.Line(0)->Cell(0)->CellText, QStringLiteral("旧"));
+
+    // A template without lines reads alike in every form; only the magic differs.
+    QByteArray bytes = MakeTemplate({}, 500).ToBytes();
+    bytes[0] = char(magic & 0xFF);
+    bytes[1] = char(magic >> 8);
+    const QString file = dir.filePath(QStringLiteral("t"));
+    QVERIFY(WriteFileReplacing(file, bytes));
+    rt->SetReportFile(file);
+    if (loads) {
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(rt->Template.LineCount(), 0);
+    } else {
+        QCOMPARE(m_messages, QStringList{QStringLiteral("打开报表错误")});
+        QCOMPARE(rt->Template.Line(0)->Cell(0)->CellText, QStringLiteral("旧"));
+    }
+
+    // Loading rewrites the placeholders from the print fields.
+    m_messages.clear();
+    QVERIFY(rt->LoadTemplateFromStream(
+        QByteArray("pad") +
+            MakeTemplate({{QStringLiteral("<DATE>"), QStringLiteral("[名称]")}}, 500).ToBytes(),
+        3));
+    QCOMPARE(rt->Template.Line(0)->Cell(0)->CellText, QStringLiteral("`DATE"));
+    QCOMPARE(rt->Template.Line(0)->Cell(1)->CellText, QStringLiteral("#D.NAME"));
+    rt->SetReportFile(QString());
+    QCOMPARE(rt->Template.LineCount(), 1);
+    QVERIFY(!rt->LoadTemplateFromStream(QByteArray("\xAA\x55"), 0));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("格式不正确...")});
+    QCOMPARE(rt->Template.LineCount(), 1);
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, rt->SetReportFile(dir.filePath(QStringLiteral("missing"))));
+    delete rt;
+}
+
+void TestReportRunTime::sumTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none;
+    const QString parenAll = QStringLiteral("统计时发生错误，请检查`SumAll()设置是否正确");
+    const QString parenPage = QStringLiteral("统计时发生错误，请检查`Sumpage()设置是否正确");
+    const QString zeroAll = QStringLiteral("模板中`SumAll()括号内参数不应为零");
+    // totals: column 1 = 1.5, 2 = 4567.5, 3 = 0, 4 = 100; page: column 1 = 0.25
+    QTest::newRow("2+4-1") << QStringLiteral("`SUM(2+4-1)") << QString() << QStringLiteral("4666") << none;
+    QTest::newRow("picture with thousands")
+        << QStringLiteral("`SUM(2)") << QStringLiteral("0,.00") << QStringLiteral("4,567.50") << none;
+    QTest::newRow("whole digits, half up")
+        << QStringLiteral("`SUM(2)") << QStringLiteral("0") << QStringLiteral("4568") << none;
+    QTest::newRow("money words") << QStringLiteral("`SUM(4)") << QStringLiteral("大写金额")
+                                 << AmountToUpperWords(QStringLiteral("100")) << none;
+    QTest::newRow("zero total prints 0")
+        << QStringLiteral("`SUM(3)") << QString() << QStringLiteral("0") << none;
+    QTest::newRow("column 0 warns and goes on")
+        << QStringLiteral("`SUM(0+4)") << QString() << QStringLiteral("100") << QStringList{zeroAll};
+    QTest::newRow("no closing parenthesis")
+        << QStringLiteral("`SUM(3") << QString() << QStringLiteral("0") << QStringList{parenAll};
+    QTest::newRow("missing column number")
+        << QStringLiteral("`SUM(1+)") << QString() << QStringLiteral("0") << QStringList{parenAll};
+    QTest::newRow("column beyond the sums")
+        << QStringLiteral("`SUM(4+99)") << QString() << QStringLiteral("100") << none;
+    QTest::newRow("page total") << QStringLiteral("`SUMPAGE(1)") << QStringLiteral("0.00")
+                                << QStringLiteral("0.25") << none;
+    QTest::newRow("page total of 0 prints nothing")
+        << QStringLiteral("`SUMPAGE(3)") << QString() << QString() << none;
+    QTest::newRow("page total without parenthesis")
+        << QStringLiteral("`sumpage(1") << QString() << QString() << QStringList{parenPage};
+}
+
+void TestReportRunTime::sumTexts() {
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(QString, printed);
+    QFETCH(QStringList, messages);
+    TReportRunTime* rt = newRunTime();
+    rt->TotalSums[0] = *TDecimal::FromText(QStringLiteral("1.5"));
+    rt->TotalSums[1] = *TDecimal::FromText(QStringLiteral("4567.5"));
+    rt->TotalSums[3] = TDecimal(100);
+    rt->PageSums[0] = *TDecimal::FromText(QStringLiteral("0.25"));
+    // The page writer resolves the cell the way the sums do.
+    auto line = std::make_unique<TReportLine>();
+    line->CreateCells(0, 1, 300);
+    line->Cell(0)->CellText = text;
+    line->Cell(0)->DisplayFormat = format;
+    rt->PageLines = {line.get()};
+    QByteArray page;
+    rt->WritePage(page, 1, 1, 0);
+    rt->PageLines.clear();
+    QVERIFY(rt->ReadPage(page, 0));
+    QCOMPARE(rt->PageLines[0]->Cell(0)->CellText, printed);
+    QCOMPARE(rt->PageLines[0]->Cell(0)->DisplayFormat, QString());
+    QCOMPARE(m_messages, messages);
+    delete rt;
+}
+
+void TestReportRunTime::pages_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("fit"); // rows that fit above the short footer
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("25 over three pages") << 25 << 10 << QList<int>{10, 10, 5};
+    QTest::newRow("the full footer forces a last page") << 20 << 10 << QList<int>{10, 9, 1};
+    QTest::newRow("one page short of the footer") << 10 << 10 << QList<int>{9, 1};
+    QTest::newRow("everything on one page") << 9 << 10 << QList<int>{9};
+    QTest::newRow("one record") << 1 << 10 << QList<int>{1};
+    QTest::newRow("two rows a page") << 5 << 2 << QList<int>{2, 2, 1};
+}
+
+void TestReportRunTime::pages() {
+    QFETCH(int, records);
+    QFETCH(int, fit);
+    QFETCH(QList<int>, rows);
+    fill(records);
+    TReportRunTime* rt = newRunTime();
+    // header 1 line; short footer: page total and page number (2 lines);
+    // the total line only on the last page.
+    const int page = kLine + fit * kLine + 2 * kLine;
+    rt->Template = MakeTemplate(
+        {{QStringLiteral("`单位名称")},
+         {QStringLiteral("#D.A"), QStringLiteral("#D.B"), QStringLiteral("`序号"), QStringLiteral("#D.C")},
+         {QStringLiteral("`SUMPAGE(1)")},
+         {QStringLiteral("`SUM(2+4-1)")},
+         {QStringLiteral("`PAGENUM/")}},
+        page);
+    rt->SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), int(rows.size()));
+    QCOMPARE(rt->BuildPages(true, int(rows.size())), 1);
+    QCOMPARE(int(rt->PageStreams.size()), int(rows.size()));
+    QCOMPARE(rt->SumLineIndex, 3);
+    QVERIFY(m_messages.isEmpty());
+    int record = 0;
+    for (int p = 0; p < rows.size(); ++p) {
+        const auto texts = PageTexts(*rt, p + 1);
+        const bool last = p == rows.size() - 1;
+        QCOMPARE(rt->BodyLineCount, 1 + rows[p]);
+        QCOMPARE(int(texts.size()), 1 + rows[p] + (last ? 3 : 2));
+        QCOMPARE(texts[0], QStringList{QStringLiteral("青竹公司")});
+        double pageSum = 0;
+        for (int r = 0; r < rows[p]; ++r) {
+            ++record;
+            const QStringList& row = texts[size_t(1 + r)];
+            QCOMPARE(row, (QStringList{QString::number(record), QString::number(10 * record),
+                                       QString::number(record), QStringLiteral("2")}));
+            pageSum += record;
+        }
+        QCOMPARE(texts[size_t(1 + rows[p])], QStringList{QString::number(pageSum)});
+        if (last) {
+            // total(B) + total(C) - total(A) = 10 S + 2 N - S
+            const int s = records * (records + 1) / 2;
+            QCOMPARE(texts[size_t(2 + rows[p])], QStringList{QString::number(9 * s + 2 * records)});
+        }
+        QCOMPARE(texts.back(), QStringList{QStringLiteral("第 %1/%2 页").arg(p + 1).arg(rows.size())});
+    }
+    QCOMPARE(record, records);
+    delete rt;
+}
+
+void TestReportRunTime::pageSumsOfZero() {
+    // Records 1-3 carry amounts, 4-6 none: the second page's total is empty.
+    fill(6, [](int i) { return i <= 3 ? 0.5 : 0.0; });
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("#D.A")},
+                                 {QStringLiteral("`SUMPAGE(1)"), QStringLiteral("`PAGENUM-")},
+                                 {QStringLiteral("`SUM(1)")}},
+                                kLine * 4);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    // Three rows fit above the short footer, two above the full one.
+    QCOMPARE(rt->PreparePages(), 3);
+    const auto first = PageTexts(*rt, 1);
+    QCOMPARE(first.size(), size_t(4));
+    QCOMPARE(first[3], (QStringList{QStringLiteral("1.5"), QStringLiteral("第 3-1 页")}));
+    const auto second = PageTexts(*rt, 2);
+    QCOMPARE(second.size(), size_t(3));
+    QCOMPARE(second[2], (QStringList{QString(), QStringLiteral("第 3-2 页")}));
+    const auto last = PageTexts(*rt, 3);
+    QCOMPARE(last.size(), size_t(3));
+    QCOMPARE(last[1], (QStringList{QString(), QStringLiteral("第 3-3 页")}));
+    QCOMPARE(last[2], QStringList{QStringLiteral("1.5")});
+    delete rt;
+}
+
+void TestReportRunTime::addSpace_data() {
+    QTest::addColumn<int>("records");
+    QTest::newRow("3 records") << 3;
+    QTest::newRow("no records") << 0;
+}
+
+void TestReportRunTime::addSpace() {
+    QFETCH(int, records);
+    fill(records);
+    TReportRunTime* rt = newRunTime();
+    rt->AddSpace = true;
+    // Ten rows fit above the short footer, nine above the full one.
+    rt->Template = MakeTemplate({{QStringLiteral("标题")},
+                                 {QStringLiteral("#D.NAME"), QStringLiteral("`序号")},
+                                 {QStringLiteral("`SUM(2)")}},
+                                kLine * 12);
+    rt->Template.Line(1)->Cell(0)->LeftLineWidth = 2;
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), 1);
+    QVERIFY(m_messages.isEmpty());
+    const auto texts = PageTexts(*rt, 1);
+    QCOMPARE(texts.size(), size_t(1 + 10 + 1));
+    for (int r = 0; r < 10; ++r) {
+        const QStringList expected =
+            r < records ? QStringList{QStringLiteral("n%1").arg(r + 1), QString::number(r + 1)}
+                        : QStringList{QString(), QString()};
+        QCOMPARE(texts[size_t(1 + r)], expected);
+        QCOMPARE(rt->PageLines[size_t(1 + r)]->Cell(0)->LeftLineWidth, 2); // borders kept
+    }
+    delete rt;
+}
+
+void TestReportRunTime::noDetailLine() {
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("`DATE")}, {QStringLiteral("`PAGENUM")}}, 200);
+    QCOMPARE(rt->BuildPages(false, 0), 1);
+    QCOMPARE(rt->BuildPages(true, 1), 0);
+    const auto texts = PageTexts(*rt, 1);
+    QCOMPARE(texts, (std::vector<QStringList>{{QStringLiteral("2007-03-09")}, {QStringLiteral("第 1 页")}}));
+    QCOMPARE(rt->BodyLineCount, 0);
+    delete rt;
+}
+
+void TestReportRunTime::noRecords() {
+    fill(0);
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("#D.NAME")}, {QStringLiteral("`SUM(1)")}}, 500);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), 0);
+    QCOMPARE(m_messages, (QStringList{QStringLiteral("没有数据记录"), QStringLiteral("没有数据记录")}));
+    QVERIFY(rt->PageStreams.empty());
+    // A single row taller than the page has no room either.
+    fill(2);
+    m_messages.clear();
+    rt->Template.Header.PageHeight = kLine - 10;
+    QCOMPARE(rt->BuildPages(false, 0), 0);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("没有数据记录")});
+    delete rt;
+}
+
+void TestReportRunTime::upperWordsDetailCell() {
+    fill(2);
+    TReportRunTime* rt = newRunTime();
+    rt->Template =
+        MakeTemplate({{QStringLiteral("@D.B")}, {QStringLiteral("#D.B"), QStringLiteral("#D.A")}}, 500);
+    rt->Template.Line(0)->Cell(0)->DisplayFormat = QStringLiteral("大写金额");
+    rt->Template.Line(1)->Cell(0)->DisplayFormat = QStringLiteral("大写金额");
+    rt->Template.Line(1)->Cell(1)->DisplayFormat = QStringLiteral("0.00");
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    // Master cells read their data set where it stands: here at the first record.
+    QCOMPARE(rt->BuildPages(false, 0), 1);
+    m_data->First();
+    QCOMPARE(rt->BuildPages(true, 1), 1);
+    const auto texts = PageTexts(*rt, 1);
+    QCOMPARE(texts[0], QStringList{AmountToUpperWords(QStringLiteral("10"))});
+    QCOMPARE(texts[1], (QStringList{AmountToUpperWords(QStringLiteral("10")), QStringLiteral("1.00")}));
+    QCOMPARE(texts[2], (QStringList{AmountToUpperWords(QStringLiteral("20")), QStringLiteral("2.00")}));
+    delete rt;
+}
+
+void TestReportRunTime::unreadableAmount() {
+    fill(3);
+    TQuery q;
+    q.Database = m_db.get();
+    q.SQL = QStringList{QStringLiteral("UPDATE R SET A = 'abc' WHERE B = 20")};
+    q.ExecSQL();
+    m_data->Close();
+    m_data->Open();
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("#D.A")}, {QStringLiteral("`SUM(1)")}}, 500);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->BuildPages(false, 0), 0);
+    QCOMPARE(m_messages, QStringList{QStringLiteral("统计时发生错误，请检查模板设置是否正确")});
+    delete rt;
+}
+
+void TestReportRunTime::pictures_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("thousands and two places")
+        << QStringLiteral("0,.00") << QStringLiteral("4567.5") << QStringLiteral("4,567.50");
+    QTest::newRow("whole, half away from zero")
+        << QStringLiteral("0") << QStringLiteral("4567.5") << QStringLiteral("4568");
+    QTest::newRow("negative half") << QStringLiteral("0") << QStringLiteral("-2.5") << QStringLiteral("-3");
+    QTest::newRow("exact decimals") << QStringLiteral("0.00") << QStringLiteral("2.345")
+                                    << QStringLiteral("2.35");
+    QTest::newRow("four places, millions")
+        << QStringLiteral("0,.0000") << QStringLiteral("1234567.89") << QStringLiteral("1,234,567.8900");
+    QTest::newRow("optional digits") << QStringLiteral("#.##") << QStringLiteral("0.5")
+                                     << QStringLiteral(".5");
+    QTest::newRow("negative section")
+        << QStringLiteral("0.0;(0.0)") << QStringLiteral("-1.25") << QStringLiteral("(1.3)");
+    QTest::newRow("zero section") << QStringLiteral("0.0;-0.0;\"无\"") << QStringLiteral("0")
+                                  << QStringLiteral("无");
+    QTest::newRow("quoted text kept")
+        << QStringLiteral("\"￥\"0.00") << QStringLiteral("12") << QStringLiteral("￥12.00");
+    QTest::newRow("rounds to zero: no sign")
+        << QStringLiteral("0.0") << QStringLiteral("-0.04") << QStringLiteral("0.0");
+}
+
+void TestReportRunTime::pictures() {
+    QFETCH(QString, format);
+    QFETCH(QString, value);
+    QFETCH(QString, printed);
+    QCOMPARE(FormatByPicture(format, *TDecimal::FromText(value)), printed);
+}
+
+QTEST_MAIN(TestReportRunTime)
+#include "tst_reportruntime.moc"

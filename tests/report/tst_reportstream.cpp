@@ -1,0 +1,364 @@
+// The template stream: a small template against bytes laid down field by
+// field from the format's tables, the two older forms, and damaged streams
+// that must be refused without touching the template already loaded.
+
+#include "report/ReportTemplate.h"
+
+#include "platform/Gbk.h"
+
+#include <QtTest>
+
+namespace {
+
+// Lays down stream fields the way the format's tables list them.
+struct TBytes {
+    QByteArray b;
+    TBytes& u8(int v) {
+        b.append(char(v));
+        return *this;
+    }
+    TBytes& u16(int v) {
+        b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+        return *this;
+    }
+    TBytes& i32(int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    TBytes& raw(const QByteArray& bytes) {
+        b.append(bytes);
+        return *this;
+    }
+    TBytes& text(const QByteArray& gbk) {
+        i32(int32_t(gbk.size()));
+        return raw(gbk);
+    }
+};
+
+// A 2 x 2 picture, 24 bits per pixel: rows padded to 8 bytes, bottom row first.
+QByteArray TinyBmp() {
+    TBytes p;
+    p.raw("BM").i32(14 + 40 + 16).i32(0).i32(14 + 40);
+    p.i32(40).i32(2).i32(2).u16(1).u16(24).i32(0).i32(16).i32(3780).i32(3780).i32(0).i32(0);
+    p.raw(QByteArray::fromHex("0000ff00ff000000")); // red, green, padding
+    p.raw(QByteArray::fromHex("ff0000ffffff0000")); // blue, white, padding
+    return p.b;
+}
+
+// The default font record: height -16, character set 1, face "宋体".
+QByteArray FontBytes() {
+    TBytes f;
+    f.i32(-16).i32(0).i32(0).i32(0).i32(0);
+    f.u8(0).u8(0).u8(0).u8(1).u8(0).u8(0).u8(0).u8(0);
+    QByteArray face = Gbk::Encode(QStringLiteral("宋体"));
+    face.resize(32, '\0');
+    return f.raw(face).b;
+}
+
+struct TCellSpec {
+    int Index, Left, Width;
+    QString Text, Format;
+    bool Picture;
+    std::pair<int, int> Owner;
+    std::vector<std::pair<int, int>> Merged;
+};
+
+// The golden template: line 0 and 1 with three cells each; cell (0,1) covers
+// cell (1,1); a GBK text, a display format and a picture.
+std::vector<std::vector<TCellSpec>> GoldenSpec(bool formats, bool pictures) {
+    return {
+        {{0, 77, 200, QStringLiteral("姓名"), QString(), false, {-1, -1}, {}},
+         {1, 277, 200, QStringLiteral("合并"), QString(), false, {-1, -1}, {{1, 1}}},
+         {2, 477, 243, QStringLiteral("A"), QString(), false, {-1, -1}, {}}},
+        {{0, 77, 200, QString(), QString(), pictures, {-1, -1}, {}},
+         {1, 277, 200, QString(), QString(), false, {0, 1}, {}},
+         {2,
+          477,
+          243,
+          QStringLiteral("12.5"),
+          formats ? QStringLiteral("0.00") : QString(),
+          false,
+          {-1, -1},
+          {}}},
+    };
+}
+
+QByteArray HandBytes(uint16_t magic) {
+    const bool formats = magic != 0xAA55, pictures = magic == 0xAA57;
+    TBytes s;
+    s.u16(magic).i32(100).i32(758).i32(1037).i32(77).i32(77).i32(38).i32(58).i32(20).i32(20).i32(10).i32(15);
+    s.u8(1).i32(2000).i32(1);
+    s.i32(2).i32(3).i32(3);
+    const auto spec = GoldenSpec(formats, pictures);
+    for (int li = 0; li < 2; ++li) {
+        const int top = 77 + 30 * li;
+        s.i32(li).i32(30).i32(0).i32(top).i32(77).i32(top).i32(720).i32(top + 30);
+        for (const TCellSpec& c : spec[size_t(li)]) {
+            s.i32(5).i32(c.Index).i32(c.Left).i32(c.Width);
+            s.i32(c.Left).i32(top).i32(c.Left + c.Width).i32(top + 30);
+            s.i32(c.Left + 6).i32(top + 2).i32(c.Left + c.Width - 6).i32(top + 26);
+            s.i32(0).i32(24).i32(0);
+            s.u8(1).i32(1).u8(1).i32(1).u8(1).i32(1).u8(0).i32(2);
+            s.i32(0x101).i32(0x0000FF).i32(0xFFFFFF).i32(1).i32(2);
+            s.text(Gbk::Encode(c.Text));
+            if (magic != 0xAA55)
+                s.text(Gbk::Encode(c.Format));
+            if (magic == 0xAA57) {
+                s.u8(c.Picture ? 1 : 0);
+                if (c.Picture)
+                    s.raw(TinyBmp());
+            }
+            s.raw(FontBytes());
+            s.i32(c.Owner.first).i32(c.Owner.second);
+            s.i32(int32_t(c.Merged.size()));
+            for (const auto& [l, k] : c.Merged)
+                s.i32(l).i32(k);
+        }
+    }
+    s.i32(9).i32(1).i32(2970).i32(2100).i32(0);
+    return s.b;
+}
+
+// The golden template built through the model, fields set directly.
+TReportTemplate GoldenTemplate(bool formats, bool pictures) {
+    TReportTemplate t;
+    const auto spec = GoldenSpec(formats, pictures);
+    for (int li = 0; li < 2; ++li) {
+        auto line = std::make_unique<TReportLine>();
+        const int top = 77 + 30 * li;
+        line->LineIndex = li;
+        line->ContentHeight = 30;
+        line->LineTop = top;
+        line->LineRect = {77, top, 720, top + 30};
+        for (const TCellSpec& s : spec[size_t(li)]) {
+            auto c = std::make_unique<TReportCell>();
+            c->OwnerLine = line.get();
+            c->CellIndex = s.Index;
+            c->CellLeft = s.Left;
+            c->CellWidth = s.Width;
+            c->CellRect = {s.Left, top, s.Left + s.Width, top + 30};
+            c->TextRect = {s.Left + 6, top + 2, s.Left + s.Width - 6, top + 26};
+            c->RequiredHeight = 24;
+            c->BottomLine = false;
+            c->BottomLineWidth = 2;
+            c->Diagonals = 0x101;
+            c->TextColor = 0x0000FF;
+            c->HorzAlign = 1;
+            c->VertAlign = 2;
+            c->CellText = s.Text;
+            c->DisplayFormat = s.Format;
+            if (s.Picture) {
+                c->Picture = TinyBmp();
+                c->HasPicture = true;
+            }
+            line->Cells.push_back(std::move(c));
+        }
+        t.Lines.push_back(std::move(line));
+    }
+    TReportCell* owner = t.Line(0)->Cell(1);
+    TReportCell* merged = t.Line(1)->Cell(1);
+    owner->MergedCells.push_back(merged);
+    merged->OwnerCell = owner;
+    t.Trailer = {9, 1, 2970, 2100, 0};
+    return t;
+}
+
+QByteArray Cut(const QByteArray& b, int size) {
+    return b.left(size);
+}
+
+void SetI32(QByteArray& b, int at, int32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+}
+
+// Offsets in the golden 0xAA57 stream.
+constexpr int kLineCountAt = 2 + 4 * 11 + 1 + 8;
+constexpr int kFirstCellAt = kLineCountAt + 12 + 32;
+constexpr int kTextLenAt = kFirstCellAt + 4 * 4 + 32 + 12 + 20 + 20;
+// Where the owner reference of a cell of the golden stream starts, found by
+// walking the records (three cells a line).
+int OwnerRefOfCell(const QByteArray& golden, int line, int cell) {
+    int at = kLineCountAt + 12;
+    for (int li = 0; li <= line; ++li) {
+        at += 32;
+        for (int ci = 0; ci < 3; ++ci) {
+            at += 4 * 4 + 32 + 12 + 20 + 20;
+            const int n = int(uint8_t(golden[at])) | (int(uint8_t(golden[at + 1])) << 8);
+            at += 4 + n;
+            const int m = int(uint8_t(golden[at])) | (int(uint8_t(golden[at + 1])) << 8);
+            at += 4 + m;
+            const bool pic = golden[at] != 0;
+            at += 1;
+            if (pic)
+                at += 14 + 40 + 16;
+            at += 60;
+            if (li == line && ci == cell)
+                return at;
+            at += 8;
+            const int k = int(uint8_t(golden[at]));
+            at += 4 + 8 * k;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestReportStream : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void goldenBytes();
+    void olderForms_data();
+    void olderForms();
+    void hostileStreams_data();
+    void hostileStreams();
+    void writerCutsLongTexts();
+    void fileWrittenThroughTemporary();
+};
+
+void TestReportStream::goldenBytes() {
+    const QByteArray hand = HandBytes(0xAA57);
+    QCOMPARE(GoldenTemplate(true, true).ToBytes(), hand);
+
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(hand, 0, read), TTemplateReadResult::Ok);
+    QCOMPARE(read.ToBytes(), hand);
+    QCOMPARE(read.Line(0)->Cell(0)->CellText, QStringLiteral("姓名"));
+    QCOMPARE(read.Line(1)->Cell(2)->DisplayFormat, QStringLiteral("0.00"));
+    QCOMPARE(read.Line(1)->Cell(1)->OwnerCell, read.Line(0)->Cell(1));
+    QCOMPARE(read.Line(0)->Cell(1)->MergedCells, std::vector<TReportCell*>{read.Line(1)->Cell(1)});
+    const QImage picture = read.Line(1)->Cell(0)->PictureImage();
+    QCOMPARE(picture.size(), QSize(2, 2));
+    QCOMPARE(picture.pixelColor(0, 1), QColor(Qt::red));
+    QCOMPARE(picture.pixelColor(1, 0), QColor(Qt::white));
+
+    // A stream may start inside a larger buffer.
+    TReportTemplate shifted;
+    QCOMPARE(TReportTemplate::Read(QByteArray("xyz") + hand, 3, shifted), TTemplateReadResult::Ok);
+    QCOMPARE(shifted.ToBytes(), hand);
+}
+
+void TestReportStream::olderForms_data() {
+    QTest::addColumn<int>("magic");
+    QTest::addColumn<bool>("formats");
+    QTest::newRow("0xAA55: no formats, no pictures") << 0xAA55 << false;
+    QTest::newRow("0xAA56: formats, no pictures") << 0xAA56 << true;
+}
+
+void TestReportStream::olderForms() {
+    QFETCH(int, magic);
+    QFETCH(bool, formats);
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(HandBytes(uint16_t(magic)), 0, read), TTemplateReadResult::Ok);
+    QCOMPARE(read.Line(1)->Cell(2)->DisplayFormat.isEmpty(), !formats);
+    QVERIFY(!read.Line(1)->Cell(0)->HasPicture);
+    QCOMPARE(read.ToBytes(), GoldenTemplate(formats, false).ToBytes());
+    QCOMPARE(uint8_t(read.ToBytes()[1]), uint8_t(0xAA));
+    QCOMPARE(uint8_t(read.ToBytes()[0]), uint8_t(0x57));
+}
+
+void TestReportStream::hostileStreams_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("result");
+    const QByteArray g = HandBytes(0xAA57);
+    const int bad = int(TTemplateReadResult::BadStream);
+    QTest::newRow("big-endian magic")
+        << (QByteArray("\xAA\x57") + g.mid(2)) << int(TTemplateReadResult::BadMagic);
+    QTest::newRow("one byte") << Cut(g, 1) << int(TTemplateReadResult::BadMagic);
+    for (int size :
+         {2, 30, kLineCountAt + 6, kFirstCellAt + 10, kTextLenAt + 3, int(g.size()) / 2, int(g.size()) - 1})
+        QTest::newRow(qPrintable(QStringLiteral("cut at %1").arg(size))) << Cut(g, size) << bad;
+    QByteArray zeroCells = g;
+    SetI32(zeroCells, kLineCountAt + 4, 0);
+    QTest::newRow("a line of 0 cells") << zeroCells << bad;
+    QByteArray hugeLines = g;
+    SetI32(hugeLines, kLineCountAt, 0x7FFFFFFF);
+    QTest::newRow("huge line count") << hugeLines << bad;
+    QByteArray hugeCells = g;
+    SetI32(hugeCells, kLineCountAt + 4, 50000000);
+    QTest::newRow("huge cell count") << hugeCells << bad;
+    QByteArray negativeLines = g;
+    SetI32(negativeLines, kLineCountAt, -1);
+    QTest::newRow("negative line count") << negativeLines << bad;
+    QByteArray pastEnd = g;
+    SetI32(pastEnd, kTextLenAt, int(g.size()));
+    QTest::newRow("text past the end") << pastEnd << bad;
+    QByteArray longText = g;
+    SetI32(longText, kTextLenAt, 3001);
+    longText.append(QByteArray(4000, 'x'));
+    QTest::newRow("text over 3000 bytes") << longText << bad;
+    const int bmpAt = int(g.indexOf(TinyBmp()));
+    QByteArray bmpLong = g;
+    SetI32(bmpLong, bmpAt + 2, int(g.size()));
+    QTest::newRow("BMP past the end") << bmpLong << bad;
+    QByteArray bmpRows = g;
+    SetI32(bmpRows, bmpAt + 22, 200); // 200 rows in a 70-byte image
+    QTest::newRow("BMP rows beyond its size") << bmpRows << bad;
+    QByteArray notBmp = g;
+    notBmp[bmpAt] = 'X';
+    QTest::newRow("picture that is no BMP") << notBmp << bad;
+    QByteArray outOfRange = g;
+    SetI32(outOfRange, OwnerRefOfCell(g, 1, 1) + 4, 7);
+    QTest::newRow("owner index out of range") << outOfRange << bad;
+    QByteArray selfOwner = g;
+    SetI32(selfOwner, OwnerRefOfCell(g, 1, 1), 1);
+    QTest::newRow("a cell owning itself") << selfOwner << bad;
+    QByteArray ownerBelow = g;
+    SetI32(ownerBelow, OwnerRefOfCell(g, 0, 2), 1);     // cell (0,2) owned by (1,1)...
+    SetI32(ownerBelow, OwnerRefOfCell(g, 0, 2) + 4, 2); // ...(1,2), a line below
+    QTest::newRow("owner in a line below") << ownerBelow << bad;
+    QByteArray unlisted = g;
+    SetI32(unlisted, OwnerRefOfCell(g, 1, 2), 0); // cell (1,2) names (0,1), which does not list it
+    SetI32(unlisted, OwnerRefOfCell(g, 1, 2) + 4, 1);
+    QTest::newRow("owner that does not list the cell") << unlisted << bad;
+    {
+        TReportTemplate twice = GoldenTemplate(true, true);
+        twice.Line(0)->Cell(0)->MergedCells.push_back(twice.Line(1)->Cell(1));
+        QTest::newRow("a cell merged twice") << twice.ToBytes() << bad;
+    }
+    {
+        TReportTemplate chain = GoldenTemplate(true, true);
+        // (1,1) covered by (0,1) also covers (1,2)... of its own line: two levels.
+        TReportCell* inner = chain.Line(1)->Cell(1);
+        inner->MergedCells.push_back(chain.Line(1)->Cell(2));
+        chain.Line(1)->Cell(2)->OwnerCell = inner;
+        QTest::newRow("combination two levels deep") << chain.ToBytes() << bad;
+    }
+}
+
+void TestReportStream::hostileStreams() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, result);
+    TReportTemplate current = GoldenTemplate(true, true);
+    const QByteArray before = current.ToBytes();
+    QCOMPARE(int(TReportTemplate::Read(bytes, 0, current)), result);
+    QCOMPARE(current.ToBytes(), before);
+}
+
+void TestReportStream::writerCutsLongTexts() {
+    TReportTemplate t = GoldenTemplate(true, true);
+    // 1499 characters of two bytes and one more: 3000 bytes end inside it.
+    t.Line(0)->Cell(0)->CellText = QString(1499, QChar(0x6C49)) + QStringLiteral("a汉");
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(t.ToBytes(), 0, read), TTemplateReadResult::Ok);
+    QCOMPARE(read.Line(0)->Cell(0)->CellText, QString(1499, QChar(0x6C49)) + QStringLiteral("a"));
+}
+
+void TestReportStream::fileWrittenThroughTemporary() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("200700000007"));
+    QVERIFY(WriteFileReplacing(file, QByteArray("old")));
+    QVERIFY(WriteFileReplacing(file, HandBytes(0xAA57)));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), HandBytes(0xAA57));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("200700000007")});
+    QString error;
+    QVERIFY(!WriteFileReplacing(dir.filePath(QStringLiteral("missing/x")), QByteArray("x"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_MAIN(TestReportStream)
+#include "tst_reportstream.moc"

@@ -1,0 +1,185 @@
+// The templates a new database ships with: the generator reproduces the
+// committed files byte for byte, and each builds pages from employee data
+// through the print fields its list offers.
+
+#include "report/ReportRunTime.h"
+#include "report/tools/ShippedCaptions.h"
+
+#include "TestEnv.h"
+#include "component/QZFonts.h"
+#include "platform/db/Query.h"
+#include "platform/db/ShippedFiles.h"
+
+#include <QtTest>
+
+namespace {
+
+// Print fields of a list: "部门名称" first, then the layout's captions.
+TPrintFieldsArray FieldsOf(const TLayoutCaptions& layout, const QString& setName, bool detail,
+                           const TLayoutCaptions& extra = {}) {
+    TPrintFieldsArray out{
+        {QStringLiteral("COMPANY_DEPT_NAME"), QStringLiteral("部门名称"), setName, true, detail}};
+    for (const auto& list : {layout, extra})
+        for (const auto& [field, caption] : list)
+            out.push_back({field, caption, setName, true, detail});
+    return out;
+}
+
+} // namespace
+
+class TestShippedTemplates : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void generatorMatchesCommittedFiles();
+    void installerWritesThem();
+    void pages_data();
+    void pages();
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TDatabase> m_db;
+};
+
+void TestShippedTemplates::initTestCase() {
+    InstallFontSubstitutions();
+    m_env = std::make_unique<TestEnv>();
+    m_db = m_env->OpenDatabase();
+}
+
+void TestShippedTemplates::generatorMatchesCommittedFiles() {
+    const auto shipped = BuildShippedTemplates(DefaultLayoutCaptions());
+    QCOMPARE(shipped.size(), size_t(5));
+    const auto embedded = ShippedTemplateFiles();
+    QCOMPARE(embedded.size(), size_t(5));
+    for (size_t i = 0; i < shipped.size(); ++i) {
+        QFile file(QStringLiteral(QZ_SOURCE_DIR "/schema/templates/") + shipped[i].PrintId);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        QCOMPARE(shipped[i].Bytes, file.readAll());
+        QCOMPARE(embedded[i].first, shipped[i].PrintId);
+        QCOMPARE(embedded[i].second, shipped[i].Bytes);
+        TReportTemplate read;
+        QCOMPARE(TReportTemplate::Read(shipped[i].Bytes, 0, read), TTemplateReadResult::Ok);
+        QCOMPARE(read.ToBytes(), shipped[i].Bytes);
+    }
+}
+
+void TestShippedTemplates::installerWritesThem() {
+    for (const auto& [name, bytes] : ShippedTemplateFiles()) {
+        QFile file(QDir(m_env->DatabaseFolder()).filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        QCOMPARE(file.readAll(), bytes);
+    }
+}
+
+void TestShippedTemplates::pages_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("script");       // the set name bound, or empty for the default data set
+    QTest::addColumn<QStringList>("expected"); // texts some page must show
+    const QString employees = QStringLiteral(
+        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID");
+    QTest::newRow("员工资料") << QStringLiteral("200700000007") << employees << QStringLiteral("M")
+                              << QStringList{QStringLiteral("青竹公司"), QStringLiteral("张三"),
+                                             QStringLiteral("人事部"), QStringLiteral("第 1/1 页")};
+    QTest::newRow("员工保险及薪金资料")
+        << QStringLiteral("200700000008") << employees << QStringLiteral("M")
+        << QStringList{QStringLiteral("1234.50"), QStringLiteral("2469.00"), QStringLiteral("合计")};
+    QTest::newRow("员工登记表")
+        << QStringLiteral("200700000009")
+        << QStringLiteral(
+               "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME, '一九九零年毕业' AS EMPLOYEE_RESUME, "
+               "'无' AS EMPLOYEE_NOTE, "
+               "X'424d460000000000000036000000280000000200000002000000010018000000000010000000"
+               "c40e0000c40e000000000000000000000000ff00ff000000ff0000ffffff0000' AS EMPLOYEE_PHOTO "
+               "FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID")
+        << QString() << QStringList{QStringLiteral("张三"), QStringLiteral("一九九零年毕业")};
+    QTest::newRow("员工奖罚资料报表")
+        << QStringLiteral("200700000010")
+        << QStringLiteral(
+               "SELECT 'E1' AS EMPLOYEE_ID, '张三' AS EMPLOYEE_NAME, '人事部' AS COMPANY_DEPT_NAME, "
+               "'2007-01-02 08:00' AS REWARDS_DATE_TIME, '嘉奖' AS REWARDS_TEXT_FIELD1, "
+               "'先进' AS REWARDS_TEXT_FIELD8, '表现好' AS REWARDS_TEXT_FIELD12")
+        << QString() << QStringList{QStringLiteral("嘉奖"), QStringLiteral("表现好")};
+    QTest::newRow("员工考勤资料报表")
+        << QStringLiteral("200700000011")
+        << QStringLiteral(
+               "SELECT 'E1' AS EMPLOYEE_ID, '张三' AS EMPLOYEE_NAME, '人事部' AS COMPANY_DEPT_NAME, "
+               "'迟到' AS TIME_CARD_TEXT_FIELD1, '2007-01-02 08:10' AS TIME_CARD_DATE_TIME, "
+               "'' AS START_DATE_TIME, '' AS FINISH_DATE_TIME")
+        << QString() << QStringList{QStringLiteral("迟到"), QStringLiteral("2007-01-02 08:10")};
+}
+
+void TestShippedTemplates::pages() {
+    QFETCH(QString, id);
+    QFETCH(QString, select);
+    QFETCH(QString, script);
+    QFETCH(QStringList, expected);
+    TQuery exec;
+    exec.Database = m_db.get();
+    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
+    exec.ExecSQL();
+    for (int i = 1; i <= 2; ++i) {
+        exec.SQL =
+            QStringList{QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
+                                       "EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_NUMBER_FIELD1) VALUES "
+                                       "('G001', 'E%1', 'E%1', '%2', 1234.5)")
+                            .arg(i)
+                            .arg(i == 1 ? QStringLiteral("张三") : QStringLiteral("李四"))};
+        exec.ExecSQL();
+    }
+    TQuery data;
+    data.Database = m_db.get();
+    data.SQL = QStringList{select};
+    data.Open();
+
+    const TShippedCaptions captions = DefaultLayoutCaptions();
+    TReportRunTime rt;
+    QStringList messages;
+    rt.OnMessage = [&](const QString& text) { messages.append(text); };
+    if (id == QLatin1String("200700000009"))
+        rt.PrintFields = FieldsOf(captions.Employee, QStringLiteral("M"), false,
+                                  {{QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("员工简历")},
+                                   {QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("员工附注")}});
+    else if (id == QLatin1String("200700000010") || id == QLatin1String("200700000011"))
+        rt.PrintFields =
+            FieldsOf(id == QLatin1String("200700000010") ? captions.Rewards : captions.Attendance,
+                     QStringLiteral("D"), true,
+                     {{QStringLiteral("EMPLOYEE_ID"), QStringLiteral("员工编号")},
+                      {QStringLiteral("EMPLOYEE_NAME"), QStringLiteral("员工姓名")}});
+    else
+        rt.PrintFields = FieldsOf(captions.Employee, QStringLiteral("M"), true);
+    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(id));
+    if (!script.isEmpty())
+        rt.AddDataSet(script, &data);
+    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    rt.DefaultDataSet = &data;
+    data.First();
+    const int pages = rt.PreparePages();
+    QVERIFY(pages >= 1);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QStringList shown;
+    bool picture = false;
+    for (int p = 1; p <= pages; ++p) {
+        QVERIFY(rt.LoadPage(p));
+        for (const TReportLine* line : rt.PageLines)
+            for (const auto& cell : line->Cells) {
+                shown.append(cell->CellText);
+                picture = picture || cell->PictureImage().size() == QSize(2, 2);
+            }
+    }
+    // The register shows the employee's photo in its combined cell.
+    QCOMPARE(picture, id == QLatin1String("200700000009"));
+    for (const QString& text : expected)
+        QVERIFY2(shown.contains(text),
+                 qPrintable(text + QStringLiteral(" not in ") + shown.join(QLatin1Char('|'))));
+    // Every placeholder was resolved.
+    for (const QString& text : shown)
+        QVERIFY2(!text.startsWith(QLatin1Char('{')) && !text.startsWith(QLatin1Char('[')) &&
+                     !text.startsWith(QLatin1Char('<')) && !text.startsWith(QLatin1Char('`')) &&
+                     !text.startsWith(QLatin1Char('@')) && !text.startsWith(QLatin1Char('#')),
+                 qPrintable(text));
+}
+
+QTEST_MAIN(TestShippedTemplates)
+#include "tst_shippedtemplates.moc"
