@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -154,7 +155,11 @@ void TEditEmployeeForm::FormCreate() {
 
 void TEditEmployeeForm::FormShow() {
     TQZBasePopEditShowForm::FormShow();
-    move(x(), kShownTop);
+    // Centred over the window it was opened from (the list, which fills the
+    // main window), at Top 50.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
+    move(area.center().x() - frameGeometry().width() / 2, kShownTop);
     LoadFieldLayout();
     const TField* dept = EditDataSet ? EditDataSet->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
     const QString deptId = dept ? dept->AsString() : QString();

@@ -221,6 +221,8 @@ void TestEditEmployeeForm::opensAsTheCommandAsks() {
         ran = true;
         QCOMPARE(e.windowTitle(), QStringLiteral("员工资料录入编辑窗口"));
         QCOMPARE(e.size(), QSize(950, 338));
+        QCOMPARE(e.y(), 50);
+        QVERIFY(qAbs(e.frameGeometry().center().x() - list->frameGeometry().center().x()) <= 1);
         QCOMPARE(int(::state(e)), state);
         QCOMPARE(::header(e), header);
         QCOMPARE(e.Label2400->width(), 940);
