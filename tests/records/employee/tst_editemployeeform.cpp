@@ -184,6 +184,7 @@ private Q_SLOTS:
     void saveRefusals_data();
     void saveRefusals();
     void copiesTheRecord();
+    void failedCopyLeavesNothingHalfMade();
     void departmentChoice_data();
     void departmentChoice();
     void walksTheListAndKeys();
@@ -425,6 +426,29 @@ void TestEditEmployeeForm::copiesTheRecord() {
     runCommand(*list, QStringLiteral("dblclick"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE")), QStringLiteral("7"));
     QCOMPARE(f.ui.Texts(), QStringList());
+}
+
+// A copy the database refuses is cancelled, the colouring is back on and the
+// failure is reported; the list holds no half-made record.
+void TestEditEmployeeForm::failedCopyLeavesNothingHalfMade() {
+    Fixture f;
+    auto list = openList();
+    f.db->Execute(QStringLiteral("CREATE TRIGGER NO_NEW_EMPLOYEE BEFORE INSERT ON QZ_EMPLOYEE_TABLE "
+                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const int listed = list->Query->RecordCount();
+    onEditor(f.ui, [&](TEditEmployeeForm& e) {
+        e.Button_Copy->click();
+        QCOMPARE(::state(e), dsBrowse);
+        QVERIFY(e.DS->ActiveColor);
+        QVERIFY(!e.EditDataSet->QuietChange);
+        QCOMPARE(e.EditDataSet->RecordCount(), listed);
+        QVERIFY(field(e, "EMPLOYEE_RECORD_ID").startsWith(QLatin1String("EA"))); // a stored record
+        QVERIFY(e.Button_Copy->isEnabled() && e.Button_add->isEnabled() && !e.button_save->isEnabled());
+        e.button_close->click();
+    });
+    runCommand(*list, QStringLiteral("dblclick"));
+    QCOMPARE(f.ui.Texts(), QStringList{"info: 数据保存过程发生错误"});
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE")), QStringLiteral("5"));
 }
 
 // The picker's choice moves the record and becomes the department of records
