@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QTest>
 
@@ -153,6 +154,9 @@ bool ScriptedUi::OpenWithDesktop(const QString& fileName) {
 }
 
 int ScriptedUi::runModalStep(QDialog& dialog, const std::function<void(QDialog&)>& step) {
+    // As a modal run ends, the window that was active before it is active
+    // again, with the focus where it was.
+    const QPointer<QWidget> before = QApplication::activeWindow();
     dialog.setResult(QDialog::Rejected);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -161,5 +165,9 @@ int ScriptedUi::runModalStep(QDialog& dialog, const std::function<void(QDialog&)
     step(dialog);
     const bool open = dialog.isVisible();
     dialog.hide();
+    if (before && before != &dialog && before->isVisible()) {
+        QApplication::setActiveWindow(before);
+        QTest::qWaitForWindowActive(before);
+    }
     return open ? int(QDialog::Rejected) : dialog.result();
 }

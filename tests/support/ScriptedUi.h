@@ -111,8 +111,9 @@ public:
     // step, RunModal shows the window (not modally) as the active window, runs
     // the next step on it as the user would act (choosing a node or a row,
     // typing, clicking), and ends with the result the window closed with; a
-    // window the step left open ends as Rejected. Without a step the answer
-    // comes from ModalResults.
+    // window the step left open ends as Rejected. The window that was active
+    // before is then active again, as after a real modal run. Without a step
+    // the answer comes from ModalResults.
     QList<std::function<void(QDialog&)>> ModalSteps;
 
 private:

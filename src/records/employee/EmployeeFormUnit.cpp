@@ -6,6 +6,7 @@
 #include "Fun/QZShell.h"
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
+#include "Fun/UiService.h"
 #include "component/QZ3DLabelUnit.h"
 #include "component/QZFindFormUnit.h"
 #include "component/QZGridCells.h"
@@ -16,6 +17,7 @@
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
+#include "records/employee/EditEmployeeFormUnit.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
 
@@ -80,10 +82,11 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
     resize(kDesignWidth, kDesignHeight);
 
-    // The tool bar as this window uses it: the record commands come with the
-    // editor, the commands and the templates; until then they stay hidden.
-    for (QToolButton* b : {button_add, button_edit, button_delete, button_save, button_cancel, button_check,
-                           button_print, button_close, Button_Other})
+    // The tool bar as this window uses it: adding and editing go through the
+    // record editor; the other record commands come with the commands and the
+    // templates, and until then they stay hidden.
+    for (QToolButton* b :
+         {button_delete, button_save, button_cancel, button_check, button_print, button_close, Button_Other})
         b->setVisible(false);
     for (QToolButton* b : {button_First, button_Prior, button_next, button_Last})
         b->setVisible(true);
@@ -597,13 +600,91 @@ void TEmployeeForm::FormKeyDown(QKeyEvent* event) {
 }
 
 bool TEmployeeForm::eventFilter(QObject* watched, QEvent* event) {
-    // The right mouse button on the grid offers to drop the user's saved columns.
+    // The right mouse button on the grid offers to drop the user's saved
+    // columns; a double click anywhere in it, rows or none, opens the editor.
     if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         GuardedCall([this] { DBGrid1MouseDown(); });
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        GuardedCall([this] { DBGrid1DblClick(); });
+        return true;
+    }
     return TQZDForm::eventFilter(watched, event);
 }
 
 void TEmployeeForm::DBGrid1MouseDown() {
     DBGrid1->RestoreUserLayout();
+}
+
+// ---------------------------------------------------------------- record editor
+
+void TEmployeeForm::button_addClick() {
+    openEditor(TEditorMode::Add);
+}
+
+void TEmployeeForm::button_editClick() {
+    openEditor(TEditorMode::Edit);
+}
+
+void TEmployeeForm::DBGrid1DblClick() {
+    openEditor(TEditorMode::Browse);
+}
+
+bool TEmployeeForm::treeHoldsOnlyCompany() const {
+    const QTreeWidgetItem* root = QZTreeView->RootNode();
+    if (!root)
+        return true;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (!TQZTreeView::IsPlaceholder(root->child(i)))
+            return false;
+    if (root->childCount() == 0)
+        return true;
+    // Not opened yet: the company shows its mark whether or not it has departments.
+    return QueryBdeNumber(
+               kProgramDatabaseName,
+               QStringLiteral("SELECT COUNT(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = ") +
+                   QuotedStr(kRootId)) <= 0;
+}
+
+void TEmployeeForm::openEditor(TEditorMode mode) {
+    if (treeHoldsOnlyCompany()) {
+        ShowInfoBox(
+            mode == TEditorMode::Add
+                ? QStringLiteral("必须先关闭这个窗口，然后打开“公司部门资料录入编辑”窗口输入部门名称资料")
+                : QStringLiteral(
+                      "必须先在“基本数据录入编辑”菜单下打开“公司部门资料录入编辑”窗口输入部门名称资料"));
+        throw EAbort();
+    }
+    const QTreeWidgetItem* node = QZTreeView->currentItem();
+    if (!node) {
+        ShowInfoBox(QStringLiteral("必须选择一个部门名称节点"));
+        throw EAbort();
+    }
+    if (mode == TEditorMode::Edit && Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有员工资料"));
+        throw EAbort();
+    }
+    if (mode == TEditorMode::Browse && Query->IsEmpty() && TQZTreeView::NodeLevel(node) == 0) {
+        ShowInfoBox(QStringLiteral("必须选择一个部门名称节点"));
+        throw EAbort();
+    }
+    if (!DeptPicker) {
+        DeptPicker = new TSelectDeptForm(this);
+        DeptPicker->RootId = kRootId;
+        DeptPicker->RootName = Shared().CompanyName;
+    }
+    TFormPtr<TEditEmployeeForm> editor = TQZBaseForm::Create<TEditEmployeeForm>(this);
+    editor->EditDataSet = Query;
+    editor->Rights = Rights;
+    editor->NewRecordDeptId = CurrentDeptId;
+    editor->NewRecordDeptName = GetDeptPathCompact(CurrentDeptId);
+    editor->FieldLayoutQuery = QyFieldName;
+    editor->CheckRules = &CheckData;
+    editor->DeptPicker = DeptPicker;
+    editor->AutoAdd = mode == TEditorMode::Add;
+    editor->AutoEdit = mode == TEditorMode::Edit;
+    editor->ListWindow = this;
+    ForceFocus(editor.get());
+    Ui().RunModal(*editor);
 }

@@ -22,6 +22,7 @@ class TQZ3DLabel;
 class TQZNDBGrid;
 class TQZTreeView;
 class TQuery;
+class TSelectDeptForm;
 struct TCellStyle;
 
 class TEmployeeForm : public TQZDForm {
@@ -65,6 +66,9 @@ public:
     QString EmployeeState; // "在职员工" or "离职员工"
     bool AutoEmployeeId = false;
     bool TreeChangeMuted = false;
+    // The department picker of the record editor, made on first need and
+    // freed with the window.
+    TSelectDeptForm* DeptPicker = nullptr;
 
     // The indexes of the check rules.
     enum { CheckEmployeeId = 0, CheckEmployeeName = 1, CheckCardId = 2, CheckRecordId = 3 };
@@ -84,6 +88,11 @@ public:
     void DSStateChange();
     void button_closeNewClick();
     void button_deleteClick() override;
+    // The record editor: adding, editing the current employee, or browsing
+    // (a double click on the grid).
+    void button_addClick() override;
+    void button_editClick() override;
+    void DBGrid1DblClick();
 
     // ---- own operations
     // Loads the list for the selected department, state, find condition and
@@ -113,5 +122,10 @@ private:
     TEmployeeColumnSet columnSet();
     // Opens the layout query and writes the default rows into an empty table.
     void openFieldLayout();
+    enum class TEditorMode { Add, Edit, Browse };
+    // The record editor's checks in their order, then the editor run modally.
+    void openEditor(TEditorMode mode);
+    // True while the tree offers no department under the company.
+    bool treeHoldsOnlyCompany() const;
     void recomposeCheckMessages();
 };

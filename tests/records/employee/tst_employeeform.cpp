@@ -500,10 +500,10 @@ void TestEmployeeForm::keys() {
     auto form = openForm();
     QVERIFY(form->button_find->isVisible());
     QVERIFY(form->button_find->isEnabled());
-    QVERIFY(!form->button_add->isVisible());
+    QVERIFY(form->button_add->isVisible() && form->button_edit->isVisible());
     QVERIFY(!form->button_save->isVisible());
     QVERIFY(!form->Button_Other->isVisible());
-    // F8 and F9 do nothing; F10 finds; F12 closes.
+    // F8 and F9 do nothing; F10 finds; F5 adds and F6 edits; F12 closes.
     press(Qt::Key_F8);
     press(Qt::Key_F9);
     QVERIFY(form->isVisible());
@@ -514,6 +514,10 @@ void TestEmployeeForm::keys() {
     QCOMPARE(f.ui.ModalWindows, QStringList{"TQZFindForm"});
     showAndFocus(form.get());
     form->DBGrid1->setFocus();
+    // F5 and F6 open the record editor.
+    press(Qt::Key_F5);
+    press(Qt::Key_F6);
+    QCOMPARE(f.ui.ModalWindows, (QStringList{"TQZFindForm", "TEditEmployeeForm", "TEditEmployeeForm"}));
     press(Qt::Key_F12);
     QVERIFY(!form->isVisible());
 }

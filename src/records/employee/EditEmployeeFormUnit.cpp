@@ -1,0 +1,397 @@
+#include "records/employee/EditEmployeeFormUnit.h"
+
+#include "Fun/AppException.h"
+#include "Fun/QZFun.h"
+#include "Fun/QZShellData.h"
+#include "Fun/Shared.h"
+#include "Fun/UiService.h"
+#include "component/QZ3DLabelUnit.h"
+#include "component/QZComboEditUnit.h"
+#include "component/QZComboUnit.h"
+#include "component/QZEditUnit.h"
+#include "component/SelectDeptFormUnit.h"
+#include "component/SelectEditFormUnit.h"
+#include "platform/Tag.h"
+#include "records/employee/EmployeeFormUnit.h"
+#include "records/employee/EmployeeRecordPanel.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 950;
+constexpr int kHeaderHeight = 32;
+constexpr int kPanelHeight = 234;
+constexpr int kButtonBarHeight = 72;
+constexpr int kHeaderWidth = 940;
+constexpr int kRestoreTop = 160;
+constexpr int kShownTop = 50;
+
+// The fields a copy keeps for itself: the new record's own id, order number
+// and creation stamps.
+bool keptByTheCopy(const QString& field) {
+    return field == QLatin1String("EMPLOYEE_RECORD_ID") || field == QLatin1String("EMPLOYEE_ORDER_ID") ||
+           field == QLatin1String("CREATE_NAME") || field == QLatin1String("CREATE_DATE");
+}
+
+QString textColumn(int n) {
+    return QStringLiteral("EMPLOYEE_TEXT_FIELD") + QString::number(n);
+}
+
+} // namespace
+
+TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TQZBasePopEditShowForm(parent) {
+    setObjectName(QStringLiteral("EditEmployeeForm"));
+    setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
+    setFixedSize(kWidth, kHeaderHeight + kPanelHeight + kButtonBarHeight);
+
+    auto* top = qobject_cast<QVBoxLayout*>(layout());
+
+    // The header with the department path.
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("Panel4"));
+    header->setFixedHeight(kHeaderHeight);
+    Panel4 = header;
+    auto* inner = new QFrame(Panel4);
+    inner->setObjectName(QStringLiteral("QZPanel1"));
+    inner->setFrameShape(QFrame::StyledPanel);
+    inner->setGeometry(0, 0, kWidth, kHeaderHeight);
+    QZPanel1 = inner;
+    Label2400 = new TQZ3DLabel(QZPanel1);
+    Label2400->setObjectName(QStringLiteral("Label2400"));
+    Label2400->setGeometry((kWidth - kHeaderWidth) / 2, 5, kHeaderWidth, 22);
+    top->insertWidget(0, Panel4);
+
+    // The slot panel takes the place of the base's field panel.
+    RecordPanel = new TEmployeeRecordPanel(DS, this);
+    RecordPanel->setFixedSize(kWidth, kPanelHeight);
+    QWidget* designed = Panel1;
+    delete top->replaceWidget(designed, RecordPanel);
+    delete designed;
+    Panel1 = RecordPanel;
+
+    // The button bar in two rows: the order number and the editor's own
+    // buttons above, the record buttons below.
+    Panel2->setFixedHeight(kButtonBarHeight);
+    delete Panel2->layout();
+    Label220 = new QLabel(QStringLiteral("排列序号"), Panel2);
+    Label220->setObjectName(QStringLiteral("Label220"));
+    Label220->move(12, 6);
+    QZDBEdit1 = new TQZDBEdit(Panel2);
+    QZDBEdit1->setObjectName(QStringLiteral("QZDBEdit1"));
+    QZDBEdit1->setGeometry(62, 2, 135, 20);
+    QZDBEdit1->SetEditType(etInteger);
+    QZDBEdit1->SetMaxLength(8);
+    QZDBEdit1->SetDataField(QStringLiteral("EMPLOYEE_ORDER_ID"));
+    QZDBEdit1->SetDataSource(DS);
+    QZDBEdit1->SetReadOnly(true);
+    SetTag(QZDBEdit1, 3); // read-only in every state, out of the tab order
+    QZDBEdit1->setFocusPolicy(Qt::ClickFocus);
+
+    auto ownButton = [this](const char* name, const char* caption, int left) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), Panel2);
+        b->setObjectName(QLatin1String(name));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setGeometry(left, 9, 107, 27);
+        return b;
+    };
+    Button_Type = ownButton("Button_Type", "部门选择", 315);
+    button_photo = ownButton("button_photo", "照片选择", 422);
+    Button_Copy = ownButton("Button_Copy", "员工资料复制", 529);
+    button_photo->setVisible(false); // comes with the photo
+
+    int left = 100;
+    for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
+                           button1_prior, button1_next, button1_last, button_close}) {
+        b->setFixedSize(75, 27);
+        b->move(left, 36);
+        left += 75;
+    }
+    button_Ok->setText(QStringLiteral("审核[F3]"));
+    Button_Print->setVisible(false);
+    button_Ok->setVisible(false);
+    DS->Button_Check = button_Ok;
+
+    FormKit::BindClick(this, Button_Copy, [this] { Button_CopyClick(); });
+    FormKit::BindClick(this, Button_Type, [this] { Button_TypeClick(); });
+    DS->OnStateChange = [this](TDataSource*) { DSStateChange(); };
+    wireFieldInput();
+}
+
+TEditEmployeeForm::~TEditEmployeeForm() = default;
+
+void TEditEmployeeForm::wireFieldInput() {
+    std::vector<std::pair<TQZDBComboEdit*, QString>> dates;
+    for (int n = 1; n <= TEmployeeRecordPanel::kDateColumns; ++n)
+        dates.emplace_back(RecordPanel->DateEdit(n),
+                           QStringLiteral("EMPLOYEE_DATE_FIELD") + QString::number(n));
+    dates.emplace_back(RecordPanel->QZDBComboEdit_EMPLOYEE_BIRTHDAY, QStringLiteral("EMPLOYEE_BIRTHDAY"));
+    for (const auto& [edit, column] : dates) {
+        edit->OnButtonClick = [this, edit = edit, column = column] { DateButtonClick(edit, column); };
+        edit->OnSelect = [this, edit = edit, column = column](bool& value) {
+            DateSelect(edit, column, value);
+        };
+    }
+    for (int n = 1; n <= TEmployeeRecordPanel::kTextColumns; ++n) {
+        TQZDBComboEdit* edit = RecordPanel->TextComboEdit(n);
+        edit->OnButtonClick = [this, n] { PickTextFieldValue(n); };
+        edit->OnSelect = [this, n](bool& value) { value = PickTextFieldValue(n); };
+    }
+}
+
+// ---------------------------------------------------------------- create and show
+
+void TEditEmployeeForm::FormCreate() {
+    TQZBasePopEditShowForm::FormCreate();
+    QZChild->RestoreTop = kRestoreTop;
+}
+
+void TEditEmployeeForm::FormShow() {
+    TQZBasePopEditShowForm::FormShow();
+    // Centred over the window it was opened from (the list, which fills the
+    // main window), at Top 50.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
+    move(area.center().x() - frameGeometry().width() / 2, kShownTop);
+    LoadFieldLayout();
+    const TField* dept = EditDataSet ? EditDataSet->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
+    const QString deptId = dept ? dept->AsString() : QString();
+    const QString path = deptId.isEmpty() ? QString() : GetDeptPath(deptId);
+    SetHeader(path.isEmpty() ? NewRecordDeptName : path);
+    if (AutoAdd)
+        Button_addClick();
+    if (AutoEdit)
+        button_editClick();
+    if (editing())
+        numberEdit()->setFocus();
+}
+
+void TEditEmployeeForm::LoadFieldLayout() {
+    Layout = EmployeeEditorLayout(*RecordPanel, Button_Type, Button_Copy, button_photo);
+    if (FieldLayoutQuery)
+        Layout.LoadFieldLayout(*FieldLayoutQuery);
+}
+
+void TEditEmployeeForm::SetHeader(const QString& text) {
+    Label2400->SetCaption(text);
+    Label2400->setFixedWidth(kHeaderWidth);
+    Label2400->SetAlignment(taCenter);
+}
+
+void TEditEmployeeForm::ShowRecordHeader() {
+    const TField* dept = EditDataSet ? EditDataSet->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
+    const QString deptId = dept ? dept->AsString() : QString();
+    SetHeader(deptId.isEmpty() ? QString() : GetDeptPath(deptId));
+}
+
+bool TEditEmployeeForm::editing() const {
+    return FormKit::IsEditing(EditDataSet);
+}
+
+TQZDBEdit* TEditEmployeeForm::numberEdit() const {
+    return RecordPanel->QZDBEdit41;
+}
+
+TQZDBEdit* TEditEmployeeForm::nameEdit() const {
+    return RecordPanel->QZDBEdit5;
+}
+
+void TEditEmployeeForm::restoreColouring() {
+    DS->ActiveColor = true;
+    if (EditDataSet && EditDataSet->QZDS)
+        EditDataSet->QZDS->SetActiveColor(true);
+}
+
+// ---------------------------------------------------------------- records
+
+void TEditEmployeeForm::Button_addClick() {
+    TQZBasePopEditShowForm::Button_addClick();
+    SetHeader(NewRecordDeptName);
+    EditDataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(NewRecordDeptId);
+    EditDataSet->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->SetAsString(NewRecordDeptName);
+    // A taken number found on save focuses this window's number edit; the
+    // rule holds it guarded, so a freed editor leaves no target behind.
+    if (CheckRules && !CheckRules->empty())
+        CheckRules->front().Control = numberEdit();
+    numberEdit()->setFocus();
+}
+
+void TEditEmployeeForm::button_editClick() {
+    TQZBasePopEditShowForm::button_editClick();
+    numberEdit()->setFocus();
+}
+
+void TEditEmployeeForm::button_saveClick() {
+    // The texts as typed, before anything reaches the record.
+    if (numberEdit()->text().trimmed().isEmpty()) {
+        ShowInfoBox(QStringLiteral("必须输入") + Shared().EmployeeIdCaption);
+        numberEdit()->setFocus();
+        throw EAbort();
+    }
+    if (nameEdit()->text().trimmed().isEmpty()) {
+        ShowInfoBox(QStringLiteral("必须输入") + Shared().EmployeeNameCaption);
+        nameEdit()->setFocus();
+        throw EAbort();
+    }
+    if (EditDataSet)
+        EditDataSet->QuietChange = false;
+    restoreColouring();
+    TQZBasePopEditShowForm::button_saveClick();
+}
+
+void TEditEmployeeForm::button_cancelClick() {
+    if (EditDataSet)
+        EditDataSet->QuietChange = false;
+    restoreColouring();
+    TQZBasePopEditShowForm::button_cancelClick();
+    ShowRecordHeader();
+}
+
+void TEditEmployeeForm::button_deleteClick() {
+    // The list window's delete: its confirmation, its dependent records and
+    // the photo of a record really deleted.
+    if (ListWindow)
+        ListWindow->button_deleteClick();
+    else
+        TQZBasePopEditShowForm::button_deleteClick();
+    ShowRecordHeader();
+}
+
+void TEditEmployeeForm::button1_firstClick() {
+    TQZBasePopEditShowForm::button1_firstClick();
+    ShowRecordHeader();
+}
+
+void TEditEmployeeForm::button1_priorClick() {
+    TQZBasePopEditShowForm::button1_priorClick();
+    ShowRecordHeader();
+}
+
+void TEditEmployeeForm::button1_nextClick() {
+    TQZBasePopEditShowForm::button1_nextClick();
+    ShowRecordHeader();
+}
+
+void TEditEmployeeForm::button1_lastClick() {
+    TQZBasePopEditShowForm::button1_lastClick();
+    ShowRecordHeader();
+}
+
+void TEditEmployeeForm::Button_CopyClick() {
+    if (!EditDataSet || !EditDataSet->Active() || editing() || EditDataSet->IsEmpty())
+        return;
+    TQZQuery& set = *EditDataSet;
+    // The stored values themselves, so that numbers keep every digit; the
+    // department's name follows COMPANY_ID by itself.
+    std::vector<std::pair<TField*, QVariant>> kept;
+    for (int i = 0; i < set.FieldCount(); ++i) {
+        TField* f = set.Fields(i);
+        if (f->FieldKind() == fkData && !keptByTheCopy(f->FieldName()))
+            kept.emplace_back(f, f->Value());
+    }
+    try {
+        set.QuietChange = true;
+        DS->ActiveColor = false;
+        set.Append();
+        for (const auto& [field, value] : kept)
+            field->SetValue(value);
+        set.FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->SetAsString(QString());
+        set.QuietChange = true;
+        DS->ActiveColor = false;
+        set.Post();
+    } catch (...) {
+        if (editing())
+            set.Cancel();
+        DS->ActiveColor = true;
+        throw;
+    }
+    if (editing())
+        set.Cancel();
+    DS->ActiveColor = true;
+}
+
+void TEditEmployeeForm::Button_TypeClick() {
+    if (!editing() || !DeptPicker)
+        return;
+    ForceFocus(DeptPicker);
+    if (Ui().RunModal(*DeptPicker) != QDialog::Accepted)
+        return;
+    const QString id = DeptPicker->DeptId;
+    const QString name = DeptPicker->DeptName;
+    EditDataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(id);
+    EditDataSet->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->SetAsString(name);
+    NewRecordDeptId = id;
+    NewRecordDeptName = name;
+    SetHeader(GetDeptPath(id));
+}
+
+void TEditEmployeeForm::DSStateChange() {
+    const TDataSetState s = DS->State();
+    const bool edit = s == dsEdit || s == dsInsert;
+    Button_Type->setEnabled(edit);
+    Button_Copy->setEnabled(!edit);
+    button_photo->setEnabled(!edit);
+    if (edit)
+        RecordPanel->QZDBComboBox_EMPLOYEE_SEX->raise();
+    else
+        RecordPanel->QZDBEdit_EMPLOYEE_SEX->raise();
+}
+
+void TEditEmployeeForm::FormKeyDown(QKeyEvent* event) {
+    // A key clicks only a shown, enabled button (print and OK are hidden).
+    const std::pair<int, QPushButton*> keys[] = {{Qt::Key_F5, Button_add},    {Qt::Key_F6, button_edit},
+                                                 {Qt::Key_F7, button_delete}, {Qt::Key_F8, button_save},
+                                                 {Qt::Key_F9, button_cancel}, {Qt::Key_F11, Button_Print},
+                                                 {Qt::Key_F3, button_Ok},     {Qt::Key_F12, button_close}};
+    for (const auto& [key, button] : keys) {
+        if (event->key() != key)
+            continue;
+        if (button->isEnabled() && !button->isHidden())
+            button->click();
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- dates and pick lists
+
+void TEditEmployeeForm::DateButtonClick(TQZDBComboEdit* edit, const QString& column) {
+    if (!editing())
+        return;
+    const QString chosen = PickDate(edit->text(), Shared().TodayText);
+    if (!chosen.isEmpty())
+        EditDataSet->FieldByName(column)->SetAsString(chosen);
+}
+
+void TEditEmployeeForm::DateSelect(TQZDBComboEdit* edit, const QString& column, bool& value) {
+    if (!editing() || !edit->text().trimmed().isEmpty())
+        return;
+    const QString chosen = PickDate(edit->text(), Shared().TodayText);
+    if (chosen.isEmpty()) {
+        value = true;
+        return;
+    }
+    value = false;
+    EditDataSet->FieldByName(column)->SetAsString(chosen);
+}
+
+bool TEditEmployeeForm::PickTextFieldValue(int n) {
+    if (!editing() || n < 1 || n > TEmployeeRecordPanel::kTextColumns)
+        return false;
+    const QString column = textColumn(n);
+    TSelectEditForm dialog;
+    dialog.SetCodeTable(column, Shared().EmployeeTextFieldCaption[n],
+                        QStringLiteral("QZ_") + column + QStringLiteral("_TABLE"));
+    dialog.Query->Open();
+    ForceFocus(&dialog);
+    if (Ui().RunModal(dialog) != QDialog::Accepted)
+        return true;
+    EditDataSet->FieldByName(column)->SetAsString(dialog.Query->FieldByName(column)->AsString());
+    return false;
+}

@@ -1,0 +1,111 @@
+#pragma once
+// TEditEmployeeForm ("员工资料录入编辑窗口"): the modal window in which the user
+// adds, edits, deletes, copies and browses employee records. The employee
+// list window opens it on its own list query: the editor has no query of its
+// own, walks exactly the rows the list shows, and every change lands in the
+// list's data set under the list's automatic values, edit values and checks.
+//
+// The record panel is laid out from the field layout when the window is first
+// shown. A header above it shows the department path of the record; the
+// button bar below carries the order number, the department choice, the copy
+// and the record buttons. Date edits open the calendar and pick-list edits
+// the pick-list dialog of their column, both only while a record is edited.
+//
+// The opener creates it (TQZBaseForm::Create), sets the fields below, runs it
+// through Ui().RunModal and frees it.
+
+#include "component/QZBasePopFormUnit.h"
+#include "records/employee/SlotLayout.h"
+
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QKeyEvent;
+class TDataSet;
+class TEmployeeForm;
+class TEmployeeRecordPanel;
+class TQZ3DLabel;
+class TQZDBComboEdit;
+class TQZDBEdit;
+class TSelectDeptForm;
+
+class TEditEmployeeForm : public TQZBasePopEditShowForm {
+    Q_OBJECT
+public:
+    explicit TEditEmployeeForm(QWidget* parent = nullptr);
+    ~TEditEmployeeForm() override;
+
+    // ---- controls
+    QWidget* Panel4;                   // the header
+    QWidget* QZPanel1;                 //
+    TQZ3DLabel* Label2400;             // the department path of the record
+    TEmployeeRecordPanel* RecordPanel; // the slot panel (Panel1)
+    QLabel* Label220;                  // "排列序号"
+    TQZDBEdit* QZDBEdit1;              // EMPLOYEE_ORDER_ID, read-only
+    QPushButton *Button_Type, *button_photo, *Button_Copy;
+
+    // ---- handed over by the opener before the window is shown
+    // The list window's open layout query; the editor neither closes nor frees it.
+    TDataSet* FieldLayoutQuery = nullptr;
+    // The department that records added here receive: its COMPANY_ID and the
+    // name written into COMPANY_DEPT_NAME (also the header on add).
+    QString NewRecordDeptId;
+    QString NewRecordDeptName;
+    // The list query's check rules themselves; rule 0 checks EMPLOYEE_ID.
+    TCheckDataArray* CheckRules = nullptr;
+    // The list window's department picker, which the list window owns.
+    QPointer<TSelectDeptForm> DeptPicker;
+    // Start adding, or start editing the current record, when shown.
+    bool AutoAdd = false;
+    bool AutoEdit = false;
+    // The list window whose delete routine the editor's delete runs.
+    QPointer<TEmployeeForm> ListWindow;
+
+    // ---- handlers
+    void FormCreate() override;
+    void FormShow() override;
+    void Button_addClick() override;
+    void button_editClick() override;
+    void button_deleteClick() override;
+    void button_saveClick() override;
+    void button_cancelClick() override;
+    void button1_firstClick() override;
+    void button1_priorClick() override;
+    void button1_nextClick() override;
+    void button1_lastClick() override;
+    void Button_CopyClick();
+    void Button_TypeClick();
+    void DSStateChange();
+
+    // ---- the date and pick-list edits
+    // The button of a date edit: the calendar on the edit's date (today when
+    // it holds none); the chosen day goes into `column`.
+    void DateButtonClick(TQZDBComboEdit* edit, const QString& column);
+    // Enter in a date edit: an empty edit opens the calendar on today; a
+    // cancelled calendar keeps the focus (value true).
+    void DateSelect(TQZDBComboEdit* edit, const QString& column, bool& value);
+    // The pick-list dialog of text column n (1..16); the chosen value goes
+    // into EMPLOYEE_TEXT_FIELDn. True when the dialog was offered and left
+    // without a choice.
+    bool PickTextFieldValue(int n);
+
+    // ---- own operations
+    void LoadFieldLayout();
+    // The header's text, 940 wide and centred.
+    void SetHeader(const QString& text);
+    // The header of the current record: its department path, empty without one.
+    void ShowRecordHeader();
+    TSlotLayout Layout;
+
+protected:
+    void FormKeyDown(QKeyEvent* event) override;
+
+private:
+    bool editing() const;
+    TQZDBEdit* numberEdit() const;
+    TQZDBEdit* nameEdit() const;
+    // Turns ActiveColor on again for this window's and the list's data source.
+    void restoreColouring();
+    void wireFieldInput();
+};
