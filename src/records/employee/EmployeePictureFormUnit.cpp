@@ -114,6 +114,8 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     for (QToolButton* b :
          {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_check})
         b->setVisible(false);
+    for (QToolButton* b : {button_First, button_Prior, button_next, button_Last})
+        b->setVisible(true);
 
     auto* body = new QHBoxLayout(Panel1);
     body->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,8 @@
 #include "Fun/Shared.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
+#include "app/ModuleRegistry.h"
+#include "app/ModuleWindows.h"
 #include "component/QZ3DLabelUnit.h"
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
@@ -210,6 +212,7 @@ private Q_SLOTS:
     void failedSeedLeavesTheLayoutEmpty();
     void printsOnePageOnlyWithRows();
     void keysAndTheirMessages();
+    void registered();
 };
 
 void TestEmployeePictureForm::countsPerDepartmentAndColumn_data() {
@@ -512,6 +515,15 @@ void TestEmployeePictureForm::printsOnePageOnlyWithRows() {
 void TestEmployeePictureForm::keysAndTheirMessages() {
     Fixture f;
     auto form = openForm(f.ui, kAllData, QStringLiteral("性别"));
+    // The tool bar: find, the four steps, print and close.
+    for (QToolButton* b : {form->button_find, form->button_First, form->button_Prior, form->button_next,
+                           form->button_Last, form->button_print, form->button_close})
+        QVERIFY2(b->isVisible(), qPrintable(b->text()));
+    for (QToolButton* b : {form->button_add, form->button_edit, form->button_delete, form->button_save,
+                           form->button_cancel, form->Button_Other, form->button_check})
+        QVERIFY2(b->isHidden(), qPrintable(b->text()));
+    QCOMPARE(form->Button_Other->text(), QStringLiteral("移动"));
+    QCOMPARE(form->button_check->text(), QStringLiteral("审核"));
     // F5 reaches the hidden add: the root selected, then a department (nothing happens).
     QVERIFY(form->button_add->isHidden() && form->button_add->isEnabled());
     press(Qt::Key_F5);
@@ -537,6 +549,22 @@ void TestEmployeePictureForm::keysAndTheirMessages() {
     press(Qt::Key_F5);
     QCOMPARE(f.ui.Texts(),
              QStringList{"info: 请先打开基本数据录入编辑菜单下的帐款类别录入编辑窗口，录入帐款类别资料"});
+}
+
+// The program registers the chart under the name the main window's command
+// opens, made as the class the manager knows it by.
+void TestEmployeePictureForm::registered() {
+    Fixture f;
+    RegisterModuleWindows();
+    QVERIFY(ModuleRegistry::IsRegistered(ModuleRegistry::kEmployeePictureForm));
+    TFormPtr<QWidget> w = ModuleRegistry::Window(ModuleRegistry::kEmployeePictureForm)(nullptr);
+    QVERIFY(w);
+    QCOMPARE(w->metaObject()->className(), "TEmployeePictureForm");
+    QCOMPARE(w->objectName(), ModuleRegistry::kEmployeePictureForm);
+    for (const QString& name :
+         {ModuleRegistry::kDeptForm, ModuleRegistry::kEmployeeForm, ModuleRegistry::kEmployeePictureForm,
+          ModuleRegistry::kUserForm, ModuleRegistry::kPasswordChangeForm})
+        ModuleRegistry::Unregister(name);
 }
 
 QTEST_MAIN(TestEmployeePictureForm)
