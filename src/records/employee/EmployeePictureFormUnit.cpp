@@ -1,0 +1,737 @@
+#include "records/employee/EmployeePictureFormUnit.h"
+
+#include "Fun/AppException.h"
+#include "Fun/QZFun.h"
+#include "Fun/QZPickLists.h"
+#include "Fun/QZShellData.h"
+#include "Fun/Shared.h"
+#include "Fun/UiService.h"
+#include "component/QZ3DLabelUnit.h"
+#include "component/QZFindFormUnit.h"
+#include "component/QZTreeViewUnit.h"
+#include "component/SelectDeptFormUnit.h"
+#include "platform/Colors.h"
+#include "platform/Numbers.h"
+#include "platform/db/Database.h"
+#include "platform/db/Installer.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlText.h"
+#include "records/employee/EmployeeColumns.h"
+#include "records/employee/EmployeeLayoutRows.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QEvent>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QHBoxLayout>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace {
+
+const QString kRootId = QStringLiteral("G001");
+const QString kFindCaption = QStringLiteral("查找条件：");
+const QString kDesignTitle = QStringLiteral("员工结构分析图");
+const QString kDeptItem = QStringLiteral("COMPANY_DEPT_NAME");
+// A condition no employee record meets: the chart stays empty until a find.
+const QString kNoRecord = QStringLiteral(" A.EMPLOYEE_RECORD_ID = 'MONEY_TYPE'");
+const QString kPrinterError = QStringLiteral("打印机错误或打印机驱动程序错误 !");
+// The window's design size, used when the main window's client size is unknown.
+constexpr int kDesignWidth = 1011;
+constexpr int kDesignHeight = 651;
+// The distance of a bar's mark above the bar, in pixels.
+constexpr int kBarMarkDistance = 20;
+
+TFieldsData descriptor(const char* field, const char* label, const char* kind, const char* findKind,
+                       const char* alias, bool visible, bool required) {
+    TFieldsData d;
+    d.FieldName = QString::fromLatin1(field);
+    d.DisplayLabel = QString::fromUtf8(label);
+    d.DataKind = QString::fromLatin1(kind);
+    d.FindKind = QString::fromLatin1(findKind);
+    d.TableAlias = QString::fromLatin1(alias);
+    d.Visible = visible;
+    d.Required = required;
+    return d;
+}
+
+QString layoutText(const TDataSet& layout, const char* column) {
+    const TField* f = layout.FindField(QString::fromLatin1(column));
+    return f ? f->AsString() : QString();
+}
+
+// The entry at `index`, the array grown when a layout holds more rows than it was made for.
+template <typename Array> typename Array::value_type& entry(Array& array, int index) {
+    if (index >= int(array.size()))
+        array.resize(size_t(index) + 1);
+    return array[size_t(index)];
+}
+
+// Whether `name` is a column of the employee table: only such names become
+// chartable items, whose name the chart statement groups by.
+bool isEmployeeColumn(const QString& name) {
+    return TSchema::Program().Column(QStringLiteral("QZ_EMPLOYEE_TABLE"), name) != nullptr;
+}
+
+} // namespace
+
+QString ChartMarkText(const QString& label, qint64 value, qint64 total) {
+    // The share in hundredths of a percent, rounded half up, shown with at
+    // most two decimals ("60 %", "33.33 %").
+    const qint64 hundredths = total > 0 ? (value * 20000 + total) / (2 * total) : 0;
+    QString percent = QString::number(hundredths / 100);
+    const qint64 fraction = hundredths % 100;
+    if (fraction != 0) {
+        percent += QLatin1Char('.') + QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+        if (percent.endsWith(QLatin1Char('0')))
+            percent.chop(1);
+    }
+    return label + QLatin1Char(' ') + percent + QStringLiteral(" %");
+}
+
+TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
+    setObjectName(QStringLiteral("EmployeePictureForm"));
+    setWindowTitle(QStringLiteral("员工结构分析图表窗口"));
+    resize(kDesignWidth, kDesignHeight);
+
+    // The tool bar: find, the four steps, print and close. The record
+    // commands stay hidden; F5, F6 and F7 still reach them while enabled.
+    Button_Other->setText(QStringLiteral("移动"));
+    button_check->setText(QStringLiteral("审核"));
+    for (QToolButton* b :
+         {button_add, button_edit, button_delete, button_save, button_cancel, Button_Other, button_check})
+        b->setVisible(false);
+    for (QToolButton* b : {button_First, button_Prior, button_next, button_Last})
+        b->setVisible(true);
+
+    auto* body = new QHBoxLayout(Panel1);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(2);
+
+    // The left panel: the item button above the department tree.
+    const QColor panelColor = ColorFromBgr(0xE2FCF8);
+    Panel3 = new QWidget(Panel1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedWidth(220);
+    Panel3->setAutoFillBackground(true);
+    QPalette panelPalette = Panel3->palette();
+    panelPalette.setColor(QPalette::Window, panelColor);
+    Panel3->setPalette(panelPalette);
+    auto* left = new QVBoxLayout(Panel3);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    SpeedButton1 = new QToolButton(Panel3);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setFixedHeight(25);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setCursor(Qt::PointingHandCursor);
+    SpeedButton1->setStyleSheet(QStringLiteral("color: blue;"));
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    left->addWidget(SpeedButton1);
+    QZTreeView = new TQZTreeView(Panel3);
+    QZTreeView->setObjectName(QStringLiteral("QZTreeView"));
+    QZTreeView->setCursor(Qt::PointingHandCursor);
+    QZTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QZTreeView->setRootIsDecorated(false);
+    QPalette treePalette = QZTreeView->palette();
+    treePalette.setColor(QPalette::Base, panelColor);
+    // The selection stays visible while the tree has not the focus.
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        treePalette.setColor(QPalette::Inactive, role, treePalette.color(QPalette::Active, role));
+    QZTreeView->setPalette(treePalette);
+    left->addWidget(QZTreeView, 1);
+    body->addWidget(Panel3);
+
+    // The chart area: the find caption, the chart, the two views below it.
+    auto* right = new QWidget(Panel1);
+    auto* column = new QVBoxLayout(right);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    Panel4 = new QWidget(right);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setFixedHeight(24);
+    auto* captionRow = new QHBoxLayout(Panel4);
+    captionRow->setContentsMargins(0, 1, 0, 1);
+    QZ3DLabel1 = new TQZ3DLabel(Panel4);
+    QZ3DLabel1->setObjectName(QStringLiteral("QZ3DLabel1"));
+    QZ3DLabel1->SetCaption(kFindCaption);
+    QZ3DLabel1->SetAlignment(taCenter);
+    captionRow->addWidget(QZ3DLabel1, 0, Qt::AlignHCenter);
+    column->addWidget(Panel4);
+
+    Chart = new QChart;
+    Chart->setTitle(kDesignTitle);
+    QFont titleFont(QStringLiteral("宋体"));
+    titleFont.setBold(true);
+    titleFont.setPixelSize(21);
+    Chart->setTitleFont(titleFont);
+    Chart->setAnimationOptions(QChart::NoAnimation);
+    QLinearGradient background(0, 0, 0, 1);
+    background.setCoordinateMode(QGradient::ObjectBoundingMode);
+    background.setColorAt(0, Qt::white);
+    background.setColorAt(1, QColor(0xE8, 0xE8, 0xE8));
+    Chart->setBackgroundBrush(background);
+    Chart->legend()->setAlignment(Qt::AlignRight);
+
+    Series1 = new QPieSeries;
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series1->setPieSize(0.6);
+    Chart->addSeries(Series1);
+
+    Series2 = new QBarSeries;
+    Series2->setObjectName(QStringLiteral("Series2"));
+    Series2Bars = new QBarSet(QString());
+    Series2Bars->setColor(Qt::red);
+    Series2->append(Series2Bars);
+    Chart->addSeries(Series2);
+    auto* categories = new QBarCategoryAxis;
+    auto* values = new QValueAxis;
+    Chart->addAxis(categories, Qt::AlignBottom);
+    Chart->addAxis(values, Qt::AlignLeft);
+    Series2->attachAxis(categories);
+    Series2->attachAxis(values);
+    categories->setVisible(false);
+    values->setVisible(false);
+    for (QLegendMarker* marker : Chart->legend()->markers(Series2))
+        marker->setVisible(false);
+    // The pie until a view is chosen.
+    Series2->setVisible(false);
+
+    DBChartSum1 = new QChartView(Chart, right);
+    DBChartSum1->setObjectName(QStringLiteral("DBChartSum1"));
+    DBChartSum1->setRenderHint(QPainter::Antialiasing);
+    DBChartSum1->setRubberBand(QChartView::NoRubberBand);
+    column->addWidget(DBChartSum1, 1);
+    connect(Chart, &QChart::plotAreaChanged, this, [this] { placeBarMarks(); });
+
+    Panel7 = new QWidget(right);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    Panel7->setFixedHeight(24);
+    Panel8 = new QWidget(Panel7);
+    Panel8->setObjectName(QStringLiteral("Panel8"));
+    auto* radios = new QHBoxLayout(Panel8);
+    radios->setContentsMargins(0, 0, 0, 0);
+    RadioButton1 = new QRadioButton(QStringLiteral("显示饼状图"), Panel8);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("显示柱状图"), Panel8);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    radios->addWidget(RadioButton1);
+    radios->addWidget(RadioButton2);
+    Panel8->setFixedSize(Panel8->sizeHint().width() + 10, 24);
+    Panel7->installEventFilter(this);
+    column->addWidget(Panel7);
+    body->addWidget(right, 1);
+
+    // The chart query: two fixed fields, read only (no update object).
+    Query->SetCachedUpdates(false);
+    Query->UpdateObject = nullptr;
+    Query->DeclareDataField(QStringLiteral("SUM_NAME"), ftString, 50);
+    Query->DeclareDataField(QStringLiteral("SUM_DATA"), ftInteger, 0);
+    Query->AfterOpen = [this](TDataSet*) { fillSeries(); };
+    Query->AfterClose = [this](TDataSet*) { fillSeries(); };
+
+    // The field layout, written by FIELD_NAME.
+    QyFieldName = new TQZQuery(this);
+    QyFieldName->Name = QStringLiteral("QyFieldName");
+    QyFieldName->DatabaseName = kProgramDatabaseName;
+    QyFieldName->SQL = QStringList{kEmployeeLayoutSql};
+    UPFieldName = new TUpdateSQL;
+    UPFieldName->SetForTable(QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"), {QStringLiteral("FIELD_NAME")});
+    QyFieldName->SetCachedUpdates(true);
+    QyFieldName->UpdateObject = UPFieldName;
+
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->Caption = QStringLiteral("员工资料");
+    FindFormDialog->SqlType = urStandard;
+    FindFormDialog->FieldIndex = -1;
+    FindFormDialog->ConnectionIndex = -1;
+    FindFormDialog->PopupWindow = [this](QString& value, QString& condition, QString& field) {
+        FindFormDialogPopupWindow(value, condition, field);
+    };
+
+    QZTreeView->OnExpanding = [this](QTreeWidgetItem* node, bool& allow) {
+        QZTreeViewExpanding(node, allow);
+    };
+    QZTreeView->OnChange = [this](QTreeWidgetItem* node) { QZTreeViewChange(node); };
+    connect(QZTreeView, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* node) { GuardedCall([&] { QZTreeViewCollapsing(node); }); });
+    bindClick(button_find, [this] { button_findClick(); });
+    bindClick(button_print, [this] { button_printClick(); });
+    bindClick(SpeedButton1, [this] { SpeedButton1Click(); });
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            GuardedCall([this] { RadioButton1Click(); });
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            GuardedCall([this] { RadioButton2Click(); });
+    });
+}
+
+TEmployeePictureForm::~TEmployeePictureForm() {
+    // The chart goes with the window: a later closing of the query draws nothing.
+    Query->AfterOpen = nullptr;
+    Query->AfterClose = nullptr;
+    delete QyFieldName;
+    delete UPFieldName;
+}
+
+// ---------------------------------------------------------------- creation and showing
+
+void TEmployeePictureForm::FormCreate() {
+    // A module window fills the main window's client area.
+    const TShared& s = Shared();
+    if (s.MainClientHeight > 35 && s.MainClientWidth > 10)
+        setFixedSize(s.MainClientWidth - 10, s.MainClientHeight - 35);
+    else
+        setFixedSize(kDesignWidth, kDesignHeight);
+    TQZDForm::FormCreate();
+    FieldsData.assign(48, TFieldsData{});
+    PrintFields.assign(48, TPrintFields{});
+    ComposeName = QStringLiteral("人事管理");
+    ProgramName = QStringLiteral("员工结构分析图表");
+
+    // A layout that cannot be read or seeded has been reported; the window
+    // still opens, without find fields, items or tree.
+    bool layoutRead = false;
+    GuardedCall([&] {
+        openFieldLayout();
+        layoutRead = true;
+    });
+    if (!layoutRead)
+        return;
+
+    FindFormDialog->ColorOnFocus = s.FocusColor;
+    FindFormDialog->ColorNotOnFocus = s.EditColor;
+    FindFormDialog->Color = s.EditColor;
+    FindFormDialog->AllDataSql = QStringLiteral("QZ_EMPLOYEE_TABLE");
+    InitColumnDescriptors();
+
+    QZTreeView->HookEvents();
+    NotYetActivated = true;
+    DeptId = kRootId;
+    QZTreeView->RootId = kRootId;
+    QZTreeView->RootName = s.CompanyName.isEmpty() ? QStringLiteral("单位部门") : s.CompanyName;
+    QZTreeView->DataBaseName = kProgramDatabaseName;
+    // The company node shows its expand mark until it is first opened.
+    QZTreeView->SetNodeQuery(TQZTreeView::CountQuery, {.KeyType = QStringLiteral("A")});
+}
+
+void TEmployeePictureForm::openFieldLayout() {
+    QyFieldName->Open();
+    if (!QyFieldName->IsEmpty())
+        return;
+    // All twenty rows or none: a failure leaves the table empty, and the next
+    // opening seeds it again.
+    TDatabase* db = TDatabase::Find(kProgramDatabaseName);
+    if (!db)
+        throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
+    try {
+        TTransaction transaction(*db);
+        SeedDefaultEmployeeLayout(*QyFieldName);
+        transaction.Commit();
+    } catch (...) {
+        QyFieldName->Close();
+        throw;
+    }
+}
+
+void TEmployeePictureForm::FormShow() {
+    TQZDForm::FormShow();
+    QZTreeView->CreateRootNode();
+    if (QTreeWidgetItem* root = QZTreeView->RootNode()) {
+        // Not drawn yet: the window has not been activated.
+        QZTreeView->setCurrentItem(root);
+        if (FindFormDialog->Execute())
+            takeFindResult();
+        else
+            FindCondition = kNoRecord;
+        Query->Close();
+        ChooseChartItem();
+    }
+    RadioButton1->setChecked(true);
+}
+
+void TEmployeePictureForm::FormActivate() {
+    NotYetActivated = false;
+}
+
+void TEmployeePictureForm::takeFindResult() {
+    if (FindFormDialog->GetAllData())
+        FindCondition.clear();
+    else
+        FindCondition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
+    QString description;
+    FindFormDialog->GetConditionText(description);
+    QZ3DLabel1->SetCaption(kFindCaption + description);
+    QZ3DLabel1->setFixedWidth(qMax(0, Panel4->width() - 10));
+    QZ3DLabel1->SetAlignment(taCenter);
+}
+
+// ---------------------------------------------------------------- the columns
+
+void TEmployeePictureForm::InitColumnDescriptors() {
+    for (TFieldsData& d : FieldsData)
+        d = TFieldsData{};
+    for (TPrintFields& p : PrintFields)
+        p = TPrintFields{};
+    TFieldsData& dept = entry(FieldsData, 0);
+    dept.FieldName = kDeptItem;
+    dept.DisplayLabel = QStringLiteral("部门名称");
+    dept.DisplayWidth = 20;
+    dept.DataKind = QStringLiteral("C");
+    dept.Visible = true;
+    TPrintFields& item = entry(PrintFields, 0);
+    item.FieldName = kDeptItem;
+    item.Caption = QStringLiteral("部门名称");
+    BuildColumnDescriptors();
+    Query->SetFieldsData(&FieldsData);
+    FindFormDialog->SetFieldsData(FieldsData);
+}
+
+void TEmployeePictureForm::BuildColumnDescriptors() {
+    TDataSet& layout = *QyFieldName;
+    int d = 1;
+    int p = 1;
+    if (layout.Active()) {
+        for (layout.First(); !layout.Eof(); layout.Next()) {
+            const QString name = layoutText(layout, "FIELD_NAME");
+            const QString caption = layoutText(layout, "FIELD_DISPLAY_NAME");
+            TFieldsData& e = entry(FieldsData, d++);
+            e = TFieldsData{};
+            e.FieldName = name;
+            e.DisplayLabel = caption;
+            e.DisplayWidth = RoundHalfEven(ParseMoneyText(layoutText(layout, "FIELD_DISPLAY_WIDTH")));
+            TypeLetterOfFieldType(layoutText(layout, "FIELD_TYPE"), e.DataKind);
+            e.FindKind = layoutText(layout, "FIELD_FIND_TYPE");
+            e.TableAlias = QStringLiteral("A");
+            e.Required = false;
+            e.Visible = true;
+            if (name == QLatin1String("EMPLOYEE_SEX"))
+                e.ValueList = QStringLiteral("男;女");
+            StoreColumnCaption(name, caption);
+            const bool chartable =
+                e.DataKind == QLatin1String("C") && !caption.isEmpty() && isEmployeeColumn(name) &&
+                name != QLatin1String("EMPLOYEE_ID") && name != QLatin1String("EMPLOYEE_NAME") &&
+                name != QLatin1String("EMPLOYEE_BIRTHDAY") && name != QLatin1String("EMPLOYEE_CARD_ID");
+            if (name == QLatin1String("EMPLOYEE_BIRTHDAY"))
+                entry(FieldsData, d++) =
+                    descriptor("EMPLOYEE_BIRTHDAY_FIND", "员工生日", "D", "BS", "A", false, false);
+            if (chartable) {
+                TPrintFields& item = entry(PrintFields, p++);
+                item.FieldName = name;
+                item.Caption = caption;
+            }
+        }
+    }
+    for (const TFieldsData& row : {descriptor("EMPLOYEE_NOTE", "员工附注", "C", "", "", false, false),
+                                   descriptor("CREATE_NAME", "建档人员", "C", "T", "A", true, false),
+                                   descriptor("CREATE_DATE", "建档日期", "D", "D", "A", true, false),
+                                   descriptor("EDIT_NAME", "修改人员", "C", "T", "A", true, false),
+                                   descriptor("EDIT_DATE", "修改日期", "D", "D", "A", true, false),
+                                   descriptor("EMPLOYEE_RECORD_ID", "纪录编号", "C", "", "", false, true),
+                                   descriptor("COMPANY_ID", "COMPANY_ID", "C", "", "", false, true),
+                                   descriptor("EMPLOYEE_ORDER_ID", "排列序号", "C", "", "", true, true)})
+        entry(FieldsData, d++) = row;
+}
+
+void TEmployeePictureForm::TypeLetterOfFieldType(const QString& fieldType, QString& letter) {
+    ::TypeLetterOfFieldType(fieldType, letter);
+}
+
+void TEmployeePictureForm::StoreColumnCaption(const QString& column, const QString& caption) {
+    ::StoreColumnCaption(column, caption);
+}
+
+// ---------------------------------------------------------------- the chart
+
+void TEmployeePictureForm::ChooseChartItem() {
+    QStringList captions;
+    for (const TPrintFields& item : PrintFields)
+        if (!item.FieldName.isEmpty())
+            captions << item.Caption;
+    QString chosen;
+    if (!Ui().ChooseStatus(this, QStringLiteral("员工分析项目选择"), captions, chosen))
+        return;
+    const qsizetype index = captions.indexOf(chosen);
+    if (index < 0)
+        return;
+    // The item charted now stays; the item the button has just emptied is drawn again.
+    if (chosen == SpeedButton1->text() && Query->Active())
+        return;
+    SpeedButton1->setText(chosen);
+    int n = 0;
+    for (const TPrintFields& item : PrintFields)
+        if (!item.FieldName.isEmpty() && n++ == index) {
+            ChartField = item.FieldName;
+            break;
+        }
+    RefreshChartQuery(ChartField, chosen);
+}
+
+void TEmployeePictureForm::RefreshChartQuery(const QString& column, const QString& caption) {
+    if (column.isEmpty() || caption.isEmpty()) {
+        Query->Close();
+        return;
+    }
+    if (Query->Active() && ChartedDeptId == DeptId)
+        return;
+    // Only the chartable items' own names reach the statement.
+    bool known = false;
+    for (const TPrintFields& item : PrintFields)
+        known = known || (!item.FieldName.isEmpty() && item.FieldName == column);
+    if (!known) {
+        Query->Close();
+        return;
+    }
+    const QTreeWidgetItem* node = QZTreeView->currentItem();
+    const int level = node ? TQZTreeView::NodeLevel(node) : 0;
+    const bool byDept = column == kDeptItem;
+    // Both tables of the department statement have COMPANY_ID: its subtree
+    // condition names the employee table's.
+    const QString dept =
+        level > 0 ? BuildDeptSubtreeCondition(DeptId, level, byDept ? QStringLiteral("A") : QString())
+                  : QString();
+    ChartedDeptId = DeptId;
+    QString where;
+    if (!dept.isEmpty() && !FindCondition.isEmpty())
+        where = dept + QStringLiteral(" AND ") + FindCondition;
+    else
+        where = dept.isEmpty() ? FindCondition : dept;
+
+    QString sql;
+    if (!byDept) {
+        sql = QStringLiteral("SELECT A.") + column +
+              QStringLiteral(" AS SUM_NAME,COUNT(A.EMPLOYEE_RECORD_ID) AS SUM_DATA  FROM QZ_EMPLOYEE_TABLE A "
+                             "WHERE A.EMPLOYEE_TYPE = '在职员工'");
+        if (where.isEmpty())
+            sql += QStringLiteral(" GROUP BY  A.") + column;
+        else
+            sql += QStringLiteral(" AND ") + where + QStringLiteral(" GROUP BY A.") + column;
+    } else {
+        const QString head =
+            QStringLiteral("SELECT B.COMPANY_NAME AS SUM_NAME,COUNT(A.EMPLOYEE_RECORD_ID) AS "
+                           "SUM_DATA  FROM QZ_EMPLOYEE_TABLE A,SYS_COMPANY_TABLE B WHERE ");
+        if (where.isEmpty())
+            sql = head +
+                  QStringLiteral("A.COMPANY_ID = B.COMPANY_ID AND A.EMPLOYEE_TYPE = '在职员工' GROUP BY  "
+                                 "B.COMPANY_NAME");
+        else
+            sql = head +
+                  QStringLiteral(" A.COMPANY_ID = B.COMPANY_ID AND A.EMPLOYEE_TYPE = '在职员工' AND ") +
+                  where + QStringLiteral(" GROUP BY B.COMPANY_NAME");
+    }
+    sql += QStringLiteral(" ORDER BY SUM_DATA");
+
+    Query->Close();
+    Query->SQL = QStringList{sql};
+    Query->Open();
+    Chart->setTitle(QStringLiteral("员工") + caption + QStringLiteral("分析图"));
+}
+
+void TEmployeePictureForm::fillSeries() {
+    Series1->clear();
+    Series2Bars->remove(0, Series2Bars->count());
+    auto* categories = qobject_cast<QBarCategoryAxis*>(Chart->axes(Qt::Horizontal).value(0));
+    auto* values = qobject_cast<QValueAxis*>(Chart->axes(Qt::Vertical).value(0));
+    QStringList labels;
+    QList<qint64> counts;
+    if (Query->Active()) {
+        const TField* name = Query->FindField(QStringLiteral("SUM_NAME"));
+        const TField* data = Query->FindField(QStringLiteral("SUM_DATA"));
+        for (int r = 0; name && data && r < Query->RecordCount(); ++r)
+            Query->ReadRow(r, [&] {
+                labels << name->AsString();
+                counts << data->Value().toLongLong();
+            });
+    }
+    qint64 total = 0;
+    qint64 largest = 0;
+    for (qint64 c : counts) {
+        total += c;
+        largest = qMax(largest, c);
+    }
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        QPieSlice* slice = Series1->append(ChartMarkText(labels[i], counts[i], total), qreal(counts[i]));
+        slice->setLabelVisible(true);
+        slice->setLabelArmLengthFactor(0.08);
+        Series2Bars->append(qreal(counts[i]));
+    }
+    if (categories) {
+        categories->clear();
+        // Category names must differ; the bar's own text is its mark.
+        QStringList names;
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            names << QString::number(i + 1);
+        categories->append(names);
+    }
+    if (values)
+        values->setRange(0, largest > 0 ? qreal(largest) * 1.25 : 1.0);
+
+    qDeleteAll(m_barMarks);
+    m_barMarks.clear();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        auto* mark = new QGraphicsSimpleTextItem(ChartMarkText(labels[i], counts[i], total), Chart);
+        mark->setVisible(Series2->isVisible());
+        m_barMarks << mark;
+    }
+    placeBarMarks();
+}
+
+void TEmployeePictureForm::placeBarMarks() {
+    for (qsizetype i = 0; i < m_barMarks.size() && i < Series2Bars->count(); ++i) {
+        QGraphicsSimpleTextItem* mark = m_barMarks[i];
+        const QPointF top = Chart->mapToPosition(QPointF(qreal(i), Series2Bars->at(int(i))), Series2);
+        const QRectF box = mark->boundingRect();
+        mark->setPos(top.x() - box.width() / 2, top.y() - kBarMarkDistance - box.height());
+        mark->setVisible(Series2->isVisible());
+    }
+}
+
+QStringList TEmployeePictureForm::BarMarkTexts() const {
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem* mark : m_barMarks)
+        texts << mark->text();
+    return texts;
+}
+
+void TEmployeePictureForm::RadioButton1Click() {
+    Series2->setVisible(false);
+    Series1->setVisible(true);
+    Chart->legend()->setVisible(true);
+    placeBarMarks();
+}
+
+void TEmployeePictureForm::RadioButton2Click() {
+    Series1->setVisible(false);
+    Series2->setVisible(true);
+    Chart->legend()->setVisible(false);
+    placeBarMarks();
+}
+
+void TEmployeePictureForm::SpeedButton1Click() {
+    Query->Close();
+    ChooseChartItem();
+}
+
+// ---------------------------------------------------------------- find, tree, keys
+
+void TEmployeePictureForm::button_findClick() {
+    if (!QZTreeView->currentItem()) {
+        ShowInfoBox(QStringLiteral("必须选择一个单位部门(节点)"));
+        return;
+    }
+    if (!FindFormDialog->Execute())
+        return;
+    takeFindResult();
+    ChartedDeptId.clear();
+    Query->Close();
+    RefreshChartQuery(ChartField, SpeedButton1->text());
+}
+
+void TEmployeePictureForm::FindFormDialogPopupWindow(QString& value, QString& condition, QString& fieldName) {
+    TPickListKind kind;
+    int n = 0;
+    if (FindPickListColumn(fieldName, kind, n) && kind == TPickListKind::Employee) {
+        PickTextFieldValue(kind, n, value, condition, Shared().EmployeeTextFieldCaption[n]);
+        return;
+    }
+    if (fieldName == QLatin1String("EMPLOYEE_BIRTHDAY_FIND"))
+        PickMonthDayCondition(value, condition, QStringLiteral("EMPLOYEE_BIRTHDAY"),
+                              Shared().DatabaseSqlType);
+}
+
+void TEmployeePictureForm::QZTreeViewChange(QTreeWidgetItem* node) {
+    if (node) {
+        DeptId = QZTreeView->GetNodeId(node);
+        if (!NotYetActivated)
+            RefreshChartQuery(ChartField, SpeedButton1->text());
+    } else {
+        Query->Close();
+        DeptId = kRootId;
+    }
+}
+
+void TEmployeePictureForm::QZTreeViewExpanding(QTreeWidgetItem* node, bool&) {
+    SetDeptLevelQueries(QZTreeView, node, kRootId);
+}
+
+void TEmployeePictureForm::QZTreeViewCollapsing(QTreeWidgetItem* node) {
+    QZTreeView->SetImageIndex(node, 0);
+}
+
+void TEmployeePictureForm::button_addClick() {
+    if (QZTreeView->NodeCount() == 1) {
+        ShowInfoBox(QStringLiteral("请先打开基本数据录入编辑菜单下的帐款类别录入编辑窗口，录入帐款类别资料"));
+        return;
+    }
+    const QTreeWidgetItem* node = QZTreeView->currentItem();
+    if (!node || TQZTreeView::NodeLevel(node) == 0) {
+        ShowInfoBox(QStringLiteral("必须选择一个帐款类别节点"));
+        return;
+    }
+    TQZDForm::button_addClick();
+}
+
+void TEmployeePictureForm::Panel7Resize() {
+    Panel8->move(RoundHalfEven((Panel7->width() - Panel8->width()) / 2.0), 0);
+}
+
+bool TEmployeePictureForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel7 && event->type() == QEvent::Resize)
+        GuardedCall([this] { Panel7Resize(); });
+    return TQZDForm::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- printing
+
+QPrinter& TEmployeePictureForm::Printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void TEmployeePictureForm::button_printClick() {
+    if (!Query->Active() || Query->IsEmpty())
+        return;
+    PrintChart(Printer());
+}
+
+bool TEmployeePictureForm::PrintChart(QPrinter& printer) {
+    const bool intoFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    bool ready = intoFile;
+    if (!ready)
+        GuardedCall([&] { ready = !Ui().PrinterNames().isEmpty(); });
+    QPainter painter;
+    if (!ready || !painter.begin(&printer)) {
+        ShowInfoBox(kPrinterError);
+        return false;
+    }
+    // The chart keeps its proportions inside the page less a tenth on every side.
+    const QRectF page(0, 0, printer.width(), printer.height());
+    const QRectF inner =
+        page.adjusted(page.width() / 10, page.height() / 10, -page.width() / 10, -page.height() / 10);
+    const QRectF source = Chart->sceneBoundingRect();
+    QSizeF size = source.size();
+    size.scale(inner.size(), Qt::KeepAspectRatio);
+    const QRectF target(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
+                        size.width(), size.height());
+    Chart->scene()->render(&painter, target, source, Qt::KeepAspectRatio);
+    painter.end();
+    return true;
+}

@@ -1,0 +1,571 @@
+// The workforce structure chart as its user works it: the serving employees of
+// a department subtree counted by department name or by a text column of the
+// layout, smallest group first, drawn as a pie or as bars, printed on one page;
+// the find and the item chooser at the opening, the item button, and the
+// department changes that redraw only when the department is another one.
+
+#include "DbTestUtil.h"
+#include "Fun/QZFun.h"
+#include "Fun/Shared.h"
+#include "TestEnv.h"
+#include "WindowTestUtil.h"
+#include "app/ModuleRegistry.h"
+#include "app/ModuleWindows.h"
+#include "component/QZ3DLabelUnit.h"
+#include "component/QZComboUnit.h"
+#include "component/QZEditUnit.h"
+#include "component/QZFindFormUnit.h"
+#include "component/QZTreeViewUnit.h"
+#include "platform/Numbers.h"
+#include "platform/db/SqlText.h"
+#include "records/employee/EmployeeLayoutRows.h"
+#include "records/employee/EmployeePictureFormUnit.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFileInfo>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kServing = QStringLiteral("在职员工");
+const QString kDeparted = QStringLiteral("离职员工");
+const QString kAllData = QStringLiteral("*");
+
+// A logged-on user with every right of the chart, a three-level department
+// tree with two departments of one name, and employees of both states:
+//   001 销售部 ── 001001 华东区 ── 001001001 南京组
+//            └── 001002 华北区
+//   002 生产部
+//   003 华北区
+// One serving employee's department (999) has no row; one has no native place.
+struct Fixture : WindowFixture {
+    Fixture() {
+        Shared().CurrentUserID = QStringLiteral("U01");
+        Shared().CurrentUserName = QStringLiteral("张三");
+        Shared().CompanyName = QStringLiteral("青竹公司");
+        db->Execute(QStringLiteral(
+            "INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, BROWSE_RIGHT, "
+            "PRINT_RIGHT) "
+            "SELECT 'U01', P.COMPOSE_ID, P.PROGRAM_ID, '是', '是', '是' FROM SYS_PROGRAM_TABLE P, "
+            "SYS_COMPOSE_TABLE C WHERE P.COMPOSE_ID = C.COMPOSE_ID AND C.COMPOSE_NAME = '人事管理' "
+            "AND P.PROGRAM_NAME = '员工结构分析图表'"));
+        for (const auto& [id, parent, order, name] :
+             {std::tuple{"001", "G001", 1, "销售部"}, std::tuple{"001001", "001", 1, "华东区"},
+              std::tuple{"001001001", "001001", 1, "南京组"}, std::tuple{"001002", "001", 2, "华北区"},
+              std::tuple{"002", "G001", 2, "生产部"}, std::tuple{"003", "G001", 3, "华北区"}})
+            db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID, "
+                                       "COMPANY_NAME) VALUES (%1, %2, %3, %4)")
+                            .arg(QuotedStr(QString::fromUtf8(id)), QuotedStr(QString::fromUtf8(parent)))
+                            .arg(order)
+                            .arg(QuotedStr(QString::fromUtf8(name))));
+        employee("A1", "张一", "001", kServing, "男", "江苏");
+        employee("A2", "张二", "001001", kServing, "男", "江苏");
+        employee("A3", "李三", "001001001", kServing, "女", nullptr);
+        employee("A4", "王四", "001002", kServing, "男", "北京");
+        employee("A5", "张五", "002", kServing, "女", "北京");
+        employee("A6", "张六", "001001", kDeparted, "男", "江苏");
+        employee("A7", "赵七", "003", kServing, "女", "北京");
+        employee("A8", "张八", "999", kServing, "男", "上海");
+        employee("A9", "钱九", "002", kServing, "男", "江苏");
+    }
+    void employee(const QString& id, const QString& name, const QString& dept, const QString& state,
+                  const char* sex, const char* place) {
+        db->Execute(
+            QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                           "EMPLOYEE_NAME, EMPLOYEE_TYPE, EMPLOYEE_ORDER_ID, EMPLOYEE_SEX, "
+                           "EMPLOYEE_TEXT_FIELD1) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+                .arg(QuotedStr(dept), QuotedStr(QStringLiteral("E") + id), QuotedStr(id), QuotedStr(name),
+                     QuotedStr(state), QuotedStr(QStringLiteral("0000") + id.right(1)),
+                     QuotedStr(QString::fromUtf8(sex)),
+                     place ? QuotedStr(QString::fromUtf8(place)) : QStringLiteral("NULL")));
+    }
+    int count(const QString& sql) { return Scalar(*db, sql).toInt(); }
+};
+
+// The opening's find: "" cancels, "*" answers "全部数据", any other text finds
+// the names that contain it.
+void scriptFind(ScriptedUi& ui, const QString& find) {
+    if (find.isEmpty()) {
+        ui.ModalSteps << [](QDialog& d) { qobject_cast<TQZFindForm*>(&d)->CloseButton->click(); };
+        return;
+    }
+    ui.ModalSteps << [find](QDialog& d) {
+        auto* form = qobject_cast<TQZFindForm*>(&d);
+        QVERIFY(form);
+        if (find == kAllData) {
+            form->AllDataButton->click();
+            return;
+        }
+        form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(QStringLiteral("员工姓名")));
+        form->ComboBox2->setCurrentIndex(form->ComboBox2->findText(QStringLiteral("相似")));
+        form->TextEdit->setText(find);
+        form->DownButton->click();
+        form->SureButton->click();
+    };
+}
+
+// Opens the window as the user does: the find, then the item chooser (an
+// empty item closes it).
+TFormPtr<TEmployeePictureForm> openForm(ScriptedUi& ui, const QString& find, const QString& item) {
+    scriptFind(ui, find);
+    ui.Statuses << item;
+    TFormPtr<TEmployeePictureForm> form = TQZBaseForm::Create<TEmployeePictureForm>(nullptr);
+    showAndFocus(form.get());
+    return form;
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* node, const QString& text) {
+    for (int i = 0; node && i < node->childCount(); ++i)
+        if (node->child(i)->text(0) == text)
+            return node->child(i);
+    return nullptr;
+}
+
+// Opens the tree along the names and selects the last node (the company for none).
+void chooseNode(TEmployeePictureForm& form, const QStringList& path) {
+    QTreeWidgetItem* node = form.QZTreeView->RootNode();
+    for (const QString& name : path) {
+        node->setExpanded(true);
+        node = childNamed(node, name);
+        QVERIFY2(node, qPrintable(name));
+    }
+    form.QZTreeView->setCurrentItem(node);
+}
+
+// The chart as drawn: "label=count" per pie slice, in drawing order. The bars
+// must hold the same values in the same order, and every mark reads the label
+// with its share.
+QStringList drawnGroups(TEmployeePictureForm& form) {
+    QStringList groups;
+    const QList<QPieSlice*> slices = form.Series1->slices();
+    qreal total = 0;
+    for (const QPieSlice* s : slices)
+        total += s->value();
+    const QStringList barMarks = form.BarMarkTexts();
+    if (form.Series2Bars->count() != slices.size() || barMarks.size() != slices.size())
+        return {QStringLiteral("bars and pie differ")};
+    for (int i = 0; i < slices.size(); ++i) {
+        const qint64 value = qint64(slices[i]->value());
+        if (form.Series2Bars->at(i) != slices[i]->value())
+            return {QStringLiteral("bar %1 differs").arg(i)};
+        const QString label = slices[i]->label().section(QLatin1Char(' '), 0, -3);
+        if (slices[i]->label() != ChartMarkText(label, value, qint64(total)) ||
+            barMarks[i] != slices[i]->label())
+            return {QStringLiteral("mark %1 reads %2").arg(i).arg(slices[i]->label())};
+        groups << label + QLatin1Char('=') + QString::number(value);
+    }
+    return groups;
+}
+
+bool ascending(const QStringList& groups) {
+    int last = 0;
+    for (const QString& g : groups) {
+        const int n = g.section(QLatin1Char('='), -1).toInt();
+        if (n < last)
+            return false;
+        last = n;
+    }
+    return true;
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+const QStringList kDefaultItems{"部门名称", "性别",     "籍贯",       "民族",     "文化水平",
+                                "技术职称", "工作职务", "是否签合同", "联系电话", "备注"};
+
+} // namespace
+
+class TestEmployeePictureForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void countsPerDepartmentAndColumn_data();
+    void countsPerDepartmentAndColumn();
+    void openingWithoutFindOrItem();
+    void itemButtonAndDepartmentChanges();
+    void pieAndBarsShowTheSameData();
+    void radioButtonsStayCentred_data();
+    void radioButtonsStayCentred();
+    void findFieldsAndItemsFromTheLayout_data();
+    void findFieldsAndItemsFromTheLayout();
+    void failedSeedLeavesTheLayoutEmpty();
+    void printsOnePageOnlyWithRows();
+    void keysAndTheirMessages();
+    void registered();
+};
+
+void TestEmployeePictureForm::countsPerDepartmentAndColumn_data() {
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QStringList>("groups"); // sorted
+    // Same-named departments are one group; the employee without a department
+    // row is left out by department and counted by column; departed never.
+    QTest::newRow("company by department")
+        << QStringList() << kAllData << "部门名称"
+        << QStringList{"华东区=1", "华北区=2", "南京组=1", "生产部=2", "销售部=1"};
+    QTest::newRow("company by sex") << QStringList() << kAllData << "性别" << QStringList{"女=3", "男=5"};
+    QTest::newRow("company by native place: the empty value its own group")
+        << QStringList() << kAllData << "籍贯" << QStringList{"=1", "上海=1", "北京=3", "江苏=3"};
+    QTest::newRow("subtree by department: the other 华北区 outside")
+        << QStringList{"销售部"} << kAllData << "部门名称"
+        << QStringList{"华东区=1", "华北区=1", "南京组=1", "销售部=1"};
+    QTest::newRow("subtree by native place")
+        << QStringList{"销售部"} << kAllData << "籍贯" << QStringList{"=1", "北京=1", "江苏=2"};
+    QTest::newRow("level 2 by department")
+        << QStringList{"销售部", "华东区"} << kAllData << "部门名称" << QStringList{"华东区=1", "南京组=1"};
+    QTest::newRow("level 3 by sex") << QStringList{"销售部", "华东区", "南京组"} << kAllData << "性别"
+                                    << QStringList{"女=1"};
+    QTest::newRow("same-named department alone")
+        << QStringList{"华北区"} << kAllData << "部门名称" << QStringList{"华北区=1"};
+    QTest::newRow("find by name, by sex") << QStringList() << "张"
+                                          << "性别" << QStringList{"女=1", "男=3"};
+    QTest::newRow("find by name, by department")
+        << QStringList() << "张"
+        << "部门名称" << QStringList{"华东区=1", "生产部=1", "销售部=1"};
+    QTest::newRow("find by name in a subtree, by department")
+        << QStringList{"销售部"} << "张"
+        << "部门名称" << QStringList{"华东区=1", "销售部=1"};
+    QTest::newRow("nothing found") << QStringList{"生产部"} << "钱九五"
+                                   << "性别" << QStringList();
+}
+
+void TestEmployeePictureForm::countsPerDepartmentAndColumn() {
+    QFETCH(QStringList, path);
+    QFETCH(QString, find);
+    QFETCH(QString, item);
+    QFETCH(QStringList, groups);
+    Fixture f;
+    auto form = openForm(f.ui, find, item);
+    QCOMPARE(form->windowTitle(), QStringLiteral("员工结构分析图表窗口"));
+    QCOMPARE(f.ui.StatusRequests.value(0), QStringList{"员工分析项目选择"} + kDefaultItems);
+    QCOMPARE(form->SpeedButton1->text(), item);
+    QVERIFY(form->RadioButton1->isChecked());
+    chooseNode(*form, path);
+    const QStringList drawn = drawnGroups(*form);
+    QCOMPARE(sorted(drawn), groups);
+    QVERIFY2(ascending(drawn), qPrintable(drawn.join(QLatin1Char(','))));
+    QCOMPARE(form->Chart->title(), QStringLiteral("员工") + item + QStringLiteral("分析图"));
+    QCOMPARE(f.ui.Texts(), QStringList());
+}
+
+void TestEmployeePictureForm::openingWithoutFindOrItem() {
+    Fixture f;
+    {
+        // The find cancelled: the item is titled but nothing is counted until a find.
+        auto form = openForm(f.ui, QString(), QStringLiteral("性别"));
+        QCOMPARE(form->Chart->title(), QStringLiteral("员工性别分析图"));
+        QVERIFY(form->Query->Active());
+        QCOMPARE(drawnGroups(*form), QStringList());
+        QCOMPARE(form->QZ3DLabel1->Caption(), QStringLiteral("查找条件："));
+        chooseNode(*form, {"销售部"});
+        QCOMPARE(drawnGroups(*form), QStringList());
+        scriptFind(f.ui, kAllData);
+        form->button_findClick();
+        QCOMPARE(sorted(drawnGroups(*form)), (QStringList{"女=1", "男=3"}));
+        QCOMPARE(form->FindCondition, QString());
+    }
+    {
+        // The chooser closed: the design title, no item, and department changes chart nothing.
+        auto form = openForm(f.ui, kAllData, QString());
+        QCOMPARE(form->Chart->title(), QStringLiteral("员工结构分析图"));
+        QCOMPARE(form->SpeedButton1->text(), QString());
+        QVERIFY(!form->Query->Active());
+        chooseNode(*form, {"销售部", "华东区"});
+        QVERIFY(!form->Query->Active());
+        QCOMPARE(drawnGroups(*form), QStringList());
+        // The item button then charts the department selected.
+        f.ui.Statuses << QStringLiteral("部门名称");
+        form->SpeedButton1->click();
+        QCOMPARE(sorted(drawnGroups(*form)), (QStringList{"华东区=1", "南京组=1"}));
+        QCOMPARE(form->Chart->title(), QStringLiteral("员工部门名称分析图"));
+    }
+}
+
+void TestEmployeePictureForm::itemButtonAndDepartmentChanges() {
+    Fixture f;
+    auto form = openForm(f.ui, kAllData, QStringLiteral("性别"));
+    int opens = 0;
+    auto previous = form->Query->AfterOpen;
+    form->Query->AfterOpen = [&, previous](TDataSet* ds) {
+        ++opens;
+        if (previous)
+            previous(ds);
+    };
+    chooseNode(*form, {"销售部"});
+    QCOMPARE(opens, 1);
+    QCOMPARE(form->ChartedDeptId, QStringLiteral("001"));
+    // The charted department again: no query; another one: a new chart.
+    form->RefreshChartQuery(form->ChartField, form->SpeedButton1->text());
+    QCOMPARE(opens, 1);
+    chooseNode(*form, {"销售部", "华东区"});
+    QCOMPARE(opens, 2);
+    QCOMPARE(sorted(drawnGroups(*form)), (QStringList{"女=1", "男=1"}));
+
+    // The item button empties the chart; a closed chooser leaves it empty.
+    f.ui.Statuses << QString();
+    form->SpeedButton1->click();
+    QVERIFY(!form->Query->Active());
+    QCOMPARE(drawnGroups(*form), QStringList());
+    QCOMPARE(form->SpeedButton1->text(), QStringLiteral("性别"));
+    // The item just emptied, chosen again, is drawn again.
+    f.ui.Statuses << QStringLiteral("性别");
+    form->SpeedButton1->click();
+    QCOMPARE(opens, 3);
+    QCOMPARE(sorted(drawnGroups(*form)), (QStringList{"女=1", "男=1"}));
+    // Another item charts that item for the same department.
+    f.ui.Statuses << QStringLiteral("籍贯");
+    form->SpeedButton1->click();
+    QCOMPARE(form->ChartField, QStringLiteral("EMPLOYEE_TEXT_FIELD1"));
+    QCOMPARE(sorted(drawnGroups(*form)), (QStringList{"=1", "江苏=1"}));
+    QCOMPARE(form->Chart->title(), QStringLiteral("员工籍贯分析图"));
+
+    // A find rebuilds for the same department; a cancelled one changes nothing.
+    scriptFind(f.ui, QStringLiteral("张"));
+    form->button_findClick();
+    QCOMPARE(opens, 5);
+    QCOMPARE(drawnGroups(*form), QStringList{"江苏=1"});
+    QVERIFY(form->QZ3DLabel1->Caption().startsWith(QStringLiteral("查找条件：")));
+    QVERIFY(form->QZ3DLabel1->Caption().size() > 5);
+    scriptFind(f.ui, QString());
+    form->button_findClick();
+    QCOMPARE(opens, 5);
+    QCOMPARE(drawnGroups(*form), QStringList{"江苏=1"});
+}
+
+void TestEmployeePictureForm::pieAndBarsShowTheSameData() {
+    Fixture f;
+    auto form = openForm(f.ui, kAllData, QStringLiteral("籍贯"));
+    QVERIFY(form->Series1->isVisible());
+    QVERIFY(!form->Series2->isVisible());
+    const QStringList pie = drawnGroups(*form);
+    QCOMPARE(pie.size(), 4);
+    form->RadioButton2->click();
+    QVERIFY(!form->Series1->isVisible());
+    QVERIFY(form->Series2->isVisible());
+    QCOMPARE(drawnGroups(*form), pie);
+    QCOMPARE(form->Chart->title(), QStringLiteral("员工籍贯分析图"));
+    form->RadioButton1->click();
+    QVERIFY(form->Series1->isVisible());
+    QVERIFY(!form->Series2->isVisible());
+    QCOMPARE(drawnGroups(*form), pie);
+    // The shares as the marks read them.
+    QCOMPARE(ChartMarkText(QStringLiteral("男"), 3, 5), QStringLiteral("男 60 %"));
+    QCOMPARE(ChartMarkText(QStringLiteral("女"), 1, 3), QStringLiteral("女 33.33 %"));
+    QCOMPARE(ChartMarkText(QStringLiteral("北京"), 3, 8), QStringLiteral("北京 37.5 %"));
+    QCOMPARE(ChartMarkText(QString(), 2, 3), QStringLiteral(" 66.67 %"));
+}
+
+void TestEmployeePictureForm::radioButtonsStayCentred_data() {
+    QTest::addColumn<int>("spare"); // Panel7's width less Panel8's
+    QTest::addColumn<int>("left");
+    QTest::newRow("even") << 10 << 5;
+    QTest::newRow("half to the even below") << 13 << 6;
+    QTest::newRow("half to the even above") << 11 << 6;
+    QTest::newRow("none") << 0 << 0;
+}
+
+void TestEmployeePictureForm::radioButtonsStayCentred() {
+    QFETCH(int, spare);
+    QFETCH(int, left);
+    Fixture f;
+    auto form = openForm(f.ui, kAllData, QString());
+    form->Panel7->setFixedWidth(form->Panel8->width() + spare);
+    QTRY_COMPARE(form->Panel7->width(), form->Panel8->width() + spare);
+    QCOMPARE(form->Panel8->x(), left);
+}
+
+void TestEmployeePictureForm::findFieldsAndItemsFromTheLayout_data() {
+    QTest::addColumn<QString>("change"); // SQL run on the seeded layout before the window opens
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("default layout") << QString() << kDefaultItems;
+    QTest::newRow("no text columns")
+        << "DELETE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_TYPE = 'String' AND FIELD_NAME NOT IN "
+           "('EMPLOYEE_ID', 'EMPLOYEE_NAME', 'EMPLOYEE_BIRTHDAY', 'EMPLOYEE_CARD_ID')"
+        << QStringList{"部门名称"};
+    QTest::newRow("empty caption, date and number typed text columns left out")
+        << "UPDATE SYS_EMPLOYEE_FIELD_TABLE SET FIELD_DISPLAY_NAME = CASE FIELD_NAME WHEN "
+           "'EMPLOYEE_TEXT_FIELD2' THEN NULL ELSE FIELD_DISPLAY_NAME END, FIELD_TYPE = CASE FIELD_NAME "
+           "WHEN 'EMPLOYEE_TEXT_FIELD3' THEN 'Date' WHEN 'EMPLOYEE_TEXT_FIELD4' THEN 'Integer' WHEN "
+           "'EMPLOYEE_SEX' THEN 'Memo' ELSE FIELD_TYPE END"
+        << QStringList{"部门名称", "性别", "籍贯", "工作职务", "是否签合同", "联系电话", "备注"};
+}
+
+void TestEmployeePictureForm::findFieldsAndItemsFromTheLayout() {
+    QFETCH(QString, change);
+    QFETCH(QStringList, items);
+    Fixture f;
+    {
+        auto seeding = openForm(f.ui, QString(), QString());
+        QCOMPARE(f.count("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE"), kDefaultEmployeeLayoutRowCount);
+    }
+    if (!change.isEmpty())
+        f.db->Execute(change);
+    Shared().EmployeeNameCaption.clear();
+    f.ui.StatusRequests.clear();
+    auto form = openForm(f.ui, QString(), QString());
+    QCOMPARE(f.ui.StatusRequests.value(0), QStringList{"员工分析项目选择"} + items);
+    QCOMPARE(form->PrintFields.size(), size_t(48));
+    QCOMPARE(form->FieldsData.size(), size_t(48));
+
+    // The find fields: the department, every layout row aliased "A", the
+    // birthday's month and day after the birthday, then the bookkeeping entries.
+    QStringList names;
+    for (const TFieldsData& d : form->FieldsData)
+        if (!d.FieldName.isEmpty())
+            names << d.FieldName;
+    QCOMPARE(names.first(), QStringLiteral("COMPANY_DEPT_NAME"));
+    QCOMPARE(names.mid(names.size() - 8),
+             (QStringList{"EMPLOYEE_NOTE", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE",
+                          "EMPLOYEE_RECORD_ID", "COMPANY_ID", "EMPLOYEE_ORDER_ID"}));
+    const qsizetype birthday = names.indexOf(QStringLiteral("EMPLOYEE_BIRTHDAY"));
+    QCOMPARE(names.value(birthday + 1), QStringLiteral("EMPLOYEE_BIRTHDAY_FIND"));
+    const TFieldsData& find = form->FieldsData[size_t(birthday + 1)];
+    QCOMPARE(find.DisplayLabel, QStringLiteral("员工生日"));
+    QCOMPARE(find.FindKind, QStringLiteral("BS"));
+    QCOMPARE(find.TableAlias, QStringLiteral("A"));
+    for (const TFieldsData& d : form->FieldsData)
+        if (d.FieldName.startsWith(QLatin1String("EMPLOYEE_TEXT_FIELD")))
+            QCOMPARE(d.TableAlias, QStringLiteral("A"));
+    // The find dialog offers the captioned entries with a find kind.
+    QCOMPARE(form->FindFormDialog->FormBase()->FieldsData.size(), form->FieldsData.size());
+    // Each column's caption is stored under its own column.
+    QCOMPARE(Shared().EmployeeNameCaption, QStringLiteral("员工姓名"));
+}
+
+void TestEmployeePictureForm::failedSeedLeavesTheLayoutEmpty() {
+    Fixture f;
+    f.db->Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON SYS_EMPLOYEE_FIELD_TABLE "
+                                 "WHEN NEW.FIELD_NAME = 'EMPLOYEE_NUMBER_FIELD3' BEGIN SELECT RAISE(ABORT, "
+                                 "'refused'); END"));
+    TFormPtr<TEmployeePictureForm> form = TQZBaseForm::Create<TEmployeePictureForm>(nullptr);
+    QVERIFY(!f.ui.Texts().isEmpty());
+    QCOMPARE(f.count("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE"), 0);
+    // The window still opens, with nothing to chart.
+    QCOMPARE(form->PrintFields.at(0).FieldName, QString());
+    form->show();
+    QVERIFY(form->isVisible());
+    QVERIFY(!form->Query->Active());
+}
+
+void TestEmployeePictureForm::printsOnePageOnlyWithRows() {
+    Fixture f;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    auto form = openForm(f.ui, kAllData, QStringLiteral("部门名称"));
+    form->Printer().setOutputFormat(QPrinter::PdfFormat);
+    form->Printer().setOutputFileName(pdf);
+    form->RadioButton2->click();
+    showAndFocus(form.get());
+    press(Qt::Key_F11);
+    QCOMPARE(f.ui.PrintRequests, 0);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QFAIL("pdfinfo is not installed (scripts/install-deps installs it)");
+    QVERIFY(
+        run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    QVERIFY(QFile::remove(pdf));
+
+    // An empty chart and a closed one print nothing.
+    chooseNode(*form, {"销售部", "华东区", "南京组"});
+    f.ui.Statuses << QStringLiteral("联系电话");
+    form->SpeedButton1->click();
+    QVERIFY(form->Query->Active());
+    QCOMPARE(drawnGroups(*form), QStringList{"=1"});
+    scriptFind(f.ui, QStringLiteral("钱九五"));
+    form->button_findClick();
+    QVERIFY(form->Query->Active());
+    QCOMPARE(form->Query->RecordCount(), 0);
+    showAndFocus(form.get());
+    press(Qt::Key_F11);
+    f.ui.Statuses << QString();
+    form->SpeedButton1->click();
+    QVERIFY(!form->Query->Active());
+    form->button_printClick();
+    QVERIFY(!QFileInfo::exists(pdf));
+    QCOMPARE(f.ui.Texts(), QStringList());
+
+    // Without a printer to take it, the printer message and no file.
+    QPrinter none;
+    QVERIFY(!form->PrintChart(none));
+    QCOMPARE(f.ui.Texts(), QStringList{"info: 打印机错误或打印机驱动程序错误 !"});
+}
+
+void TestEmployeePictureForm::keysAndTheirMessages() {
+    Fixture f;
+    auto form = openForm(f.ui, kAllData, QStringLiteral("性别"));
+    // The tool bar: find, the four steps, print and close.
+    for (QToolButton* b : {form->button_find, form->button_First, form->button_Prior, form->button_next,
+                           form->button_Last, form->button_print, form->button_close})
+        QVERIFY2(b->isVisible(), qPrintable(b->text()));
+    for (QToolButton* b : {form->button_add, form->button_edit, form->button_delete, form->button_save,
+                           form->button_cancel, form->Button_Other, form->button_check})
+        QVERIFY2(b->isHidden(), qPrintable(b->text()));
+    QCOMPARE(form->Button_Other->text(), QStringLiteral("移动"));
+    QCOMPARE(form->button_check->text(), QStringLiteral("审核"));
+    // F5 reaches the hidden add: the root selected, then a department (nothing happens).
+    QVERIFY(form->button_add->isHidden() && form->button_add->isEnabled());
+    press(Qt::Key_F5);
+    QCOMPARE(f.ui.Texts(), QStringList{"info: 必须选择一个帐款类别节点"});
+    chooseNode(*form, {"生产部"});
+    f.ui.Clear();
+    press(Qt::Key_F5);
+    QCOMPARE(f.ui.Texts(), QStringList());
+    QCOMPARE(form->Query->State(), dsBrowse);
+    QCOMPARE(sorted(drawnGroups(*form)), (QStringList{"女=1", "男=1"}));
+    // F10 without a selected node.
+    form->QZTreeView->setCurrentItem(nullptr);
+    QVERIFY(!form->Query->Active());
+    press(Qt::Key_F10);
+    QCOMPARE(f.ui.Texts(), QStringList{"info: 必须选择一个单位部门(节点)"});
+
+    // A tree of the company alone.
+    f.ui.Clear();
+    f.db->Execute(QStringLiteral("DELETE FROM SYS_COMPANY_TABLE WHERE COMPANY_ID <> 'G001'"));
+    auto lone = openForm(f.ui, kAllData, QStringLiteral("性别"));
+    lone->QZTreeView->RootNode()->setExpanded(true);
+    QCOMPARE(lone->QZTreeView->NodeCount(), 1);
+    press(Qt::Key_F5);
+    QCOMPARE(f.ui.Texts(),
+             QStringList{"info: 请先打开基本数据录入编辑菜单下的帐款类别录入编辑窗口，录入帐款类别资料"});
+}
+
+// The program registers the chart under the name the main window's command
+// opens, made as the class the manager knows it by.
+void TestEmployeePictureForm::registered() {
+    Fixture f;
+    RegisterModuleWindows();
+    QVERIFY(ModuleRegistry::IsRegistered(ModuleRegistry::kEmployeePictureForm));
+    TFormPtr<QWidget> w = ModuleRegistry::Window(ModuleRegistry::kEmployeePictureForm)(nullptr);
+    QVERIFY(w);
+    QCOMPARE(w->metaObject()->className(), "TEmployeePictureForm");
+    QCOMPARE(w->objectName(), ModuleRegistry::kEmployeePictureForm);
+    for (const QString& name :
+         {ModuleRegistry::kDeptForm, ModuleRegistry::kEmployeeForm, ModuleRegistry::kEmployeePictureForm,
+          ModuleRegistry::kUserForm, ModuleRegistry::kPasswordChangeForm})
+        ModuleRegistry::Unregister(name);
+}
+
+QTEST_MAIN(TestEmployeePictureForm)
+#include "tst_employeepictureform.moc"
