@@ -5,6 +5,7 @@
 #include "app/UserFormUnit.h"
 #include "records/employee/DeptFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
+#include "records/intake/IntoArchiveFormUnit.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ template <typename Form> void registerWindow(const QString& name) {
 void RegisterModuleWindows() {
     registerWindow<TDeptForm>(ModuleRegistry::kDeptForm);
     registerWindow<TEmployeeForm>(ModuleRegistry::kEmployeeForm);
+    registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);
 }
