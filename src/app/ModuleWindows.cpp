@@ -6,6 +6,7 @@
 #include "records/employee/DeptFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeePictureFormUnit.h"
+#include "records/intake/IntoArchiveFormUnit.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void RegisterModuleWindows() {
     registerWindow<TDeptForm>(ModuleRegistry::kDeptForm);
     registerWindow<TEmployeeForm>(ModuleRegistry::kEmployeeForm);
     registerWindow<TEmployeePictureForm>(ModuleRegistry::kEmployeePictureForm);
+    registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);
 }

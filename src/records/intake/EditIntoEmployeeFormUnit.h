@@ -1,0 +1,71 @@
+#pragma once
+// TEditIntoEmployeeForm ("临时员工资料录入编辑窗口"): the modal editor of one
+// staged personnel row, on the staging list's own query. Its record panel is
+// the employee record panel, laid out from the employee field layout by the
+// employee editor's slot layout, so a staged row looks like the employee
+// record it is to become. Beyond its base it shows the department path of
+// the row, chooses the department (never the company itself), checks the
+// number and the name before saving, and offers the date picker and the pick
+// lists of the configurable columns while the row is being added or edited.
+
+#include "Fun/QZFunTypes.h"
+#include "component/QZBasePopFormUnit.h"
+#include "records/employee/SlotLayout.h"
+
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class TDataSet;
+class TEmployeeRecordPanel;
+class TQZ3DLabel;
+class TQZDBComboEdit;
+class TQZDBEdit;
+
+class TEditIntoEmployeeForm : public TQZBasePopEditShowForm {
+    Q_OBJECT
+public:
+    explicit TEditIntoEmployeeForm(QWidget* parent = nullptr);
+    ~TEditIntoEmployeeForm() override;
+
+    TQZ3DLabel* Label2400; // the department path
+    TEmployeeRecordPanel* RecordPanel;
+    TQZDBEdit* QZDBEdit41;    // EMPLOYEE_ID
+    TQZDBEdit* QZDBEdit5;     // EMPLOYEE_NAME
+    TQZDBEdit* QZDBEdit1;     // EMPLOYEE_ORDER_ID, read-only
+    QPushButton* Button_Type; // "部门选择"
+
+    // Set by the opener before showing.
+    TDataSet* FieldLayoutQuery = nullptr;
+    QString DeptId;
+    QString DeptName;
+    bool AutoEdit = false;
+    TCheckDataArray* CheckRules = nullptr;
+    // Chooses a department (id, name); false when cancelled or refused.
+    std::function<bool(QString&, QString&)> DeptPicker;
+
+    TSlotLayout Layout;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void Button_addClick() override;
+    void button_editClick() override;
+    void button_saveClick() override;
+    void button_cancelClick() override;
+    void button_deleteClick() override;
+    void button1_firstClick() override;
+    void button1_priorClick() override;
+    void button1_nextClick() override;
+    void button1_lastClick() override;
+    void Button_TypeClick();
+    void DSStateChange();
+    // The date picker of a date control; true when the picker was cancelled.
+    bool PickDateInto(TQZDBComboEdit* control, const QString& column);
+    // The pick list of text column n; true when it was cancelled (or not offered).
+    bool PickTextFieldValue(int n);
+    // The header line: the department path of the row, or empty.
+    void ShowHeader();
+
+private:
+    bool editing() const;
+};

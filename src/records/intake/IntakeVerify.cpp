@@ -1,0 +1,109 @@
+#include "records/intake/IntakeVerify.h"
+
+#include "platform/Exceptions.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/db/SqlText.h"
+
+#include <QStringList>
+
+namespace {
+
+// The staged columns, every one of which the register has too.
+QString stagedColumns() {
+    static const QString columns = [] {
+        QStringList names;
+        if (const TTableDef* t = TSchema::Program().Table(QStringLiteral("QZ_INTO_EMPLOYEE_TABLE")))
+            for (const TColumnDef& c : t->Columns)
+                names << c.Name;
+        return names.join(QStringLiteral(", "));
+    }();
+    return columns;
+}
+
+int count(TDatabase& db, const QString& sql) {
+    TQuery query;
+    query.DatabaseName = db.DatabaseName;
+    query.SQL = QStringList{sql};
+    query.Open();
+    const int n = query.Fields(0)->AsInteger();
+    query.Close();
+    return n;
+}
+
+} // namespace
+
+bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state, QString& reason) {
+    try {
+        TTransaction transaction(db);
+        if (count(db, QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = ") +
+                          QuotedStr(key.RecordId)) > 0) {
+            reason = QStringLiteral("员工资料中已有纪录编号") + key.RecordId;
+            return false;
+        }
+        const QString where = QStringLiteral(" WHERE COMPANY_ID = ") + QuotedStr(key.CompanyId) +
+                              QStringLiteral(" AND EMPLOYEE_RECORD_ID = ") + QuotedStr(key.RecordId);
+        const int inserted =
+            db.Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (") + stagedColumns() +
+                       QStringLiteral(", EMPLOYEE_TYPE) SELECT ") + stagedColumns() + QStringLiteral(", ") +
+                       QuotedStr(state) + QStringLiteral(" FROM QZ_INTO_EMPLOYEE_TABLE") + where);
+        if (inserted != 1) {
+            reason = QStringLiteral("临时库中已没有这条人员记录");
+            return false;
+        }
+        db.Execute(QStringLiteral("DELETE FROM QZ_INTO_EMPLOYEE_TABLE") + where);
+        transaction.Commit();
+        return true;
+    } catch (const Exception& e) {
+        reason = e.Message();
+        return false;
+    }
+}
+
+TBatchOutcome VerifyStagedRows(TDatabase& db, const QList<TStagedKey>& rows, const QString& state,
+                               const std::function<bool()>& stop, const std::function<void(int)>& progress) {
+    TBatchOutcome outcome;
+    QList<TStagedKey> remaining = rows;
+    int handled = 0;
+    for (;;) {
+        QList<TStagedKey> left;
+        QStringList reasons;
+        int movedThisPass = 0;
+        for (int i = 0; i < remaining.size(); ++i) {
+            const TStagedKey& key = remaining[i];
+            if (stop && stop()) {
+                outcome.Stopped = true;
+                outcome.Left = left + remaining.mid(i);
+                return outcome;
+            }
+            if (progress)
+                progress(handled);
+            ++handled;
+            QString reason;
+            if (VerifyStagedRow(db, key, state, reason)) {
+                ++movedThisPass;
+                ++outcome.Moved;
+            } else {
+                left << key;
+                reasons << reason;
+            }
+        }
+        remaining = left;
+        outcome.Left = left;
+        outcome.Reasons = reasons;
+        if (movedThisPass == 0 || remaining.isEmpty())
+            return outcome;
+    }
+}
+
+QString BatchReport(const TBatchOutcome& outcome) {
+    if (outcome.Left.isEmpty())
+        return QStringLiteral("数据导入审核完成");
+    QStringList lines;
+    for (int i = 0; i < outcome.Left.size(); ++i)
+        lines << outcome.Left[i].EmployeeId + QLatin1Char(' ') + outcome.Left[i].EmployeeName +
+                     QStringLiteral(": ") + outcome.Reasons.value(i);
+    return QStringLiteral("数据导入审核完成,没导入的资料是下面的原因造成的") + QStringLiteral("\n\r") +
+           lines.join(QStringLiteral("\r\n"));
+}

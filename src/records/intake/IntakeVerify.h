@@ -1,0 +1,44 @@
+#pragma once
+// Verification of staged rows: a staged row of QZ_INTO_EMPLOYEE_TABLE becomes
+// a row of the employee register QZ_EMPLOYEE_TABLE with the chosen employee
+// state, carrying every staged value, and leaves the staging table. Each row
+// moves in one transaction: either it is in the register and gone from the
+// staging table, or nothing changed.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TDatabase;
+
+inline const QString kServingState = QStringLiteral("在职员工");
+inline const QString kDepartedState = QStringLiteral("离职员工");
+
+// One staged row, by its key.
+struct TStagedKey {
+    QString CompanyId;
+    QString RecordId;
+    QString EmployeeId;   // for the report
+    QString EmployeeName; // for the report
+};
+
+// Moves one staged row into the register. False with `reason` set when the
+// row was refused (the register holds its record id already, the row is no
+// longer staged, or the database refused it); nothing changed then.
+bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state, QString& reason);
+
+struct TBatchOutcome {
+    int Moved = 0;
+    bool Stopped = false;
+    QList<TStagedKey> Left; // rows that stay staged
+    QStringList Reasons;    // the reason of each row left, same index
+};
+
+// Verifies the rows in passes until one pass moves no row (or every row has
+// moved). `stop` is asked before each row; true ends the batch at once.
+// `progress` is told how many rows were handled so far.
+TBatchOutcome VerifyStagedRows(TDatabase& db, const QList<TStagedKey>& rows, const QString& state,
+                               const std::function<bool()>& stop, const std::function<void(int)>& progress);
+
+// The report of a batch that was not stopped.
+QString BatchReport(const TBatchOutcome& outcome);

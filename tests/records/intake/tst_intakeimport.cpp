@@ -1,0 +1,205 @@
+// The import routine on workbooks written by the test writer: a sheet is
+// staged whole or not at all, under the chosen department, through the
+// stored mapping; the unit's old staged rows go only with a committed run.
+
+#include "DbTestUtil.h"
+#include "TestEnv.h"
+#include "XlsWriter.h"
+#include "platform/db/SqlText.h"
+#include "records/intake/ExcelSheet.h"
+#include "records/intake/IntakeImport.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+QList<TMappingPair> standardMapping() {
+    return {{QStringLiteral("EMPLOYEE_ID"), QStringLiteral("编号")},
+            {QStringLiteral("EMPLOYEE_NAME"), QStringLiteral("姓名")},
+            {QStringLiteral("EMPLOYEE_SEX"), QStringLiteral("性别")},
+            {QStringLiteral("EMPLOYEE_BIRTHDAY"), QStringLiteral("生日")},
+            {QStringLiteral("EMPLOYEE_NUMBER_FIELD1"), QStringLiteral("养老")},
+            {QStringLiteral("EMPLOYEE_TEXT_FIELD1"), QStringLiteral("Name")}};
+}
+
+QVariantList row(const QVariant& id, const QVariant& name, const QVariant& sex, const QVariant& birthday,
+                 const QVariant& pension, const QVariant& extra = QVariant()) {
+    return {id, name, sex, birthday, pension, extra};
+}
+
+} // namespace
+
+using Rows = QList<QVariantList>;
+
+class TstIntakeImport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TDatabase> db;
+    QTemporaryDir dir;
+
+    // The unit's staged rows, one line each in record-id order.
+    QStringList unitRows(const QString& unit) {
+        const QString text = Scalar(
+            *db, QStringLiteral(
+                     "SELECT GROUP_CONCAT(L, char(10)) FROM (SELECT COALESCE(EMPLOYEE_ID, '') || '|' || "
+                     "COALESCE(EMPLOYEE_NAME, '') || '|' || COALESCE(EMPLOYEE_SEX, '') || '|' || "
+                     "COALESCE(EMPLOYEE_BIRTHDAY, '') || '|' || COALESCE(EMPLOYEE_NUMBER_FIELD1, '') || "
+                     "'|' || COALESCE(EMPLOYEE_TEXT_FIELD1, '') || '|' || COMPANY_ID || '|' || "
+                     "COALESCE(EMPLOYEE_ORDER_ID, '') AS L FROM QZ_INTO_EMPLOYEE_TABLE WHERE "
+                     "SUBSTR(COMPANY_ID, 1, 3) = %1 ORDER BY LENGTH(EMPLOYEE_RECORD_ID), EMPLOYEE_RECORD_ID)")
+                     .arg(QuotedStr(unit)));
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+
+private Q_SLOTS:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        db = env->OpenDatabase();
+        // Old staged rows: one in the importing unit (under another of its
+        // departments) and one in another unit.
+        db->Execute(QStringLiteral(
+            "INSERT INTO QZ_INTO_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME) "
+            "VALUES ('001002', 'OLD1', 'O1', '旧一'), ('002', 'OLD2', 'O2', '旧二')"));
+        ReplaceMapping(*db, standardMapping(), {0, 1, 2, 3, 4, 5});
+    }
+    void cleanup() {
+        db.reset();
+        env.reset();
+    }
+
+    void import_data() {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("staged");
+        QTest::addColumn<QList<int>>("refusedRows");
+        const QVariantList header{QStringLiteral("编号"), QStringLiteral(" 姓名 "), QStringLiteral("性别"),
+                                  QStringLiteral("生日"), QStringLiteral("养老"),   QStringLiteral("name")};
+        QTest::newRow("good sheet")
+            << Rows{header,
+                    row(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("男性"),
+                        QDate(1980, 1, 2), 1200.5, QStringLiteral("ignored")),
+                    row(17, QStringLiteral("李四"), QStringLiteral("女"), QStringLiteral("1990-12-31"), 300),
+                    row(QStringLiteral("A003"), QStringLiteral("王五"), QVariant(), QVariant(), QVariant())}
+            << QStringList{QStringLiteral("A001|张三|男|1980-01-02|1200.5||001001|A001"),
+                           QStringLiteral("17|李四|女|1990-12-31|300.0||001001|17"),
+                           QStringLiteral("A003|王五|||||001001|A003")}
+            << QList<int>{};
+        QTest::newRow("bad date and bad number")
+            << Rows{header,
+                    row(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("男"),
+                        QDate(1980, 1, 2), 1),
+                    row(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("女"),
+                        QDateTime(QDate(1990, 1, 1), QTime(8, 0)), 2),
+                    row(QStringLiteral("A003"), QStringLiteral("王五"), QStringLiteral("男"), QVariant(),
+                        QStringLiteral("三百"))}
+            << QStringList{QStringLiteral("O1|旧一|||||001002|")} << QList<int>{3, 4};
+        Rows scattered{header};
+        for (int i = 0; i < 150; ++i) {
+            scattered << row(QStringLiteral("B%1").arg(i), QStringLiteral("员工"), QVariant(), QVariant(),
+                             QVariant());
+            scattered << QVariantList{QVariant(), QStringLiteral("  ")};
+        }
+        QStringList firstHundred;
+        for (int i = 0; i < 100; ++i)
+            firstHundred << QStringLiteral("B%1|员工|||||001001|B%1").arg(i);
+        QTest::newRow("100 scattered blank rows end the run") << scattered << firstHundred << QList<int>{};
+    }
+    void import() {
+        QFETCH(Rows, rows);
+        QFETCH(QStringList, staged);
+        QFETCH(QList<int>, refusedRows);
+        const QString path = dir.filePath(QStringLiteral("import.xls"));
+        QVERIFY(WriteXls(path, rows));
+        TExcelSheet sheet;
+        QVERIFY2(sheet.Load(path), qPrintable(sheet.Reason));
+        TImportRun run{QStringLiteral("001001"),
+                       QStringLiteral("张三"),
+                       QStringLiteral("2024-05-06"),
+                       QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30)),
+                       {}};
+        const TImportOutcome outcome = StageSheetRows(*db, sheet, ReadMapping(*db), run);
+        QList<int> refused;
+        for (const TImportRefusal& r : outcome.Refused)
+            refused << r.SheetRow;
+        QCOMPARE(refused, refusedRows);
+        QCOMPARE(outcome.Committed, refusedRows.isEmpty());
+        QCOMPARE(unitRows(QStringLiteral("001")), staged);
+        // Another unit's staged rows always stay.
+        QCOMPARE(unitRows(QStringLiteral("002")), QStringList{QStringLiteral("O2|旧二|||||002|")});
+        if (outcome.Committed) {
+            QCOMPARE(outcome.StagedIds.first(), QStringLiteral("2405061020300"));
+            QCOMPARE(
+                Scalar(*db, QStringLiteral("SELECT COUNT(*) FROM QZ_INTO_EMPLOYEE_TABLE WHERE CREATE_NAME "
+                                           "= '张三' AND CREATE_DATE = '2024-05-06'")),
+                QString::number(staged.size()));
+        }
+    }
+
+    // The refusal names the row, the column and the value at fault.
+    void refusalLines() {
+        const QString path = dir.filePath(QStringLiteral("bad.xls"));
+        QVERIFY(
+            WriteXls(path, {{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("生日")},
+                            {QStringLiteral("A1"), QStringLiteral("张三"), QStringLiteral("1990/13/01")}}));
+        TExcelSheet sheet;
+        QVERIFY(sheet.Load(path));
+        const TImportOutcome outcome =
+            StageSheetRows(*db, sheet, ReadMapping(*db),
+                           {QStringLiteral("001"), QString(), QString(), QDateTime::currentDateTime(), {}});
+        QCOMPARE(outcome.Refused.size(), 1);
+        const QStringList lines = RefusalLines(outcome.Refused.first());
+        QCOMPARE(lines[0], QStringLiteral("人员记录:张三\r\n该人员资料导入过程发生错误，没能导入到临时库中"));
+        QVERIFY(lines[1].contains(QStringLiteral("第2行")));
+        QVERIFY(lines[1].contains(QStringLiteral("EMPLOYEE_BIRTHDAY")));
+        QVERIFY(lines[1].contains(QStringLiteral("1990/13/01")));
+        QCOMPARE(lines[2], QString(50, QLatin1Char('-')));
+    }
+
+    // Ids: a taken id and the suffix past 9999 move the stamp on by a second.
+    void recordIds() {
+        db->Execute(QStringLiteral("INSERT INTO QZ_INTO_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID) "
+                                   "VALUES ('002', '2405061020300')"));
+        Rows rows{{QStringLiteral("编号")}};
+        for (int i = 0; i < 10002; ++i)
+            rows << QVariantList{i};
+        const QString path = dir.filePath(QStringLiteral("ids.xls"));
+        QVERIFY(WriteXls(path, rows));
+        TExcelSheet sheet;
+        QVERIFY(sheet.Load(path));
+        const TImportOutcome outcome = StageSheetRows(*db, sheet, ReadMapping(*db),
+                                                      {QStringLiteral("001"),
+                                                       QString(),
+                                                       QString(),
+                                                       QDateTime(QDate(2024, 5, 6), QTime(10, 20, 30)),
+                                                       {}});
+        QVERIFY(outcome.Committed);
+        QCOMPARE(outcome.StagedIds.size(), 10002);
+        QCOMPARE(outcome.StagedIds[0], QStringLiteral("2405061020310"));
+        QCOMPARE(outcome.StagedIds[9999], QStringLiteral("2405061020319999"));
+        QCOMPARE(outcome.StagedIds[10000], QStringLiteral("2405061020320"));
+        QCOMPARE(QSet<QString>(outcome.StagedIds.begin(), outcome.StagedIds.end()).size(), 10002);
+    }
+
+    // The mapping is replaced whole; a failing insert leaves the old pairs.
+    void replaceMapping() {
+        ReplaceMapping(*db,
+                       {{QStringLiteral("EMPLOYEE_ID"), QString(40, QLatin1Char('x'))},
+                        {QStringLiteral("EMPLOYEE_NAME"), QStringLiteral("姓名")}},
+                       {0, 2});
+        QCOMPARE(Scalar(*db, QStringLiteral("SELECT GROUP_CONCAT(TABLE_FIELD_NAME || ':' || EXCEL_FIELD_NAME "
+                                            "|| ':' || FIELD_ORDER, ',') FROM QZ_INTO_ARCHIVE_FIELD_TABLE")),
+                 QStringLiteral("EMPLOYEE_ID:") + QString(30, QLatin1Char('x')) +
+                     QStringLiteral(":0.0,EMPLOYEE_NAME:姓名:2.0"));
+        // Two pairs of one column break the key: nothing changes.
+        QVERIFY(!EngineCode([&] {
+                     ReplaceMapping(*db,
+                                    {{QStringLiteral("EMPLOYEE_SEX"), QStringLiteral("a")},
+                                     {QStringLiteral("EMPLOYEE_SEX"), QStringLiteral("b")}},
+                                    {0, 1});
+                 }).isEmpty());
+        QCOMPARE(ReadMapping(*db).size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstIntakeImport)
+#include "tst_intakeimport.moc"

@@ -1,0 +1,264 @@
+// The staging list window as its user works it: the layout seeded and turned
+// into columns; the rows of a department subtree (none for the company);
+// verification of one row or a batch into the register; batch deletion of
+// exactly the listed rows; moving a row to another department.
+
+#include "IntakeFixture.h"
+#include "component/QZ3DLabelUnit.h"
+#include "component/QZComboUnit.h"
+#include "component/QZEditUnit.h"
+#include "component/QZFindFormUnit.h"
+#include "records/intake/IntoArchiveFormUnit.h"
+
+#include <QTest>
+
+namespace {
+
+// Shows the window; the first find answers "全部数据" when `allData`, else it is closed.
+TFormPtr<TIntoArchiveForm> openForm(ScriptedUi& ui, bool allData = true) {
+    if (allData)
+        ui.ModalSteps << [](QDialog& d) {
+            auto* find = qobject_cast<TQZFindForm*>(&d);
+            QVERIFY(find);
+            find->AllDataButton->click();
+        };
+    TFormPtr<TIntoArchiveForm> form = TQZBaseForm::Create<TIntoArchiveForm>(nullptr);
+    showAndFocus(form.get());
+    return form;
+}
+
+QStringList listedIds(TIntoArchiveForm& form) {
+    QStringList ids;
+    TDataSet* q = form.Query;
+    if (!q->Active())
+        return ids;
+    for (int r = 0; r < q->RecordCount(); ++r)
+        ids << q->ReadRow(r, [&] { return q->FieldByName(QStringLiteral("EMPLOYEE_ID"))->AsString(); });
+    ids.sort();
+    return ids;
+}
+
+const TFieldsData* descriptor(const TIntoArchiveForm& form, const QString& name) {
+    for (const TFieldsData& d : form.Descriptors)
+        if (d.FieldName == name)
+            return &d;
+    return nullptr;
+}
+
+void scriptFind(ScriptedUi& ui, const QString& caption, const QString& relation, const QString& value) {
+    ui.ModalSteps << [=](QDialog& d) {
+        auto* form = qobject_cast<TQZFindForm*>(&d);
+        QVERIFY(form);
+        form->ComboBox1->setCurrentIndex(form->ComboBox1->findText(caption));
+        form->ComboBox2->setCurrentIndex(form->ComboBox2->findText(relation));
+        form->TextEdit->setText(value);
+        form->DownButton->click();
+        form->SureButton->click();
+    };
+}
+
+} // namespace
+
+class TstIntoArchiveForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showSeedsLayoutAndBuildsColumns() {
+        IntakeFixture f;
+        auto form = openForm(f.ui, false);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE")),
+                 QStringLiteral("20"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("EXCEL资料导入管理窗口"));
+        QCOMPARE(descriptor(*form, QStringLiteral("EMPLOYEE_ID"))->Footer, QStringLiteral("合计:"));
+        QCOMPARE(descriptor(*form, QStringLiteral("EMPLOYEE_NAME"))->Footer, QStringLiteral("@Count"));
+        QCOMPARE(descriptor(*form, QStringLiteral("EMPLOYEE_NUMBER_FIELD1"))->Footer, QStringLiteral("@Sum"));
+        QCOMPARE(descriptor(*form, QStringLiteral("EMPLOYEE_BIRTHDAY_FIND"))->FindKind, QStringLiteral("BS"));
+        QCOMPARE(form->SortCaptions.size(), 11);
+        // The first find closed: nothing is shown, in any department.
+        QCOMPARE(form->ConditionCaption, QStringLiteral("查找条件：不显示资料"));
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
+        QCOMPARE(listedIds(*form), QStringList());
+        form.reset();
+        // A second showing writes nothing more.
+        auto again = openForm(f.ui);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM SYS_EMPLOYEE_FIELD_TABLE")),
+                 QStringLiteral("20"));
+    }
+
+    void listsTheDepartmentSubtree_data() {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("company: nothing") << QStringList() << QStringList();
+        QTest::newRow("first level with its subtree")
+            << QStringList{"销售部"} << QStringList{"S1", "S2", "S3", "S4"};
+        QTest::newRow("second level") << QStringList{"销售部", "华东区"} << QStringList{"S2", "S3"};
+        QTest::newRow("other unit") << QStringList{"生产部"} << QStringList{"S5"};
+    }
+    void listsTheDepartmentSubtree() {
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, listed);
+        IntakeFixture f;
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, path));
+        QCOMPARE(listedIds(*form), listed);
+    }
+
+    void verificationFollowsTheAddRight_data() {
+        QTest::addColumn<bool>("addRight");
+        QTest::newRow("with the add right") << true;
+        QTest::newRow("without") << false;
+    }
+    void verificationFollowsTheAddRight() {
+        QFETCH(bool, addRight);
+        IntakeFixture f(addRight);
+        auto form = openForm(f.ui);
+        QCOMPARE(form->button_add->isEnabled(), addRight);
+        QCOMPARE(form->button_check->isEnabled(), addRight);
+        QCOMPARE(form->Button_Other->isEnabled(), addRight);
+        QVERIFY(!form->button_print->isVisible());
+    }
+
+    // One row moves with every value and the serving state; a row whose
+    // record id the register holds stays staged and the register keeps one row.
+    void verifyOneRow() {
+        IntakeFixture f;
+        f.db->Execute(
+            QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID) "
+                           "VALUES ('009', 'R3', 'OLD')"));
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部"), QStringLiteral("华东区")}));
+        QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("S2")));
+        form->button_check->click();
+        QCOMPARE(f.staged(QStringLiteral("EMPLOYEE_ID = 'S2'")), QString());
+        QCOMPARE(f.scalar(QStringLiteral(
+                     "SELECT COMPANY_ID || '|' || EMPLOYEE_RECORD_ID || '|' || EMPLOYEE_NAME || "
+                     "'|' || EMPLOYEE_TYPE || '|' || EMPLOYEE_BIRTHDAY || '|' || "
+                     "EMPLOYEE_NUMBER_FIELD1 || '|' || EDIT_NAME || '|' || EMPLOYEE_ORDER_ID "
+                     "FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'S2'")),
+                 QStringLiteral("001001|R2|张二|在职员工|1980-01-02|12.5|李编|S2"));
+        QCOMPARE(listedIds(*form), QStringList{QStringLiteral("S3")});
+        QCOMPARE(f.ui.Texts(), QStringList());
+
+        form->button_check->click(); // S3: its record id is taken
+        QCOMPARE(f.ui.Texts().size(), 1);
+        QVERIFY(f.ui.Texts().first().startsWith(QStringLiteral("info: 数据保存过程发生错误")));
+        QCOMPARE(f.staged(QStringLiteral("EMPLOYEE_ID = 'S3'")), QStringLiteral("S3"));
+        QCOMPARE(f.registered(QStringLiteral("EMPLOYEE_RECORD_ID = 'R3'")), QStringLiteral("OLD"));
+    }
+
+    void batchVerify_data() {
+        QTest::addColumn<int>("stateChoice");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("serving") << 1 << QStringLiteral("在职员工");
+        QTest::newRow("departed") << 2 << QStringLiteral("离职员工");
+    }
+    void batchVerify() {
+        QFETCH(int, stateChoice);
+        QFETCH(QString, state);
+        IntakeFixture f;
+        f.db->Execute(
+            QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID) "
+                           "VALUES ('009', 'R3', 'OLD')"));
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
+        f.ui.Choices << 1 << stateChoice;
+        form->Button_Other->click();
+        // The refused row is in one table only: staged, not registered.
+        QCOMPARE(f.staged(), QStringLiteral("S3,S5"));
+        QCOMPARE(f.registered(QStringLiteral("EMPLOYEE_TYPE = ") + QuotedStr(state)),
+                 QStringLiteral("S1,S2,S4"));
+        QCOMPARE(f.registered(QStringLiteral("EMPLOYEE_RECORD_ID = 'R3'")), QStringLiteral("OLD"));
+        QCOMPARE(listedIds(*form), QStringList{QStringLiteral("S3")});
+        const QStringList texts = f.ui.Texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts[0].startsWith(QStringLiteral("info: 数据导入审核完成,没导入的资料是下面的原因造成的")));
+        QVERIFY(texts[0].contains(QStringLiteral("S3 李三")));
+
+        // The rest moves and the report is the plain one.
+        f.db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'OLD'"));
+        f.ui.Clear();
+        f.ui.Choices << 1 << stateChoice;
+        form->Button_Other->click();
+        QCOMPARE(f.staged(), QStringLiteral("S5"));
+        QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据导入审核完成")});
+    }
+
+    // The stop ends the batch between two rows, without a report; the moved
+    // rows stay moved. Closing the operation choice does nothing.
+    void stoppedAndDeclinedBatches() {
+        IntakeFixture f;
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
+        f.ui.Choices << 0;
+        form->Button_Other->click();
+        QCOMPARE(f.staged(), QStringLiteral("S1,S2,S3,S4,S5"));
+        int asked = 0;
+        form->BatchStop = [&] { return ++asked > 2; };
+        f.ui.Choices << 1 << 1;
+        form->Button_Other->click();
+        QCOMPARE(f.registered(), QStringLiteral("S1,S2"));
+        QCOMPARE(f.staged(), QStringLiteral("S3,S4,S5"));
+        QCOMPARE(f.ui.Texts(), QStringList());
+        QCOMPARE(listedIds(*form), (QStringList{QStringLiteral("S3"), QStringLiteral("S4")}));
+    }
+
+    void batchDeleteTakesTheListedRowsOnly_data() {
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("no find: the subtree") << QString() << QStringLiteral("S1,S4,S5");
+        QTest::newRow("name like 张") << QStringLiteral("张") << QStringLiteral("S1,S3,S4,S5,S7");
+        QTest::newRow("quotes in the value")
+            << QStringLiteral("x') OR ('1'='1") << QStringLiteral("S1,S2,S3,S4,S5,S6");
+        QTest::newRow("order by in the value")
+            << QStringLiteral("ORDER BY") << QStringLiteral("S1,S2,S3,S4,S5,S7");
+    }
+    void batchDeleteTakesTheListedRowsOnly() {
+        QFETCH(QString, find);
+        QFETCH(QString, left);
+        IntakeFixture f;
+        f.stage("001001", "R6", "S6", "张 ORDER BY 七");
+        f.stage("001001", "R7", "S7", "x') OR ('1'='1");
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部"), QStringLiteral("华东区")}));
+        if (!find.isEmpty()) {
+            scriptFind(f.ui, QStringLiteral("员工姓名"), QStringLiteral("相似"), find);
+            form->button_find->click();
+        }
+        const int listed = int(listedIds(*form).size());
+        QVERIFY(listed > 0);
+        f.ui.Choices << 2;
+        form->Button_Other->click();
+        QCOMPARE(f.staged(), left);
+        QCOMPARE(listedIds(*form), QStringList());
+        QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据删除完成")});
+    }
+
+    void moveRow() {
+        IntakeFixture f;
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部"), QStringLiteral("华东区")}));
+        QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("S2")));
+        // The company is refused, the own department changes nothing.
+        scriptDeptPick(f.ui, {});
+        form->button_close->click();
+        QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 必须选择一个部门节点")});
+        scriptDeptPick(f.ui, {QStringLiteral("销售部"), QStringLiteral("华东区")});
+        form->button_close->click();
+        scriptDeptPick(f.ui, {QStringLiteral("生产部")});
+        form->button_close->click();
+        QCOMPARE(f.scalar(QStringLiteral("SELECT COMPANY_ID || '|' || EDIT_NAME || '|' || EDIT_DATE FROM "
+                                         "QZ_INTO_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'S2'")),
+                 QStringLiteral("002|李编|2020-01-01"));
+        QCOMPARE(f.ui.Texts().size(), 1);
+    }
+
+    void importRefusesTheCompany() {
+        IntakeFixture f;
+        auto form = openForm(f.ui);
+        form->button_add->click();
+        QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 必须选择一个部门节点")});
+        QVERIFY(!f.ui.ModalWindows.contains(QStringLiteral("TSelectExcelIntoForm")));
+    }
+};
+
+QTEST_MAIN(TstIntoArchiveForm)
+#include "tst_intoarchiveform.moc"

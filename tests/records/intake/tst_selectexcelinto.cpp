@@ -1,0 +1,201 @@
+// The Excel import window and its mapping dialog as the user works them:
+// the workbook chosen, the mapping confirmed, the question answered; the
+// sheet staged whole or not at all, and every refusal told.
+
+#include "Fun/ErrorMsgFormUnit.h"
+#include "IntakeFixture.h"
+#include "XlsWriter.h"
+#include "component/QZComboEditUnit.h"
+#include "component/QZComboUnit.h"
+#include "records/intake/IntakeImport.h"
+#include "records/intake/SelectExcelFieldFormUnit.h"
+#include "records/intake/SelectExcelIntoFormUnit.h"
+
+#include <QDate>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kQuestion =
+    QStringLiteral("ask: 部门: 销售部\n\r导入新的EXCEL文件中的资料时人员临时中转库该部门下的人员记录将"
+                   "被删除,是否开始导入 ?");
+
+void storeMapping(TDatabase& db) {
+    ReplaceMapping(db,
+                   {{QStringLiteral("EMPLOYEE_ID"), QStringLiteral("编号")},
+                    {QStringLiteral("EMPLOYEE_NAME"), QStringLiteral("姓名")},
+                    {QStringLiteral("EMPLOYEE_BIRTHDAY"), QStringLiteral("生日")},
+                    {QStringLiteral("EMPLOYEE_NUMBER_FIELD1"), QStringLiteral("养老")}},
+                   {0, 1, 2, 3});
+}
+
+// The mapping dialog confirms the stored pairs.
+void confirmMapping(ScriptedUi& ui) {
+    ui.ModalSteps << [](QDialog& d) {
+        auto* m = qobject_cast<TSelectExcelFieldForm*>(&d);
+        QVERIFY(m);
+        m->Button_ok->click();
+    };
+}
+
+} // namespace
+
+class TstSelectExcelInto : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private Q_SLOTS:
+    void run_data() {
+        QTest::addColumn<QByteArray>("file");        // the workbook's bytes
+        QTest::addColumn<bool>("mapping");           // the mapping dialog is confirmed
+        QTest::addColumn<QList<bool>>("answers");    // to the question
+        QTest::addColumn<QStringList>("texts");      // the messages after the open one
+        QTest::addColumn<QStringList>("errorLines"); // the error list's first lines
+        QTest::addColumn<QString>("staged");         // the unit's staged numbers afterwards
+        QTest::addColumn<bool>("closed");
+
+        const QVariantList header{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("生日"),
+                                  QStringLiteral("养老")};
+        const QByteArray good =
+            BuildXls({header,
+                      {QStringLiteral("N1"), QStringLiteral("新一"), QDate(1990, 1, 2), 100},
+                      {QStringLiteral("N2"), QStringLiteral("新二"), QVariant(), 2.5}});
+        const QByteArray bad =
+            BuildXls({header,
+                      {QStringLiteral("N1"), QStringLiteral("新一"), QStringLiteral("1990-02-30"), 100},
+                      {QStringLiteral("N2"), QStringLiteral("新二"), QVariant(), QStringLiteral("二")}});
+        const QString kept = QStringLiteral("S1,S2,S3,S4");
+        QTest::newRow("good sheet") << good << true << QList<bool>{true}
+                                    << QStringList{kQuestion, QStringLiteral("info: 人员资料导入完成")}
+                                    << QStringList() << QStringLiteral("N1,N2") << true;
+        QTest::newRow("bad date and bad number")
+            << bad << true << QList<bool>{true}
+            << QStringList{kQuestion, QStringLiteral("info: 有2行人员资料有错误,没有导入任何资料")}
+            << QStringList{QStringLiteral("人员记录:新一"),
+                           QStringLiteral("该人员资料导入过程发生错误，没能导入到临时库中")}
+            << kept << false;
+        QTest::newRow("no to the question")
+            << good << true << QList<bool>{false} << QStringList{kQuestion} << QStringList() << kept << false;
+        QTest::newRow("mapping closed")
+            << good << false << QList<bool>{} << QStringList() << QStringList() << kept << true;
+        QTest::newRow("header only") << BuildXls({header}) << true << QList<bool>{}
+                                     << QStringList{QStringLiteral("info: Excel文件里没有人员资料")}
+                                     << QStringList() << kept << false;
+        QTest::newRow("truncated") << good.left(good.size() - 700) << true << QList<bool>{}
+                                   << QStringList{QStringLiteral("info: 没有打开Excel文件")} << QStringList()
+                                   << kept << false;
+        QTest::newRow("text file named .xls")
+            << QByteArray("编号\t姓名\nN1\t新一\n") << true << QList<bool>{}
+            << QStringList{QStringLiteral("info: 没有打开Excel文件")} << QStringList() << kept << false;
+    }
+    void run() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, mapping);
+        QFETCH(QList<bool>, answers);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, errorLines);
+        QFETCH(QString, staged);
+        QFETCH(bool, closed);
+        IntakeFixture f;
+        f.seedLayout();
+        storeMapping(*f.db);
+        const QString path = dir.filePath(QStringLiteral("people.xls"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file);
+        out.close();
+
+        auto form = TQZBaseForm::Create<TSelectExcelIntoForm>(nullptr);
+        form->DeptId = QStringLiteral("001001");
+        form->DeptName = QStringLiteral("华东区");
+        showAndFocus(form.get());
+        QCOMPARE(form->QZComboEdit2->Text(), GetDeptPath(QStringLiteral("001001")));
+        f.ui.OpenNames << path;
+        form->QZComboEdit1->ButtonClick();
+        QCOMPARE(f.ui.OpenFilters, QStringList{QStringLiteral("Excel|*.xls")});
+        QCOMPARE(form->QZComboEdit1->Text(), path);
+        QStringList opened = f.ui.Texts();
+        if (!form->Sheet.IsOpen()) {
+            QCOMPARE(opened.size(), 1);
+            QVERIFY(opened[0].startsWith(QStringLiteral("info: Excel文件:") + path +
+                                         QStringLiteral("\r\n该文件打开过程发生错误,数据不能导入\r\n")));
+            QVERIFY(opened[0].endsWith(file.startsWith("\xD0\xCF")
+                                           ? QStringLiteral("文件不完整或已损坏")
+                                           : QStringLiteral("不是Excel 97-2003文件")));
+            f.ui.Clear();
+        }
+        if (mapping)
+            confirmMapping(f.ui);
+        QStringList shownErrors;
+        if (!errorLines.isEmpty())
+            f.ui.ModalSteps << [&](QDialog& d) {
+                auto* list = dynamic_cast<TErrorMsgForm*>(&d);
+                QVERIFY(list);
+                shownErrors = list->Lines();
+            };
+        f.ui.Answers = answers;
+        form->Button_ok->click();
+        QCOMPARE(f.ui.Texts(), texts);
+        for (int i = 0; i < errorLines.size(); ++i)
+            QCOMPARE(shownErrors.value(i), errorLines[i]);
+        if (!errorLines.isEmpty()) {
+            QVERIFY(shownErrors.join(QLatin1Char('\n')).contains(QStringLiteral("EMPLOYEE_BIRTHDAY")));
+            QVERIFY(shownErrors.join(QLatin1Char('\n')).contains(QStringLiteral("EMPLOYEE_NUMBER_FIELD1")));
+        }
+        QCOMPARE(f.staged(QStringLiteral("COMPANY_ID LIKE '001%'")), staged);
+        QCOMPARE(f.staged(QStringLiteral("COMPANY_ID = '002'")), QStringLiteral("S5"));
+        QCOMPARE(form->isVisible(), !closed);
+        if (closed && mapping)
+            QCOMPARE(form->result(), int(QDialog::Accepted));
+    }
+
+    // Pairs are added once each, removed, and saved whole; Esc saves, "关闭" does not.
+    void mappingDialog() {
+        IntakeFixture f;
+        f.seedLayout();
+        storeMapping(*f.db);
+        auto m = TQZBaseForm::Create<TSelectExcelFieldForm>(nullptr);
+        m->SheetColumns = {QStringLiteral("工号"), QStringLiteral("名字"), QStringLiteral("编号")};
+        f.ui.ModalSteps << [&](QDialog&) {
+            QCOMPARE(m->QZListBox1->count(), 4);
+            QCOMPARE(m->LayoutCaptions.size(), 20);
+            m->QZComboBox1->setCurrentIndex(2); // 编号: taken
+            m->Button_Right1->click();
+            QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 已有此项EXCEL导入字段")});
+            m->QZComboBox1->setCurrentIndex(0);
+            m->QZComboBox2->setCurrentIndex(m->QZComboBox2->findText(QStringLiteral("员工编号")));
+            m->Button_Right1->click();
+            QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 已有此项人员导入字段"));
+            m->QZComboBox2->setCurrentIndex(m->QZComboBox2->findText(QStringLiteral("性别")));
+            m->Button_Right1->click();
+            m->QZListBox2->setCurrentRow(0);
+            QCOMPARE(m->QZListBox1->currentRow(), 0);
+            m->SpeedButton1->click(); // drops 编号 / 员工编号
+            QTest::keyClick(m.get(), Qt::Key_Escape);
+        };
+        QCOMPARE(Ui().RunModal(*m), int(QDialog::Accepted));
+        const QList<TMappingPair> saved = ReadMapping(*f.db);
+        QCOMPARE(saved.size(), 4);
+        QCOMPARE(saved.first().TableFieldName, QStringLiteral("EMPLOYEE_NAME"));
+        QCOMPARE(saved.last().TableFieldName, QStringLiteral("EMPLOYEE_SEX"));
+        QCOMPARE(saved.last().ExcelFieldName, QStringLiteral("工号"));
+
+        // "关闭" leaves the stored pairs as they are.
+        auto again = TQZBaseForm::Create<TSelectExcelFieldForm>(nullptr);
+        f.ui.ModalSteps << [&](QDialog&) {
+            QCOMPARE(again->QZListBox1->count(), 4);
+            again->QZListBox1->setCurrentRow(0);
+            again->SpeedButton1->click();
+            again->Button_Close->click();
+        };
+        QCOMPARE(Ui().RunModal(*again), int(QDialog::Rejected));
+        QCOMPARE(ReadMapping(*f.db).size(), 4);
+    }
+};
+
+QTEST_MAIN(TstSelectExcelInto)
+#include "tst_selectexcelinto.moc"
