@@ -123,6 +123,10 @@ bool moveInto(const QString& from, const QString& to) {
 
 namespace BackupSteps {
 
+bool CopyLiveDatabase(TDatabase& db, const QString& to) {
+    return copyLiveDatabase(db, to);
+}
+
 QString ArchiveName(const QString& folder, const QString& companyName, const QDateTime& now,
                     const QString& suffix) {
     QString company = companyName;

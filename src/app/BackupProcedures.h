@@ -42,6 +42,10 @@ namespace BackupSteps {
 QString ArchiveName(const QString& folder, const QString& companyName, const QDateTime& now,
                     const QString& suffix);
 
+// A consistent copy of the live database into the file `to`, made with
+// SQLite's online backup (the copy the archive takes). False on failure.
+bool CopyLiveDatabase(TDatabase& db, const QString& to);
+
 // Writes the archive of the database's folder (the database packed already,
 // its data sets closed). False when the copy or the archive failed or was
 // stopped; the archive file then does not exist.

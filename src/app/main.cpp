@@ -2,6 +2,8 @@
 
 #include "Fun/AppException.h"
 #include "app/BackupProcedures.h"
+#include "app/DataRebuildFormUnit.h"
+#include "app/DeleteDataFormUnit.h"
 #include "app/EnrolFormUnit.h"
 #include "app/LogonFormUnit.h"
 #include "app/MainFormUnit.h"
@@ -17,6 +19,8 @@ int main(int argc, char* argv[]) {
     // Before the main window is made: it offers only what is registered.
     RegisterModuleWindows();
     RegisterBackupProcedures();
+    RegisterDataRebuildForm();
+    RegisterDeleteDataForm();
 
     TMainForm* mainForm = nullptr;
     bool createFailed = false;
