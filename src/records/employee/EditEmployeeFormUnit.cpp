@@ -177,6 +177,9 @@ void TEditEmployeeForm::LoadFieldLayout() {
     Layout = EmployeeEditorLayout(*RecordPanel, Button_Type, Button_Copy, button_photo);
     if (FieldLayoutQuery)
         Layout.LoadFieldLayout(*FieldLayoutQuery);
+    // The layout switches copy on; it stays off without the add right.
+    if (!Rights.AddRight)
+        Button_Copy->setEnabled(false);
 }
 
 void TEditEmployeeForm::SetHeader(const QString& text) {
@@ -285,6 +288,9 @@ void TEditEmployeeForm::button1_lastClick() {
 }
 
 void TEditEmployeeForm::Button_CopyClick() {
+    // A copy is a new record: it needs the add right, as every other way to one does.
+    if (!Rights.AddRight)
+        return;
     if (!EditDataSet || !EditDataSet->Active() || editing() || EditDataSet->IsEmpty())
         return;
     TQZQuery& set = *EditDataSet;
@@ -336,7 +342,7 @@ void TEditEmployeeForm::DSStateChange() {
     const TDataSetState s = DS->State();
     const bool edit = s == dsEdit || s == dsInsert;
     Button_Type->setEnabled(edit);
-    Button_Copy->setEnabled(!edit);
+    Button_Copy->setEnabled(!edit && Rights.AddRight);
     button_photo->setEnabled(!edit);
     if (edit)
         RecordPanel->QZDBComboBox_EMPLOYEE_SEX->raise();

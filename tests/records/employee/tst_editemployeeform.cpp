@@ -185,6 +185,7 @@ private Q_SLOTS:
     void saveRefusals();
     void copiesTheRecord();
     void failedCopyLeavesNothingHalfMade();
+    void copyNeedsTheAddRight();
     void departmentChoice_data();
     void departmentChoice();
     void walksTheListAndKeys();
@@ -426,6 +427,23 @@ void TestEditEmployeeForm::copiesTheRecord() {
     runCommand(*list, QStringLiteral("dblclick"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE")), QStringLiteral("7"));
     QCOMPARE(f.ui.Texts(), QStringList());
+}
+
+// Without the add right the editor makes no record, not even a copy.
+void TestEditEmployeeForm::copyNeedsTheAddRight() {
+    Fixture f;
+    f.db->Execute(QStringLiteral("UPDATE SYS_RIGHT_TABLE SET ADD_RIGHT = '否'"));
+    const QString before = f.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE"));
+    auto list = openList();
+    onEditor(f.ui, [&](TEditEmployeeForm& e) {
+        QVERIFY(!e.Button_add->isEnabled());
+        QVERIFY(!e.Button_Copy->isEnabled());
+        e.Button_CopyClick();
+        QCOMPARE(::state(e), dsBrowse);
+        e.button_close->click();
+    });
+    runCommand(*list, QStringLiteral("dblclick"));
+    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE")), before);
 }
 
 // A copy the database refuses is cancelled, the colouring is back on and the
