@@ -40,6 +40,13 @@ TReportTemplate MakeTemplate(const std::vector<QStringList>& lines, int pageHeig
     return t;
 }
 
+// Cell 0 of line `owner` covers cell 0 of line `merged`.
+void Combine(TReportTemplate& t, int owner, int merged) {
+    t.Line(owner)->Cell(0)->MergedCells.push_back(t.Line(merged)->Cell(0));
+    t.Line(merged)->Cell(0)->OwnerCell = t.Line(owner)->Cell(0);
+    t.Layout();
+}
+
 // The texts of a built page, line by line.
 std::vector<QStringList> PageTexts(TReportRunTime& rt, int page) {
     std::vector<QStringList> out;
@@ -77,6 +84,8 @@ private Q_SLOTS:
     void pageSumsOfZero();
     void addSpace_data();
     void addSpace();
+    void crossPartCombinations_data();
+    void crossPartCombinations();
     void noDetailLine();
     void noRecords();
     void upperWordsDetailCell();
@@ -510,6 +519,42 @@ void TestReportRunTime::addSpace() {
                         : QStringList{QString(), QString()};
         QCOMPARE(texts[size_t(1 + r)], expected);
         QCOMPARE(rt->PageLines[size_t(1 + r)]->Cell(0)->LeftLineWidth, 2); // borders kept
+    }
+    delete rt;
+}
+
+void TestReportRunTime::crossPartCombinations_data() {
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<int>("merged");
+    QTest::newRow("header over the detail line") << 0 << 1;
+    QTest::newRow("header over the footer") << 0 << 2;
+    QTest::newRow("detail line over the footer") << 1 << 2;
+}
+
+void TestReportRunTime::crossPartCombinations() {
+    // A combination across header, detail rows and footer stays apart on the
+    // pages: each part prints its own text and lists no cell of another.
+    QFETCH(int, owner);
+    QFETCH(int, merged);
+    fill(5);
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate(
+        {{QStringLiteral("标题")}, {QStringLiteral("#D.NAME")}, {QStringLiteral("尾注")}}, 4 * kLine);
+    Combine(rt->Template, owner, merged);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), 3);
+    QVERIFY(m_messages.isEmpty());
+    int record = 0;
+    for (int p = 1; p <= 3; ++p) {
+        std::vector<QStringList> expected{{QStringLiteral("标题")}};
+        for (int r = 0; r < (p < 3 ? 2 : 1); ++r)
+            expected.push_back({QStringLiteral("n%1").arg(++record)});
+        expected.push_back({QStringLiteral("尾注")});
+        QCOMPARE(PageTexts(*rt, p), expected);
+        for (const TReportLine* line : rt->PageLines) {
+            QVERIFY(line->Cell(0)->MergedCells.empty());
+            QVERIFY(!line->Cell(0)->OwnerCell);
+        }
     }
     delete rt;
 }
