@@ -353,6 +353,11 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
     for (const TReportLine* line : lines)
         PutI32(out, int32_t(line->Cells.size()));
     auto lineIndexOf = [](const TReportCell* c) { return c->OwnerLine ? c->OwnerLine->LineIndex : -1; };
+    // Only cells of the lines written are referred to: a page leaves some
+    // template lines out (the short footer), and a reference into a missing
+    // line would make the stream unreadable.
+    const std::set<const TReportLine*> written(lines.begin(), lines.end());
+    auto isWritten = [&](const TReportCell* c) { return written.count(c->OwnerLine) != 0; };
     for (const TReportLine* line : lines) {
         PutI32(out, line->LineIndex);
         PutI32(out, line->ContentHeight);
@@ -396,15 +401,19 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
             if (picture)
                 out.append(c.Picture);
             out.append(c.CellFont.ToBytes());
-            if (c.OwnerCell) {
+            if (c.OwnerCell && isWritten(c.OwnerCell)) {
                 PutI32(out, lineIndexOf(c.OwnerCell));
                 PutI32(out, c.OwnerCell->CellIndex);
             } else {
                 PutI32(out, -1);
                 PutI32(out, -1);
             }
-            PutI32(out, int32_t(c.MergedCells.size()));
-            for (const TReportCell* m : c.MergedCells) {
+            std::vector<const TReportCell*> merged;
+            for (const TReportCell* m : c.MergedCells)
+                if (isWritten(m))
+                    merged.push_back(m);
+            PutI32(out, int32_t(merged.size()));
+            for (const TReportCell* m : merged) {
                 PutI32(out, lineIndexOf(m));
                 PutI32(out, m->CellIndex);
             }

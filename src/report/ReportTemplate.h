@@ -96,7 +96,8 @@ public:
 // The text and display format written for a cell (a built page writes its
 // resolved texts); empty: both as they are.
 using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)>;
-// Appends lines as a 0xAA57 template stream.
+// Appends lines as a 0xAA57 template stream. Owner and merged references to
+// cells of lines not among `lines` are left out.
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
                          const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
                          const TCellTexts& texts = {});

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void addSpace();
     void crossPartCombinations_data();
     void crossPartCombinations();
+    void footerCombinationOverTheTotal();
     void noDetailLine();
     void noRecords();
     void upperWordsDetailCell();
@@ -554,6 +555,31 @@ void TestReportRunTime::crossPartCombinations() {
         for (const TReportLine* line : rt->PageLines) {
             QVERIFY(line->Cell(0)->MergedCells.empty());
             QVERIFY(!line->Cell(0)->OwnerCell);
+        }
+    }
+    delete rt;
+}
+
+void TestReportRunTime::footerCombinationOverTheTotal() {
+    // A footer cell covering the total line: the pages without the total
+    // still read back, the combination whole on the last page only.
+    fill(5);
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate(
+        {{QStringLiteral("#D.NAME")}, {QStringLiteral("合计")}, {QStringLiteral("`SUM(1)")}}, 3 * kLine);
+    Combine(rt->Template, 1, 2);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), 3);
+    for (int p = 1; p <= 3; ++p) {
+        const auto texts = PageTexts(*rt, p);
+        QVERIFY(m_messages.isEmpty());
+        const int rows = p < 3 ? 2 : 1;
+        QCOMPARE(int(texts.size()), rows + (p < 3 ? 1 : 2));
+        const TReportCell* owner = rt->PageLines[size_t(rows)]->Cell(0);
+        if (p < 3) {
+            QVERIFY(owner->MergedCells.empty());
+        } else {
+            QCOMPARE(owner->MergedCells, std::vector<TReportCell*>{rt->PageLines[size_t(rows + 1)]->Cell(0)});
         }
     }
     delete rt;

@@ -215,6 +215,8 @@ private Q_SLOTS:
     void hostileStreams_data();
     void hostileStreams();
     void writerCutsLongTexts();
+    void partOfTheLines_data();
+    void partOfTheLines();
     void fileWrittenThroughTemporary();
 };
 
@@ -335,6 +337,29 @@ void TestReportStream::hostileStreams() {
     const QByteArray before = current.ToBytes();
     QCOMPARE(int(TReportTemplate::Read(bytes, 0, current)), result);
     QCOMPARE(current.ToBytes(), before);
+}
+
+void TestReportStream::partOfTheLines_data() {
+    QTest::addColumn<int>("line");
+    QTest::newRow("the owner's line alone") << 0;
+    QTest::newRow("the merged cell's line alone") << 1;
+}
+
+void TestReportStream::partOfTheLines() {
+    // Lines written without the other half of their combination read back
+    // with the combination dropped.
+    QFETCH(int, line);
+    const TReportTemplate golden = GoldenTemplate(true, true);
+    QByteArray bytes;
+    WriteTemplateStream(bytes, golden.Header, {golden.Line(line)}, golden.Trailer);
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(bytes, 0, read), TTemplateReadResult::Ok);
+    QCOMPARE(read.LineCount(), 1);
+    for (const auto& c : read.Line(0)->Cells) {
+        QVERIFY(!c->OwnerCell);
+        QVERIFY(c->MergedCells.empty());
+    }
+    QCOMPARE(read.Line(0)->Cell(0)->CellText, golden.Line(line)->Cell(0)->CellText);
 }
 
 void TestReportStream::writerCutsLongTexts() {
