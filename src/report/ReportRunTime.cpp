@@ -587,11 +587,16 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
             while (T + H + D + FA + B <= P) {
                 auto blank = fillRow(true);
                 blank->UpdateCells();
+                // A row that takes no room would never fill the page.
+                if (blank->LineHeight() <= 0)
+                    break;
                 D += blank->LineHeight();
                 rows.push_back(std::move(blank));
             }
-            D -= rows.back()->LineHeight();
-            rows.pop_back();
+            if (T + H + D + FA + B > P) {
+                D -= rows.back()->LineHeight();
+                rows.pop_back();
+            }
             padded = true;
         }
         if (T + H + D + F + B > P || i == N) {

@@ -112,6 +112,12 @@ uint16_t U16At(const QByteArray& b, qint64 pos) {
     return uint16_t(uint8_t(b.at(pos)) | (uint16_t(uint8_t(b.at(pos + 1))) << 8));
 }
 
+// A width or height a template may hold: negative ones would make lines take
+// no room (page building would never fill a page), huge ones are no layout.
+bool IsTemplateSize(int32_t value) {
+    return value >= 0 && value <= kMaxTemplatePixels;
+}
+
 // The smallest cell record of any version, to bound counts by the bytes left.
 constexpr qint64 kMinCellRecord = 176;
 constexpr qint64 kLineRecord = 32;
@@ -214,6 +220,8 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
         line->DragHeight = in.I32();
         line->LineTop = in.I32();
         line->LineRect = in.Rect();
+        if (in.Ok() && !IsTemplateSize(line->DragHeight))
+            return TTemplateReadResult::BadStream;
         for (const auto& cellPtr : line->Cells) {
             TReportCell& c = *cellPtr;
             c.TextMargin = in.I32();
@@ -264,6 +272,10 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
             merged.push_back(std::move(refs));
             if (!in.Ok())
                 return TTemplateReadResult::BadStream;
+            for (int32_t size : {c.TextMargin, c.CellWidth, c.MinHeight, c.LeftLineWidth, c.TopLineWidth,
+                                 c.RightLineWidth, c.BottomLineWidth})
+                if (!IsTemplateSize(size))
+                    return TTemplateReadResult::BadStream;
         }
     }
     TTemplateTrailer& t = doc.Trailer;

@@ -20,6 +20,10 @@ constexpr uint16_t kTemplateMagic56 = 0xAA56; // no pictures
 constexpr uint16_t kTemplateMagic57 = 0xAA57; // everything; the only one written
 // Longest cell text and display format a stream holds, in GBK bytes.
 constexpr int kMaxCellTextBytes = 3000;
+// Largest cell width, text margin, border width, minimum height and dragged
+// line height a stream holds, in page pixels (over five metres): anything
+// beyond, or below 0, is no template.
+constexpr int kMaxTemplatePixels = 20000;
 
 struct TTemplateHeader {
     int32_t ReportScale = 100;
@@ -74,8 +78,8 @@ public:
     // the bytes left and texts stay within 3000 bytes, pictures are complete
     // BMP images, owner and merged-cell references exist, combine one level
     // deep and name each merged cell once, owned by a cell of a line above,
-    // and the trailer is there. Only an Ok stream replaces `into`; no layout
-    // runs (the holder lays the lines out).
+    // sizes lie within 0..kMaxTemplatePixels, and the trailer is there. Only an Ok stream replaces `into`; no
+    // layout runs (the holder lays the lines out).
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into);
 
     // Appends the template as a 0xAA57 stream; texts longer than 3000 GBK

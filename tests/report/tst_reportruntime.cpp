@@ -84,6 +84,8 @@ private Q_SLOTS:
     void pageSumsOfZero();
     void addSpace_data();
     void addSpace();
+    void addSpaceRowsWithoutHeight_data();
+    void addSpaceRowsWithoutHeight();
     void crossPartCombinations_data();
     void crossPartCombinations();
     void footerCombinationOverTheTotal();
@@ -521,6 +523,31 @@ void TestReportRunTime::addSpace() {
         QCOMPARE(texts[size_t(1 + r)], expected);
         QCOMPARE(rt->PageLines[size_t(1 + r)]->Cell(0)->LeftLineWidth, 2); // borders kept
     }
+    delete rt;
+}
+
+void TestReportRunTime::addSpaceRowsWithoutHeight_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("3 records") << 3 << 1;
+    QTest::newRow("no records") << 0 << 0;
+}
+
+void TestReportRunTime::addSpaceRowsWithoutHeight() {
+    // Detail rows that take no room (borders below 0 set in memory; no stream
+    // holds them): no blank rows are added, and the build ends.
+    QFETCH(int, records);
+    QFETCH(int, pages);
+    fill(records);
+    TReportRunTime* rt = newRunTime();
+    rt->AddSpace = true;
+    rt->Template = MakeTemplate({{QStringLiteral("#D.NAME")}, {QStringLiteral("`PAGENUM")}}, kLine * 4);
+    rt->Template.Line(0)->SetDragHeight(0);
+    rt->Template.Line(0)->Cell(0)->TopLineWidth = -200;
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), pages);
+    QCOMPARE(int(rt->PageStreams.size()), pages);
+    QCOMPARE(rt->BodyLineCount, records); // the records' rows and nothing more
     delete rt;
 }
 

@@ -301,6 +301,27 @@ void TestReportStream::hostileStreams_data() {
     QByteArray notBmp = g;
     notBmp[bmpAt] = 'X';
     QTest::newRow("picture that is no BMP") << notBmp << bad;
+    // Sizes below 0 or beyond any page.
+    const struct {
+        const char* Name;
+        int At;
+        int32_t Value;
+    } sizes[] = {
+        {"negative text margin", kFirstCellAt, -1},
+        {"negative cell width", kFirstCellAt + 12, -5},
+        {"cell width beyond any page", kFirstCellAt + 12, kMaxTemplatePixels + 1},
+        {"negative minimum height", kFirstCellAt + 48, -1},
+        {"negative left border", kFirstCellAt + 61, -1},
+        {"negative top border", kFirstCellAt + 66, -30},
+        {"huge bottom border", kFirstCellAt + 76, 0x7FFFFFFF},
+        {"negative dragged height", kFirstCellAt - 24, -50},
+        {"huge dragged height", kFirstCellAt - 24, 1 << 30},
+    };
+    for (const auto& size : sizes) {
+        QByteArray b = g;
+        SetI32(b, size.At, size.Value);
+        QTest::newRow(size.Name) << b << bad;
+    }
     QByteArray outOfRange = g;
     SetI32(outOfRange, OwnerRefOfCell(g, 1, 1) + 4, 7);
     QTest::newRow("owner index out of range") << outOfRange << bad;
