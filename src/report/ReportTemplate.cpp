@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -312,28 +313,28 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
             cell->MergedCells.push_back(m);
         }
     }
-    // Combinations one level deep: an owner lies in a line above its merged
-    // cells, owns nothing through another owner, and names each merged cell
-    // once; a merged cell names its owner and stands in no other list.
+    // Combinations one level deep: each merged cell names its owner, stands
+    // in one list only and lies in a line below the owner, one merged cell a
+    // line (a combination runs down); an owner is merged into nothing, and a
+    // cell naming an owner is in that owner's list and owns nothing. Each
+    // merged cell is marked once, so hostile lists cost no more than their
+    // length.
     std::set<const TReportCell*> taken;
-    auto lineOf = [](const TReportCell* c) { return c->OwnerLine; };
-    auto indexOfLine = [&](const TReportLine* line) {
-        for (int li = 0; li < lineCount; ++li)
-            if (doc.Line(li) == line)
-                return li;
-        return -1;
-    };
+    std::map<const TReportLine*, int> lineIndex;
+    for (int li = 0; li < lineCount; ++li)
+        lineIndex[doc.Line(li)] = li;
     for (const auto& [cell, li] : cells) {
-        if (cell->OwnerCell) {
-            const TReportCell* o = cell->OwnerCell;
-            if (o->OwnerCell || !cell->MergedCells.empty() || indexOfLine(lineOf(o)) >= li ||
-                std::count(o->MergedCells.begin(), o->MergedCells.end(), cell) != 1)
-                return TTemplateReadResult::BadStream;
-        }
+        std::set<int> lines;
         for (const TReportCell* m : cell->MergedCells) {
-            if (m->OwnerCell != cell || !taken.insert(m).second)
+            const int ml = lineIndex.at(m->OwnerLine);
+            if (m->OwnerCell != cell || ml <= li || !lines.insert(ml).second || !taken.insert(m).second)
                 return TTemplateReadResult::BadStream;
         }
+    }
+    for (const auto& [cell, li] : cells) {
+        if (cell->OwnerCell &&
+            (cell->OwnerCell->OwnerCell || !cell->MergedCells.empty() || !taken.count(cell)))
+            return TTemplateReadResult::BadStream;
     }
     into = std::move(doc);
     return TTemplateReadResult::Ok;

@@ -77,9 +77,10 @@ public:
     // document and checks it whole: every line has a cell, every length fits
     // the bytes left and texts stay within 3000 bytes, pictures are complete
     // BMP images, owner and merged-cell references exist, combine one level
-    // deep and name each merged cell once, owned by a cell of a line above,
-    // sizes lie within 0..kMaxTemplatePixels, and the trailer is there. Only an Ok stream replaces `into`; no
-    // layout runs (the holder lays the lines out).
+    // deep and name each merged cell once, owned by a cell of a line above
+    // (one merged cell a line), sizes lie within 0..kMaxTemplatePixels, and
+    // the trailer is there. Only an Ok stream replaces `into`; no layout runs
+    // (the holder lays the lines out).
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into);
 
     // Appends the template as a 0xAA57 stream; texts longer than 3000 GBK

@@ -342,6 +342,13 @@ void TestReportStream::hostileStreams_data() {
         QTest::newRow("a cell merged twice") << twice.ToBytes() << bad;
     }
     {
+        TReportTemplate sameLine = GoldenTemplate(true, true);
+        // (0,1) covers (1,1) and (1,2) beside it: a combination runs down.
+        sameLine.Line(0)->Cell(1)->MergedCells.push_back(sameLine.Line(1)->Cell(2));
+        sameLine.Line(1)->Cell(2)->OwnerCell = sameLine.Line(0)->Cell(1);
+        QTest::newRow("two merged cells in one line") << sameLine.ToBytes() << bad;
+    }
+    {
         TReportTemplate chain = GoldenTemplate(true, true);
         // (1,1) covered by (0,1) also covers (1,2)... of its own line: two levels.
         TReportCell* inner = chain.Line(1)->Cell(1);
