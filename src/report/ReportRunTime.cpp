@@ -542,6 +542,11 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
         return writePages ? 0 : 1;
     }
 
+    // A combination joins only cells of one part (header, detail row,
+    // footer): header and footer lines serve every page while detail rows go
+    // at each page end, so no page cell may list a cell of another part.
+    CellTable.clear();
+
     // Footer lines, filled once with the detail data set at its first record.
     std::vector<std::unique_ptr<TReportLine>> footer;
     std::vector<TReportLine*> shortFooter, fullFooter;
@@ -567,6 +572,10 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     }
 
     const TReportLine& detailLine = *Template.Line(detailIndex);
+    auto fillRow = [&](bool blank) {
+        CellTable.clear();
+        return fillLine(detailLine, detail, blank);
+    };
     std::vector<std::unique_ptr<TReportLine>> rows;
     int D = 0;
     int i = 0;
@@ -576,13 +585,18 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     while (i <= N || !detailAtEnd()) {
         if (AddSpace && i == N && T + H + D + FA + B < P) {
             while (T + H + D + FA + B <= P) {
-                auto blank = fillLine(detailLine, detail, true);
+                auto blank = fillRow(true);
                 blank->UpdateCells();
+                // A row that takes no room would never fill the page.
+                if (blank->LineHeight() <= 0)
+                    break;
                 D += blank->LineHeight();
                 rows.push_back(std::move(blank));
             }
-            D -= rows.back()->LineHeight();
-            rows.pop_back();
+            if (T + H + D + FA + B > P) {
+                D -= rows.back()->LineHeight();
+                rows.pop_back();
+            }
             padded = true;
         }
         if (T + H + D + F + B > P || i == N) {
@@ -630,7 +644,7 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
             D = 0;
         }
         RowNo = i + 1;
-        auto row = fillLine(detailLine, detail, false);
+        auto row = fillRow(false);
         for (size_t k = 0; k < detailLine.Cells.size(); ++k)
             if (KeywordOf(detailLine.Cells[k]->CellText) == QStringLiteral("序号") &&
                 IsMarked(detailLine.Cells[k]->CellText)) {

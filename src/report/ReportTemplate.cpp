@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -112,6 +113,12 @@ uint16_t U16At(const QByteArray& b, qint64 pos) {
     return uint16_t(uint8_t(b.at(pos)) | (uint16_t(uint8_t(b.at(pos + 1))) << 8));
 }
 
+// A width or height a template may hold: negative ones would make lines take
+// no room (page building would never fill a page), huge ones are no layout.
+bool IsTemplateSize(int32_t value) {
+    return value >= 0 && value <= kMaxTemplatePixels;
+}
+
 // The smallest cell record of any version, to bound counts by the bytes left.
 constexpr qint64 kMinCellRecord = 176;
 constexpr qint64 kLineRecord = 32;
@@ -214,6 +221,8 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
         line->DragHeight = in.I32();
         line->LineTop = in.I32();
         line->LineRect = in.Rect();
+        if (in.Ok() && !IsTemplateSize(line->DragHeight))
+            return TTemplateReadResult::BadStream;
         for (const auto& cellPtr : line->Cells) {
             TReportCell& c = *cellPtr;
             c.TextMargin = in.I32();
@@ -264,6 +273,10 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
             merged.push_back(std::move(refs));
             if (!in.Ok())
                 return TTemplateReadResult::BadStream;
+            for (int32_t size : {c.TextMargin, c.CellWidth, c.MinHeight, c.LeftLineWidth, c.TopLineWidth,
+                                 c.RightLineWidth, c.BottomLineWidth})
+                if (!IsTemplateSize(size))
+                    return TTemplateReadResult::BadStream;
         }
     }
     TTemplateTrailer& t = doc.Trailer;
@@ -300,28 +313,28 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
             cell->MergedCells.push_back(m);
         }
     }
-    // Combinations one level deep: an owner lies in a line above its merged
-    // cells, owns nothing through another owner, and names each merged cell
-    // once; a merged cell names its owner and stands in no other list.
+    // Combinations one level deep: each merged cell names its owner, stands
+    // in one list only and lies in a line below the owner, one merged cell a
+    // line (a combination runs down); an owner is merged into nothing, and a
+    // cell naming an owner is in that owner's list and owns nothing. Each
+    // merged cell is marked once, so hostile lists cost no more than their
+    // length.
     std::set<const TReportCell*> taken;
-    auto lineOf = [](const TReportCell* c) { return c->OwnerLine; };
-    auto indexOfLine = [&](const TReportLine* line) {
-        for (int li = 0; li < lineCount; ++li)
-            if (doc.Line(li) == line)
-                return li;
-        return -1;
-    };
+    std::map<const TReportLine*, int> lineIndex;
+    for (int li = 0; li < lineCount; ++li)
+        lineIndex[doc.Line(li)] = li;
     for (const auto& [cell, li] : cells) {
-        if (cell->OwnerCell) {
-            const TReportCell* o = cell->OwnerCell;
-            if (o->OwnerCell || !cell->MergedCells.empty() || indexOfLine(lineOf(o)) >= li ||
-                std::count(o->MergedCells.begin(), o->MergedCells.end(), cell) != 1)
-                return TTemplateReadResult::BadStream;
-        }
+        std::set<int> lines;
         for (const TReportCell* m : cell->MergedCells) {
-            if (m->OwnerCell != cell || !taken.insert(m).second)
+            const int ml = lineIndex.at(m->OwnerLine);
+            if (m->OwnerCell != cell || ml <= li || !lines.insert(ml).second || !taken.insert(m).second)
                 return TTemplateReadResult::BadStream;
         }
+    }
+    for (const auto& [cell, li] : cells) {
+        if (cell->OwnerCell &&
+            (cell->OwnerCell->OwnerCell || !cell->MergedCells.empty() || !taken.count(cell)))
+            return TTemplateReadResult::BadStream;
     }
     into = std::move(doc);
     return TTemplateReadResult::Ok;
@@ -353,6 +366,11 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
     for (const TReportLine* line : lines)
         PutI32(out, int32_t(line->Cells.size()));
     auto lineIndexOf = [](const TReportCell* c) { return c->OwnerLine ? c->OwnerLine->LineIndex : -1; };
+    // Only cells of the lines written are referred to: a page leaves some
+    // template lines out (the short footer), and a reference into a missing
+    // line would make the stream unreadable.
+    const std::set<const TReportLine*> written(lines.begin(), lines.end());
+    auto isWritten = [&](const TReportCell* c) { return written.count(c->OwnerLine) != 0; };
     for (const TReportLine* line : lines) {
         PutI32(out, line->LineIndex);
         PutI32(out, line->ContentHeight);
@@ -396,15 +414,19 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
             if (picture)
                 out.append(c.Picture);
             out.append(c.CellFont.ToBytes());
-            if (c.OwnerCell) {
+            if (c.OwnerCell && isWritten(c.OwnerCell)) {
                 PutI32(out, lineIndexOf(c.OwnerCell));
                 PutI32(out, c.OwnerCell->CellIndex);
             } else {
                 PutI32(out, -1);
                 PutI32(out, -1);
             }
-            PutI32(out, int32_t(c.MergedCells.size()));
-            for (const TReportCell* m : c.MergedCells) {
+            std::vector<const TReportCell*> merged;
+            for (const TReportCell* m : c.MergedCells)
+                if (isWritten(m))
+                    merged.push_back(m);
+            PutI32(out, int32_t(merged.size()));
+            for (const TReportCell* m : merged) {
                 PutI32(out, lineIndexOf(m));
                 PutI32(out, m->CellIndex);
             }

@@ -20,6 +20,10 @@ constexpr uint16_t kTemplateMagic56 = 0xAA56; // no pictures
 constexpr uint16_t kTemplateMagic57 = 0xAA57; // everything; the only one written
 // Longest cell text and display format a stream holds, in GBK bytes.
 constexpr int kMaxCellTextBytes = 3000;
+// Largest cell width, text margin, border width, minimum height and dragged
+// line height a stream holds, in page pixels (over five metres): anything
+// beyond, or below 0, is no template.
+constexpr int kMaxTemplatePixels = 20000;
 
 struct TTemplateHeader {
     int32_t ReportScale = 100;
@@ -73,9 +77,10 @@ public:
     // document and checks it whole: every line has a cell, every length fits
     // the bytes left and texts stay within 3000 bytes, pictures are complete
     // BMP images, owner and merged-cell references exist, combine one level
-    // deep and name each merged cell once, owned by a cell of a line above,
-    // and the trailer is there. Only an Ok stream replaces `into`; no layout
-    // runs (the holder lays the lines out).
+    // deep and name each merged cell once, owned by a cell of a line above
+    // (one merged cell a line), sizes lie within 0..kMaxTemplatePixels, and
+    // the trailer is there. Only an Ok stream replaces `into`; no layout runs
+    // (the holder lays the lines out).
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into);
 
     // Appends the template as a 0xAA57 stream; texts longer than 3000 GBK
@@ -96,7 +101,8 @@ public:
 // The text and display format written for a cell (a built page writes its
 // resolved texts); empty: both as they are.
 using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)>;
-// Appends lines as a 0xAA57 template stream.
+// Appends lines as a 0xAA57 template stream. Owner and merged references to
+// cells of lines not among `lines` are left out.
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
                          const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
                          const TCellTexts& texts = {});

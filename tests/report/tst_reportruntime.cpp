@@ -40,6 +40,13 @@ TReportTemplate MakeTemplate(const std::vector<QStringList>& lines, int pageHeig
     return t;
 }
 
+// Cell 0 of line `owner` covers cell 0 of line `merged`.
+void Combine(TReportTemplate& t, int owner, int merged) {
+    t.Line(owner)->Cell(0)->MergedCells.push_back(t.Line(merged)->Cell(0));
+    t.Line(merged)->Cell(0)->OwnerCell = t.Line(owner)->Cell(0);
+    t.Layout();
+}
+
 // The texts of a built page, line by line.
 std::vector<QStringList> PageTexts(TReportRunTime& rt, int page) {
     std::vector<QStringList> out;
@@ -77,6 +84,11 @@ private Q_SLOTS:
     void pageSumsOfZero();
     void addSpace_data();
     void addSpace();
+    void addSpaceRowsWithoutHeight_data();
+    void addSpaceRowsWithoutHeight();
+    void crossPartCombinations_data();
+    void crossPartCombinations();
+    void footerCombinationOverTheTotal();
     void noDetailLine();
     void noRecords();
     void upperWordsDetailCell();
@@ -510,6 +522,92 @@ void TestReportRunTime::addSpace() {
                         : QStringList{QString(), QString()};
         QCOMPARE(texts[size_t(1 + r)], expected);
         QCOMPARE(rt->PageLines[size_t(1 + r)]->Cell(0)->LeftLineWidth, 2); // borders kept
+    }
+    delete rt;
+}
+
+void TestReportRunTime::addSpaceRowsWithoutHeight_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("3 records") << 3 << 1;
+    QTest::newRow("no records") << 0 << 0;
+}
+
+void TestReportRunTime::addSpaceRowsWithoutHeight() {
+    // Detail rows that take no room (borders below 0 set in memory; no stream
+    // holds them): no blank rows are added, and the build ends.
+    QFETCH(int, records);
+    QFETCH(int, pages);
+    fill(records);
+    TReportRunTime* rt = newRunTime();
+    rt->AddSpace = true;
+    rt->Template = MakeTemplate({{QStringLiteral("#D.NAME")}, {QStringLiteral("`PAGENUM")}}, kLine * 4);
+    rt->Template.Line(0)->SetDragHeight(0);
+    rt->Template.Line(0)->Cell(0)->TopLineWidth = -200;
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), pages);
+    QCOMPARE(int(rt->PageStreams.size()), pages);
+    QCOMPARE(rt->BodyLineCount, records); // the records' rows and nothing more
+    delete rt;
+}
+
+void TestReportRunTime::crossPartCombinations_data() {
+    QTest::addColumn<int>("owner");
+    QTest::addColumn<int>("merged");
+    QTest::newRow("header over the detail line") << 0 << 1;
+    QTest::newRow("header over the footer") << 0 << 2;
+    QTest::newRow("detail line over the footer") << 1 << 2;
+}
+
+void TestReportRunTime::crossPartCombinations() {
+    // A combination across header, detail rows and footer stays apart on the
+    // pages: each part prints its own text and lists no cell of another.
+    QFETCH(int, owner);
+    QFETCH(int, merged);
+    fill(5);
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate(
+        {{QStringLiteral("标题")}, {QStringLiteral("#D.NAME")}, {QStringLiteral("尾注")}}, 4 * kLine);
+    Combine(rt->Template, owner, merged);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), 3);
+    QVERIFY(m_messages.isEmpty());
+    int record = 0;
+    for (int p = 1; p <= 3; ++p) {
+        std::vector<QStringList> expected{{QStringLiteral("标题")}};
+        for (int r = 0; r < (p < 3 ? 2 : 1); ++r)
+            expected.push_back({QStringLiteral("n%1").arg(++record)});
+        expected.push_back({QStringLiteral("尾注")});
+        QCOMPARE(PageTexts(*rt, p), expected);
+        for (const TReportLine* line : rt->PageLines) {
+            QVERIFY(line->Cell(0)->MergedCells.empty());
+            QVERIFY(!line->Cell(0)->OwnerCell);
+        }
+    }
+    delete rt;
+}
+
+void TestReportRunTime::footerCombinationOverTheTotal() {
+    // A footer cell covering the total line: the pages without the total
+    // still read back, the combination whole on the last page only.
+    fill(5);
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate(
+        {{QStringLiteral("#D.NAME")}, {QStringLiteral("合计")}, {QStringLiteral("`SUM(1)")}}, 3 * kLine);
+    Combine(rt->Template, 1, 2);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), 3);
+    for (int p = 1; p <= 3; ++p) {
+        const auto texts = PageTexts(*rt, p);
+        QVERIFY(m_messages.isEmpty());
+        const int rows = p < 3 ? 2 : 1;
+        QCOMPARE(int(texts.size()), rows + (p < 3 ? 1 : 2));
+        const TReportCell* owner = rt->PageLines[size_t(rows)]->Cell(0);
+        if (p < 3) {
+            QVERIFY(owner->MergedCells.empty());
+        } else {
+            QCOMPARE(owner->MergedCells, std::vector<TReportCell*>{rt->PageLines[size_t(rows + 1)]->Cell(0)});
+        }
     }
     delete rt;
 }

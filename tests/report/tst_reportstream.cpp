@@ -215,6 +215,8 @@ private Q_SLOTS:
     void hostileStreams_data();
     void hostileStreams();
     void writerCutsLongTexts();
+    void partOfTheLines_data();
+    void partOfTheLines();
     void fileWrittenThroughTemporary();
 };
 
@@ -299,6 +301,27 @@ void TestReportStream::hostileStreams_data() {
     QByteArray notBmp = g;
     notBmp[bmpAt] = 'X';
     QTest::newRow("picture that is no BMP") << notBmp << bad;
+    // Sizes below 0 or beyond any page.
+    const struct {
+        const char* Name;
+        int At;
+        int32_t Value;
+    } sizes[] = {
+        {"negative text margin", kFirstCellAt, -1},
+        {"negative cell width", kFirstCellAt + 12, -5},
+        {"cell width beyond any page", kFirstCellAt + 12, kMaxTemplatePixels + 1},
+        {"negative minimum height", kFirstCellAt + 48, -1},
+        {"negative left border", kFirstCellAt + 61, -1},
+        {"negative top border", kFirstCellAt + 66, -30},
+        {"huge bottom border", kFirstCellAt + 76, 0x7FFFFFFF},
+        {"negative dragged height", kFirstCellAt - 24, -50},
+        {"huge dragged height", kFirstCellAt - 24, 1 << 30},
+    };
+    for (const auto& size : sizes) {
+        QByteArray b = g;
+        SetI32(b, size.At, size.Value);
+        QTest::newRow(size.Name) << b << bad;
+    }
     QByteArray outOfRange = g;
     SetI32(outOfRange, OwnerRefOfCell(g, 1, 1) + 4, 7);
     QTest::newRow("owner index out of range") << outOfRange << bad;
@@ -319,6 +342,13 @@ void TestReportStream::hostileStreams_data() {
         QTest::newRow("a cell merged twice") << twice.ToBytes() << bad;
     }
     {
+        TReportTemplate sameLine = GoldenTemplate(true, true);
+        // (0,1) covers (1,1) and (1,2) beside it: a combination runs down.
+        sameLine.Line(0)->Cell(1)->MergedCells.push_back(sameLine.Line(1)->Cell(2));
+        sameLine.Line(1)->Cell(2)->OwnerCell = sameLine.Line(0)->Cell(1);
+        QTest::newRow("two merged cells in one line") << sameLine.ToBytes() << bad;
+    }
+    {
         TReportTemplate chain = GoldenTemplate(true, true);
         // (1,1) covered by (0,1) also covers (1,2)... of its own line: two levels.
         TReportCell* inner = chain.Line(1)->Cell(1);
@@ -335,6 +365,29 @@ void TestReportStream::hostileStreams() {
     const QByteArray before = current.ToBytes();
     QCOMPARE(int(TReportTemplate::Read(bytes, 0, current)), result);
     QCOMPARE(current.ToBytes(), before);
+}
+
+void TestReportStream::partOfTheLines_data() {
+    QTest::addColumn<int>("line");
+    QTest::newRow("the owner's line alone") << 0;
+    QTest::newRow("the merged cell's line alone") << 1;
+}
+
+void TestReportStream::partOfTheLines() {
+    // Lines written without the other half of their combination read back
+    // with the combination dropped.
+    QFETCH(int, line);
+    const TReportTemplate golden = GoldenTemplate(true, true);
+    QByteArray bytes;
+    WriteTemplateStream(bytes, golden.Header, {golden.Line(line)}, golden.Trailer);
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(bytes, 0, read), TTemplateReadResult::Ok);
+    QCOMPARE(read.LineCount(), 1);
+    for (const auto& c : read.Line(0)->Cells) {
+        QVERIFY(!c->OwnerCell);
+        QVERIFY(c->MergedCells.empty());
+    }
+    QCOMPARE(read.Line(0)->Cell(0)->CellText, golden.Line(line)->Cell(0)->CellText);
 }
 
 void TestReportStream::writerCutsLongTexts() {
