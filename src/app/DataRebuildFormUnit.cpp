@@ -179,8 +179,11 @@ void TDataRebuildForm::RepairAllTables() {
     PBProgressBar->setRange(0, qMax(0, int(tables.size()) - 1));
 
     // However the repair ends: the cursor, then the message or the list.
-    auto finish = [&] {
+    auto finish = [&](bool completed) {
         ResetScreenCursor();
+        // A repair an error broke off is not reported as done; the error follows.
+        if (errors.IsEmpty() && !completed)
+            return;
         if (errors.IsEmpty()) {
             ShowInfoBox(QStringLiteral("数据库文件修复完成"));
         } else {
@@ -209,10 +212,10 @@ void TDataRebuildForm::RepairAllTables() {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     } catch (...) {
-        finish();
+        finish(false);
         throw;
     }
-    finish();
+    finish(true);
 }
 
 void RegisterDataRebuildForm() {

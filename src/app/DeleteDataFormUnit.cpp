@@ -97,6 +97,8 @@ TDeleteDataForm::TDeleteDataForm(QWidget* parent) : TQZBaseForm(parent) {
     auto* column = new QVBoxLayout(this);
     RadioGroup1 = new QGroupBox(this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    // Off until the rights are read: a failed read leaves them off.
+    RadioGroup1->setEnabled(false);
     auto* items = new QVBoxLayout(RadioGroup1);
     RadioButton0 = new QRadioButton(QStringLiteral("删除指定条件的员工纪录"), RadioGroup1);
     RadioButton1 = new QRadioButton(QStringLiteral("删除全部资料"), RadioGroup1);
@@ -160,7 +162,7 @@ TDatabase& TDeleteDataForm::database() const {
 
 int TDeleteDataForm::ItemIndex() const {
     // Without the add right the choices cannot be made.
-    if (!RadioGroup1->isEnabled())
+    if (!Rights.AddRight || !RadioGroup1->isEnabled())
         return -1;
     return m_items->checkedId();
 }

@@ -1,5 +1,7 @@
 #include "records/intake/IntakeImport.h"
 
+#include "Fun/QZFun.h"
+
 #include "platform/Exceptions.h"
 #include "platform/Gbk.h"
 #include "platform/db/Database.h"
@@ -113,7 +115,12 @@ void ReplaceMapping(TDatabase& db, const QList<TMappingPair>& pairs, const QList
     const TColumnDef* excel = TSchema::Program().Column(kMappingTable, QStringLiteral("EXCEL_FIELD_NAME"));
     const int width = excel ? excel->Size : 30;
     TTransaction transaction(db);
-    db.Execute(QStringLiteral("DELETE FROM QZ_INTO_ARCHIVE_FIELD_TABLE "));
+    try {
+        db.Execute(QStringLiteral("DELETE FROM QZ_INTO_ARCHIVE_FIELD_TABLE "));
+    } catch (const std::exception&) {
+        ShowInfoBox(QStringLiteral("旧的要导入的字段设置删除过程发生错误"));
+        throw EAbort();
+    }
     Statement insert(db,
                      QStringLiteral("INSERT INTO QZ_INTO_ARCHIVE_FIELD_TABLE "
                                     "(TABLE_FIELD_NAME, EXCEL_FIELD_NAME, FIELD_ORDER) VALUES (?, ?, ?)"));
@@ -200,7 +207,12 @@ TImportOutcome StageSheetRows(TDatabase& db, const TExcelSheet& sheet, const QLi
         Statement purge(
             db, QStringLiteral("DELETE FROM QZ_INTO_EMPLOYEE_TABLE WHERE SUBSTR(COMPANY_ID, 1, 3) = ?"));
         purge.BindText(1, ImportUnitId(run.DeptId));
-        purge.Step();
+        try {
+            purge.Step();
+        } catch (const std::exception&) {
+            ShowInfoBox(QStringLiteral("人员临时中转库现有的记录删除过程发生错误"));
+            throw EAbort();
+        }
     }
     Statement insert(db, QStringLiteral("INSERT INTO QZ_INTO_EMPLOYEE_TABLE (") +
                              columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +

@@ -619,7 +619,8 @@ void TIntoArchiveForm::BatchVerify(const QString& state) {
             TIntoArchiveForm* f;
             ~Finish() {
                 f->QZThread->Finish();
-                f->ReopenList();
+                // A failed reopen has shown its message; nothing may leave a destructor.
+                GuardedCall([this] { f->ReopenList(); });
             }
         } finish{this};
         outcome = VerifyStagedRows(programDatabase(), keys, state, BatchStop,

@@ -20,7 +20,7 @@
 
 TSelectExcelFieldForm::TSelectExcelFieldForm(QWidget* parent) : TQZBaseForm(parent) {
     setObjectName(QStringLiteral("SelectExcelFieldForm"));
-    setWindowTitle(QStringLiteral("选择导入字段"));
+    setWindowTitle(QStringLiteral("EXCEL导入字段设置窗口"));
     resize(498, 423);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("EXCEL字段"), this), 0, 0);
