@@ -63,8 +63,13 @@ const char* const kAllRows[] = {"DELETE FROM QZ_EMPLOYEE_TIME_CARD_TABLE",
                                 "DELETE FROM QZ_EMPLOYEE_MASTER_PICTURE_TABLE",
                                 "DELETE FROM QZ_EMPLOYEE_NOTE_TABLE"};
 
+// The documents folder; empty when the install folder is not known as an
+// absolute path, so that nothing relative to the working folder is ever deleted.
 QString documentFolder() {
-    return QDir(Shared().DataRootFolder).filePath(QStringLiteral("DataFile"));
+    const QString root = Shared().DataRootFolder;
+    if (root.isEmpty() || QDir::isRelativePath(root))
+        return QString();
+    return QDir(root).filePath(QStringLiteral("DataFile"));
 }
 
 // The record ids of the rows the statement lists that have a title: the names
@@ -215,9 +220,9 @@ bool TDeleteDataForm::PurgeByCondition(const QString& condition) {
         return false;
     }
     // The rows are gone for good: now their files may go (a missing one is no error).
-    const QDir folder(documentFolder());
-    for (const QString& id : files)
-        QFile::remove(folder.filePath(id));
+    if (const QString documents = documentFolder(); !documents.isEmpty())
+        for (const QString& id : files)
+            QFile::remove(QDir(documents).filePath(id));
     ShowInfoBoxFor(nullptr, kDone);
     return true;
 }
@@ -233,7 +238,8 @@ bool TDeleteDataForm::PurgeAll() {
                 db.Execute(QString::fromUtf8(sql));
             transaction.Commit();
         }
-        DeleteFolderTree(documentFolder());
+        if (const QString documents = documentFolder(); !documents.isEmpty())
+            DeleteFolderTree(documents);
         QZPackTable.DataBase = &db;
         QZPackTable.PackAllTables();
     } catch (const EAbort&) {

@@ -286,6 +286,9 @@ TEmployeePictureForm::~TEmployeePictureForm() {
     // The chart goes with the window: a later closing of the query draws nothing.
     Query->AfterOpen = nullptr;
     Query->AfterClose = nullptr;
+    // The chart view outlives this part of the window: its geometry changes
+    // while it is torn down must not reach the bar marks, gone by then.
+    disconnect(Chart, nullptr, this, nullptr);
     delete QyFieldName;
     delete UPFieldName;
 }
