@@ -206,10 +206,11 @@ QStringList TQZBackupFile::listFolderFiles(const QString& folder) const {
     return files;
 }
 
-// One file specification (wildcards in its file-name part, "/s" for the
-// subfolders too) into the list.
-void TQZBackupFile::collectFiles(const QString& spec, QStringList& list, const QString& archivePath) const {
-    QString s = spec;
+// The files one pattern names (wildcards in its file-name part, "/s" for the
+// subfolders too), added to the list.
+void TQZBackupFile::collectFiles(const QString& filePattern, QStringList& list,
+                                 const QString& archivePath) const {
+    QString s = filePattern;
     bool recurse = false;
     const int sw = int(s.toLower().lastIndexOf(QLatin1String("/s")));
     if (sw >= 0 && s.mid(sw).trimmed().compare(QLatin1String("/s"), Qt::CaseInsensitive) == 0) {

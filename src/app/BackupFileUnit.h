@@ -111,7 +111,7 @@ public:
     QHash<QString, QString> StandIns;
 
     // Writes a new archive of the files directly in the folder `source`
-    // (sourceIsFolder), or of the files matching a wildcard specification,
+    // (sourceIsFolder), or of the files matching a wildcard pattern,
     // optionally followed by "/s" for the subfolders too. True only when the
     // end-of-archive record was written and the archive is in place.
     bool Backup(const QString& source, const QString& archiveName, bool sourceIsFolder);
@@ -148,7 +148,7 @@ private:
 
     // backup
     QStringList listFolderFiles(const QString& folder) const;
-    void collectFiles(const QString& spec, QStringList& list, const QString& archivePath) const;
+    void collectFiles(const QString& filePattern, QStringList& list, const QString& archivePath) const;
     void writeRaw(const char* data, qint64 size);
     void writeInt(qint32 value);
     void openVolume();

@@ -125,22 +125,7 @@ void TDeleteArchivesForm::FormCreate() {
 }
 
 void TDeleteArchivesForm::openFieldLayout() {
-    QyFieldName->Open();
-    if (!QyFieldName->IsEmpty())
-        return;
-    // All twenty rows or none, as the employee window seeds them.
-    TDatabase* db = TDatabase::Find(kProgramDatabaseName);
-    if (!db)
-        throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
-    try {
-        TTransaction transaction(*db);
-        SeedDefaultEmployeeLayout(*QyFieldName);
-        transaction.Commit();
-    } catch (...) {
-        QyFieldName->Close();
-        QyFieldName->Open();
-        throw;
-    }
+    OpenSeededEmployeeLayout(*QyFieldName);
 }
 
 void TDeleteArchivesForm::FormShow() {

@@ -295,23 +295,7 @@ void TEmployeeForm::FormCreate() {
 }
 
 void TEmployeeForm::openFieldLayout() {
-    QyFieldName->Open();
-    if (!QyFieldName->IsEmpty())
-        return;
-    // All twenty rows or none: a failure leaves the table empty, and the next
-    // opening seeds it again.
-    TDatabase* db = TDatabase::Find(kProgramDatabaseName);
-    if (!db)
-        throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
-    try {
-        TTransaction transaction(*db);
-        SeedDefaultEmployeeLayout(*QyFieldName);
-        transaction.Commit();
-    } catch (...) {
-        QyFieldName->Close();
-        QyFieldName->Open();
-        throw;
-    }
+    OpenSeededEmployeeLayout(*QyFieldName);
 }
 
 void TEmployeeForm::FormShow() {

@@ -1,6 +1,8 @@
 #include "records/employee/EmployeeLayoutRows.h"
 
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Installer.h"
 
 const std::array<TEmployeeLayoutRow, kDefaultEmployeeLayoutRowCount>& DefaultEmployeeLayoutRows() {
     static const std::array<TEmployeeLayoutRow, kDefaultEmployeeLayoutRowCount> rows{{
@@ -58,6 +60,25 @@ void SeedDefaultEmployeeLayout(TDataSet& layout) {
     } catch (...) {
         if (layout.State() == dsInsert || layout.State() == dsEdit)
             layout.Cancel();
+        throw;
+    }
+}
+
+void OpenSeededEmployeeLayout(TDataSet& layout) {
+    layout.Close();
+    layout.Open();
+    if (!layout.IsEmpty())
+        return;
+    TDatabase* db = TDatabase::Find(kProgramDatabaseName);
+    if (!db)
+        throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
+    try {
+        TTransaction transaction(*db);
+        SeedDefaultEmployeeLayout(layout);
+        transaction.Commit();
+    } catch (...) {
+        layout.Close();
+        layout.Open();
         throw;
     }
 }

@@ -39,3 +39,9 @@ class TDataSet;
 // query holds a row. Whatever happens the query is left out of insert or edit
 // state.
 void SeedDefaultEmployeeLayout(TDataSet& layout);
+
+// Opens (or reopens) a window's layout query on the program's database and,
+// when the table is empty, writes the twenty default rows in one transaction:
+// all or none. After a failure the query shows the table as it is (empty) and
+// the error travels on, so the next opening seeds again.
+void OpenSeededEmployeeLayout(TDataSet& layout);

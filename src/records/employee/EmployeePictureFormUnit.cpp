@@ -335,22 +335,7 @@ void TEmployeePictureForm::FormCreate() {
 }
 
 void TEmployeePictureForm::openFieldLayout() {
-    QyFieldName->Open();
-    if (!QyFieldName->IsEmpty())
-        return;
-    // All twenty rows or none: a failure leaves the table empty, and the next
-    // opening seeds it again.
-    TDatabase* db = TDatabase::Find(kProgramDatabaseName);
-    if (!db)
-        throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
-    try {
-        TTransaction transaction(*db);
-        SeedDefaultEmployeeLayout(*QyFieldName);
-        transaction.Commit();
-    } catch (...) {
-        QyFieldName->Close();
-        throw;
-    }
+    OpenSeededEmployeeLayout(*QyFieldName);
 }
 
 void TEmployeePictureForm::FormShow() {

@@ -302,20 +302,7 @@ void TIntoArchiveForm::FormDestroy() {
 }
 
 void TIntoArchiveForm::SeedDefaultEmployeeLayout() {
-    QyFieldName->Close();
-    QyFieldName->Open();
-    if (!QyFieldName->IsEmpty())
-        return;
-    // All twenty rows or none.
-    try {
-        TTransaction transaction(programDatabase());
-        ::SeedDefaultEmployeeLayout(*QyFieldName);
-        transaction.Commit();
-    } catch (...) {
-        QyFieldName->Close();
-        QyFieldName->Open();
-        throw;
-    }
+    OpenSeededEmployeeLayout(*QyFieldName);
 }
 
 // ---------------------------------------------------------------- the list
