@@ -82,8 +82,8 @@ public:
         return true;
     }
 
-    QString SaveFileName(QWidget* owner, const QString& filter) override {
-        return QFileDialog::getSaveFileName(owner, QString(), QString(), filter);
+    QString SaveFileName(QWidget* owner, const QString& filter, const QString& suggested) override {
+        return QFileDialog::getSaveFileName(owner, QString(), suggested, filter);
     }
 
     QString OpenFileName(QWidget* owner, const QString& filter) override {

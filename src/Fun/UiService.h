@@ -31,8 +31,10 @@ public:
     // `initial` leaves the calendar on its own start date (today).
     virtual bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) = 0;
     // The save dialog: the chosen file name, or empty when cancelled.
-    // `filter` is in Qt's form, such as "txt (*.txt)".
-    virtual QString SaveFileName(QWidget* owner, const QString& filter) = 0;
+    // `filter` is in Qt's form, such as "txt (*.txt)"; `suggested` is the
+    // file name the dialog starts with (empty: none).
+    virtual QString SaveFileName(QWidget* owner, const QString& filter,
+                                 const QString& suggested = QString()) = 0;
     // The open dialog for an existing file: its name, or empty when cancelled.
     // `filter` is in Qt's form; its patterns match names in any letter case.
     virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;

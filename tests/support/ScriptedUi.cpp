@@ -37,7 +37,8 @@ bool ScriptedUi::PickDate(QWidget*, const QDate& initial, QDate& chosen) {
     return chosen.isValid();
 }
 
-QString ScriptedUi::SaveFileName(QWidget*, const QString&) {
+QString ScriptedUi::SaveFileName(QWidget*, const QString&, const QString& suggested) {
+    SaveSuggestions << suggested;
     return SaveNames.isEmpty() ? QString() : SaveNames.takeFirst();
 }
 

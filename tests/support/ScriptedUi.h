@@ -23,10 +23,11 @@ public:
     // is OK); an unscripted one fails the test and answers Cancel.
     QStringList OkCancelTexts;
     QList<bool> OkCancelAnswers;
-    QList<QDate> Dates;      // for the calendar; an invalid date cancels
-    QStringList SaveNames;   // for save dialogs; empty cancels
-    QStringList OpenNames;   // for open dialogs; empty cancels
-    QStringList OpenFilters; // the filter of each open dialog, in order
+    QList<QDate> Dates;          // for the calendar; an invalid date cancels
+    QStringList SaveNames;       // for save dialogs; empty cancels
+    QStringList SaveSuggestions; // the suggested name of each save dialog, in order
+    QStringList OpenNames;       // for open dialogs; empty cancels
+    QStringList OpenFilters;     // the filter of each open dialog, in order
 
     // The radio choosers: the number to answer (0 closes the dialog); an empty
     // queue answers 0. Each request is recorded.
@@ -79,7 +80,7 @@ public:
     bool Message(TMessageKind kind, QWidget*, const QString& text) override;
     bool AskOkCancel(QWidget*, const QString& text) override;
     bool PickDate(QWidget*, const QDate& initial, QDate& chosen) override;
-    QString SaveFileName(QWidget*, const QString&) override;
+    QString SaveFileName(QWidget*, const QString&, const QString& suggested) override;
     QString OpenFileName(QWidget*, const QString& filter) override;
     int ChooseItemWithClose(QWidget*, const QString& caption, const QStringList& items) override;
     int ChooseItem(QWidget*, const QString& caption, const QStringList& items, int preset,
