@@ -23,8 +23,13 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+class QPrinter;
+class QWidget;
 class TDataSet;
 class TField;
+class TPreviewForm;
+class TREPmessform;
 
 struct TDatasetItem {
     TDataSet* DataSet = nullptr; // not owned
@@ -107,6 +112,44 @@ public:
     // The count pass, then the write pass with its result; the page count.
     int PreparePages();
 
+    // ---- printing and preview
+    // Builds the pages and prints them: mode 1 every page with the printer as
+    // it is set, any other mode asks for a page range in the print dialog.
+    // Without a printer, mode 1 prints into a PDF file chosen in the save
+    // dialog (cancelling it prints nothing). No page built: no print job.
+    void Print(int mode);
+    // Builds the pages and shows them in the modal preview window;
+    // `asPrinted` draws only the borders that print.
+    void PrintPreview(bool asPrinted);
+    // Draws PageLines onto the painter's whole device (a printer's printable
+    // area), page pixels scaled alike in both directions; frees them.
+    void RenderPage(QPainter& painter);
+    // Aborts a running print job; false when that failed.
+    bool AbortPrinting();
+    // Opens the template designer on ReportFile; nothing while no designer
+    // is registered (TemplateDesigner).
+    virtual void Design();
+    // The design-time preview: ReportFile and SetData alone, pages editable
+    // when EnableEdit, column widths written back into the pages.
+    virtual void Preview();
+    // The printer of this run time: the template's paper is set on it for
+    // every print and preview and stays set afterwards. Tests point it at a
+    // PDF file.
+    QPrinter& Printer();
+    // Sets the template's paper on the printer: the paper code as a page size
+    // (9 A4, 8 A3, 11 A5, 1 Letter, 5 Legal ...), 256 a size of its own from
+    // the page in page pixels (length and width kept in tenths of a
+    // millimetre, portrait), and the orientation (1 portrait, 2 landscape).
+    void ApplyTemplatePaper(QPrinter& printer);
+    // The window that owns this run time's dialogs (the holding window).
+    QWidget* OwnerWindow() const;
+    // The count pass, then the write pass with the progress window shown;
+    // the page count (0: no page, no write pass) and the write pass's result
+    // (the detail line index).
+    int BuildShownPages(int* detailIndex = nullptr);
+    TPreviewForm* PreviewForm = nullptr; // while a preview runs
+    TREPmessform* ProgressForm();
+
     // ---- state
     TReportTemplate Template; // header values, TemplateLines, paper settings
     std::vector<TReportLine*> PageLines;
@@ -133,8 +176,19 @@ private:
     QString resolvedText(const TReportCell& cell, int pageNo, int pageCount);
 
     QString m_reportFile;
+    std::shared_ptr<QPrinter> m_printer;
+    std::shared_ptr<TREPmessform> m_progress;
+    bool m_printing = false;
+    void freeBindingsUnlessPreviewing();
     std::vector<std::unique_ptr<TReportLine>> m_readPageLines; // lines of a page read back
 };
+
+// The template designer, registered by the library that builds it: opens
+// the template file `fileName`, or the page stream `page` when given, modally
+// over `owner`. Unset while there is no designer; windows then offer no way
+// to it.
+using TTemplateDesigner = std::function<void(QWidget* owner, const QString& fileName, QByteArray* page)>;
+TTemplateDesigner& TemplateDesigner();
 
 // True when the text is marked and its keyword (ASCII letters in upper
 // case) begins with "SUM(" / "SUMPAGE(" / "PAGENUM".

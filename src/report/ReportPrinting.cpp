@@ -1,0 +1,322 @@
+// Printing and previewing the pages of the report run time.
+
+#include "Preview.h"
+#include "REPmess.h"
+#include "ReportControl.h"
+#include "ReportRunTime.h"
+
+#include "Fun/QZFun.h"
+#include "Fun/UiService.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QToolButton>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+const QString kBuildError = QStringLiteral("形成报表时发生错误，请检查各项参数与模板设置等是否正确");
+const QString kNoTemplate = QStringLiteral("ReportFile或SetData属性未填列，不能预览");
+const QString kUntitled = QStringLiteral("未命名报表");
+constexpr int kCustomPaper = 256;
+constexpr double kPixelsPerMmAcross = 3.6095238;
+constexpr double kPixelsPerMmDown = 3.49158249158;
+
+// Rounded to the nearest integer, halves to even.
+int RoundEven(double x) {
+    return int(std::nearbyint(x));
+}
+
+// The printer takes output: a PDF file is named, or a device printer exists.
+bool PrinterReady(const QPrinter& printer) {
+    try {
+        if (printer.outputFormat() == QPrinter::PdfFormat)
+            return !printer.outputFileName().isEmpty();
+        return !Ui().PrinterNames().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+TTemplateDesigner& TemplateDesigner() {
+    static TTemplateDesigner designer;
+    return designer;
+}
+
+QWidget* TReportRunTime::OwnerWindow() const {
+    return qobject_cast<QWidget*>(parent());
+}
+
+QPrinter& TReportRunTime::Printer() {
+    if (!m_printer)
+        m_printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+TREPmessform* TReportRunTime::ProgressForm() {
+    if (!m_progress) {
+        // The holding window may delete the window first, as its child.
+        auto* form = new TREPmessform(OwnerWindow());
+        const QPointer<TREPmessform> alive(form);
+        m_progress = std::shared_ptr<TREPmessform>(form, [alive](TREPmessform*) { delete alive.data(); });
+    }
+    return m_progress.get();
+}
+
+void TReportRunTime::ApplyTemplatePaper(QPrinter& printer) {
+    TTemplateTrailer& paper = Template.Trailer;
+    int orientation = paper.PaperOrientation;
+    if (paper.PaperSize == kCustomPaper) {
+        orientation = 1;
+        paper.PaperLength = RoundEven(Template.Header.PageHeight / kPixelsPerMmDown * 10);
+        paper.PaperWidth = RoundEven(Template.Header.PageWidth / kPixelsPerMmAcross * 10);
+    }
+    QPageSize size;
+    if (paper.PaperSize > 0 && paper.PaperSize != kCustomPaper) {
+        const QPageSize::PageSizeId id = QPageSize::id(paper.PaperSize);
+        if (id != QPageSize::Custom)
+            size = QPageSize(id);
+    }
+    if (!size.isValid() && paper.PaperSize != 0 && paper.PaperLength > 0 && paper.PaperWidth > 0)
+        size = QPageSize(QSizeF(paper.PaperWidth / 10.0, paper.PaperLength / 10.0), QPageSize::Millimeter);
+    if (size.isValid())
+        printer.setPageSize(size);
+    if (orientation == 1)
+        printer.setPageOrientation(QPageLayout::Portrait);
+    else if (orientation == 2)
+        printer.setPageOrientation(QPageLayout::Landscape);
+}
+
+void TReportRunTime::freeBindingsUnlessPreviewing() {
+    if (!InPreview)
+        FreeDataSets();
+}
+
+int TReportRunTime::BuildShownPages(int* detailIndex) {
+    PageStreams.clear();
+    RowNo = 1;
+    const int count = BuildPages(false, 0);
+    int detail = 0;
+    if (count > 0) {
+        TREPmessform* progress = ProgressForm();
+        progress->ShowNow();
+        struct TClose {
+            TREPmessform* Form;
+            ~TClose() { Form->hide(); }
+        } close{progress};
+        detail = BuildPages(true, count);
+    }
+    if (detailIndex)
+        *detailIndex = detail;
+    return int(PageStreams.size());
+}
+
+void TReportRunTime::Print(int mode) {
+    PageStreams.clear();
+    RowNo = 1;
+    try {
+        if (DataSets.empty())
+            for (const QString& line : SetData)
+                RunScriptLine(false, true, line);
+        const int count = BuildPages(false, 0);
+        if (count > 0)
+            BuildPages(true, count);
+        const int pages = int(PageStreams.size());
+        // No page built: no print job.
+        if (pages == 0) {
+            freeBindingsUnlessPreviewing();
+            return;
+        }
+        QPrinter& printer = Printer();
+        ApplyTemplatePaper(printer);
+        int from = 1, to = pages;
+        if (mode != 1) {
+            printer.setPrintRange(QPrinter::AllPages);
+            printer.setFromTo(1, pages);
+            if (!Ui().PrintDialog(OwnerWindow(), printer)) {
+                freeBindingsUnlessPreviewing();
+                return;
+            }
+            if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+                from = std::max(1, printer.fromPage());
+                to = std::min(pages, printer.toPage() > 0 ? printer.toPage() : pages);
+            }
+        } else if (!PrinterReady(printer)) {
+            // No printer: the pages go into a PDF file of the user's choice.
+            QString file = Ui().SaveFileName(OwnerWindow(), QStringLiteral("PDF (*.pdf)"));
+            if (file.isEmpty()) {
+                freeBindingsUnlessPreviewing();
+                return;
+            }
+            if (QFileInfo(file).suffix().isEmpty())
+                file += QStringLiteral(".pdf");
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+        }
+        if (from > to) {
+            freeBindingsUnlessPreviewing();
+            return;
+        }
+        printer.setDocName(ReportTitle.isEmpty() ? kUntitled : ReportTitle);
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw Exception(QStringLiteral("The print job could not start"));
+        m_printing = true;
+        struct TEnd {
+            bool& Printing;
+            ~TEnd() { Printing = false; }
+        } end{m_printing};
+        for (int page = from; page <= to; ++page) {
+            if (printer.printerState() == QPrinter::Aborted)
+                break;
+            if (!LoadPage(page))
+                throw Exception(QStringLiteral("A page could not be read"));
+            RenderPage(painter);
+            if (page < to)
+                printer.newPage();
+        }
+        painter.end();
+        freeBindingsUnlessPreviewing();
+    } catch (...) {
+        if (m_progress)
+            m_progress->hide();
+        FreeDataSets();
+        message(kBuildError);
+    }
+}
+
+void TReportRunTime::RenderPage(QPainter& painter) {
+    if (PageLines.empty())
+        return;
+    const QPaintDevice* device = painter.device();
+    const int pageWidth = std::max(1, int(Template.Header.PageWidth));
+    const int pageHeight = std::max(1, int(Template.Header.PageHeight));
+    const double scale = std::min(double(device->width()) / pageWidth, double(device->height()) / pageHeight);
+    painter.save();
+    painter.resetTransform();
+    painter.scale(scale, scale);
+    for (const TReportLine* line : PageLines) {
+        for (const auto& cell : line->Cells) {
+            if (cell->OwnerCell)
+                continue;
+            const TReportRect& r = cell->CellRect;
+            if (cell->HasPicture) {
+                const QImage picture = cell->PictureImage();
+                if (!picture.isNull()) {
+                    const int w = r.Right - r.Left, h = r.Bottom - r.Top;
+                    const int left = r.Left + RoundEven((w - picture.width()) / 2.0 + 0.5);
+                    const int top = std::max(r.Top + 3, r.Top + RoundEven((h - picture.height()) / 2.0));
+                    const int right = std::min(left + picture.width(), int(r.Right));
+                    const int bottom = std::min(top + picture.height(), int(r.Bottom));
+                    if (right > left && bottom > top)
+                        painter.drawImage(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), picture);
+                }
+            }
+            cell->PaintCell(painter, true);
+        }
+    }
+    painter.restore();
+    PageLines.clear();
+}
+
+bool TReportRunTime::AbortPrinting() {
+    try {
+        if (m_printing && m_printer)
+            return m_printer->abort();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TReportRunTime::PrintPreview(bool asPrinted) {
+    PageStreams.clear();
+    RowNo = 1;
+    try {
+        if (DataSets.empty())
+            for (const QString& line : SetData)
+                RunScriptLine(false, true, line);
+        int detail = 0;
+        // Preview needs no device printer: the pages are drawn on the screen.
+        if (BuildShownPages(&detail) > 0) {
+            TPreviewForm form(OwnerWindow(), this);
+            ApplyTemplatePaper(Printer());
+            form.SetEditable(EnableEdit);
+            form.ShowEditButton(EditEpt);
+            form.Tag = detail;
+            form.SetAsPrinted(asPrinted);
+            InPreview = true;
+            PreviewForm = &form;
+            struct TEnd {
+                TReportRunTime* Self;
+                ~TEnd() {
+                    Self->InPreview = false;
+                    Self->PreviewForm = nullptr;
+                }
+            } end{this};
+            form.ShowPages(&PageStreams);
+        }
+        PageStreams.clear();
+        FreeDataSets();
+    } catch (...) {
+        PageStreams.clear();
+        if (m_progress)
+            m_progress->hide();
+        FreeDataSets();
+        message(kBuildError);
+    }
+}
+
+void TReportRunTime::Design() {
+    if (TemplateDesigner())
+        TemplateDesigner()(OwnerWindow(), ReportFile(), nullptr);
+}
+
+void TReportRunTime::Preview() {
+    PageStreams.clear();
+    FreeDataSets();
+    if (ReportFile().isEmpty() && SetData.isEmpty()) {
+        message(kNoTemplate);
+        return;
+    }
+    int detail = 0;
+    try {
+        if (!ReportFile().isEmpty())
+            LoadTemplateFile();
+        for (const QString& line : SetData)
+            RunScriptLine(true, true, line);
+        BuildShownPages(&detail);
+    } catch (...) {
+        if (m_progress)
+            m_progress->hide();
+        message(kBuildError);
+        return;
+    }
+    if (!PageStreams.empty()) {
+        TPreviewForm form(OwnerWindow(), this);
+        form.ReportControl1->setEnabled(EnableEdit);
+        form.SpeedButton1->setEnabled(false);
+        form.PrintBtn->setEnabled(false);
+        form.Tag = detail;
+        form.SetEditable(EnableEdit);
+        form.SetAsPrinted(true);
+        form.ReportControl1->SumLineIndex = SumLineIndex;
+        form.ReportControl1->PageEditing = true;
+        PreviewForm = &form;
+        struct TEnd {
+            TReportRunTime* Self;
+            ~TEnd() { Self->PreviewForm = nullptr; }
+        } end{this};
+        form.ShowPages(&PageStreams);
+    }
+    PageStreams.clear();
+    for (const QString& line : SetData)
+        RunScriptLine(false, false, line);
+}

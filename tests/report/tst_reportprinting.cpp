@@ -1,0 +1,481 @@
+// Printing and previewing the run time's pages: PDF output (pages, texts,
+// page ranges, paper), no print job without a page, the save dialog when no
+// printer is there, and the preview window's paging, zoom and printing.
+
+#include "report/Preview.h"
+#include "report/ReportControl.h"
+#include "report/ReportRunTime.h"
+
+#include "ScriptedUi.h"
+#include "TestEnv.h"
+#include "component/QZFonts.h"
+#include "platform/db/Query.h"
+
+#include <QLabel>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kOrganisation = QStringLiteral("青竹科技有限公司");
+
+// The print dialog of a test: prints into the queued PDF file and, when a
+// range is set, asks for those pages.
+class RangeUi : public ScriptedUi {
+public:
+    int From = 0, To = 0;
+    bool PrintDialog(QWidget* owner, QPrinter& printer) override {
+        PresetFrom = printer.fromPage();
+        PresetTo = printer.toPage();
+        if (!ScriptedUi::PrintDialog(owner, printer))
+            return false;
+        if (From > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(From, To);
+        }
+        return true;
+    }
+    int PresetFrom = -1, PresetTo = -1;
+};
+
+QString Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& file) {
+    const QString info = Run(QStringLiteral("pdfinfo"), {file});
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    const auto m = pages.match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The text of a PDF file. Qt names each glyph in the file's text map by the
+// lowest code point that shows it, so ideographs whose glyph a radical shares
+// come back as that radical: Kangxi radicals fold back under NFKC, the few
+// supplement radicals our texts use by this table.
+QString PdfText(const QString& file) {
+    QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+                       .normalized(QString::NormalizationForm_KC);
+    for (const auto& [radical, ideograph] : {std::pair{u'\u2ED8', u'青'}, std::pair{u'\u2EDA', u'页'},
+                                             std::pair{u'\u2ED3', u'长'}, std::pair{u'\u2ED4', u'门'}})
+        text.replace(QChar(radical), QChar(ideograph));
+    return text;
+}
+
+} // namespace
+
+class TestReportPrinting : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void print_data();
+    void print();
+    void noPageStartsNoJob();
+    void paper_data();
+    void paper();
+    void customPaperPrintsAsA4();
+    void fitZoom_data();
+    void fitZoom();
+    void previewPagesZoomsAndPrints();
+    void previewWithoutPagesShowsNothing();
+    void designTimePreviewNeedsTemplate();
+    void designTimePreviewWritesWidthsBack_data();
+    void designTimePreviewWritesWidthsBack();
+
+private:
+    void fill(int count);
+    TReportRunTime* newRunTime();
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<TDatabase> m_db;
+    std::unique_ptr<TQuery> m_data;
+    std::unique_ptr<RangeUi> m_ui;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QWidget m_owner;
+    QStringList m_messages;
+};
+
+void TestReportPrinting::initTestCase() {
+    InstallFontSubstitutions();
+    m_env = std::make_unique<TestEnv>();
+    m_db = m_env->OpenDatabase();
+    TQuery create;
+    create.Database = m_db.get();
+    create.SQL = QStringList{QStringLiteral("CREATE TABLE R (NAME TEXT, A INTEGER)")};
+    create.ExecSQL();
+    m_data = std::make_unique<TQuery>();
+    m_data->Database = m_db.get();
+    m_data->SQL = QStringList{QStringLiteral("SELECT * FROM R ORDER BY rowid")};
+    m_data->Name = QStringLiteral("Data");
+    m_data->Owner = &m_owner;
+}
+
+void TestReportPrinting::cleanupTestCase() {
+    m_data.reset();
+    m_db.reset();
+    m_env.reset();
+}
+
+void TestReportPrinting::init() {
+    m_ui = std::make_unique<RangeUi>();
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestReportPrinting::cleanup() {
+    m_ui.reset();
+    m_dir.reset();
+}
+
+// R holds `count` records named 员工1 ... 员工<count>.
+void TestReportPrinting::fill(int count) {
+    m_data->Close();
+    TQuery q;
+    q.Database = m_db.get();
+    q.SQL = QStringList{QStringLiteral("DELETE FROM R")};
+    q.ExecSQL();
+    for (int i = 1; i <= count; ++i) {
+        q.SQL = QStringList{QStringLiteral("INSERT INTO R VALUES ('员工%1', %1)").arg(i)};
+        q.ExecSQL();
+    }
+    m_data->Open();
+}
+
+// A run time over R: a title line with the organisation, a detail line of
+// name and number, a footer line with the page number; lines 50 pixels high
+// on the default page.
+TReportRunTime* TestReportPrinting::newRunTime() {
+    auto* rt = new TReportRunTime(&m_owner);
+    m_messages.clear();
+    rt->OnMessage = [this](const QString& text) { m_messages.append(text); };
+    const std::vector<QStringList> texts = {{QStringLiteral("`单位名称"), QStringLiteral("人员名单")},
+                                            {QStringLiteral("#D.NAME"), QStringLiteral("#D.A")},
+                                            {QStringLiteral("`PAGENUM/"), QString()}};
+    for (const QStringList& line : texts) {
+        auto l = std::make_unique<TReportLine>();
+        l->CreateCells(rt->Template.Header.LeftMargin, 2, 600);
+        l->SetDragHeight(50);
+        for (int i = 0; i < 2; ++i)
+            l->Cell(i)->CellText = line[i];
+        rt->Template.Lines.push_back(std::move(l));
+    }
+    rt->Template.Layout();
+    rt->SetVarValue(QStringLiteral("单位名称"), kOrganisation);
+    rt->SetData = QStringList{QStringLiteral("SetDataSet(D,Data);")};
+    return rt;
+}
+
+void TestReportPrinting::print_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("pdfPrinter"); // the run time's printer writes a PDF file
+    QTest::addColumn<bool>("answered");   // the print or save dialog names a file
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("pagesPrinted"); // page texts expected, in order
+    QTest::newRow("mode 1: every page, no dialog")
+        << 1 << true << false << 0 << 0
+        << QStringList{QStringLiteral("第 1/3 页"), QStringLiteral("第 2/3 页"), QStringLiteral("第 3/3 页")};
+    QTest::newRow("mode 0: pages 2 to 3 of the dialog")
+        << 0 << false << true << 2 << 3
+        << QStringList{QStringLiteral("第 2/3 页"), QStringLiteral("第 3/3 页")};
+    QTest::newRow("mode 0: every page")
+        << 0 << false << true << 0 << 0
+        << QStringList{QStringLiteral("第 1/3 页"), QStringLiteral("第 2/3 页"), QStringLiteral("第 3/3 页")};
+    QTest::newRow("mode 0: cancelled") << 0 << false << false << 0 << 0 << QStringList{};
+    QTest::newRow("mode 1 without printer: the PDF of the save dialog")
+        << 1 << false << true << 0 << 0
+        << QStringList{QStringLiteral("第 1/3 页"), QStringLiteral("第 2/3 页"), QStringLiteral("第 3/3 页")};
+    QTest::newRow("mode 1 without printer, save cancelled") << 1 << false << false << 0 << 0 << QStringList{};
+}
+
+void TestReportPrinting::print() {
+    QFETCH(int, mode);
+    QFETCH(bool, pdfPrinter);
+    QFETCH(bool, answered);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, pagesPrinted);
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+    if (pdfPrinter) {
+        rt->Printer().setOutputFormat(QPrinter::PdfFormat);
+        rt->Printer().setOutputFileName(pdf);
+    }
+    if (answered) {
+        (mode == 1 ? m_ui->SaveNames : m_ui->PrintFiles) << m_dir->filePath(QStringLiteral("out"));
+        if (mode != 1)
+            m_ui->PrintFiles.last() += QStringLiteral(".pdf");
+    }
+    m_ui->From = from;
+    m_ui->To = to;
+    rt->Print(mode);
+
+    QCOMPARE(m_messages, QStringList{});
+    QCOMPARE(int(rt->PageStreams.size()), 3);
+    QCOMPARE(m_ui->PrintRequests, mode == 1 ? 0 : 1);
+    if (mode != 1) {
+        QCOMPARE(m_ui->PresetFrom, 1);
+        QCOMPARE(m_ui->PresetTo, 3);
+    }
+    // The bindings go with the print.
+    QVERIFY(rt->DataSets.empty());
+    if (pagesPrinted.isEmpty()) {
+        QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+        return;
+    }
+    QCOMPARE(PdfPages(pdf), int(pagesPrinted.size()));
+    const QString text = PdfText(pdf);
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    for (int i = 0; i < pagesPrinted.size(); ++i) {
+        QVERIFY2(pages.value(i).contains(pagesPrinted[i]), qPrintable(pages.value(i)));
+        QVERIFY(pages.value(i).contains(kOrganisation));
+    }
+    QCOMPARE(text.contains(QStringLiteral("第 1/3 页")), pagesPrinted.first().contains(QLatin1String("1/3")));
+    QCOMPARE(text.contains(QRegularExpression(QStringLiteral("员工1\\b"))), from <= 1);
+    QVERIFY(text.contains(QStringLiteral("员工40")));
+}
+
+void TestReportPrinting::noPageStartsNoJob() {
+    fill(0);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    const QString pdf = m_dir->filePath(QStringLiteral("none.pdf"));
+    rt->Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt->Printer().setOutputFileName(pdf);
+    rt->Print(1);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("没有数据记录")});
+    QCOMPARE(m_ui->PrintRequests, 0);
+    QVERIFY(m_ui->SaveSuggestions.isEmpty());
+}
+
+void TestReportPrinting::paper_data() {
+    QTest::addColumn<int>("paperSize");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<int>("sizeId");
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<QSize>("tenthsMm"); // width, length kept with the template
+    const QSize a4(758, 1037);
+    QTest::newRow("9 A4") << 9 << 1 << a4 << int(QPageSize::A4) << int(QPageLayout::Portrait) << QSize(0, 0);
+    QTest::newRow("8 A3 landscape") << 8 << 2 << a4 << int(QPageSize::A3) << int(QPageLayout::Landscape)
+                                    << QSize(0, 0);
+    QTest::newRow("11 A5") << 11 << 1 << a4 << int(QPageSize::A5) << int(QPageLayout::Portrait)
+                           << QSize(0, 0);
+    QTest::newRow("1 Letter") << 1 << 1 << a4 << int(QPageSize::Letter) << int(QPageLayout::Portrait)
+                              << QSize(0, 0);
+    QTest::newRow("5 Legal") << 5 << 1 << a4 << int(QPageSize::Legal) << int(QPageLayout::Portrait)
+                             << QSize(0, 0);
+    QTest::newRow("256: the page as A4 paper, portrait")
+        << 256 << 2 << a4 << int(QPageSize::A4) << int(QPageLayout::Portrait) << QSize(2100, 2970);
+    QTest::newRow("256: a size of its own") << 256 << 1 << QSize(500, 700) << int(QPageSize::Custom)
+                                            << int(QPageLayout::Portrait) << QSize(1385, 2005);
+}
+
+void TestReportPrinting::paper() {
+    QFETCH(int, paperSize);
+    QFETCH(int, orientation);
+    QFETCH(QSize, page);
+    QFETCH(int, sizeId);
+    QFETCH(int, layout);
+    QFETCH(QSize, tenthsMm);
+    TReportRunTime rt;
+    rt.Template.Header.PageWidth = page.width();
+    rt.Template.Header.PageHeight = page.height();
+    rt.Template.Trailer.PaperSize = paperSize;
+    rt.Template.Trailer.PaperOrientation = orientation;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    rt.ApplyTemplatePaper(printer);
+    QCOMPARE(int(printer.pageLayout().pageSize().id()), sizeId);
+    QCOMPARE(int(printer.pageLayout().orientation()), layout);
+    if (paperSize == 256) {
+        QCOMPARE(rt.Template.Trailer.PaperWidth, tenthsMm.width());
+        QCOMPARE(rt.Template.Trailer.PaperLength, tenthsMm.height());
+        const QSizeF mm = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+        QVERIFY(qAbs(mm.width() - tenthsMm.width() / 10.0) < 0.5);
+        QVERIFY(qAbs(mm.height() - tenthsMm.height() / 10.0) < 0.5);
+    }
+}
+
+void TestReportPrinting::customPaperPrintsAsA4() {
+    fill(3);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    rt->Template.Trailer.PaperSize = 256;
+    const QString pdf = m_dir->filePath(QStringLiteral("a4.pdf"));
+    rt->Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt->Printer().setOutputFileName(pdf);
+    rt->Printer().setPageSize(QPageSize(QPageSize::A3));
+    rt->Print(1);
+    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+    QVERIFY(PdfText(pdf).contains(QStringLiteral("员工3")));
+}
+
+void TestReportPrinting::fitZoom_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("1024 high: 88 for the height") << QSize(1280, 1024) << QSize(758, 1037) << 88;
+    QTest::newRow("room to spare: 100") << QSize(2000, 2000) << QSize(758, 1037) << 100;
+    QTest::newRow("narrow: the width decides") << QSize(700, 1400) << QSize(758, 1037) << 69;
+    QTest::newRow("tiny window: never below 10") << QSize(200, 150) << QSize(758, 1037) << 10;
+}
+
+void TestReportPrinting::fitZoom() {
+    QFETCH(QSize, window);
+    QFETCH(QSize, page);
+    QFETCH(int, zoom);
+    QCOMPARE(TPreviewForm::FitZoom(window, page.width(), page.height()), zoom);
+}
+
+void TestReportPrinting::previewPagesZoomsAndPrints() {
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    const QString pdf = m_dir->filePath(QStringLiteral("from-preview.pdf"));
+    bool ran = false;
+    m_ui->ModalSteps << [&](QDialog& dialog) {
+        ran = true;
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("打印预览"));
+        QVERIFY(rt->InPreview);
+        QCOMPARE(rt->PreviewForm, form);
+        QVERIFY(form->ReportControl1->PreviewMode);
+        // No designer and no margin dialog: their buttons stay hidden.
+        QVERIFY(!form->EditEptk->isVisible());
+        QVERIFY(!form->SpeedButton1->isVisible());
+
+        struct TStep {
+            QToolButton* Button;
+            QString Status;
+            bool Prev, Next;
+        };
+        QCOMPARE(form->StatusText->text(), QStringLiteral("第1／3页"));
+        QVERIFY(!form->PrevPageBtn->isEnabled() && !form->But1->isEnabled());
+        for (const TStep& step : {TStep{form->NextPageBtn, QStringLiteral("第2／3页"), true, true},
+                                  TStep{form->But2, QStringLiteral("第3／3页"), true, false},
+                                  TStep{form->NextPageBtn, QStringLiteral("第3／3页"), true, false},
+                                  TStep{form->PrevPageBtn, QStringLiteral("第2／3页"), true, true},
+                                  TStep{form->But1, QStringLiteral("第1／3页"), false, true}}) {
+            if (step.Button->isEnabled())
+                QTest::mouseClick(step.Button, Qt::LeftButton);
+            QCOMPARE(form->StatusText->text(), step.Status);
+            QCOMPARE(form->PrevPageBtn->isEnabled(), step.Prev);
+            QCOMPARE(form->But1->isEnabled(), step.Prev);
+            QCOMPARE(form->NextPageBtn->isEnabled(), step.Next);
+            QCOMPARE(form->But2->isEnabled(), step.Next);
+        }
+        // The shown page is the first page's stream.
+        QCOMPARE(form->ReportControl1->Line(0)->Cell(0)->CellText, kOrganisation);
+
+        // Zoom stays within 10 and 400 percent.
+        for (int i = 0; i < 50; ++i)
+            form->SpeedButton4->click();
+        QCOMPARE(form->Zoom, 400);
+        QCOMPARE(form->ReportControl1->width(), 758 * 4);
+        for (int i = 0; i < 50; ++i)
+            form->SpeedButton5->click();
+        QCOMPARE(form->Zoom, 10);
+        QCOMPARE(form->ReportControl1->ReportScale, 10);
+        form->SpeedButton3->click();
+        QCOMPARE(form->Zoom, TPreviewForm::FitZoom(form->size(), 758, 1037));
+
+        // Printing from the preview keeps the bindings for the preview.
+        m_ui->PrintFiles << pdf;
+        m_ui->From = 3;
+        m_ui->To = 3;
+        form->PrintBtn->click();
+        QVERIFY(!rt->DataSets.empty());
+        QVERIFY(!form->SpeedButton2->isEnabled());
+        QCOMPARE(form->StatusText->text(), QStringLiteral("第1／3页"));
+        form->CloseBtn->click();
+    };
+    rt->PrintPreview(true);
+    QVERIFY(ran);
+    QCOMPARE(m_ui->ModalWindows, QStringList{QStringLiteral("TPreviewForm")});
+    QCOMPARE(m_messages, QStringList{});
+    QCOMPARE(PdfPages(pdf), 1);
+    QVERIFY(PdfText(pdf).contains(QStringLiteral("第 3/3 页")));
+    QVERIFY(!rt->InPreview);
+    QVERIFY(!rt->PreviewForm);
+    QVERIFY(rt->DataSets.empty());
+    QVERIFY(rt->PageStreams.empty());
+}
+
+void TestReportPrinting::previewWithoutPagesShowsNothing() {
+    fill(0);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    rt->PrintPreview(true);
+    QVERIFY(m_ui->ModalWindows.isEmpty());
+    QCOMPARE(m_messages, QStringList{QStringLiteral("没有数据记录")});
+    QVERIFY(rt->DataSets.empty());
+}
+
+void TestReportPrinting::designTimePreviewNeedsTemplate() {
+    TReportRunTime rt;
+    QStringList messages;
+    rt.OnMessage = [&](const QString& text) { messages << text; };
+    rt.Preview();
+    QCOMPARE(messages, QStringList{QStringLiteral("ReportFile或SetData属性未填列，不能预览")});
+    QVERIFY(m_ui->ModalWindows.isEmpty());
+}
+
+void TestReportPrinting::designTimePreviewWritesWidthsBack_data() {
+    QTest::addColumn<bool>("vreportEdit");
+    QTest::newRow("widths go back into the page") << false;
+    QTest::newRow("skipped while the designer edits") << true;
+}
+
+void TestReportPrinting::designTimePreviewWritesWidthsBack() {
+    QFETCH(bool, vreportEdit);
+    fill(1);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    const QString file = m_dir->filePath(QStringLiteral("BX1"));
+    QVERIFY(WriteFileReplacing(file, rt->Template.ToBytes()));
+    rt->SetReportFile(file);
+    rt->EnableEdit = true;
+    int original = 0;
+    int written = 0;
+    m_ui->ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        QCOMPARE(form->Tag, 1);
+        QVERIFY(!form->PrintBtn->isEnabled());
+        TReportControl* control = form->ReportControl1;
+        QVERIFY(control->isEnabled());
+        QVERIFY(control->PageEditing);
+        control->VreportEdit = vreportEdit;
+        control->SetScale(100);
+        // The border between the two columns, dragged 40 pixels right.
+        const TReportCell* cell = control->Line(0)->Cell(0);
+        original = cell->CellWidth;
+        const QPoint start(cell->CellRect.Right - 1, cell->CellTop() + 10);
+        control->PressAt(start, false);
+        control->MoveTo(start + QPoint(40, 0), false);
+        control->Release();
+        TReportControl check;
+        QVERIFY(check.LoadFromStream(*form->PageStream(1), 0));
+        written = check.Line(2)->Cell(0)->CellWidth;
+        form->close();
+    };
+    rt->Preview();
+    QCOMPARE(m_ui->ModalWindows, QStringList{QStringLiteral("TPreviewForm")});
+    // The press 1 pixel left of the border, the release 40 pixels right of it.
+    QCOMPARE(written, vreportEdit ? original : original + 39);
+    QVERIFY(rt->PageStreams.empty());
+}
+
+QTEST_MAIN(TestReportPrinting)
+#include "tst_reportprinting.moc"
