@@ -356,7 +356,8 @@ void TReportControl::mousePressEvent(QMouseEvent* event) {
 void TReportControl::mouseMoveEvent(QMouseEvent* event) {
     GuardedCall([&] {
         const QPoint p = toPage(event->position().toPoint());
-        if (m_drag != TDrag::None && (event->buttons() & Qt::LeftButton)) {
+        // A drag runs from the press to the release.
+        if (m_drag != TDrag::None) {
             MoveTo(p, event->modifiers() == Qt::ShiftModifier);
             return;
         }

@@ -431,12 +431,14 @@ void TestReportControl::rowDrag() {
     const TReportLine* line = control.Line(1);
     const int content = line->ContentHeight;
     const QPoint start(line->Cell(0)->CellLeft + 20, line->LineRect.Bottom - 1);
-    control.PressAt(start, false);
+    // As the mouse does it: press, move, release.
+    QTest::mousePress(&control, Qt::LeftButton, Qt::NoModifier, start);
     QCOMPARE(control.Drag(), TReportControl::TDrag::ResizeRow);
     QCOMPARE(control.DragLow(), line->LineTop + 5);
     QCOMPARE(control.DragHigh(), control.height() - 10);
-    control.MoveTo(start + QPoint(0, moveBy), false);
-    control.Release();
+    QTest::mouseMove(&control, start + QPoint(0, moveBy));
+    QTest::mouseRelease(&control, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, moveBy));
+    QCOMPARE(control.Drag(), TReportControl::TDrag::None);
     if (height == 0)
         QCOMPARE(line->LineHeight(), content);
     else if (height < 0)
