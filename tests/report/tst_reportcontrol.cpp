@@ -8,6 +8,7 @@
 #include "component/QZFonts.h"
 #include "platform/Gbk.h"
 
+#include <QContextMenuEvent>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void rowDrag();
     void rubberBand_data();
     void rubberBand();
+    void contextMenuSelects_data();
+    void contextMenuSelects();
     void editorLimit_data();
     void editorLimit();
     void editorGrowsAndClosesBeforeStructureChanges();
@@ -472,6 +475,37 @@ void TestReportControl::rubberBand() {
     for (const TCellPos p : TCellList{{0, 0}, {0, 1}, {1, 0}, {1, 1}})
         QVERIFY(control.IsSelected(control.Line(p.first)->Cell(p.second)));
     QCOMPARE(control.IsSelected(control.Line(2)->Cell(2)), shift);
+}
+
+void TestReportControl::contextMenuSelects_data() {
+    QTest::addColumn<TCellList>("before");
+    QTest::addColumn<TCellPos>("clicked");
+    QTest::addColumn<TCellList>("after");
+    QTest::newRow("an unselected cell becomes the selection")
+        << TCellList{{0, 0}, {0, 1}} << TCellPos{2, 2} << TCellList{{2, 2}};
+    QTest::newRow("a selected cell keeps the selection")
+        << TCellList{{0, 0}, {0, 1}} << TCellPos{0, 1} << TCellList{{0, 0}, {0, 1}};
+    QTest::newRow("outside every cell clears it") << TCellList{{0, 0}} << TCellPos{-1, -1} << TCellList{};
+}
+
+void TestReportControl::contextMenuSelects() {
+    QFETCH(TCellList, before);
+    QFETCH(TCellPos, clicked);
+    QFETCH(TCellList, after);
+    TReportControl control;
+    control.NewTable(3, 3);
+    Select(control, before);
+    QPoint at(5, 5);
+    if (clicked.first >= 0) {
+        const TReportCell* cell = control.Line(clicked.first)->Cell(clicked.second);
+        at = QPoint(cell->CellLeft + 10, cell->CellTop() + 5);
+    }
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at);
+    QApplication::sendEvent(&control, &event);
+    QVERIFY(event.isAccepted());
+    QCOMPARE(int(control.SelectedCells.size()), int(after.size()));
+    for (const TCellPos p : after)
+        QVERIFY(control.IsSelected(control.Line(p.first)->Cell(p.second)));
 }
 
 void TestReportControl::editorLimit_data() {

@@ -11,6 +11,7 @@
 #include "component/QZFonts.h"
 #include "platform/db/Query.h"
 
+#include <QBuffer>
 #include <QLabel>
 #include <QPageSize>
 #include <QPrinter>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void print_data();
     void print();
     void noPageStartsNoJob();
+    void picturePrinted();
     void paper_data();
     void paper();
     void customPaperPrintsAsA4();
@@ -258,6 +260,32 @@ void TestReportPrinting::noPageStartsNoJob() {
     QCOMPARE(m_messages, QStringList{QStringLiteral("没有数据记录")});
     QCOMPARE(m_ui->PrintRequests, 0);
     QVERIFY(m_ui->SaveSuggestions.isEmpty());
+}
+
+void TestReportPrinting::picturePrinted() {
+    fill(1);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    QImage image(40, 30, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "BMP"));
+    TReportCell* cell = rt->Template.Line(0)->Cell(1);
+    cell->Picture = bmp;
+    cell->HasPicture = true;
+    const QString pdf = m_dir->filePath(QStringLiteral("picture.pdf"));
+    rt->Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt->Printer().setOutputFileName(pdf);
+    rt->Print(1);
+    const QStringList images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A header of two lines, then one line per image: its page, number, type, width, height.
+    QCOMPARE(images.size(), 3);
+    const QStringList fields = images[2].simplified().split(QLatin1Char(' '));
+    QCOMPARE(fields.value(0), QStringLiteral("1"));
+    QCOMPARE(fields.value(3), QStringLiteral("40"));
+    QCOMPARE(fields.value(4), QStringLiteral("30"));
 }
 
 void TestReportPrinting::paper_data() {
