@@ -8,6 +8,7 @@
 #include "LayoutRows.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
+#include "app/ModuleWindows.h"
 #include "component/QZComboEditUnit.h"
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
@@ -105,12 +106,24 @@ std::function<void(QDialog&)> inDesigner(int slot) {
 class TestEmployeeLayoutDesign : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void theProgramInstallsTheDesigner();
     void onlyAdministratorsSet_data();
     void onlyAdministratorsSet();
     void aChangedLayoutReachesListAndEditor();
     void whatTheDesignerReports_data();
     void whatTheDesignerReports();
 };
+
+void TestEmployeeLayoutDesign::theProgramInstallsTheDesigner() {
+    Fixture f;
+    TEmployeeForm::LayoutDesigner = nullptr;
+    RegisterModuleWindows();
+    auto form = openList();
+    QVERIFY(form->Button_Other->isVisible());
+    f.ui.ModalSteps << inDesigner(0);
+    form->Button_Other->click();
+    QCOMPARE(f.ui.ModalWindows, QStringList{"TSetEmployeeFieldForm"});
+}
 
 void TestEmployeeLayoutDesign::onlyAdministratorsSet_data() {
     QTest::addColumn<bool>("administrator");
