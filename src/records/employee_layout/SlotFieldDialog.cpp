@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 
 #include <QCheckBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +55,10 @@ TSlotFieldDialog::TSlotFieldDialog(TSlotDialogTable table, QWidget* parent)
     QZComboBox1->setMaxVisibleItems(m_table.Items.size() > 0 ? int(m_table.Items.size()) : 1);
     for (const TSlotColumnItem& item : m_table.Items)
         QZComboBox1->addItem(item.Item);
+    // The list opens as the user types, offering every item; the text stays as typed.
+    auto* completer = new QCompleter(QZComboBox1->model(), QZComboBox1);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    QZComboBox1->setCompleter(completer);
 
     QZComboBox2 = new TQZComboBox(this);
     QZComboBox2->setObjectName(QStringLiteral("QZComboBox2"));

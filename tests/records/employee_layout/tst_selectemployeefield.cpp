@@ -13,7 +13,10 @@
 #include "platform/db/SqlText.h"
 #include "records/employee_layout/SelectEmployeeFieldFormUnit.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -349,7 +352,14 @@ void TestSelectEmployeeField::changingTheColumnSetsTheKindList() {
     QFETCH(bool, kindEnabled);
     Fixture f;
     auto d = openOn(f, 6); // a pick-list text: "选择输入", enabled
-    d->QZComboBox1->setCurrentIndex(d->QZComboBox1->findText(choice));
+    // Typed: the list opens on the first key and the rule follows the text.
+    QLineEdit* typed = d->QZComboBox1->lineEdit();
+    typed->setFocus();
+    typed->clear();
+    for (const QChar c : choice)
+        QTest::sendKeyEvent(QTest::Click, typed, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QVERIFY(d->QZComboBox1->completer()->popup()->isVisible());
+    QCOMPARE(d->QZComboBox1->currentText(), choice);
     QCOMPARE(d->QZComboBox2->currentText(), kind);
     QCOMPARE(d->QZComboBox2->isEnabled(), kindEnabled);
 }
