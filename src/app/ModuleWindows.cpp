@@ -6,6 +6,7 @@
 #include "records/employee/DeptFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeePictureFormUnit.h"
+#include "records/employee_layout/SetEmployeeFieldFormUnit.h"
 #include "records/intake/IntoArchiveFormUnit.h"
 
 namespace {
@@ -20,6 +21,8 @@ template <typename Form> void registerWindow(const QString& name) {
 void RegisterModuleWindows() {
     registerWindow<TDeptForm>(ModuleRegistry::kDeptForm);
     registerWindow<TEmployeeForm>(ModuleRegistry::kEmployeeForm);
+    // The list's "设 置" opens the field-layout designer.
+    InstallEmployeeLayoutDesigner();
     registerWindow<TEmployeePictureForm>(ModuleRegistry::kEmployeePictureForm);
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);

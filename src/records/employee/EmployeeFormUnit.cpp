@@ -76,6 +76,7 @@ TInsertData insertRule(const char* field, const char* rule, const QString& value
 } // namespace
 
 const QColor TEmployeeForm::MarkColor(255, 210, 255);
+std::function<bool(TQZQuery&)> TEmployeeForm::LayoutDesigner;
 
 TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     setObjectName(QStringLiteral("EmployeeForm"));
@@ -226,6 +227,7 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     bindClick(button_find, [this] { button_findClick(); });
     bindClick(button_closeNew, [this] { button_closeNewClick(); });
     bindClick(SpeedButton1, [this] { SpeedButton1Click(); });
+    bindClick(Button_Other, [this] { Button_OtherClick(); });
 }
 
 TEmployeeForm::~TEmployeeForm() {
@@ -313,8 +315,7 @@ void TEmployeeForm::FormShow() {
                 {QStringLiteral("EDIT_DATE"), QString(), s.TodayText}};
     Query->SetEditData(&EditData);
     EmployeeState = kServing;
-    if (!s.IsSystemUser)
-        Button_Other->setVisible(false);
+    Button_Other->setVisible(s.IsSystemUser && LayoutDesigner);
     QZTreeView->CreateRootNode();
     if (QTreeWidgetItem* first = QZTreeView->RootNode())
         QZTreeView->setCurrentItem(first);
@@ -450,6 +451,15 @@ void TEmployeeForm::RelayoutAfterDesign() {
     ArrangeGridFields();
     InitColumnDescriptors();
     RefreshEmployeeQuery();
+}
+
+void TEmployeeForm::Button_OtherClick() {
+    if (!Shared().IsSystemUser) {
+        ShowInfoBox(QStringLiteral("只有系统管理员才能设置"));
+        throw EAbort();
+    }
+    if (LayoutDesigner && LayoutDesigner(*QyFieldName))
+        RelayoutAfterDesign();
 }
 
 // ---------------------------------------------------------------- tree

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QStackedWidget;
 class QTreeWidgetItem;
@@ -93,6 +95,9 @@ public:
     void button_addClick() override;
     void button_editClick() override;
     void DBGrid1DblClick();
+    // "设 置": administrators only; runs the layout designer on QyFieldName and,
+    // when it reports a change, lays the list out again.
+    void Button_OtherClick();
 
     // ---- own operations
     // Loads the list for the selected department, state, find condition and
@@ -113,6 +118,10 @@ public:
 
     // The mark colour of rows whose state changed after the list was loaded.
     static const QColor MarkColor;
+    // The field-layout designer, installed by the program (it lives in a
+    // library above this one): runs it modally on the layout query and
+    // answers whether the layout may have changed. Without it "设 置" stays hidden.
+    static std::function<bool(TQZQuery& fieldLayoutQuery)> LayoutDesigner;
 
 protected:
     void FormKeyDown(QKeyEvent* event) override;
