@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -137,7 +138,10 @@ void TEditConfigRecordForm::FormCreate() {
 
 void TEditConfigRecordForm::FormShow() {
     TQZBasePopEditShowForm::FormShow();
-    move(x(), kShownTop);
+    // Centred over the window it was opened from, at Top 50.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
+    move(area.center().x() - frameGeometry().width() / 2, kShownTop);
     LoadFieldLayout();
     if (HideEmployeeChoice) {
         Button_Client->setVisible(false);
@@ -183,7 +187,7 @@ void TEditConfigRecordForm::ShowRecordStatus() {
     RecordPanel->Panel3->setText(status);
     QPalette p = RecordPanel->Panel3->palette();
     p.setColor(QPalette::WindowText,
-               status == QLatin1String("未审核") ? kUnverifiedColor : palette().color(QPalette::WindowText));
+               status == QStringLiteral("未审核") ? kUnverifiedColor : palette().color(QPalette::WindowText));
     RecordPanel->Panel3->setPalette(p);
 }
 

@@ -195,6 +195,7 @@ void TestEditTimeCardForm::addCarriesTheCurrentEmployeeAndSaveChecks() {
         QCOMPARE(editor->Label24->Caption(), QStringLiteral("员工编号:A  员工姓名:甲一"));
         QCOMPARE(editor->RecordPanel->Label(1)->text(), QStringLiteral("记录编号"));
         QCOMPARE(editor->RecordPanel->Panel3->text(), QStringLiteral("未审核"));
+        QCOMPARE(editor->RecordPanel->Panel3->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         editor->button_save->click();
         QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 必须输入记录编号"));
         editor->RecordPanel->QZDBEdit41->setText(QStringLiteral("N2"));
