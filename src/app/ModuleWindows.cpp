@@ -3,6 +3,7 @@
 #include "app/ModuleRegistry.h"
 #include "app/PasswordChangeFormUnit.h"
 #include "app/UserFormUnit.h"
+#include "records/attendance/TimeCardFormUnit.h"
 #include "records/employee/DeptFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeePictureFormUnit.h"
@@ -21,6 +22,7 @@ void RegisterModuleWindows() {
     registerWindow<TDeptForm>(ModuleRegistry::kDeptForm);
     registerWindow<TEmployeeForm>(ModuleRegistry::kEmployeeForm);
     registerWindow<TEmployeePictureForm>(ModuleRegistry::kEmployeePictureForm);
+    registerWindow<TTimeCardForm>(ModuleRegistry::kTimeCardForm);
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);

@@ -9,6 +9,8 @@
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "app/MainFormUnit.h"
+#include "app/ModuleRegistry.h"
+#include "app/ModuleWindows.h"
 #include "component/QZEditUnit.h"
 #include "platform/db/Installer.h"
 #include "platform/db/SqlText.h"
@@ -74,6 +76,7 @@ private Q_SLOTS:
     void renames_data();
     void renames();
     void emptyTitleAndClose();
+    void theMainWindowOpensTheRenamedModule();
 };
 
 void TestSetTitleName::renames_data() {
@@ -136,6 +139,23 @@ void TestSetTitleName::emptyTitleAndClose() {
     // The edit holds at most 18 bytes: nine Chinese characters.
     TSetTitleNameForm dialog;
     QCOMPARE(dialog.QZEdit1->MaxLength(), 18);
+}
+
+void TestSetTitleName::theMainWindowOpensTheRenamedModule() {
+    Fixture f;
+    RegisterModuleWindows();
+    f.form->UpdateCommands();
+    QVERIFY(ModuleRegistry::IsRegistered(ModuleRegistry::kTimeCardForm));
+    f.run([](TSetTitleNameForm& d) {
+        d.QZEdit1->setText(QStringLiteral("出勤"));
+        d.Button_ok->click();
+    });
+    QVERIFY(f.form->N1->isVisible());
+    f.form->N1->trigger();
+    QWidget* window = f.form->ModuleWindow(ModuleRegistry::kTimeCardForm);
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("出勤资料管理窗口"));
+    QVERIFY(f.ui.Texts().isEmpty());
 }
 
 QTEST_MAIN(TestSetTitleName)
