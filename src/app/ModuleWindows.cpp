@@ -3,6 +3,7 @@
 #include "app/ModuleRegistry.h"
 #include "app/PasswordChangeFormUnit.h"
 #include "app/UserFormUnit.h"
+#include "records/attendance/TimeCardFormUnit.h"
 #include "records/employee/DeptFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeePictureFormUnit.h"
@@ -24,6 +25,7 @@ void RegisterModuleWindows() {
     // The list's "设 置" opens the field-layout designer.
     InstallEmployeeLayoutDesigner();
     registerWindow<TEmployeePictureForm>(ModuleRegistry::kEmployeePictureForm);
+    registerWindow<TTimeCardForm>(ModuleRegistry::kTimeCardForm);
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);
