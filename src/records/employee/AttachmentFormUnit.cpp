@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -29,9 +30,10 @@ namespace {
 const QString kRemarkColumn = QStringLiteral("NOTE");
 
 TFieldsData column(const QString& field, const QString& caption, const char* kind, bool required,
-                   bool visible) {
+                   bool visible, int width = 0) {
     TFieldsData d;
     d.FieldName = field;
+    d.DisplayWidth = width;
     d.DisplayLabel = caption;
     d.DataKind = QLatin1String(kind);
     d.Required = required;
@@ -263,7 +265,9 @@ void TEditAttachmentForm::FormCreate() {
 
 void TEditAttachmentForm::FormShow() {
     TQZBasePopEditShowForm::FormShow();
-    move(x(), 50);
+    // Centred on the screen, at Top 50.
+    const QRect area = screen()->availableGeometry();
+    move(area.center().x() - frameGeometry().width() / 2, 50);
     HeaderLabel->setText(HeaderText1 + QLatin1Char(' ') + HeaderText2);
     if (OpenInAddMode)
         Button_addClick();
@@ -407,8 +411,9 @@ void TSelectAttachmentForm::FormCreate() {
     FieldsData.clear();
     if (!Kind.OrderCaption.isEmpty())
         FieldsData.push_back(column(Kind.OrderColumn, Kind.OrderCaption, "N", true, true));
-    FieldsData.push_back(column(Kind.TitleColumn, Kind.TitleCaption, "C", true, true));
-    FieldsData.push_back(column(kRemarkColumn, QStringLiteral("备注"), "C", false, true));
+    // The title and the remark hold up to 255 characters: their columns show a part.
+    FieldsData.push_back(column(Kind.TitleColumn, Kind.TitleCaption, "C", true, true, 30));
+    FieldsData.push_back(column(kRemarkColumn, QStringLiteral("备注"), "C", false, true, 30));
     FieldsData.push_back(column(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C", false, true));
     FieldsData.push_back(column(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D", false, true));
     FieldsData.push_back(column(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C", false, true));
