@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include <functional>
 
@@ -89,7 +90,22 @@ public:
     void DBGrid1MouseDown();
     void DSStateChange();
     void button_closeNewClick();
+    // Deletes the current employee with its attendance and rewards records and
+    // their documents, its documents and pictures, in one transaction; the
+    // files of what was deleted and the photo go after the commit.
     void button_deleteClick() override;
+    // Removes the rows that hang on the employee being deleted; a failed
+    // statement says which and aborts.
+    void QueryBeforeDelete();
+    // "移动": puts the current employee into another department.
+    void button_checkClick() override;
+    // "审核": switches the current employee between serving and departed.
+    void button_closeClick() override;
+    // The related windows: notes, résumé, pictures and documents.
+    void SpeedButton5Click();
+    void SpeedButton4Click();
+    void SpeedButton3Click();
+    void SpeedButton2Click();
     // The record editor: adding, editing the current employee, or browsing
     // (a double click on the grid).
     void button_addClick() override;
@@ -137,4 +153,13 @@ private:
     // True while the tree offers no department under the company.
     bool treeHoldsOnlyCompany() const;
     void recomposeCheckMessages();
+    // The department picker, made on first need.
+    TSelectDeptForm* deptPicker();
+    // Writes one column of the current row without edit values or checks; the
+    // row is put back when the write fails.
+    void quietChange(const QString& column, const QString& value);
+    // Runs a related window with its button disabled meanwhile.
+    void runRelated(QToolButton* button, const std::function<void()>& run);
+    // The stored files of the rows the delete cascade removes.
+    QStringList m_cascadeFiles;
 };
