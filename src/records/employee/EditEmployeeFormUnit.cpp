@@ -494,6 +494,9 @@ void TEditEmployeeForm::LoadEmployeePhoto() {
         posted = true;
         if (!copy.Commit())
             throw EAbort();
+        // The old picture is gone: a kind that is not shown leaves nothing in view.
+        if (!IsShownPhotoKind(kind))
+            PhotoBox->hide();
     } catch (...) {
         if (editing())
             EditDataSet->Cancel();

@@ -70,6 +70,7 @@ private Q_SLOTS:
 // also when the editor opens again; other kinds are stored but never shown;
 // refused files leave the record and the folder alone.
 void TestEmployeePhoto::loadsAPicture_data() {
+    QTest::addColumn<bool>("hadPhoto"); // a 30 x 40 bitmap before
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // empty: the file does not exist
     QTest::addColumn<QString>("kind");     // stored afterwards, "-" none
@@ -77,48 +78,57 @@ void TestEmployeePhoto::loadsAPicture_data() {
     QTest::addColumn<QString>("message");
     const QByteArray bmp = encodedPicture(30, 40, "BMP");
     const QByteArray jpg = encodedPicture(200, 300, "JPG");
-    QTest::newRow("bitmap") << "p.bmp" << bmp << ".BMP"
+    QTest::newRow("bitmap") << false << "p.bmp" << bmp << ".BMP"
                             << "30x40"
                             << "";
-    QTest::newRow("jpeg, lower case") << "p.jpeg" << jpg << ".JPEG"
+    QTest::newRow("jpeg, lower case") << false << "p.jpeg" << jpg << ".JPEG"
                                       << "200x300"
                                       << "";
-    QTest::newRow("jpg, mixed case") << "照片.Jpg" << jpg << ".JPG"
+    QTest::newRow("jpg, mixed case") << false << "照片.Jpg" << jpg << ".JPG"
                                      << "200x300"
                                      << "";
-    QTest::newRow("another kind: stored, not shown") << "x.gif" << QByteArray("GIF89a") << ".GIF"
+    QTest::newRow("another kind: stored, not shown") << false << "x.gif" << QByteArray("GIF89a") << ".GIF"
                                                      << "hidden"
                                                      << "";
-    QTest::newRow("no extension: refused silently") << "photo" << bmp << "-"
+    QTest::newRow("no extension: refused silently") << false << "photo" << bmp << "-"
                                                     << "hidden"
                                                     << "";
-    QTest::newRow("missing file") << "gone.bmp" << QByteArray() << "-"
+    QTest::newRow("missing file") << false << "gone.bmp" << QByteArray() << "-"
                                   << "hidden"
                                   << "info: 照片文件:%1\r\n该照片文件不存在";
-    QTest::newRow("broken bitmap") << "bad.bmp" << QByteArray("BMnonsense") << "-"
+    QTest::newRow("broken bitmap") << false << "bad.bmp" << QByteArray("BMnonsense") << "-"
                                    << "hidden"
                                    << "info: 照片文件装载过程发生错误";
-    QTest::newRow("jpeg claiming 60000 x 60000") << "huge.jpg" << jpegClaiming(60000, 60000) << "-"
+    QTest::newRow("jpeg claiming 60000 x 60000") << false << "huge.jpg" << jpegClaiming(60000, 60000) << "-"
                                                  << "hidden"
                                                  << "info: 照片文件装载过程发生错误";
-    QTest::newRow("bitmap claiming 60000 x 60000") << "huge.bmp" << bitmapClaiming(60000, 60000) << "-"
-                                                   << "hidden"
-                                                   << "info: 照片文件装载过程发生错误";
+    QTest::newRow("bitmap claiming 60000 x 60000")
+        << false << "huge.bmp" << bitmapClaiming(60000, 60000) << "-"
+        << "hidden"
+        << "info: 照片文件装载过程发生错误";
+    QTest::newRow("another kind over a photo: the old one no longer shown")
+        << true << "x.gif" << QByteArray("GIF89a") << ".GIF"
+        << "hidden"
+        << "";
 }
 
 void TestEmployeePhoto::loadsAPicture() {
+    QFETCH(bool, hadPhoto);
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, kind);
     QFETCH(QString, shown);
     QFETCH(QString, message);
     Fixture f;
+    if (hadPhoto)
+        f.givePhoto(QStringLiteral("EA1"), QStringLiteral(".BMP"), encodedPicture(30, 40, "BMP"));
     const QString path = bytes.isEmpty() ? f.files.filePath(name) : f.picture(name, bytes);
     auto list = openEmployeeList();
     const QStringList before = folderEntries(f);
     inEmployeeEditor(f, *list, [&](TEditEmployeeForm& e) {
         QVERIFY(e.button_photo->isVisible() && e.button_photo->isEnabled());
         QCOMPARE(field(e, "EMPLOYEE_ID"), QStringLiteral("A1"));
+        QCOMPARE(box(e), hadPhoto ? QStringLiteral("30x40") : QStringLiteral("hidden"));
         load(f, e, path);
         QCOMPARE(e.EditDataSet->State(), dsBrowse);
         QVERIFY(e.DS->ActiveColor);
@@ -136,7 +146,7 @@ void TestEmployeePhoto::loadsAPicture() {
     QCOMPARE(f.kind(QStringLiteral("EA1")), kind);
     QCOMPARE(f.read(f.photoFile(QStringLiteral("EA1"))), kind == QLatin1String("-") ? QByteArray() : bytes);
     QStringList after = before;
-    if (kind != QLatin1String("-"))
+    if (kind != QLatin1String("-") && !hadPhoto)
         after << QStringLiteral("EA1");
     after.sort();
     QCOMPARE(folderEntries(f), after);
