@@ -21,6 +21,7 @@
 #include "records/employee/EditEmployeeFormUnit.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
+#include "records/employee/EmployeePhoto.h"
 #include "records/employee/SetResumeFormUnit.h"
 
 #include <QFile>
@@ -650,12 +651,9 @@ void TEmployeeForm::QueryBeforeDelete() {
 }
 
 void TEmployeeForm::DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId) {
-    // Only a bare name can name a photo in the database folder.
-    if (pictureKind.isEmpty() || !IsBareFileName(recordId))
-        return;
-    const QString file = Shared().DatabaseFolder + QLatin1Char('/') + recordId;
-    if (QFile::exists(file))
-        QFile::remove(file);
+    // A record without a photo kind has no photo file.
+    if (!pictureKind.isEmpty())
+        RemoveEmployeePhotoFile(recordId);
 }
 
 void TEmployeeForm::FormKeyDown(QKeyEvent* event) {
