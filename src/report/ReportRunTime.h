@@ -107,6 +107,10 @@ public:
     // The count pass, then the write pass with its result; the page count.
     int PreparePages();
 
+    // Printing (mode 1: every page without the print dialog) and the preview.
+    void Print(int mode);
+    void PrintPreview(bool asPrinted);
+
     // ---- state
     TReportTemplate Template; // header values, TemplateLines, paper settings
     std::vector<TReportLine*> PageLines;
