@@ -43,7 +43,7 @@ constexpr int kCloseLeftWithoutExcel = 155;
 
 TFieldsDataArray TemplateRowFieldsData() {
     const QString c = QStringLiteral("C");
-    return {
+    TFieldsDataArray fields{
         rowField(QStringLiteral("PRINT_NAME"), QStringLiteral("报表名称"), c, true, true),
         rowField(QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_INDEX"), c, true, false),
         rowField(QStringLiteral("PRINT_ID"), QStringLiteral("序号"), c, true, false),
@@ -51,6 +51,8 @@ TFieldsDataArray TemplateRowFieldsData() {
         rowField(QStringLiteral("EDIT_DATE"), QStringLiteral("编辑日期"), QStringLiteral("D"), false, true),
         rowField(QStringLiteral("PRINT_TYPE"), QStringLiteral("PRINT_TYPE"), c, true, false),
     };
+    fields[0].DisplayWidth = 30; // a title takes at most 50 bytes; the editor and date stay in view
+    return fields;
 }
 
 void RunKeepingRecord(TDataSet* data, const std::function<void()>& run) {
