@@ -111,6 +111,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void deleteRemovesOnlyTheChosenRow();
+    void chooseOnly_data();
     void chooseOnly();
     void fullPageOption();
     void excelButton();
@@ -303,7 +304,17 @@ void TestSelectPrintTableForm::deleteRemovesOnlyTheChosenRow() {
     QVERIFY(QFile::exists(QDir(f.folder).filePath(QStringLiteral("BX2"))));
 }
 
+void TestSelectPrintTableForm::chooseOnly_data() {
+    QTest::addColumn<int>("key"); // 0: click the button
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("print button") << 0 << int(QDialog::Accepted) << "BX2";
+    QTest::newRow("F11") << int(Qt::Key_F11) << int(QDialog::Accepted) << "BX2";
+    QTest::newRow("F12 closes") << int(Qt::Key_F12) << int(QDialog::Rejected) << "";
+}
+
 void TestSelectPrintTableForm::chooseOnly() {
+    QFETCH(int, key);
     Fixture f;
     f.add(QStringLiteral("BX1"), QStringLiteral("甲"));
     f.add(QStringLiteral("BX2"), QStringLiteral("乙"), QStringLiteral("M"), QString()); // no file needed
@@ -311,13 +322,16 @@ void TestSelectPrintTableForm::chooseOnly() {
     form->PrintIndex = kKey;
     form->TemplateFolder = f.folder;
     form->ChooseOnly = true;
-    f.ui.ModalSteps << [](QDialog& d) {
+    f.ui.ModalSteps << [key](QDialog& d) {
         auto& w = static_cast<TSelectPrintTableForm&>(d);
         w.RadioGroup->SetItemIndex(1);
-        w.Button_Print->click();
+        if (key)
+            press(Qt::Key(key));
+        else
+            w.Button_Print->click();
     };
-    QCOMPARE(Ui().RunModal(*form), int(QDialog::Accepted));
-    QCOMPARE(form->ChosenPrintId, QStringLiteral("BX2"));
+    QTEST(Ui().RunModal(*form), "result");
+    QTEST(form->ChosenPrintId, "chosen");
     QCOMPARE(form->ReportRunTime1->Template.LineCount(), 0);
     QCOMPARE(f.ui.Texts(), QStringList());
 }
