@@ -188,6 +188,7 @@ void TestSelectPrintTableForm::printAndPreviewHandOverTheChosenRow() {
     f.printData.SetRecNo(2);
     auto form = f.open([&](TSelectPrintTableForm& w) {
         w.CompanyNameText = companyText;
+        w.DetailDataSetName = QStringLiteral("D,SelectTimeCardForm.Query");
         w.PreviewVarName = QStringLiteral("预览");
         w.PreviewVarValue = QStringLiteral("是");
         if (inTable) {
@@ -205,7 +206,8 @@ void TestSelectPrintTableForm::printAndPreviewHandOverTheChosenRow() {
     QCOMPARE(rt.PrintFields.size(), size_t(2));
     QCOMPARE(rt.PrintFields[0].FieldName, QStringLiteral("AUTO_ID"));
     QCOMPARE(rt.DefaultDataSet, &f.printData);
-    QCOMPARE(rt.SetData, QStringList{QStringLiteral("SetDataSet(M,EmployeeForm.Query);")});
+    QCOMPARE(rt.SetData, (QStringList{QStringLiteral("SetDataSet(M,EmployeeForm.Query);"),
+                                      QStringLiteral("SetDataSet(D,SelectTimeCardForm.Query);")}));
     QTEST(VarsOf(rt), "vars");
     QCOMPARE(rt.AddSpace, fullPage);
     QCOMPARE(rt.ReportFile().isEmpty(), inTable);
