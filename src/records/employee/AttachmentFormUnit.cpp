@@ -58,15 +58,6 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// Copies `from` over `to`, replacing a file that is there; false on failure.
-bool copyReplacing(const QString& from, const QString& to) {
-    if (QFileInfo(to).isDir())
-        return false;
-    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
-        QFile::remove(to);
-    return QFile::copy(from, to);
-}
-
 // The private folder (0700) of this run's copies for viewing, made on first use.
 QString viewFolder() {
     static std::unique_ptr<QTemporaryDir> folder;
@@ -152,11 +143,6 @@ const TAttachmentKind& TAttachmentKind::EmployeePictures() {
 }
 
 // ---------------------------------------------------------------- the stored copies
-
-bool IsBareFileName(const QString& name) {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
 
 QString AttachmentFolder() {
     const QString root = Shared().DataRootFolder;
@@ -364,13 +350,7 @@ void TEditAttachmentForm::StoreAttachedFile() {
     // The copy goes to a temporary name beside the stored one and is then
     // renamed over it: a failed copy leaves the old copy as it was.
     const QString target = AttachmentFilePath(q->FieldByName(Kind.RecordIdColumn)->AsString());
-    const QString part = target + QStringLiteral(".part");
-    bool stored = !target.isEmpty() && copyReplacing(chosen, part);
-    if (stored)
-        stored = std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
-    if (!stored) {
-        if (!target.isEmpty())
-            QFile::remove(part);
+    if (target.isEmpty() || !CopyFileReplacing(chosen, target)) {
         q->Cancel();
         ShowErrorBox(Kind.Noun + QStringLiteral("保存过程发生错误"));
         return;
@@ -556,7 +536,7 @@ void TSelectAttachmentForm::exportCopy(const QString& title, const QString& sour
         ShowInfoBox(quoted(title) + Kind.Noun + QStringLiteral("不存在"));
         return;
     }
-    if (!copyReplacing(source, target)) {
+    if (!CopyFileReplacing(source, target)) {
         ShowInfoBox(Kind.Noun + QStringLiteral("复制错误"));
         return;
     }
@@ -571,11 +551,15 @@ void TSelectAttachmentForm::viewCopy(const QString& title, const QString& source
     // The copy is named by the title's own name, in this run's private folder,
     // and can be read and written by its owner only.
     QString name = QFileInfo(title).fileName();
-    if (!IsBareFileName(name))
-        name = QFileInfo(source).fileName();
+    if (!IsBareFileName(name)) {
+        // A title no folder can take is replaced by the record id, keeping
+        // the title's extension, by which the picture viewer reads it.
+        const QString suffix = QFileInfo(title).suffix();
+        name = QFileInfo(source).fileName() + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    }
     const QString folder = viewFolder();
     const QString copy = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
-    if (copy.isEmpty() || !copyReplacing(source, copy)) {
+    if (copy.isEmpty() || !CopyFileReplacing(source, copy)) {
         ShowInfoBox(Kind.Noun + QStringLiteral("复制错误"));
         return;
     }

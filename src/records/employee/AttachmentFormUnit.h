@@ -14,6 +14,7 @@
 // exporting copies it where the user chooses. A row's stored copy goes only
 // after the row itself is deleted.
 
+#include "Fun/StagedFileCopy.h"
 #include "component/QZAppPopFormUnit.h"
 #include "component/QZBasePopFormUnit.h"
 
@@ -59,10 +60,6 @@ struct TAttachmentKind {
     static const TAttachmentKind& EmployeePictures();
 };
 
-// ---- the stored copies
-// True for a name that can only name a file inside a folder: not empty, not
-// "." or "..", without a separator.
-bool IsBareFileName(const QString& name);
 // The folder of the stored copies ("DataFile" under the install folder); empty
 // while the install folder is not known as an absolute path.
 QString AttachmentFolder();

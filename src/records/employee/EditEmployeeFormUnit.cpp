@@ -31,14 +31,6 @@
 
 namespace {
 
-constexpr int kWidth = 950;
-constexpr int kHeaderHeight = 32;
-constexpr int kPanelHeight = 234;
-constexpr int kButtonBarHeight = 72;
-constexpr int kHeaderWidth = 940;
-constexpr int kRestoreTop = 160;
-constexpr int kShownTop = 50;
-
 // The fields a copy keeps for itself: the new record's own id, order number
 // and creation stamps.
 bool keptByTheCopy(const QString& field) {
@@ -52,55 +44,11 @@ QString textColumn(int n) {
 
 } // namespace
 
-TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TQZBasePopEditShowForm(parent) {
+TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TEmployeeRecordWindow(parent) {
     setObjectName(QStringLiteral("EditEmployeeForm"));
-    setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
-    setFixedSize(kWidth, kHeaderHeight + kPanelHeight + kButtonBarHeight);
-
-    auto* top = qobject_cast<QVBoxLayout*>(layout());
-
-    // The header with the department path.
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("Panel4"));
-    header->setFixedHeight(kHeaderHeight);
-    Panel4 = header;
-    auto* inner = new QFrame(Panel4);
-    inner->setObjectName(QStringLiteral("QZPanel1"));
-    inner->setFrameShape(QFrame::StyledPanel);
-    inner->setGeometry(0, 0, kWidth, kHeaderHeight);
-    QZPanel1 = inner;
-    Label2400 = new TQZ3DLabel(QZPanel1);
-    Label2400->setObjectName(QStringLiteral("Label2400"));
-    Label2400->setGeometry((kWidth - kHeaderWidth) / 2, 5, kHeaderWidth, 22);
-    top->insertWidget(0, Panel4);
-
-    // The slot panel takes the place of the base's field panel.
-    RecordPanel = new TEmployeeRecordPanel(DS, this);
-    RecordPanel->setFixedSize(kWidth, kPanelHeight);
-    QWidget* designed = Panel1;
-    delete top->replaceWidget(designed, RecordPanel);
-    delete designed;
-    Panel1 = RecordPanel;
-    PhotoBox = new TEmployeePhotoBox(RecordPanel);
 
     // The button bar in two rows: the order number and the editor's own
     // buttons above, the record buttons below.
-    Panel2->setFixedHeight(kButtonBarHeight);
-    delete Panel2->layout();
-    Label220 = new QLabel(QStringLiteral("排列序号"), Panel2);
-    Label220->setObjectName(QStringLiteral("Label220"));
-    Label220->move(12, 6);
-    QZDBEdit1 = new TQZDBEdit(Panel2);
-    QZDBEdit1->setObjectName(QStringLiteral("QZDBEdit1"));
-    QZDBEdit1->setGeometry(62, 2, 135, 20);
-    QZDBEdit1->SetEditType(etInteger);
-    QZDBEdit1->SetMaxLength(8);
-    QZDBEdit1->SetDataField(QStringLiteral("EMPLOYEE_ORDER_ID"));
-    QZDBEdit1->SetDataSource(DS);
-    QZDBEdit1->SetReadOnly(true);
-    SetTag(QZDBEdit1, 3); // read-only in every state, out of the tab order
-    QZDBEdit1->setFocusPolicy(Qt::ClickFocus);
-
     auto ownButton = [this](const char* name, const char* caption, int left) {
         auto* b = new QPushButton(QString::fromUtf8(caption), Panel2);
         b->setObjectName(QLatin1String(name));
@@ -154,23 +102,15 @@ void TEditEmployeeForm::wireFieldInput() {
 
 // ---------------------------------------------------------------- create and show
 
-void TEditEmployeeForm::FormCreate() {
-    TQZBasePopEditShowForm::FormCreate();
-    QZChild->RestoreTop = kRestoreTop;
-}
-
 void TEditEmployeeForm::FormShow() {
-    TQZBasePopEditShowForm::FormShow();
-    // Centred over the window it was opened from (the list, which fills the
-    // main window), at Top 50.
-    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
-    move(area.center().x() - frameGeometry().width() / 2, kShownTop);
+    TEmployeeRecordWindow::FormShow();
+    // Centred over the list window, which fills the main window.
+    PlaceOverOpener();
     LoadFieldLayout();
     const TField* dept = EditDataSet ? EditDataSet->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
     const QString deptId = dept ? dept->AsString() : QString();
     const QString path = deptId.isEmpty() ? QString() : GetDeptPath(deptId);
-    SetHeader(path.isEmpty() ? NewRecordDeptName : path);
+    SetHeaderText(path.isEmpty() ? NewRecordDeptName : path);
     if (AutoAdd)
         Button_addClick();
     if (AutoEdit)
@@ -189,16 +129,10 @@ void TEditEmployeeForm::LoadFieldLayout() {
         Button_Copy->setEnabled(false);
 }
 
-void TEditEmployeeForm::SetHeader(const QString& text) {
-    Label2400->SetCaption(text);
-    Label2400->setFixedWidth(kHeaderWidth);
-    Label2400->SetAlignment(taCenter);
-}
-
 void TEditEmployeeForm::ShowRecordHeader() {
     const TField* dept = EditDataSet ? EditDataSet->FindField(QStringLiteral("COMPANY_ID")) : nullptr;
     const QString deptId = dept ? dept->AsString() : QString();
-    SetHeader(deptId.isEmpty() ? QString() : GetDeptPath(deptId));
+    SetHeaderText(deptId.isEmpty() ? QString() : GetDeptPath(deptId));
 }
 
 bool TEditEmployeeForm::editing() const {
@@ -232,7 +166,7 @@ void TEditEmployeeForm::restoreColouring() {
 
 void TEditEmployeeForm::Button_addClick() {
     TQZBasePopEditShowForm::Button_addClick();
-    SetHeader(NewRecordDeptName);
+    SetHeaderText(NewRecordDeptName);
     ShowEmployeePhoto();
     EditDataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(NewRecordDeptId);
     EditDataSet->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->SetAsString(NewRecordDeptName);
@@ -264,9 +198,13 @@ void TEditEmployeeForm::button_saveClick() {
         EditDataSet->QuietChange = false;
     restoreColouring();
     TQZBasePopEditShowForm::button_saveClick();
-    // A deleted photo's file goes once its record is saved without a kind.
+    // A deleted photo's file goes once its record is saved without a kind;
+    // a save the database refused leaves the record in edit and the removal
+    // pending for the next save.
+    if (editing())
+        return;
     const QString removed = std::exchange(m_photoToRemove, QString());
-    if (!removed.isEmpty() && !editing() && field(QStringLiteral("EMPLOYEE_RECORD_ID")) == removed &&
+    if (!removed.isEmpty() && field(QStringLiteral("EMPLOYEE_RECORD_ID")) == removed &&
         field(QStringLiteral("EMPLOYEE_PICTURE")).isEmpty())
         RemoveEmployeePhotoFile(removed);
 }
@@ -372,7 +310,7 @@ void TEditEmployeeForm::Button_TypeClick() {
     EditDataSet->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->SetAsString(name);
     NewRecordDeptId = id;
     NewRecordDeptName = name;
-    SetHeader(GetDeptPath(id));
+    SetHeaderText(GetDeptPath(id));
 }
 
 void TEditEmployeeForm::DSStateChange() {
@@ -385,21 +323,6 @@ void TEditEmployeeForm::DSStateChange() {
         RecordPanel->QZDBComboBox_EMPLOYEE_SEX->raise();
     else
         RecordPanel->QZDBEdit_EMPLOYEE_SEX->raise();
-}
-
-void TEditEmployeeForm::FormKeyDown(QKeyEvent* event) {
-    // A key clicks only a shown, enabled button (print and OK are hidden).
-    const std::pair<int, QPushButton*> keys[] = {{Qt::Key_F5, Button_add},    {Qt::Key_F6, button_edit},
-                                                 {Qt::Key_F7, button_delete}, {Qt::Key_F8, button_save},
-                                                 {Qt::Key_F9, button_cancel}, {Qt::Key_F11, Button_Print},
-                                                 {Qt::Key_F3, button_Ok},     {Qt::Key_F12, button_close}};
-    for (const auto& [key, button] : keys) {
-        if (event->key() != key)
-            continue;
-        if (button->isEnabled() && !button->isHidden())
-            button->click();
-        return;
-    }
 }
 
 // ---------------------------------------------------------------- dates and pick lists

@@ -16,7 +16,7 @@
 // The opener creates it (TQZBaseForm::Create), sets the fields below, runs it
 // through Ui().RunModal and frees it.
 
-#include "component/QZBasePopFormUnit.h"
+#include "records/employee/EmployeeRecordWindow.h"
 #include "records/employee/SlotLayout.h"
 
 #include <QPointer>
@@ -33,20 +33,13 @@ class TQZDBComboEdit;
 class TQZDBEdit;
 class TSelectDeptForm;
 
-class TEditEmployeeForm : public TQZBasePopEditShowForm {
+class TEditEmployeeForm : public TEmployeeRecordWindow {
     Q_OBJECT
 public:
     explicit TEditEmployeeForm(QWidget* parent = nullptr);
     ~TEditEmployeeForm() override;
 
     // ---- controls
-    QWidget* Panel4;                   // the header
-    QWidget* QZPanel1;                 //
-    TQZ3DLabel* Label2400;             // the department path of the record
-    TEmployeeRecordPanel* RecordPanel; // the slot panel (Panel1)
-    TEmployeePhotoBox* PhotoBox;       // Panel3, on the slot panel
-    QLabel* Label220;                  // "排列序号"
-    TQZDBEdit* QZDBEdit1;              // EMPLOYEE_ORDER_ID, read-only
     QPushButton *Button_Type, *button_photo, *Button_Copy;
 
     // ---- handed over by the opener before the window is shown
@@ -67,7 +60,6 @@ public:
     QPointer<TEmployeeForm> ListWindow;
 
     // ---- handlers
-    void FormCreate() override;
     void FormShow() override;
     void Button_addClick() override;
     void button_editClick() override;
@@ -119,14 +111,9 @@ public:
 
     // ---- own operations
     void LoadFieldLayout();
-    // The header's text, 940 wide and centred.
-    void SetHeader(const QString& text);
     // The header of the current record: its department path, empty without one.
     void ShowRecordHeader();
     TSlotLayout Layout;
-
-protected:
-    void FormKeyDown(QKeyEvent* event) override;
 
 private:
     bool editing() const;

@@ -2,6 +2,7 @@
 
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
+#include "Fun/StagedFileCopy.h"
 #include "component/JpegImage.h"
 #include "platform/db/DataSet.h"
 
@@ -12,8 +13,6 @@
 #include <QSaveFile>
 
 namespace {
-
-constexpr int kCopyChunk = 64 * 1024;
 
 QString fieldText(const TDataSet& record, const char* name) {
     const TField* f = record.FindField(QLatin1String(name));
@@ -72,9 +71,7 @@ bool IsShownPhotoKind(const QString& kind) {
 }
 
 QString EmployeePhotoFile(const QString& recordId) {
-    if (recordId.isEmpty() || recordId == QLatin1String(".") || recordId == QLatin1String("..") ||
-        recordId.contains(QLatin1Char('/')) || recordId.contains(QLatin1Char('\\')) ||
-        recordId.contains(QChar(0)))
+    if (!IsBareFileName(recordId))
         return {};
     if (Shared().DatabaseFolder.isEmpty())
         return {};
@@ -121,44 +118,4 @@ void ShowEmployeePhoto(const TDataSet* record, TEmployeePhotoBox& box) {
         return;
     }
     box.SetPicture(picture);
-}
-
-// ---------------------------------------------------------------- copies
-
-TStagedFileCopy::TStagedFileCopy(const QString& from, const QString& to) {
-    if (from.isEmpty() || to.isEmpty())
-        return;
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return;
-    m_file = std::make_unique<QSaveFile>(to);
-    m_file->setDirectWriteFallback(false);
-    if (!m_file->open(QIODevice::WriteOnly))
-        return;
-    QByteArray chunk;
-    for (;;) {
-        chunk = source.read(kCopyChunk);
-        if (chunk.isEmpty())
-            break;
-        if (m_file->write(chunk) != chunk.size())
-            return;
-    }
-    m_copied = source.error() == QFileDevice::NoError && source.atEnd();
-}
-
-TStagedFileCopy::~TStagedFileCopy() {
-    if (m_file && m_file->isOpen())
-        m_file->cancelWriting();
-}
-
-bool TStagedFileCopy::Commit() {
-    if (!m_copied || !m_file)
-        return false;
-    m_copied = false;
-    return m_file->commit();
-}
-
-bool CopyFileReplacing(const QString& from, const QString& to) {
-    TStagedFileCopy copy(from, to);
-    return copy.Commit();
 }

@@ -9,6 +9,8 @@
 // The record editor and the record viewer show the photo of their record in
 // the same photo box, right of the slot grid on the record panel.
 
+#include "Fun/StagedFileCopy.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QString>
@@ -16,7 +18,6 @@
 #include <memory>
 
 class QLabel;
-class QSaveFile;
 class TDataSet;
 
 // "Panel3": a lowered frame at Left 804, Top 7, 143 × 174, holding "Panel6"
@@ -72,26 +73,3 @@ bool ReadEmployeePhoto(const QString& fileName, const QString& kind, QImage& pic
 // or its file is missing ("职工名称:" + EMPLOYEE_NAME + CR LF +
 // "该职工的照片文件不存在") or cannot be read ("照片文件装载过程发生错误").
 void ShowEmployeePhoto(const TDataSet* record, TEmployeePhotoBox& box);
-
-// A copy of a file staged beside its target: the constructor copies `from`
-// into a temporary file in the folder of `to`; Commit renames it over `to`.
-// A copy not committed is dropped with the object, and `to` stays as it was.
-class TStagedFileCopy {
-public:
-    TStagedFileCopy(const QString& from, const QString& to);
-    ~TStagedFileCopy();
-    TStagedFileCopy(const TStagedFileCopy&) = delete;
-    TStagedFileCopy& operator=(const TStagedFileCopy&) = delete;
-
-    // Whether the whole file was copied.
-    bool Copied() const { return m_copied; }
-    // Replaces the target; false when the copy failed or the rename did.
-    bool Commit();
-
-private:
-    std::unique_ptr<QSaveFile> m_file;
-    bool m_copied = false;
-};
-
-// Copies the file `from` to `to` through a staged copy; false when it failed.
-bool CopyFileReplacing(const QString& from, const QString& to);

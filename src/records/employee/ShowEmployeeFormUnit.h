@@ -15,7 +15,7 @@
 // buttons are hidden, its data source never starts an edit, and only the
 // close button "关闭[F12]" acts.
 
-#include "component/QZBasePopFormUnit.h"
+#include "records/employee/EmployeeRecordWindow.h"
 #include "records/employee/SlotLayout.h"
 
 #include <QString>
@@ -30,20 +30,13 @@ class TEmployeeRecordPanel;
 class TQZ3DLabel;
 class TQZDBEdit;
 
-class TShowEmployeeForm : public TQZBasePopEditShowForm {
+class TShowEmployeeForm : public TEmployeeRecordWindow {
     Q_OBJECT
 public:
     explicit TShowEmployeeForm(QWidget* parent = nullptr);
     ~TShowEmployeeForm() override;
 
     // ---- controls
-    QWidget* Panel4;                   // the header
-    QWidget* QZPanel1;                 //
-    TQZ3DLabel* Label2400;             // the department path of the record
-    TEmployeeRecordPanel* RecordPanel; // the slot panel (Panel1)
-    TEmployeePhotoBox* PhotoBox;       // Panel3, on the slot panel
-    QLabel* Label220;                  // "排列序号"
-    TQZDBEdit* QZDBEdit1;              // EMPLOYEE_ORDER_ID, read-only
     // The record: "SELECT * FROM QZ_EMPLOYEE_TABLE" narrowed to the one id.
     TQZQuery* QyMaster;
 
@@ -58,7 +51,6 @@ public:
     TDataSet* DeptLookupQuery = nullptr;
 
     // ---- handlers
-    void FormCreate() override;
     void FormShow() override;
 
     // ---- own operations
@@ -68,9 +60,6 @@ public:
     // The box shows the photo of QyMaster's record, or hides.
     void ShowEmployeePhoto();
     TSlotLayout Layout;
-
-protected:
-    void FormKeyDown(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<TQZQuery> m_master;

@@ -33,7 +33,7 @@ struct EmployeeRecordFixture : WindowFixture {
         Shared().CurrentUserID = QStringLiteral("U01");
         Shared().CurrentUserName = QStringLiteral("张三");
         Shared().CompanyName = QStringLiteral("青竹公司");
-        Shared().TodayText = QStringLiteral("2026-12-12");
+        Shared().TodayText = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         Shared().SetDatabaseFolder(env.DatabaseFolder());
         files = QDir(env.DatabaseFolder());
         files.mkpath(QStringLiteral("../pictures"));

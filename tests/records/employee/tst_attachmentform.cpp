@@ -112,6 +112,7 @@ private Q_SLOTS:
     void storesReplacesAndDeletesDocuments();
     void viewsAndExports_data();
     void viewsAndExports();
+    void exportOntoTheStoredCopyKeepsIt();
     void picturesAreBmpOrJpegOnly_data();
     void picturesAreBmpOrJpegOnly();
     void rightsOfTheLists_data();
@@ -215,6 +216,8 @@ void TestAttachmentForm::viewsAndExports_data() {
                                      << QStringList{"info: \"p.bmp\"图片文件不存在"} << QString();
     QTest::newRow("picture export") << true << "p.bmp" << true << true
                                     << QStringList{"info: 图片文件成功导出到：@"} << QString();
+    QTest::newRow("picture title no folder takes")
+        << true << "a\\b.bmp" << true << false << QStringList() << "X1.bmp";
     QTest::newRow("picture without title")
         << true << "" << true << false << QStringList{"info: 没有保存的图片"} << QString();
 }
@@ -282,7 +285,7 @@ void TestAttachmentForm::viewsAndExports() {
         QVERIFY(f.ui.OpenedFiles.isEmpty());
         QCOMPARE(f.ui.PictureRequests.size(), 1);
         QCOMPARE(f.ui.PictureRequests.first().value(0), QStringLiteral("图片显示窗口"));
-        QCOMPARE(f.ui.PictureRequests.first().value(2), title);
+        QCOMPARE(f.ui.PictureRequests.first().value(2), viewedName);
         viewedPath = f.ui.PictureRequests.first().value(1);
     } else {
         QVERIFY(f.ui.PictureRequests.isEmpty());
@@ -300,6 +303,28 @@ void TestAttachmentForm::viewsAndExports() {
     QFile copy(viewed.filePath());
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), content);
+}
+
+void TestAttachmentForm::exportOntoTheStoredCopyKeepsIt() {
+    // The copy is staged beside its target: choosing the stored copy itself
+    // as the export target leaves it whole.
+    Fixture f;
+    const TAttachmentKind& kind = TAttachmentKind::EmployeeFiles();
+    f.db->Execute(
+        QStringLiteral("INSERT INTO %1 (EMPLOYEE_RECORD_ID, %2, %3, %4) VALUES ('EA1', 'X1', 'a.txt', 1)")
+            .arg(kind.Table, kind.RecordIdColumn, kind.TitleColumn, kind.OrderColumn));
+    QDir().mkpath(f.dataFile);
+    const QString stored = QDir(f.dataFile).filePath(QStringLiteral("X1"));
+    QFile copy(stored);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write("DATA");
+    copy.close();
+    TFormPtr<TSelectAttachmentForm> list(openList<TSelectEmployeeFileForm>());
+    f.ui.Choices << 1;
+    f.ui.SaveNames << stored;
+    list->button_find->click();
+    QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 电子文档成功导出到：") + stored});
+    QCOMPARE(f.stored(QStringLiteral("X1")), QByteArray("DATA"));
 }
 
 void TestAttachmentForm::picturesAreBmpOrJpegOnly_data() {

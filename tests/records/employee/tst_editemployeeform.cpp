@@ -31,7 +31,8 @@
 namespace {
 
 const QString kServing = QStringLiteral("在职员工");
-const QString kToday = QStringLiteral("2026-12-12");
+// The stamps carry the day the test runs on.
+const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 
 // A logged-on user with every right of the employee window, the default
 // layout, a three-level department tree, an empty department and five
@@ -405,11 +406,10 @@ void TestEditEmployeeForm::copiesTheRecord() {
             "'|' || IFNULL(EMPLOYEE_PICTURE, '') || '|' || (EMPLOYEE_NUMBER_FIELD1 = 0.1 + 0.2), ',') "
             "FROM (SELECT * FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'A2' AND EMPLOYEE_RECORD_ID <> 'EA2' "
             "ORDER BY EMPLOYEE_ORDER_ID)")),
-        QStringLiteral(
-            "00006|001001|张二|320101199001011234|在职员工|李四|2025-01-01|张三|2026-12-12|1990-01-01|"
-            "江苏||1,"
-            "00007|001001|张二|320101199001011234|在职员工|李四|2025-01-01|张三|2026-12-12|1990-01-01|"
-            "江苏||1"));
+        QStringLiteral("00006|001001|张二|320101199001011234|在职员工|李四|2025-01-01|张三|") + kToday +
+            QStringLiteral(
+                "|1990-01-01|江苏||1,00007|001001|张二|320101199001011234|在职员工|李四|2025-01-01|张三|") +
+            kToday + QStringLiteral("|1990-01-01|江苏||1"));
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(DISTINCT EMPLOYEE_RECORD_ID) || '/' || COUNT(*) FROM "
                                      "QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'A2'")),
              QStringLiteral("3/3"));
@@ -614,7 +614,7 @@ void TestEditEmployeeForm::dateInput_data() {
     QTest::addColumn<QDate>("calendarOn"); // invalid: no calendar
     QTest::addColumn<bool>("stays");
     QTest::addColumn<QString>("value");
-    const QDate today(2026, 12, 12);
+    const QDate today = QDate::currentDate();
     const QDate chosen(2024, 3, 5);
     QTest::newRow("enter, browsing") << true << false << "" << chosen << QDate() << false << "";
     QTest::newRow("enter, empty, chosen") << true << true << "" << chosen << today << false << "2024-03-05";

@@ -151,6 +151,12 @@ void TestEmployeeDelete::deleteTakesTheEmployeesRowsAndFilesOnly_data() {
     QTest::newRow("no") << false << QString() << QString() << false;
     QTest::newRow("attendance documents fail") << true << "QZ_TIME_CARD_MASTER_FILE_TABLE"
                                                << "该员工的员工考勤电子文档记录删除过程发生错误" << false;
+    QTest::newRow("attendance fails") << true << "QZ_EMPLOYEE_TIME_CARD_TABLE"
+                                      << "该员工的员工考勤记录删除过程发生错误" << false;
+    QTest::newRow("rewards documents fail") << true << "QZ_REWARDS_MASTER_FILE_TABLE"
+                                            << "该员工的员工奖罚电子文档记录删除过程发生错误" << false;
+    QTest::newRow("documents fail") << true << "QZ_EMPLOYEE_MASTER_FILE_TABLE"
+                                    << "该员工的电子文档记录删除过程发生错误" << false;
     QTest::newRow("rewards fail") << true << "QZ_EMPLOYEE_REWARDS_TABLE"
                                   << "该员工的员工奖罚记录删除过程发生错误" << false;
     QTest::newRow("pictures fail") << true << "QZ_EMPLOYEE_MASTER_PICTURE_TABLE"

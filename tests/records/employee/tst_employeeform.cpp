@@ -559,7 +559,7 @@ void TestEmployeeForm::failedLoadsLeaveTheWindowWhole() {
 
 void TestEmployeeForm::newEmployeeGetsItsValuesAndChecks() {
     Fixture f;
-    Shared().TodayText = QStringLiteral("2026-12-12");
+    Shared().TodayText = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     auto form = openForm();
     TQZQuery* q = form->Query;
     const auto set = [&](const char* field, const QString& value) {
@@ -590,7 +590,7 @@ void TestEmployeeForm::newEmployeeGetsItsValuesAndChecks() {
                                "'|' || CREATE_DATE || '|' || length(EMPLOYEE_RECORD_ID) || "
                                "substr(EMPLOYEE_RECORD_ID, 1, 1) FROM QZ_EMPLOYEE_TABLE WHERE "
                                "EMPLOYEE_ID = 'B1'")),
-             QStringLiteral("00007|在职员工|张三|2026-12-12|13E"));
+             QStringLiteral("00007|在职员工|张三|") + Shared().TodayText + QStringLiteral("|13E"));
 }
 
 QTEST_MAIN(TestEmployeeForm)

@@ -222,6 +222,9 @@ void TestEmployeePhoto::deletesThePhoto_data() {
     const QString missing = QStringLiteral("info: 职工名称:张一\r\n该职工的照片文件不存在");
     QTest::newRow("saved: file gone")
         << ".BMP" << true << true << "save" << QStringList{ask} << "-" << false << "hidden";
+    QTest::newRow("save refused, then saved: file gone")
+        << ".BMP" << true << true << "refused, then save"
+        << QStringList{ask, QStringLiteral("info: 数据保存过程发生错误")} << "-" << false << "hidden";
     QTest::newRow("cancelled: file and kind kept")
         << ".BMP" << true << true << "cancel" << QStringList{ask} << ".BMP" << true << "30x40";
     QTest::newRow("answered no") << ".BMP" << true << false << "" << QStringList{ask} << ".BMP" << true
@@ -257,7 +260,17 @@ void TestEmployeePhoto::deletesThePhoto() {
             QVERIFY(QFile::exists(f.photoFile(QStringLiteral("EA1")))); // not before the save
             QVERIFY(e.button_save->isEnabled() && e.button_cancel->isEnabled());
             QVERIFY(!e.button_photo->isEnabled());
-            (finish == QLatin1String("save") ? e.button_save : e.button_cancel)->click();
+            if (finish == QLatin1String("refused, then save")) {
+                // The database refuses the first save: the record stays in
+                // edit and its photo file stays until a save goes through.
+                f.db->Execute(QStringLiteral("CREATE TRIGGER NO_SAVE BEFORE UPDATE ON QZ_EMPLOYEE_TABLE "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+                e.button_save->click();
+                QCOMPARE(e.EditDataSet->State(), dsEdit);
+                QVERIFY(QFile::exists(f.photoFile(QStringLiteral("EA1"))));
+                f.db->Execute(QStringLiteral("DROP TRIGGER NO_SAVE"));
+            }
+            (finish == QLatin1String("cancel") ? e.button_cancel : e.button_save)->click();
         }
         QCOMPARE(e.EditDataSet->State(), dsBrowse);
         QCOMPARE(box(e), boxAfter);

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void changingTheColumnSetsTheKindList();
     void escapeRunsTheOkRules();
     void closeWritesNothing();
+    void aFailedWriteKeepsTheSlot_data();
+    void aFailedWriteKeepsTheSlot();
 };
 
 void TestSelectEmployeeField::rules_data() {
@@ -407,6 +409,39 @@ void TestSelectEmployeeField::closeWritesNothing() {
     QCOMPARE(closed->FieldCaption, QStringLiteral("文化水平"));
     QCOMPARE(f.table(), before);
     QCOMPARE(f.ui.Texts(), QStringList());
+}
+
+void TestSelectEmployeeField::aFailedWriteKeepsTheSlot_data() {
+    QTest::addColumn<QString>("refused"); // the statement the database refuses
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("message"); // the first message shown
+    // Rebinding slot 9 deletes its former row first; binding the empty slot 7
+    // inserts; a new caption for slot 9's column updates its row.
+    QTest::newRow("delete of the former row") << "DELETE" << 9 << "7字符字段"
+                                              << "设置保存错误";
+    QTest::newRow("insert") << "INSERT" << 7 << "7字符字段" << QString();
+    QTest::newRow("update") << "UPDATE" << 9 << "3字符字段" << QString();
+}
+
+void TestSelectEmployeeField::aFailedWriteKeepsTheSlot() {
+    QFETCH(QString, refused);
+    QFETCH(int, slot);
+    QFETCH(QString, choice);
+    QFETCH(QString, message);
+    Fixture f;
+    f.db->Execute(QStringLiteral("CREATE TRIGGER REFUSE BEFORE %1 ON SYS_EMPLOYEE_FIELD_TABLE BEGIN "
+                                 "SELECT RAISE(ABORT, 'refused'); END")
+                      .arg(refused));
+    const QStringList before = f.table();
+    auto d = openOn(f, slot);
+    fill(*d, QStringLiteral("新名称"), choice, QStringLiteral("直接输入"));
+    d->Button_ok->click();
+    QVERIFY(!f.ui.Texts().isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(f.ui.Texts().first(), QStringLiteral("info: ") + message);
+    QVERIFY(d->isVisible());
+    QCOMPARE(f.table(), before);
 }
 
 QTEST_MAIN(TestSelectEmployeeField)
