@@ -17,8 +17,10 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -188,6 +190,57 @@ public:
     }
 
     QStringList PrinterNames() override { return QPrinterInfo::availablePrinterNames(); }
+
+    TYesNoCancel AskYesNoCancel(QWidget* owner, const QString& text) override {
+        QMessageBox box(owner);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        box.setWindowTitle(QStringLiteral("提示信息"));
+        box.setIcon(QMessageBox::Question);
+        box.setText(text);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return TYesNoCancel::Yes;
+        case QMessageBox::No:
+            return TYesNoCancel::No;
+        default:
+            return TYesNoCancel::Cancel;
+        }
+    }
+
+    bool ChooseFont(QWidget* owner, QFont& font) override {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, owner);
+        if (ok)
+            font = chosen;
+        return ok;
+    }
+
+    bool PrintPageRange(QWidget* owner, QPrinter& printer, int pageCount, int& fromPage,
+                        int& toPage) override {
+        QPrintDialog dialog(&printer, owner);
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+        dialog.setMinMax(1, pageCount);
+        printer.setFromTo(1, pageCount);
+        ForceFocus(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        fromPage = 1;
+        toPage = pageCount;
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            fromPage = qBound(1, printer.fromPage(), pageCount);
+            toPage = qBound(fromPage, printer.toPage() > 0 ? printer.toPage() : pageCount, pageCount);
+        }
+        return true;
+    }
+
+    bool PrinterSetup(QWidget* owner, QPrinter& printer) override {
+        QPageSetupDialog dialog(&printer, owner);
+        ForceFocus(&dialog);
+        return dialog.exec() == QDialog::Accepted;
+    }
 
     bool OpenWithDesktop(const QString& fileName) override {
         // The desktop's opener starts whether or not a program handles the

@@ -12,11 +12,13 @@
 
 class QColor;
 class QDialog;
+class QFont;
 class QPrinter;
 class QWidget;
 class TDataSet;
 
 enum class TMessageKind { Info, Error, Question };
+enum class TYesNoCancel { Yes, No, Cancel };
 
 class IUiService {
 public:
@@ -82,6 +84,20 @@ public:
     virtual bool PrintDialog(QWidget* owner, QPrinter& printer) = 0;
     // The names of the installed printers; empty when there is none.
     virtual QStringList PrinterNames() = 0;
+    // A question box captioned "提示信息" with Yes, No and Cancel (closing
+    // the box is Cancel); the text is shown as given.
+    virtual TYesNoCancel AskYesNoCancel(QWidget* owner, const QString& text) = 0;
+    // The font dialog, started on `font`: true on OK with the chosen font.
+    virtual bool ChooseFont(QWidget* owner, QFont& font) = 0;
+    // The print dialog limited to page numbers from 1 to `pageCount`, preset
+    // to the whole range: true when the user chose to print, with the printer
+    // set up as chosen and `fromPage`..`toPage` the pages to print; false on
+    // cancel.
+    virtual bool PrintPageRange(QWidget* owner, QPrinter& printer, int pageCount, int& fromPage,
+                                int& toPage) = 0;
+    // The printer setup dialog (paper and orientation) on `printer`: true
+    // when confirmed, the printer then set up as chosen.
+    virtual bool PrinterSetup(QWidget* owner, QPrinter& printer) = 0;
     // Opens a file with the desktop's handler for its kind (a workbook in the
     // spreadsheet program, a document in its viewer); false when no handler
     // took it.

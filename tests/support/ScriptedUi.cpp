@@ -154,6 +154,45 @@ bool ScriptedUi::OpenWithDesktop(const QString& fileName) {
     return OpenResults.isEmpty() ? true : OpenResults.takeFirst();
 }
 
+TYesNoCancel ScriptedUi::AskYesNoCancel(QWidget*, const QString& text) {
+    YesNoCancelTexts << text;
+    if (YesNoCancelAnswers.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unscripted Yes/No/Cancel question: ") + text), __FILE__,
+                     __LINE__);
+        return TYesNoCancel::Cancel;
+    }
+    return YesNoCancelAnswers.takeFirst();
+}
+
+bool ScriptedUi::ChooseFont(QWidget*, QFont& font) {
+    FontRequests << font;
+    if (Fonts.isEmpty())
+        return false;
+    font = Fonts.takeFirst();
+    return true;
+}
+
+bool ScriptedUi::PrintPageRange(QWidget*, QPrinter& printer, int pageCount, int& fromPage, int& toPage) {
+    PageRangeRequests << pageCount;
+    const PageRangeAnswer answer = PageRanges.isEmpty() ? PageRangeAnswer{} : PageRanges.takeFirst();
+    if (answer.File.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(answer.File);
+    fromPage = answer.From;
+    toPage = answer.To;
+    return true;
+}
+
+bool ScriptedUi::PrinterSetup(QWidget*, QPrinter& printer) {
+    ++PrinterSetupRequests;
+    const QPageLayout answer = PrinterSetups.isEmpty() ? QPageLayout() : PrinterSetups.takeFirst();
+    if (!answer.isValid())
+        return false;
+    printer.setPageLayout(answer);
+    return true;
+}
+
 int ScriptedUi::runModalStep(QDialog& dialog, const std::function<void(QDialog&)>& step) {
     // As a modal run ends, the window that was active before it is active
     // again, with the focus where it was.

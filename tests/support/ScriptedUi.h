@@ -7,7 +7,9 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QList>
+#include <QPageLayout>
 #include <QPair>
 #include <QStringList>
 #include <functional>
@@ -77,6 +79,29 @@ public:
     QStringList OpenedFiles;
     QList<bool> OpenResults;
 
+    // The Yes/No/Cancel questions: every text asked, in order, and the
+    // answers; an unscripted one fails the test and answers Cancel.
+    QStringList YesNoCancelTexts;
+    QList<TYesNoCancel> YesNoCancelAnswers;
+    // The font dialog: the fonts to answer; an empty queue cancels. Each
+    // request records the font the dialog started on.
+    QList<QFont> Fonts;
+    QList<QFont> FontRequests;
+    // The print dialog with a page range: each answer prints pages From..To
+    // into the PDF file File (the printer is set to PDF output there); an
+    // empty file or queue cancels. Each request records its page count.
+    struct PageRangeAnswer {
+        QString File;
+        int From = 1;
+        int To = 1;
+    };
+    QList<PageRangeAnswer> PageRanges;
+    QList<int> PageRangeRequests;
+    // The printer setup dialog: each answer is the page layout chosen; an
+    // invalid layout or an empty queue cancels. Requests are counted.
+    QList<QPageLayout> PrinterSetups;
+    int PrinterSetupRequests = 0;
+
     bool Message(TMessageKind kind, QWidget*, const QString& text) override;
     bool AskOkCancel(QWidget*, const QString& text) override;
     bool PickDate(QWidget*, const QDate& initial, QDate& chosen) override;
@@ -98,6 +123,10 @@ public:
     bool PrintDialog(QWidget*, QPrinter& printer) override;
     QStringList PrinterNames() override { return Printers; }
     bool OpenWithDesktop(const QString& fileName) override;
+    TYesNoCancel AskYesNoCancel(QWidget*, const QString& text) override;
+    bool ChooseFont(QWidget*, QFont& font) override;
+    bool PrintPageRange(QWidget*, QPrinter& printer, int pageCount, int& fromPage, int& toPage) override;
+    bool PrinterSetup(QWidget*, QPrinter& printer) override;
 
     QDate LastInitialDate;
     // The texts shown, in order, each prefixed with "info: ", "error: " or "ask: ".
