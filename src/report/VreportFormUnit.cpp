@@ -808,6 +808,7 @@ void TVreportForm::loadTrialTemplate() {
     ReportControl1->CloseEditor();
     QByteArray bytes;
     ReportControl1->SaveToStream(bytes, 0);
+    ReportRunTime1->PrintFields = PrintFields;
     ReportRunTime1->LoadTemplateFromStream(bytes, 0);
     ReportRunTime1->SetVarValue(QStringLiteral("单位名称"), CompanyNameText);
     ReportRunTime1->ReportTitle = TemplateTitle;

@@ -2,6 +2,7 @@
 // format bar and field insertion, the save and close paths, and the run
 // time's and the preview's way into it.
 
+#include "report/Preview.h"
 #include "report/ReportControl.h"
 #include "report/ReportRunTime.h"
 #include "report/VreportDialogs.h"
@@ -10,12 +11,15 @@
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "component/QZFonts.h"
+#include "platform/db/Query.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -86,6 +90,7 @@ private Q_SLOTS:
     void closePaths_data();
     void closePaths();
     void saveAsElsewhereBindsTheFile();
+    void trialPrintAndPreviewUseTheListsData();
     void designOpensTheRunTimesFile();
     void previewEditWritesThePage();
 
@@ -513,6 +518,53 @@ void TestVreportForm::saveAsElsewhereBindsTheFile() {
     QCOMPARE(form->TemplateTitle, QStringLiteral("Saved"));
     QCOMPARE(form->ReportControl1->LineCount(), kRows);
     QVERIFY(!form->RecordMode);
+}
+
+// The trial print and the preview both fill the template from the list's
+// data set, with the organisation as "单位名称".
+void TestVreportForm::trialPrintAndPreviewUseTheListsData() {
+    TestEnv env;
+    auto db = env.OpenDatabase();
+    TQuery sql;
+    sql.Database = db.get();
+    for (const char* text : {"CREATE TABLE R (NAME TEXT)", "INSERT INTO R VALUES ('Alpha'), ('Bravo')"}) {
+        sql.SQL = QStringList{QLatin1String(text)};
+        sql.ExecSQL();
+    }
+    QWidget owner;
+    TQuery data;
+    data.Database = db.get();
+    data.Owner = &owner;
+    data.Name = QStringLiteral("Data");
+    data.SQL = QStringList{QStringLiteral("SELECT * FROM R ORDER BY rowid")};
+    data.Open();
+    auto form = std::make_unique<TVreportForm>();
+    form->ReportControl1->NewTable(2, 3);
+    CellOf(*form, {0, 0})->SetCellText(QStringLiteral("<单位名称>"));
+    CellOf(*form, {0, 1})->SetCellText(QStringLiteral("[姓名]"));
+    form->PrintFields = {{QStringLiteral("NAME"), QStringLiteral("姓名"), QStringLiteral("M"), false, true}};
+    form->PrintDataSet = &data;
+    form->CompanyNameText = QStringLiteral("ACME Ltd");
+    const QString pdf = m_dir->filePath(QStringLiteral("trial.pdf"));
+    form->ReportRunTime1->Printer().setOutputFormat(QPrinter::PdfFormat);
+    form->ReportRunTime1->Printer().setOutputFileName(pdf);
+    form->TrialPrintClick();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"ACME Ltd", "Alpha", "Bravo"})
+        QVERIFY2(printed.contains(QLatin1String(expected)), qPrintable(printed));
+    int previewPages = 0;
+    m_ui->ModalSteps << [&](QDialog& d) {
+        auto* preview = qobject_cast<TPreviewForm*>(&d);
+        QVERIFY(preview);
+        previewPages = preview->PageCount;
+        d.close();
+    };
+    form->TrialPreviewClick();
+    QCOMPARE(previewPages, 1);
+    QCOMPARE(m_ui->Texts(), QStringList());
 }
 
 void TestVreportForm::designOpensTheRunTimesFile() {
