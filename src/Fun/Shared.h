@@ -58,6 +58,7 @@ struct TShared {
     QString EmployeeTextFieldCaption[17]; // [1] .. [16]
     QString EmployeeIdCaption, EmployeeNameCaption, EmployeeCardIdCaption;
     QString TimeCardTextFieldCaption[13]; // [1] .. [12]
+    QString TimeCardIdCaption;            // the attendance record number's caption
     QString RewardsTextFieldCaption[13];  // [1] .. [12]
 
     // Sets DatabaseFolder and DataRootFolder (its parent, without a closing separator).

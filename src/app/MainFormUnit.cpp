@@ -14,6 +14,7 @@
 #include "component/QZMainUnit.h"
 #include "platform/Numbers.h"
 #include "platform/db/Installer.h"
+#include "records/common/SetTitleNameFormUnit.h"
 
 #include <QAction>
 #include <QDate>
@@ -99,6 +100,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
+    SetModuleTitleListener({});
     // Module windows still open when the program ends go through their destroy
     // step (their handler, saved grid layouts) while they and this window are whole.
     const QList<QWidget*> windows = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
@@ -427,6 +429,14 @@ std::unique_ptr<TMainForm> TMainForm::Create() {
 }
 
 void TMainForm::FormCreate() {
+    // A renamed module's program name goes onto its menu item and tool-button
+    // hint at once; the desktop icons take it at the next start.
+    SetModuleTitleListener([this](const QString& menuItem, const QString& toolButton, const QString& name) {
+        if (auto* item = findChild<QAction*>(menuItem))
+            item->setText(name);
+        if (auto* button = findChild<QToolButton*>(toolButton))
+            button->setToolTip(name);
+    });
     // 1. Size: a little beyond the screen's edges, then maximised.
     QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(1024, 768);

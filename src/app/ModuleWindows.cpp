@@ -3,9 +3,11 @@
 #include "app/ModuleRegistry.h"
 #include "app/PasswordChangeFormUnit.h"
 #include "app/UserFormUnit.h"
+#include "records/attendance/TimeCardFormUnit.h"
 #include "records/employee/DeptFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeePictureFormUnit.h"
+#include "records/employee_layout/SetEmployeeFieldFormUnit.h"
 #include "records/intake/IntoArchiveFormUnit.h"
 
 namespace {
@@ -20,7 +22,10 @@ template <typename Form> void registerWindow(const QString& name) {
 void RegisterModuleWindows() {
     registerWindow<TDeptForm>(ModuleRegistry::kDeptForm);
     registerWindow<TEmployeeForm>(ModuleRegistry::kEmployeeForm);
+    // The list's "设 置" opens the field-layout designer.
+    InstallEmployeeLayoutDesigner();
     registerWindow<TEmployeePictureForm>(ModuleRegistry::kEmployeePictureForm);
+    registerWindow<TTimeCardForm>(ModuleRegistry::kTimeCardForm);
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);

@@ -1,7 +1,9 @@
 #include "component/JpegImage.h"
 
 #include <QFile>
+#include <QImageReader>
 
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -51,6 +53,15 @@ bool decode(const unsigned char* data, unsigned long size, QImage* out, bool* cm
         info.out_color_space = JCS_GRAYSCALE;
     else
         info.out_color_space = JCS_RGB;
+    // The size the header claims decides before the decoder or the image
+    // takes any memory for it (a progressive file buffers the whole picture).
+    jpeg_calc_output_dimensions(&info);
+    const int depth = cmyk ? 32 : info.out_color_components == 1 ? 8 : 24;
+    if (!ImageFitsAllocationLimit(info.output_width, info.output_height, depth)) {
+        jpeg_destroy_decompress(&info);
+        std::snprintf(message, JMSG_LENGTH_MAX, "%s", "picture too large");
+        return false;
+    }
     jpeg_start_decompress(&info);
     const QImage::Format format = cmyk                          ? QImage::Format_RGB32
                                   : info.output_components == 1 ? QImage::Format_Grayscale8
@@ -91,6 +102,38 @@ void cmykToRgb(QImage& image, bool inverted) {
 }
 
 } // namespace
+
+bool ImageFitsAllocationLimit(qint64 width, qint64 height, int depth) {
+    if (width <= 0 || height <= 0 || depth <= 0 || width > INT_MAX / depth)
+        return false;
+    const int limitMb = QImageReader::allocationLimit();
+    if (limitMb <= 0)
+        return true;
+    // Rows are kept 32-bit aligned, as QImage keeps them.
+    const qint64 bytesPerLine = ((width * depth + 31) / 32) * 4;
+    return bytesPerLine * height <= qint64(limitMb) * 1024 * 1024;
+}
+
+bool LoadBitmapFile(const QString& fileName, QImage& image, QString* error) {
+    QImageReader reader(fileName, "BMP");
+    reader.setDecideFormatFromContent(false);
+    // The size from the header, taken as 32 bits a pixel (the deepest the
+    // bitmap reader makes), is checked before the picture is read.
+    const QSize size = reader.size();
+    if (!size.isValid() || !ImageFitsAllocationLimit(size.width(), size.height(), 32)) {
+        if (error)
+            *error = size.isValid() ? QStringLiteral("picture too large") : reader.errorString();
+        return false;
+    }
+    QImage read;
+    if (!reader.read(&read) || read.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    image = read;
+    return true;
+}
 
 bool LoadJpegFile(const QString& fileName, QImage& image, QString* error) {
     QFile file(fileName);

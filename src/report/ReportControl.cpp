@@ -1,4 +1,5 @@
 #include "ReportControl.h"
+#include "PaperSize.h"
 
 #include "Fun/AppException.h"
 #include "Fun/QZFun.h"
@@ -31,11 +32,6 @@ const QString kBadStream = QStringLiteral("格式不正确");
 
 int TruncHalfUp(double x) {
     return int(std::trunc(x + 0.5));
-}
-
-// Rounded to the nearest integer, halves to even.
-int RoundEven(double x) {
-    return int(std::nearbyint(x));
 }
 
 QColor ColorOf(TColorRef c) {
@@ -154,10 +150,10 @@ void TReportControl::SetMargins(int left, int top, int right, int bottom) {
     TopMarginMm = top;
     RightMarginMm = right;
     BottomMarginMm = bottom;
-    LeftMargin = RoundEven(left * 3.6095238);
-    RightMargin = RoundEven(right * 3.6095238);
-    TopMargin = RoundEven(top * 3.49158249158);
-    BottomMargin = RoundEven(bottom * 3.49158249158);
+    LeftMargin = RoundHalfEven(left * kPagePixelsPerMmX);
+    RightMargin = RoundHalfEven(right * kPagePixelsPerMmX);
+    TopMargin = RoundHalfEven(top * kPagePixelsPerMmY);
+    BottomMargin = RoundHalfEven(bottom * kPagePixelsPerMmY);
     UpdateLines();
     update();
 }

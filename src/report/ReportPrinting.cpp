@@ -1,5 +1,6 @@
 // Printing and previewing the pages of the report run time.
 
+#include "PaperSize.h"
 #include "Preview.h"
 #include "REPmess.h"
 #include "ReportControl.h"
@@ -23,14 +24,6 @@ namespace {
 const QString kBuildError = QStringLiteral("形成报表时发生错误，请检查各项参数与模板设置等是否正确");
 const QString kNoTemplate = QStringLiteral("ReportFile或SetData属性未填列，不能预览");
 const QString kUntitled = QStringLiteral("未命名报表");
-constexpr int kCustomPaper = 256;
-constexpr double kPixelsPerMmAcross = 3.6095238;
-constexpr double kPixelsPerMmDown = 3.49158249158;
-
-// Rounded to the nearest integer, halves to even.
-int RoundEven(double x) {
-    return int(std::nearbyint(x));
-}
 
 // The printer takes output: a PDF file is named, or a device printer exists.
 bool PrinterReady(const QPrinter& printer) {
@@ -71,27 +64,14 @@ TREPmessform* TReportRunTime::ProgressForm() {
 }
 
 void TReportRunTime::ApplyTemplatePaper(QPrinter& printer) {
-    TTemplateTrailer& paper = Template.Trailer;
-    int orientation = paper.PaperOrientation;
-    if (paper.PaperSize == kCustomPaper) {
-        orientation = 1;
-        paper.PaperLength = RoundEven(Template.Header.PageHeight / kPixelsPerMmDown * 10);
-        paper.PaperWidth = RoundEven(Template.Header.PageWidth / kPixelsPerMmAcross * 10);
-    }
-    QPageSize size;
-    if (paper.PaperSize > 0 && paper.PaperSize != kCustomPaper) {
-        const QPageSize::PageSizeId id = QPageSize::id(paper.PaperSize);
-        if (id != QPageSize::Custom)
-            size = QPageSize(id);
-    }
-    if (!size.isValid() && paper.PaperSize != 0 && paper.PaperLength > 0 && paper.PaperWidth > 0)
-        size = QPageSize(QSizeF(paper.PaperWidth / 10.0, paper.PaperLength / 10.0), QPageSize::Millimeter);
-    if (size.isValid())
-        printer.setPageSize(size);
-    if (orientation == 1)
-        printer.setPageOrientation(QPageLayout::Portrait);
-    else if (orientation == 2)
-        printer.setPageOrientation(QPageLayout::Landscape);
+    TTemplateTrailer& stored = Template.Trailer;
+    const TPaperSettings paper =
+        PaperForPage({stored.PaperSize, stored.PaperOrientation, stored.PaperLength, stored.PaperWidth},
+                     Template.Header.PageWidth, Template.Header.PageHeight);
+    // A paper of the user's own size keeps the size its page gives.
+    stored.PaperLength = paper.PaperLength;
+    stored.PaperWidth = paper.PaperWidth;
+    ApplyPaperToPrinter(printer, paper);
 }
 
 void TReportRunTime::freeBindingsUnlessPreviewing() {
@@ -211,8 +191,8 @@ void TReportRunTime::RenderPage(QPainter& painter) {
                 const QImage picture = cell->PictureImage();
                 if (!picture.isNull()) {
                     const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-                    const int left = r.Left + RoundEven((w - picture.width()) / 2.0 + 0.5);
-                    const int top = std::max(r.Top + 3, r.Top + RoundEven((h - picture.height()) / 2.0));
+                    const int left = r.Left + RoundHalfEven((w - picture.width()) / 2.0 + 0.5);
+                    const int top = std::max(r.Top + 3, r.Top + RoundHalfEven((h - picture.height()) / 2.0));
                     const int right = std::min(left + picture.width(), int(r.Right));
                     const int bottom = std::min(top + picture.height(), int(r.Bottom));
                     if (right > left && bottom > top)

@@ -1,6 +1,8 @@
-// The designer's template records: loading a record's data, saving the
-// template as a record of its report key, opening a stored one.
+// The designer's template records (loading a record's data, saving the
+// template as a record of its report key, opening a stored one) and its page
+// setup.
 
+#include "MarginkFormUnit.h"
 #include "ReportControl.h"
 #include "SavePrintTableFormUnit.h"
 #include "TemplateStorage.h"
@@ -10,9 +12,12 @@
 #include "Fun/QZQuery.h"
 #include "Fun/UiService.h"
 #include "component/QZBaseFormUnit.h"
+#include "component/QZEditUnit.h"
 #include "platform/db/Installer.h"
 
 #include <QFileInfo>
+
+#include <functional>
 
 namespace {
 
@@ -146,4 +151,59 @@ void TVreportForm::openFromDatabase() {
     PrintId = list->Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString();
     TemplateTitle = list->Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString();
     LoadTemplateRecord();
+}
+
+// ---------------------------------------------------------------- page setup
+
+namespace {
+
+// The page dialogs' view of the designer's grid: margins, page size and
+// paper as the control keeps them; a change is shown at once.
+class TControlPageSetup : public IPageSetupTarget {
+public:
+    TControlPageSetup(TReportControl& control, std::function<void()> refresh)
+        : m_control(control), m_refresh(std::move(refresh)) {}
+
+    TMarginsMm GetMargins() const override { return m_control.GetMargins(); }
+    void SetMargins(int left, int top, int right, int bottom) override {
+        m_control.SetMargins(left, top, right, bottom);
+    }
+    void SetPageSize(int width, int height) override { m_control.SetPageSize(width, height); }
+    void UpdatePageSize() override { m_control.UpdatePageSize(); }
+    QSize PageSize() const override { return {m_control.PageWidth, m_control.PageHeight}; }
+    QSize SavedPageSize() const override { return {m_control.SavedPageWidth, m_control.SavedPageHeight}; }
+    void SetSavedPageWidth(int width) override { m_control.SavedPageWidth = width; }
+    void SetCustomPageSize(const QSize& size) override {
+        m_control.CustomPageWidth = size.width();
+        m_control.CustomPageHeight = size.height();
+    }
+    TPaperSettings Paper() const override {
+        return {m_control.PaperSize, m_control.PaperOrientation, m_control.PaperLength, m_control.PaperWidth};
+    }
+    void SetPaper(const TPaperSettings& paper) override {
+        m_control.PaperSize = paper.PaperSize;
+        m_control.PaperOrientation = paper.PaperOrientation;
+        m_control.PaperLength = paper.PaperLength;
+        m_control.PaperWidth = paper.PaperWidth;
+    }
+    void Refresh() override {
+        if (m_refresh)
+            m_refresh();
+    }
+
+private:
+    TReportControl& m_control;
+    std::function<void()> m_refresh;
+};
+
+} // namespace
+
+void TVreportForm::PageSetupClick() {
+    ReportControl1->CloseEditor();
+    TControlPageSetup target(*ReportControl1, [this] {
+        ReportControl1->UpdateLines();
+        setScale(Zoom);
+    });
+    if (EditPageSetup(this, target) == 1)
+        changed();
 }

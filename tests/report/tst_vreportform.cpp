@@ -5,16 +5,23 @@
 #include "report/Preview.h"
 #include "report/ReportControl.h"
 #include "report/ReportRunTime.h"
+#include "report/SavePrintTableFormUnit.h"
+#include "report/SelectPrintTableFormUnit.h"
 #include "report/VreportDialogs.h"
 #include "report/VreportFormUnit.h"
 
+#include "DbTestUtil.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
+#include "WindowTestUtil.h"
+#include "component/QZEditUnit.h"
 #include "component/QZFonts.h"
+#include "component/SelectItemFormUnit.h"
 #include "platform/db/Query.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,6 +73,58 @@ const QList<QPoint> kTwoCells{{1, 0}, {2, 0}};
 
 } // namespace
 
+namespace {
+
+const QString kKey = QStringLiteral("EmployeeFormMaster1");
+
+// A database with `count` templates of the key, each with its data in the
+// template folder: a table of `count` + 1 lines.
+struct StoreFixture : WindowFixture {
+    QString folder = env.DatabaseFolder();
+    explicit StoreFixture(int count = 0) {
+        for (int i = 1; i <= count; ++i)
+            add(QStringLiteral("BX%1").arg(i), QStringLiteral("报表%1").arg(i % 2), i + 1);
+    }
+    void add(const QString& id, const QString& name, int lines) {
+        db->Execute(QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_ID, PRINT_NAME, "
+                                   "PRINT_TYPE) VALUES ('%1', '%2', '%3', 'M')")
+                        .arg(kKey, id, name));
+        TVreportForm maker;
+        maker.ReportControl1->NewTable(2, lines);
+        maker.ReportControl1->SaveToFile(QDir(folder).filePath(id));
+        maker.Saved = true;
+    }
+    int records() { return Scalar(*db, QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_NAME_TABLE")).toInt(); }
+    void designerFields(TVreportForm& form) {
+        form.PrintIndex = kKey;
+        form.PrintType = QStringLiteral("M");
+        form.TemplateFolder = folder;
+        form.TodayText = QStringLiteral("2026-12-12");
+        form.UserName = QStringLiteral("张三");
+    }
+};
+
+// Answers the title entry with `title`; an empty title cancels it.
+std::function<void(QDialog&)> TitleStep(const QString& title) {
+    return [title](QDialog& d) {
+        auto* entry = qobject_cast<TSavePrintTableForm*>(&d);
+        QVERIFY(entry);
+        if (title.isEmpty()) {
+            entry->Button_Close->click();
+            return;
+        }
+        entry->QZEdit1->setText(title);
+        entry->Button_Ok->click();
+    };
+}
+
+int LinesOf(const QString& file) {
+    TReportControl control;
+    return control.LoadFromFile(file) ? control.LineCount() : -1;
+}
+
+} // namespace
+
 class TestVreportForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -92,6 +151,12 @@ private Q_SLOTS:
     void saveAsElsewhereBindsTheFile();
     void trialPrintAndPreviewUseTheListsData();
     void designOpensTheRunTimesFile();
+    void databaseSaves_data();
+    void databaseSaves();
+    void recordSaveOverwritesItsData();
+    void choiceWindowAdds_data();
+    void choiceWindowAdds();
+    void choiceWindowEditsTheChosenRow();
     void previewEditWritesThePage();
 
 private:
@@ -613,6 +678,183 @@ void TestVreportForm::previewEditWritesThePage() {
     TReportControl check;
     QVERIFY(check.LoadFromStream(page, 0));
     QCOMPARE(check.LineCount(), kRows + 1);
+}
+
+void TestVreportForm::databaseSaves_data() {
+    QTest::addColumn<int>("stored");         // templates of the key before
+    QTest::addColumn<QStringList>("titles"); // one Save as to the database each; empty cancels
+    QTest::addColumn<int>("records");        // records afterwards
+    QTest::addColumn<QString>("title");      // the title of the designer's record ("": none)
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("two saves make one record") << 0 << QStringList{"甲", "乙"} << 1 << "乙" << QStringList();
+    QTest::newRow("title cancelled") << 0 << QStringList{""} << 0 << ""
+                                     << QStringList{"info: 报表模板没有保存到数据库里"};
+    QTest::newRow("a tenth is stored") << 9 << QStringList{"甲"} << 10 << "甲" << QStringList();
+    QTest::newRow("an eleventh is refused")
+        << 10 << QStringList{"甲"} << 10 << "" << QStringList{"info: 不能超过10个报表"};
+}
+
+void TestVreportForm::databaseSaves() {
+    QFETCH(int, stored);
+    QFETCH(QStringList, titles);
+    QFETCH(int, records);
+    QFETCH(QString, title);
+    QFETCH(QStringList, texts);
+    m_ui.reset(); // the fixture scripts the dialogs
+    StoreFixture f(stored);
+    TVreportForm form;
+    f.designerFields(form);
+    form.ReportControl1->NewTable(3, 2);
+    bool saved = false;
+    for (const QString& t : titles) {
+        f.ui.Choices << 1;
+        f.ui.ModalSteps << TitleStep(t);
+        saved = form.SaveAs();
+    }
+    QCOMPARE(f.ui.Texts(), texts);
+    QCOMPARE(f.records(), records);
+    QCOMPARE(saved, !title.isEmpty());
+    QCOMPARE(form.RecordMode, saved);
+    if (!saved) {
+        QVERIFY(form.IsChanged());
+        return;
+    }
+    QVERIFY(form.PrintId.startsWith(QLatin1String("BX")));
+    QCOMPARE(form.PrintId.size(), 14);
+    QCOMPARE(Scalar(*f.db, QStringLiteral("SELECT PRINT_NAME || '/' || PRINT_INDEX || '/' || PRINT_TYPE FROM "
+                                          "SYS_PRINT_NAME_TABLE WHERE PRINT_ID = '%1'")
+                               .arg(form.PrintId)),
+             title + QStringLiteral("/") + kKey + QStringLiteral("/M"));
+    QCOMPARE(form.TemplateTitle, title);
+    QCOMPARE(LinesOf(QDir(f.folder).filePath(form.PrintId)), 2);
+    QVERIFY(!form.IsChanged());
+}
+
+void TestVreportForm::recordSaveOverwritesItsData() {
+    m_ui.reset();
+    StoreFixture f(2);
+    TVreportForm form;
+    f.designerFields(form);
+    form.PrintId = QStringLiteral("BX2");
+    QVERIFY(form.LoadTemplateRecord());
+    QVERIFY(form.RecordMode);
+    QCOMPARE(form.ReportControl1->LineCount(), 3);
+    form.ReportControl1->SelectCell(CellOf(form, {0, 0}));
+    form.InsertLineClick();
+    QVERIFY(form.SaveTemplate());
+    QCOMPARE(LinesOf(QDir(f.folder).filePath(QStringLiteral("BX2"))), 4);
+    QCOMPARE(LinesOf(QDir(f.folder).filePath(QStringLiteral("BX1"))), 2);
+    QCOMPARE(f.records(), 2);
+    // A missing record's data is reported and nothing is loaded.
+    form.PrintId = QStringLiteral("BX9");
+    QVERIFY(!form.LoadTemplateRecord());
+    QCOMPARE(f.ui.Texts().size(), 1);
+    QVERIFY2(f.ui.Texts().first().contains(QStringLiteral("没有找到报表模版文件")),
+             qPrintable(f.ui.Texts().first()));
+    QCOMPARE(form.ReportControl1->LineCount(), 4);
+}
+
+void TestVreportForm::choiceWindowAdds_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QString>("type"); // of the designer opened; empty: none opened
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("single-table") << 0 << 1 << false << "M" << QStringList();
+    QTest::newRow("master-detail") << 1 << 2 << false << "MD" << QStringList();
+    QTest::newRow("ten already") << 10 << 1 << false << "" << QStringList{"info: 不能超过10个报表"};
+    QTest::newRow("only one allowed") << 1 << 1 << true << "" << QStringList{"info: 该报表只能有1个"};
+    QTest::newRow("no kind") << 0 << 0 << false << "" << QStringList();
+}
+
+void TestVreportForm::choiceWindowAdds() {
+    QFETCH(int, stored);
+    QFETCH(int, kind);
+    QFETCH(bool, single);
+    QFETCH(QString, type);
+    QFETCH(QStringList, texts);
+    m_ui.reset();
+    StoreFixture f(stored);
+    TQuery list;
+    list.Database = f.db.get();
+    list.SQL = QStringList{QStringLiteral("SELECT * FROM SYS_ID_TABLE")};
+    list.Open();
+    auto form = TQZBaseForm::Create<TSelectPrintTableForm>();
+    form->PrintIndex = kKey;
+    form->TemplateKind = kind;
+    form->SingleTemplateOnly = single;
+    form->TemplateFolder = f.folder;
+    form->MasterPrintFields = {
+        {QStringLiteral("NAME_ID"), QStringLiteral("名称"), QStringLiteral("M"), true, false}};
+    form->DetailPrintFields = {
+        {QStringLiteral("AUTO_ID"), QStringLiteral("值"), QStringLiteral("D"), false, true}};
+    form->PrintDataSet = &list;
+    form->show();
+    QString openedType, firstField;
+    bool withData = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        auto* designer = qobject_cast<TVreportForm*>(&d);
+        QVERIFY(designer);
+        openedType = designer->PrintType;
+        firstField = designer->PrintFields.empty() ? QString() : designer->PrintFields.front().Caption;
+        withData = designer->PrintDataSet == &list;
+        QCOMPARE(designer->PrintIndex, kKey);
+        // A new table saved to the database as a new template of the key.
+        f.ui.ModalSteps << [](QDialog& t) { qobject_cast<TfrmNewTable*>(&t)->OkButton->click(); };
+        designer->NewTableClick();
+        f.ui.Choices << 1;
+        f.ui.ModalSteps << TitleStep(QStringLiteral("新报表"));
+        QVERIFY(designer->SaveAs());
+        designer->close();
+    };
+    form->Button_Add->click();
+    QCOMPARE(f.ui.Texts(), texts);
+    QCOMPARE(openedType, type);
+    if (type.isEmpty()) {
+        QCOMPARE(f.records(), stored);
+        return;
+    }
+    QCOMPARE(firstField, kind == 1 ? QStringLiteral("名称") : QStringLiteral("值"));
+    QCOMPARE(withData, kind == 1);
+    QCOMPARE(f.records(), stored + 1);
+    // The list shows the new template at once.
+    QVERIFY(form->RadioGroup->Items().contains(QStringLiteral("新报表")));
+    QCOMPARE(Scalar(*f.db, QStringLiteral(
+                               "SELECT PRINT_TYPE FROM SYS_PRINT_NAME_TABLE WHERE PRINT_NAME = '新报表'")),
+             type);
+}
+
+void TestVreportForm::choiceWindowEditsTheChosenRow() {
+    m_ui.reset();
+    StoreFixture f(3); // BX1 "报表1" (2 lines), BX2 "报表0" (3), BX3 "报表1" (4)
+    auto form = TQZBaseForm::Create<TSelectPrintTableForm>();
+    form->PrintIndex = kKey;
+    form->TemplateKind = 1;
+    form->TemplateFolder = f.folder;
+    form->show();
+    // The second of two templates with the same title.
+    form->RadioGroup->SetItemIndex(int(form->ListedIds().indexOf(QStringLiteral("BX3"))));
+    int lines = -1;
+    QString id;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        auto* designer = qobject_cast<TVreportForm*>(&d);
+        QVERIFY(designer);
+        id = designer->PrintId;
+        lines = designer->ReportControl1->LineCount();
+        QVERIFY(designer->RecordMode);
+        QCOMPARE(designer->TemplateTitle, QStringLiteral("报表1"));
+        designer->ReportControl1->SelectCell(CellOf(*designer, {0, 0}));
+        designer->DeleteLineClick();
+        f.ui.YesNoCancelAnswers << TYesNoCancel::Yes;
+        designer->close();
+    };
+    form->Button_Edit->click();
+    QCOMPARE(id, QStringLiteral("BX3"));
+    QCOMPARE(lines, 4);
+    QCOMPARE(LinesOf(QDir(f.folder).filePath(QStringLiteral("BX3"))), 3);
+    QCOMPARE(LinesOf(QDir(f.folder).filePath(QStringLiteral("BX1"))), 2);
+    QCOMPARE(f.records(), 3);
+    QVERIFY(f.ui.Texts().isEmpty());
 }
 
 QTEST_MAIN(TestVreportForm)

@@ -2,6 +2,7 @@
 
 #include "Fun/AppException.h"
 #include "Fun/QZFun.h"
+#include "Fun/QZShell.h"
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
 #include "Fun/UiService.h"
@@ -13,8 +14,11 @@
 #include "component/SelectEditFormUnit.h"
 #include "platform/Tag.h"
 #include "records/employee/EmployeeFormUnit.h"
+#include "records/employee/EmployeePhoto.h"
 #include "records/employee/EmployeeRecordPanel.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +26,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,6 +81,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TQZBasePopEditShowForm(p
     delete top->replaceWidget(designed, RecordPanel);
     delete designed;
     Panel1 = RecordPanel;
+    PhotoBox = new TEmployeePhotoBox(RecordPanel);
 
     // The button bar in two rows: the order number and the editor's own
     // buttons above, the record buttons below.
@@ -105,7 +111,6 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TQZBasePopEditShowForm(p
     Button_Type = ownButton("Button_Type", "部门选择", 315);
     button_photo = ownButton("button_photo", "照片选择", 422);
     Button_Copy = ownButton("Button_Copy", "员工资料复制", 529);
-    button_photo->setVisible(false); // comes with the photo
 
     int left = 100;
     for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
@@ -121,6 +126,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TQZBasePopEditShowForm(p
 
     FormKit::BindClick(this, Button_Copy, [this] { Button_CopyClick(); });
     FormKit::BindClick(this, Button_Type, [this] { Button_TypeClick(); });
+    FormKit::BindClick(this, button_photo, [this] { button_photoClick(); });
     DS->OnStateChange = [this](TDataSource*) { DSStateChange(); };
     wireFieldInput();
 }
@@ -171,6 +177,7 @@ void TEditEmployeeForm::FormShow() {
         button_editClick();
     if (editing())
         numberEdit()->setFocus();
+    ShowEmployeePhoto();
 }
 
 void TEditEmployeeForm::LoadFieldLayout() {
@@ -198,6 +205,15 @@ bool TEditEmployeeForm::editing() const {
     return FormKit::IsEditing(EditDataSet);
 }
 
+bool TEditEmployeeForm::onRecord() const {
+    return EditDataSet && EditDataSet->Active() && !EditDataSet->IsEmpty();
+}
+
+QString TEditEmployeeForm::field(const QString& name) const {
+    const TField* f = onRecord() ? EditDataSet->FindField(name) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
 TQZDBEdit* TEditEmployeeForm::numberEdit() const {
     return RecordPanel->QZDBEdit41;
 }
@@ -217,6 +233,7 @@ void TEditEmployeeForm::restoreColouring() {
 void TEditEmployeeForm::Button_addClick() {
     TQZBasePopEditShowForm::Button_addClick();
     SetHeader(NewRecordDeptName);
+    ShowEmployeePhoto();
     EditDataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(NewRecordDeptId);
     EditDataSet->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->SetAsString(NewRecordDeptName);
     // A taken number found on save focuses this window's number edit; the
@@ -247,44 +264,63 @@ void TEditEmployeeForm::button_saveClick() {
         EditDataSet->QuietChange = false;
     restoreColouring();
     TQZBasePopEditShowForm::button_saveClick();
+    // A deleted photo's file goes once its record is saved without a kind.
+    const QString removed = std::exchange(m_photoToRemove, QString());
+    if (!removed.isEmpty() && !editing() && field(QStringLiteral("EMPLOYEE_RECORD_ID")) == removed &&
+        field(QStringLiteral("EMPLOYEE_PICTURE")).isEmpty())
+        RemoveEmployeePhotoFile(removed);
 }
 
 void TEditEmployeeForm::button_cancelClick() {
     if (EditDataSet)
         EditDataSet->QuietChange = false;
     restoreColouring();
+    m_photoToRemove.clear(); // the kind comes back, and the file stays
     TQZBasePopEditShowForm::button_cancelClick();
     ShowRecordHeader();
+    ShowEmployeePhoto();
 }
 
 void TEditEmployeeForm::button_deleteClick() {
     // The list window's delete: its confirmation, its dependent records and
     // the photo of a record really deleted.
-    if (ListWindow)
+    if (ListWindow) {
         ListWindow->button_deleteClick();
-    else
+    } else {
+        const bool stored = onRecord() && !editing();
+        const QString kind = stored ? field(QStringLiteral("EMPLOYEE_PICTURE")) : QString();
+        const QString id = stored ? field(QStringLiteral("EMPLOYEE_RECORD_ID")) : QString();
+        const int rows = stored ? EditDataSet->RecordCount() : 0;
         TQZBasePopEditShowForm::button_deleteClick();
+        if (stored && EditDataSet->RecordCount() < rows)
+            DeleteEmployeePhotoFile(kind, id);
+    }
     ShowRecordHeader();
+    ShowEmployeePhoto();
 }
 
 void TEditEmployeeForm::button1_firstClick() {
     TQZBasePopEditShowForm::button1_firstClick();
     ShowRecordHeader();
+    ShowEmployeePhoto();
 }
 
 void TEditEmployeeForm::button1_priorClick() {
     TQZBasePopEditShowForm::button1_priorClick();
     ShowRecordHeader();
+    ShowEmployeePhoto();
 }
 
 void TEditEmployeeForm::button1_nextClick() {
     TQZBasePopEditShowForm::button1_nextClick();
     ShowRecordHeader();
+    ShowEmployeePhoto();
 }
 
 void TEditEmployeeForm::button1_lastClick() {
     TQZBasePopEditShowForm::button1_lastClick();
     ShowRecordHeader();
+    ShowEmployeePhoto();
 }
 
 void TEditEmployeeForm::Button_CopyClick() {
@@ -312,6 +348,7 @@ void TEditEmployeeForm::Button_CopyClick() {
         set.QuietChange = true;
         DS->ActiveColor = false;
         set.Post();
+        PhotoBox->hide();
     } catch (...) {
         if (editing())
             set.Cancel();
@@ -400,4 +437,165 @@ bool TEditEmployeeForm::PickTextFieldValue(int n) {
         return true;
     EditDataSet->FieldByName(column)->SetAsString(dialog.Query->FieldByName(column)->AsString());
     return false;
+}
+
+// ---------------------------------------------------------------- the photo
+
+void TEditEmployeeForm::button_photoClick() {
+    if (editing())
+        return; // load and delete start from a record being browsed
+    const int answer = Rights.AddRight
+                           ? ChooseOneOfThree(QStringLiteral("装载照片"), QStringLiteral("删除照片"),
+                                              QStringLiteral("导出照片"), QStringLiteral("操作选择窗口"))
+                           : 3;
+    switch (answer) {
+    case 1:
+        LoadEmployeePhoto();
+        break;
+    case 2:
+        DeleteEmployeePhoto();
+        break;
+    case 3:
+        if (field(QStringLiteral("EMPLOYEE_PICTURE")).isEmpty())
+            ShowInfoBox(QStringLiteral("没有照片"));
+        else
+            ExportEmployeePhoto();
+        break;
+    default:
+        break;
+    }
+}
+
+void TEditEmployeeForm::LoadEmployeePhoto() {
+    if (!onRecord())
+        return;
+    const QString chosen = Ui().OpenFileName(this, QString());
+    if (chosen.isEmpty())
+        return;
+    const QString shortName = QFileInfo(chosen).fileName();
+    if (shortName.isEmpty()) {
+        ShowInfoBox(QStringLiteral("必须选择要保存的照片文件"));
+        return;
+    }
+    const TEmployeePhotoBox::TState shown = PhotoBox->State();
+    const QString kind = CheckPhotoFile(chosen, shortName);
+    if (kind.isEmpty()) {
+        PhotoBox->Restore(shown);
+        return;
+    }
+    const QString oldKind = field(QStringLiteral("EMPLOYEE_PICTURE"));
+    bool posted = false;
+    try {
+        // The copy waits beside the old photo until the record names its kind.
+        TStagedFileCopy copy(chosen, EmployeePhotoFile(field(QStringLiteral("EMPLOYEE_RECORD_ID"))));
+        if (!copy.Copied())
+            throw EAbort();
+        postPhotoKind(kind);
+        posted = true;
+        if (!copy.Commit())
+            throw EAbort();
+        // The old picture is gone: a kind that is not shown leaves nothing in view.
+        if (!IsShownPhotoKind(kind))
+            PhotoBox->hide();
+    } catch (...) {
+        if (editing())
+            EditDataSet->Cancel();
+        DS->ActiveColor = true;
+        EditDataSet->QuietChange = false;
+        // The old photo stayed: its kind goes back with it.
+        if (posted) {
+            try {
+                postPhotoKind(oldKind);
+            } catch (...) {
+                if (editing())
+                    EditDataSet->Cancel();
+                DS->ActiveColor = true;
+                EditDataSet->QuietChange = false;
+            }
+        }
+        PhotoBox->Restore(shown);
+        ShowErrorBox(QStringLiteral("照片文件转存过程发生错误"));
+    }
+}
+
+void TEditEmployeeForm::postPhotoKind(const QString& kind) {
+    TQZQuery& set = *EditDataSet;
+    set.QuietChange = true;
+    DS->ActiveColor = false;
+    set.Edit();
+    set.FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->SetAsString(kind);
+    set.QuietChange = true;
+    DS->ActiveColor = false;
+    set.Post();
+    // A write the database refused has been reported and left the record in edit.
+    if (editing())
+        throw EAbort();
+    DS->ActiveColor = true;
+}
+
+QString TEditEmployeeForm::CheckPhotoFile(const QString& fileName, const QString& shortName) {
+    if (!QFile::exists(fileName)) {
+        ShowInfoBox(QStringLiteral("照片文件:") + fileName + QStringLiteral("\r\n") +
+                    QStringLiteral("该照片文件不存在"));
+        return {};
+    }
+    const qsizetype dot = shortName.lastIndexOf(QLatin1Char('.'));
+    const QString kind = dot < 0 ? QString() : shortName.mid(dot).toUpper();
+    if (IsShownPhotoKind(kind)) {
+        QImage picture;
+        if (!ReadEmployeePhoto(fileName, kind, picture)) {
+            ShowInfoBox(QStringLiteral("照片文件装载过程发生错误"));
+            return {};
+        }
+        PhotoBox->SetPicture(picture);
+    }
+    return kind;
+}
+
+void TEditEmployeeForm::DeleteEmployeePhoto() {
+    if (!onRecord())
+        return;
+    if (field(QStringLiteral("EMPLOYEE_PICTURE")).isEmpty()) {
+        ShowInfoBox(QStringLiteral("没有该员工的照片资料"));
+        return;
+    }
+    const QString id = field(QStringLiteral("EMPLOYEE_RECORD_ID"));
+    const QString file = EmployeePhotoFile(id);
+    if (file.isEmpty() || !QFile::exists(file))
+        return;
+    if (!AskYesNo(QStringLiteral("是否删除照片")))
+        return;
+    EditDataSet->QuietChange = true;
+    EditDataSet->Edit();
+    EditDataSet->FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->SetAsString(QString());
+    m_photoToRemove = id;
+    PhotoBox->hide();
+}
+
+void TEditEmployeeForm::ExportEmployeePhoto() {
+    if (!onRecord())
+        return;
+    const QString chosen = Ui().SaveFileName(
+        this, QString(), field(QStringLiteral("EMPLOYEE_NAME")) + field(QStringLiteral("EMPLOYEE_PICTURE")));
+    if (chosen.isEmpty())
+        return;
+    const QString id = field(QStringLiteral("EMPLOYEE_RECORD_ID"));
+    const QString file = EmployeePhotoFile(id);
+    if (file.isEmpty() || !QFile::exists(file)) {
+        ShowInfoBox(QLatin1Char('"') + id + QLatin1Char('"') + QStringLiteral("图片文件不存在"));
+        return;
+    }
+    if (!CopyFileReplacing(file, chosen))
+        ShowInfoBox(QStringLiteral("图片成功导出错误"));
+    else
+        ShowInfoBox(QStringLiteral("图片成功导出到：") + chosen);
+}
+
+void TEditEmployeeForm::ShowEmployeePhoto() {
+    ::ShowEmployeePhoto(EditDataSet, *PhotoBox);
+}
+
+void TEditEmployeeForm::DeleteEmployeePhotoFile(const QString& kind, const QString& recordId) {
+    if (!kind.isEmpty())
+        RemoveEmployeePhotoFile(recordId);
 }

@@ -10,6 +10,8 @@
 // button bar below carries the order number, the department choice, the copy
 // and the record buttons. Date edits open the calendar and pick-list edits
 // the pick-list dialog of their column, both only while a record is edited.
+// The photo box right of the slot grid shows the photo of the current record;
+// the photo button loads, deletes and exports it (EmployeePhoto.h).
 //
 // The opener creates it (TQZBaseForm::Create), sets the fields below, runs it
 // through Ui().RunModal and frees it.
@@ -24,6 +26,7 @@ class QLabel;
 class QKeyEvent;
 class TDataSet;
 class TEmployeeForm;
+class TEmployeePhotoBox;
 class TEmployeeRecordPanel;
 class TQZ3DLabel;
 class TQZDBComboEdit;
@@ -41,6 +44,7 @@ public:
     QWidget* QZPanel1;                 //
     TQZ3DLabel* Label2400;             // the department path of the record
     TEmployeeRecordPanel* RecordPanel; // the slot panel (Panel1)
+    TEmployeePhotoBox* PhotoBox;       // Panel3, on the slot panel
     QLabel* Label220;                  // "排列序号"
     TQZDBEdit* QZDBEdit1;              // EMPLOYEE_ORDER_ID, read-only
     QPushButton *Button_Type, *button_photo, *Button_Copy;
@@ -77,6 +81,29 @@ public:
     void Button_CopyClick();
     void Button_TypeClick();
     void DSStateChange();
+    // The photo button: with the add right the choice of load, delete or
+    // export ("操作选择窗口"), without it the export at once.
+    void button_photoClick();
+
+    // ---- the photo of the current record
+    // Loads a picture file chosen by the user as the record's photo: the file
+    // is copied beside the old photo, the kind posted quietly (no edit
+    // stamps), and only then the copy replaces the old photo; a failure
+    // anywhere keeps the old photo, its kind and the box as they were.
+    void LoadEmployeePhoto();
+    // Checks a chosen file and loads a picture of a shown kind into the box:
+    // the upper-cased extension of `shortName`, or empty when refused (a
+    // missing or unreadable file with its message; no extension silently).
+    QString CheckPhotoFile(const QString& fileName, const QString& shortName);
+    // Clears the kind in an edit of the record, left for the user to save or
+    // cancel; the file goes only when that record is saved without a kind.
+    void DeleteEmployeePhoto();
+    // Copies the photo to a file the user names (suggested: name + kind).
+    void ExportEmployeePhoto();
+    // The box shows the current record's photo, or hides.
+    void ShowEmployeePhoto();
+    // Removes the photo file of a record deleted with this kind and id.
+    static void DeleteEmployeePhotoFile(const QString& kind, const QString& recordId);
 
     // ---- the date and pick-list edits
     // The button of a date edit: the calendar on the edit's date (today when
@@ -103,9 +130,18 @@ protected:
 
 private:
     bool editing() const;
+    // Whether the data set stands on a record; the text of one of its fields
+    // (empty without a record).
+    bool onRecord() const;
+    QString field(const QString& name) const;
     TQZDBEdit* numberEdit() const;
     TQZDBEdit* nameEdit() const;
     // Turns ActiveColor on again for this window's and the list's data source.
     void restoreColouring();
     void wireFieldInput();
+    // Posts `kind` into EMPLOYEE_PICTURE of the current record quietly; the
+    // record ends in browse, also when the post fails (then it throws).
+    void postPhotoKind(const QString& kind);
+    // The record whose photo file goes once it is saved without a kind.
+    QString m_photoToRemove;
 };

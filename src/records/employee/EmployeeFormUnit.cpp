@@ -17,9 +17,12 @@
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
+#include "records/employee/AttachmentFormUnit.h"
 #include "records/employee/EditEmployeeFormUnit.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
+#include "records/employee/EmployeePhoto.h"
+#include "records/employee/SetResumeFormUnit.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -29,6 +32,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -76,6 +80,7 @@ TInsertData insertRule(const char* field, const char* rule, const QString& value
 } // namespace
 
 const QColor TEmployeeForm::MarkColor(255, 210, 255);
+std::function<bool(TQZQuery&)> TEmployeeForm::LayoutDesigner;
 
 TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     setObjectName(QStringLiteral("EmployeeForm"));
@@ -83,11 +88,12 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     resize(kDesignWidth, kDesignHeight);
 
     // The tool bar as this window uses it: adding and editing go through the
-    // record editor; the other record commands come with the commands and the
-    // templates, and until then they stay hidden.
-    for (QToolButton* b :
-         {button_delete, button_save, button_cancel, button_check, button_print, button_close, Button_Other})
+    // record editor; delete, move ("移动") and the state change ("审核") work on
+    // the current row; save and cancel have no use here, and printing comes
+    // with the templates.
+    for (QToolButton* b : {button_save, button_cancel, button_print, Button_Other})
         b->setVisible(false);
+    button_check->setVisible(true);
     for (QToolButton* b : {button_First, button_Prior, button_next, button_Last})
         b->setVisible(true);
     Button_Other->setText(QStringLiteral("设 置"));
@@ -158,8 +164,8 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     GridStack->addWidget(PanelShow);
     GridStack->setCurrentWidget(DBGrid1);
     column->addWidget(GridStack, 1);
-    // The strip of the related windows stays centred under the grid; each
-    // button comes with the window it opens.
+    // The strip of the related windows stays centred under the grid; the
+    // attendance and rewards buttons come with their windows.
     Panel6 = new QWidget(right);
     Panel6->setObjectName(QStringLiteral("Panel6"));
     auto* strip = new QHBoxLayout(Panel6);
@@ -172,10 +178,8 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     SpeedButton6 = stripButton(Panel6, strip, "SpeedButton6", QString());
     SpeedButton7 = stripButton(Panel6, strip, "SpeedButton7", QString());
     strip->addStretch();
-    for (QToolButton* b :
-         {SpeedButton5, SpeedButton4, SpeedButton3, SpeedButton2, SpeedButton6, SpeedButton7})
+    for (QToolButton* b : {SpeedButton6, SpeedButton7})
         b->setVisible(false);
-    Panel6->setVisible(false);
     column->addWidget(Panel6);
     body->addWidget(right, 1);
 
@@ -193,6 +197,7 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     DS->ButtonNew = button_check;
     DS->ButtonCheck = nullptr;
     DS->OnStateChange = [this](TDataSource*) { DSStateChange(); };
+    Query->BeforeDelete = [this](TDataSet*) { QueryBeforeDelete(); };
 
     // The field layout, written by FIELD_NAME.
     QyFieldName = new TQZQuery(this);
@@ -226,6 +231,11 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     bindClick(button_find, [this] { button_findClick(); });
     bindClick(button_closeNew, [this] { button_closeNewClick(); });
     bindClick(SpeedButton1, [this] { SpeedButton1Click(); });
+    bindClick(Button_Other, [this] { Button_OtherClick(); });
+    bindClick(SpeedButton2, [this] { SpeedButton2Click(); });
+    bindClick(SpeedButton3, [this] { SpeedButton3Click(); });
+    bindClick(SpeedButton4, [this] { SpeedButton4Click(); });
+    bindClick(SpeedButton5, [this] { SpeedButton5Click(); });
 }
 
 TEmployeeForm::~TEmployeeForm() {
@@ -313,8 +323,7 @@ void TEmployeeForm::FormShow() {
                 {QStringLiteral("EDIT_DATE"), QString(), s.TodayText}};
     Query->SetEditData(&EditData);
     EmployeeState = kServing;
-    if (!s.IsSystemUser)
-        Button_Other->setVisible(false);
+    Button_Other->setVisible(s.IsSystemUser && LayoutDesigner);
     QZTreeView->CreateRootNode();
     if (QTreeWidgetItem* first = QZTreeView->RootNode())
         QZTreeView->setCurrentItem(first);
@@ -452,6 +461,15 @@ void TEmployeeForm::RelayoutAfterDesign() {
     RefreshEmployeeQuery();
 }
 
+void TEmployeeForm::Button_OtherClick() {
+    if (!Shared().IsSystemUser) {
+        ShowInfoBox(QStringLiteral("只有系统管理员才能设置"));
+        throw EAbort();
+    }
+    if (LayoutDesigner && LayoutDesigner(*QyFieldName))
+        RelayoutAfterDesign();
+}
+
 // ---------------------------------------------------------------- tree
 
 void TEmployeeForm::QZTreeViewChange(QTreeWidgetItem* node) {
@@ -548,24 +566,94 @@ void TEmployeeForm::button_closeNewClick() {
 }
 
 void TEmployeeForm::button_deleteClick() {
-    const bool onRecord = Query->Active() && !Query->IsEmpty() && Query->State() == dsBrowse;
+    if (!Rights.AddRight || !Query->Active())
+        throw EAbort();
+    // A stored row (not a new one only dropped) brings its files with it.
+    const bool stored = !Query->IsEmpty() && Query->State() != dsInsert;
     const QString kind =
-        onRecord ? Query->FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->AsString() : QString();
+        stored ? Query->FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->AsString() : QString();
     const QString id =
-        onRecord ? Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString() : QString();
-    const int rows = Query->RecordCount();
-    TQZDForm::button_deleteClick();
-    // The photo goes only with a record that was really deleted.
-    if (onRecord && Query->RecordCount() < rows)
-        DeleteEmployeePhotoFile(kind, id);
+        stored ? Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString() : QString();
+    TDatabase* db = Query->Database ? Query->Database : TDatabase::Find(Query->DatabaseName);
+    if (!db)
+        throw EAbort();
+    // The rows that hang on the employee and the employee's own row go
+    // together or not at all; the query's own transaction nests in this one.
+    m_cascadeFiles.clear();
+    Query->PostDone = false;
+    {
+        TTransaction transaction(*db);
+        TQZDForm::button_deleteClick();
+        if (!Query->PostDone) {
+            m_cascadeFiles.clear();
+            return;
+        }
+        transaction.Commit();
+    }
+    // The files go only once nothing refers to them any more.
+    const QStringList files = std::exchange(m_cascadeFiles, {});
+    if (!stored)
+        return;
+    RemoveAttachmentFiles(files);
+    DeleteEmployeePhotoFile(kind, id);
+}
+
+void TEmployeeForm::QueryBeforeDelete() {
+    m_cascadeFiles.clear();
+    const QString id = Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+    const QString employee = QStringLiteral("EMPLOYEE_RECORD_ID = ") + QuotedStr(id);
+    const TShared& s = Shared();
+    const QString timeCards = QStringLiteral("(TIME_CARD_RECORD_ID IN( SELECT TIME_CARD_RECORD_ID FROM "
+                                             "QZ_EMPLOYEE_TIME_CARD_TABLE WHERE ") +
+                              employee + QStringLiteral("))");
+    const QString rewards = QStringLiteral("(REWARDS_RECORD_ID IN( SELECT REWARDS_RECORD_ID FROM "
+                                           "QZ_EMPLOYEE_REWARDS_TABLE WHERE ") +
+                            employee + QStringLiteral("))");
+    // Each step: the stored files of the rows it removes, then the rows.
+    struct Step {
+        QString FilesSql; // record id and title of the rows with files; empty: none
+        QString DeleteSql;
+        QString Failure;
+    };
+    const Step steps[] = {
+        {QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM QZ_TIME_CARD_MASTER_FILE_TABLE WHERE ") +
+             timeCards,
+         QStringLiteral("DELETE FROM QZ_TIME_CARD_MASTER_FILE_TABLE WHERE ") + timeCards,
+         QStringLiteral("该员工的") + s.TimeCardTitle + QStringLiteral("电子文档记录删除过程发生错误")},
+        {QString(), QStringLiteral("DELETE FROM QZ_EMPLOYEE_TIME_CARD_TABLE WHERE ") + employee,
+         QStringLiteral("该员工的") + s.TimeCardTitle + QStringLiteral("记录删除过程发生错误")},
+        {QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM QZ_REWARDS_MASTER_FILE_TABLE WHERE ") +
+             rewards,
+         QStringLiteral("DELETE FROM QZ_REWARDS_MASTER_FILE_TABLE WHERE ") + rewards,
+         QStringLiteral("该员工的") + s.RewardsTitle + QStringLiteral("电子文档记录删除过程发生错误")},
+        {QString(), QStringLiteral("DELETE FROM QZ_EMPLOYEE_REWARDS_TABLE WHERE ") + employee,
+         QStringLiteral("该员工的") + s.RewardsTitle + QStringLiteral("记录删除过程发生错误")},
+        {QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE ") +
+             employee,
+         QStringLiteral("DELETE FROM QZ_EMPLOYEE_MASTER_FILE_TABLE WHERE ") + employee,
+         QStringLiteral("该员工的电子文档记录删除过程发生错误")},
+        {QStringLiteral(
+             "SELECT PICTURE_RECORD_ID,PICTURE_TITLE_NAME FROM QZ_EMPLOYEE_MASTER_PICTURE_TABLE WHERE ") +
+             employee,
+         QStringLiteral("DELETE FROM QZ_EMPLOYEE_MASTER_PICTURE_TABLE WHERE ") + employee,
+         QStringLiteral("该员工的图片记录删除过程发生错误")},
+    };
+    QStringList files;
+    for (const Step& step : steps) {
+        if (!step.FilesSql.isEmpty())
+            files << StoredAttachmentIds(step.FilesSql);
+        if (!ExecBdeSql(kProgramDatabaseName, step.DeleteSql)) {
+            ShowInfoBox(step.Failure);
+            throw EAbort();
+        }
+    }
+    m_cascadeFiles = files;
 }
 
 void TEmployeeForm::DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId) {
-    if (pictureKind.isEmpty() || recordId.isEmpty())
-        return;
-    const QString file = Shared().DatabaseFolder + QLatin1Char('/') + recordId;
-    if (QFile::exists(file))
-        QFile::remove(file);
+    // A record without a photo kind has no photo file.
+    if (!pictureKind.isEmpty())
+        RemoveEmployeePhotoFile(recordId);
 }
 
 void TEmployeeForm::FormKeyDown(QKeyEvent* event) {
@@ -653,11 +741,7 @@ void TEmployeeForm::openEditor(TEditorMode mode) {
         ShowInfoBox(QStringLiteral("必须选择一个部门名称节点"));
         throw EAbort();
     }
-    if (!DeptPicker) {
-        DeptPicker = new TSelectDeptForm(this);
-        DeptPicker->RootId = kRootId;
-        DeptPicker->RootName = Shared().CompanyName;
-    }
+    deptPicker();
     TFormPtr<TEditEmployeeForm> editor = TQZBaseForm::Create<TEditEmployeeForm>(this);
     editor->EditDataSet = Query;
     editor->Rights = Rights;
@@ -671,4 +755,138 @@ void TEmployeeForm::openEditor(TEditorMode mode) {
     editor->ListWindow = this;
     ForceFocus(editor.get());
     Ui().RunModal(*editor);
+}
+
+TSelectDeptForm* TEmployeeForm::deptPicker() {
+    if (!DeptPicker) {
+        DeptPicker = new TSelectDeptForm(this);
+        DeptPicker->RootId = kRootId;
+        DeptPicker->RootName = Shared().CompanyName;
+    }
+    return DeptPicker;
+}
+
+// ---------------------------------------------------------------- move and state change
+
+void TEmployeeForm::quietChange(const QString& column, const QString& value) {
+    try {
+        Query->QuietChange = true;
+        Query->Edit();
+        Query->FieldByName(column)->SetAsString(value);
+        Query->Post();
+    } catch (...) {
+        Query->QuietChange = false;
+        if (FormKit::IsEditing(Query))
+            Query->Cancel();
+        throw;
+    }
+    Query->QuietChange = false;
+    if (FormKit::IsEditing(Query))
+        Query->Cancel();
+}
+
+void TEmployeeForm::button_checkClick() {
+    TQZDForm::button_checkClick();
+    if (!Rights.AddRight || !Query->Active())
+        throw EAbort();
+    const QString id =
+        Query->IsEmpty() ? QString() : Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+    if (id.isEmpty()) {
+        ShowInfoBox(QStringLiteral("没有员工记录"));
+        throw EAbort();
+    }
+    TSelectDeptForm* picker = deptPicker();
+    ForceFocus(picker);
+    if (Ui().RunModal(*picker) != QDialog::Accepted || picker->DeptId.isEmpty())
+        return;
+    if (picker->DeptId == Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString())
+        return;
+    // The department name is looked up from the new department id.
+    quietChange(QStringLiteral("COMPANY_ID"), picker->DeptId);
+}
+
+void TEmployeeForm::button_closeClick() {
+    if (!Rights.AddRight || !Query->Active() || Query->IsEmpty())
+        return;
+    QString chosen;
+    if (!Ui().ChooseStatus(this, QString(), {kServing, kDeparted}, chosen))
+        return;
+    if (chosen == Query->FieldByName(QStringLiteral("EMPLOYEE_TYPE"))->AsString())
+        return;
+    quietChange(QStringLiteral("EMPLOYEE_TYPE"), chosen);
+}
+
+// ---------------------------------------------------------------- related windows
+
+void TEmployeeForm::runRelated(QToolButton* button, const std::function<void()>& run) {
+    button->setEnabled(false);
+    struct Enable {
+        QToolButton* b;
+        ~Enable() { b->setEnabled(true); }
+    } enable{button};
+    run();
+}
+
+void TEmployeeForm::SpeedButton5Click() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有员工记录,不能有员工附注资料"));
+        throw EAbort();
+    }
+    runRelated(SpeedButton5, [this] {
+        TFormPtr<TSetNoteForm> form = TQZBaseForm::Create<TSetNoteForm>(nullptr);
+        form->EmployeeRecordId = Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+        form->Rights = Rights;
+        ForceFocus(form.get());
+        Ui().RunModal(*form);
+    });
+}
+
+void TEmployeeForm::SpeedButton4Click() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有员工记录,不能有员工简历资料"));
+        throw EAbort();
+    }
+    runRelated(SpeedButton4, [this] {
+        TFormPtr<TSetResumeForm> form = TQZBaseForm::Create<TSetResumeForm>(nullptr);
+        form->EmployeeRecordId = Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+        form->Rights = Rights;
+        ForceFocus(form.get());
+        Ui().RunModal(*form);
+    });
+}
+
+namespace {
+
+// Hands the current employee to an attachment list and runs it.
+void runAttachments(TSelectAttachmentForm& list, TQZQuery& query, const TProgramRights& rights,
+                    const QString& programName) {
+    list.HeaderText1 = GetDeptPathCompact(query.FieldByName(QStringLiteral("COMPANY_ID"))->AsString());
+    list.HeaderText2 = query.FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString();
+    list.OwnerRecordId = query.FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+    RunAttachmentList(list, rights, programName);
+}
+
+} // namespace
+
+void TEmployeeForm::SpeedButton3Click() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有员工记录,不能有员工图片资料"));
+        throw EAbort();
+    }
+    runRelated(SpeedButton3, [this] {
+        TFormPtr<TSelectEmployeePictureForm> list =
+            TQZAppPopForm::Create<TSelectEmployeePictureForm>(nullptr);
+        runAttachments(*list, *Query, Rights, ProgramName);
+    });
+}
+
+void TEmployeeForm::SpeedButton2Click() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有员工记录，不能有员工电子文档"));
+        throw EAbort();
+    }
+    runRelated(SpeedButton2, [this] {
+        TFormPtr<TSelectEmployeeFileForm> list = TQZAppPopForm::Create<TSelectEmployeeFileForm>(nullptr);
+        runAttachments(*list, *Query, Rights, ProgramName);
+    });
 }

@@ -13,6 +13,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+#include <functional>
 
 class QLabel;
 class QStackedWidget;
@@ -87,12 +90,30 @@ public:
     void DBGrid1MouseDown();
     void DSStateChange();
     void button_closeNewClick();
+    // Deletes the current employee with its attendance and rewards records and
+    // their documents, its documents and pictures, in one transaction; the
+    // files of what was deleted and the photo go after the commit.
     void button_deleteClick() override;
+    // Removes the rows that hang on the employee being deleted; a failed
+    // statement says which and aborts.
+    void QueryBeforeDelete();
+    // "移动": puts the current employee into another department.
+    void button_checkClick() override;
+    // "审核": switches the current employee between serving and departed.
+    void button_closeClick() override;
+    // The related windows: notes, résumé, pictures and documents.
+    void SpeedButton5Click();
+    void SpeedButton4Click();
+    void SpeedButton3Click();
+    void SpeedButton2Click();
     // The record editor: adding, editing the current employee, or browsing
     // (a double click on the grid).
     void button_addClick() override;
     void button_editClick() override;
     void DBGrid1DblClick();
+    // "设 置": administrators only; runs the layout designer on QyFieldName and,
+    // when it reports a change, lays the list out again.
+    void Button_OtherClick();
 
     // ---- own operations
     // Loads the list for the selected department, state, find condition and
@@ -113,6 +134,10 @@ public:
 
     // The mark colour of rows whose state changed after the list was loaded.
     static const QColor MarkColor;
+    // The field-layout designer, installed by the program (it lives in a
+    // library above this one): runs it modally on the layout query and
+    // answers whether the layout may have changed. Without it "设 置" stays hidden.
+    static std::function<bool(TQZQuery& fieldLayoutQuery)> LayoutDesigner;
 
 protected:
     void FormKeyDown(QKeyEvent* event) override;
@@ -128,4 +153,13 @@ private:
     // True while the tree offers no department under the company.
     bool treeHoldsOnlyCompany() const;
     void recomposeCheckMessages();
+    // The department picker, made on first need.
+    TSelectDeptForm* deptPicker();
+    // Writes one column of the current row without edit values or checks; the
+    // row is put back when the write fails.
+    void quietChange(const QString& column, const QString& value);
+    // Runs a related window with its button disabled meanwhile.
+    void runRelated(QToolButton* button, const std::function<void()>& run);
+    // The stored files of the rows the delete cascade removes.
+    QStringList m_cascadeFiles;
 };

@@ -123,6 +123,17 @@ QString SlotCaption(const QWidget* target) {
     return QString();
 }
 
+TSlotColumn SlotDateTimeColumn(const QString& column, QWidget* dateEdit, const QString& dateField,
+                               QWidget* timeEdit) {
+    TSlotColumn c{column, dateEdit, dateField};
+    QPointer<QWidget> time = timeEdit;
+    c.After = [time](QWidget* date) {
+        if (time && date)
+            time->move(date->x() + date->width(), date->y());
+    };
+    return c;
+}
+
 QWidget* TSlotGrid::Caption(int slot) const {
     return slot >= 1 && slot <= int(Captions.size()) ? Captions[size_t(slot - 1)] : nullptr;
 }

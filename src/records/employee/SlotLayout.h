@@ -92,6 +92,16 @@ struct TSlotColumn {
     std::function<void(QWidget* control)> After = {};
 };
 
+// A date-and-time pair: the layout names one column for a date and a time
+// shown as one value. The placer binds the date edit to the date column; the
+// time edit, bound to its time column by the panel, follows it wherever it
+// goes: at the date edit's Top, right after its width, so that the pair
+// reads as one cell (96 + 39 = the cell's 135 pixels).
+constexpr int kSlotPairDateWidth = 96;
+constexpr int kSlotPairTimeWidth = 39;
+TSlotColumn SlotDateTimeColumn(const QString& column, QWidget* dateEdit, const QString& dateField,
+                               QWidget* timeEdit);
+
 // One placer of the chain: the kinds it takes (compared exactly), its columns
 // in test order and the slots it places in.
 struct TSlotPlacer {

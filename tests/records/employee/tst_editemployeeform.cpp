@@ -234,7 +234,9 @@ void TestEditEmployeeForm::opensAsTheCommandAsks() {
         QCOMPARE(e.Button_Type->isEnabled(), editing);
         QCOMPARE(e.Button_Copy->isEnabled(), !editing);
         QVERIFY(e.Button_Type->isVisible() && e.Button_Copy->isVisible());
-        QVERIFY(!e.button_photo->isVisible() && !e.Button_Print->isVisible() && !e.button_Ok->isVisible());
+        QVERIFY(!e.Button_Print->isVisible() && !e.button_Ok->isVisible());
+        QVERIFY(e.button_photo->isVisible());
+        QCOMPARE(e.button_photo->isEnabled(), !editing);
         if (state == int(dsEdit)) {
             QCOMPARE(field(e, "EMPLOYEE_ID"), QStringLiteral("A2"));
             QCOMPARE(field(e, "EDIT_NAME"), QStringLiteral("张三"));
@@ -391,7 +393,9 @@ void TestEditEmployeeForm::copiesTheRecord() {
         e.button_close->click();
     });
     runCommand(*list, QStringLiteral("dblclick"));
-    QCOMPARE(f.ui.Texts(), QStringList());
+    // The source names a photo whose file is not there: showing it says so.
+    QCOMPARE(f.ui.Texts(), QStringList{"info: 职工名称:张二\r\n该职工的照片文件不存在"});
+    f.ui.Clear();
     QCOMPARE(rowOf(f, QStringLiteral("EMPLOYEE_RECORD_ID = 'EA2'")), source);
     QCOMPARE(
         f.scalar(QStringLiteral(
@@ -591,7 +595,9 @@ void TestEditEmployeeForm::deletesThroughTheList() {
         e.button_close->click();
     });
     runCommand(*list, QStringLiteral("dblclick"));
-    QCOMPARE(f.ui.Texts(), (QStringList{"ask: 请确认是否删除 ?", "ask: 请确认是否删除 ?"}));
+    // The stored "photo" is no JPEG picture: showing it says so.
+    QCOMPARE(f.ui.Texts(), (QStringList{"info: 照片文件装载过程发生错误", "ask: 请确认是否删除 ?",
+                                        "ask: 请确认是否删除 ?"}));
     QVERIFY(!photo.exists());
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'A2'")),
              QStringLiteral("0"));

@@ -1,0 +1,128 @@
+#pragma once
+// The module window of a configurable record (attendance, rewards): at the
+// left the department tree; at the right the records of the serving employees
+// of the selected department and every department below it, narrowed by a
+// find condition and sorted as the user chose. Its columns, footers, find
+// fields, sort choices and print fields come from the module's field layout,
+// which the window seeds with the module's default rows (and the employee
+// layout with the employee rows) when it finds the table empty. Records are
+// added, edited and viewed in the module's editor on this window's query,
+// deleted here with their documents, and audited.
+
+#include "component/QZBaseFormUnit.h"
+#include "records/common/ConfigRecordModule.h"
+#include "records/common/EditConfigRecordFormUnit.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class QTreeWidgetItem;
+class TFindFormDialog;
+class TQZ3DLabel;
+class TQZNDBGrid;
+class TQZTreeView;
+class TQuery;
+class TSelectEmployeeForm;
+struct TCellStyle;
+
+class TConfigRecordForm : public TQZDForm {
+    Q_OBJECT
+public:
+    TConfigRecordForm(const TConfigRecordModule& module, QWidget* parent = nullptr);
+    ~TConfigRecordForm() override;
+
+    const TConfigRecordModule& Module() const { return m_module; }
+
+    // ---- controls
+    QWidget* Panel2; // the tree's side, 220 wide
+    TQZTreeView* QZTreeView;
+    TQZ3DLabel* QZ3DLabel1;    // "查找条件：" and the find in words
+    QStackedWidget* GridStack; // the grid, or PanelShow while the window lays itself out
+    TQZNDBGrid* DBGrid1;
+    QLabel* PanelShow;                        // "正在处理数据......"
+    QWidget* Panel6;                          // the strip below the grid
+    QWidget* Panel3;                          // centred in the strip
+    QToolButton *SpeedButton1, *SpeedButton4; // "相关员工资料", "相关电子文档资料"
+    TFindFormDialog* FindFormDialog;
+
+    // The layouts and the department names.
+    TQZQuery* QyFieldName;
+    TUpdateSQL* UPFieldName;
+    TQZQuery* QyEmployeeFieldName;
+    TUpdateSQL* UPEmployeeFieldName;
+    TQuery* QyDept;
+
+    // ---- window state
+    TFieldsDataArray FieldsData;
+    TCheckDataArray CheckData;
+    TInsertDataArray InsertData;
+    TEditDataArray EditData;
+    QString SqlBase;
+    QString SortClause; // " ORDER BY ..."; empty asks
+    bool AutoNumber = false;
+    bool SuppressTreeRefresh = false;
+    QString FindCondition; // "(" ... ")" or empty
+    QString FindCaption;   // "查找条件：" + the find in words
+    QString CurrentDeptId; // "G001" for the organisation
+    QString QueryDeptId;   // the department the open list was built for
+    QStringList SortCaptions, SortFields;
+    TSelectEmployeeForm* EmployeePicker = nullptr; // made on first need, freed with the window
+
+    // ---- handlers
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+    void FormDestroy() override;
+    void FormActivate() override;
+    void button_addClick() override;
+    void button_editClick() override;
+    void button_deleteClick() override;
+    void button_findClick();
+    void button_checkClick() override;
+    void DBGrid1DblClick();
+    void DBGrid1MouseDown();
+    void DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
+    void QZTreeViewChange(QTreeWidgetItem* node);
+    void QZTreeViewExpanding(QTreeWidgetItem* node, bool& allowExpansion);
+    void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
+    void QueryBeforeInsert();
+    void QueryAfterInsert();
+    void QueryBeforeEdit();
+    void QueryBeforeDelete();
+    void QueryCalcFields();
+    void Panel6Resize();
+
+    // ---- own operations
+    // Builds the list's statement and reopens it; nothing happens while the
+    // open list was built for the selected department.
+    void RefreshRecordQuery();
+    void InitColumnDescriptors();
+    void BuildColumnDescriptors();
+    void ArrangeGridFields();
+    // The employee layout's caption of a column; empty without one.
+    void ColumnCaptionOf(const QString& column, QString& caption);
+    // Keeps the caption of a column that has a caption global.
+    void StoreColumnCaption(const QString& column, const QString& caption);
+
+    // The colour of records not yet verified.
+    static const QColor UnverifiedColor;
+
+protected:
+    // The module's record editor, owned by this window; the instance makes its own kind.
+    virtual TFormPtr<TEditConfigRecordForm> CreateEditor();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum class TEditorMode { Add, Edit, Browse };
+    void openEditor(TEditorMode mode);
+    // Runs the find dialog; false when it was cancelled.
+    bool runFind();
+    const TConfigRecordModule& m_module;
+    // The stored documents of the record being deleted, removed after its delete was committed.
+    QStringList m_documentFiles;
+};

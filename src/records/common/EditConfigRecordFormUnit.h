@@ -1,0 +1,94 @@
+#pragma once
+// The modal editor of a configurable record (attendance, rewards): one record
+// is entered, changed, audited or deleted on the open record query of the
+// window that opens it, so every step lands in that window's list under its
+// automatic values, edit values and checks. The record area is laid out from
+// the module's field layout when the window is first shown.
+//
+// The opener creates it (TQZBaseForm::Create), sets the fields below, runs it
+// through Ui().RunModal and frees it.
+
+#include "component/QZBasePopFormUnit.h"
+#include "records/employee/SlotLayout.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QKeyEvent;
+class TConfigRecordPanel;
+class TDataSet;
+class TQZ3DLabel;
+class TQZDBComboEdit;
+class TSelectEmployeeForm;
+struct TConfigRecordModule;
+
+class TEditConfigRecordForm : public TQZBasePopEditShowForm {
+    Q_OBJECT
+public:
+    TEditConfigRecordForm(const TConfigRecordModule& module, QWidget* parent = nullptr);
+    ~TEditConfigRecordForm() override;
+
+    const TConfigRecordModule& Module() const { return m_module; }
+
+    // ---- controls
+    QWidget* Panel4;                 // the banner strip
+    QWidget* QZPanel1;               //
+    TQZ3DLabel* Label24;             // the employee banner
+    TConfigRecordPanel* RecordPanel; // the record area (Panel1) with the status panel Panel3
+    QPushButton* Button_Client;      // "员工选择" while editing
+    QPushButton* Button_Check;       // "审核"
+
+    // ---- handed over by the opener before the window is shown
+    TDataSet* FieldLayoutQuery = nullptr;         // the open layout query; drives the layout
+    TDataSet* EmployeeLayoutQuery = nullptr;      // the employee field layout, for the employee viewer
+    TDataSet* DeptLookupQuery = nullptr;          // the departments' names, for the employee viewer
+    QPointer<TSelectEmployeeForm> EmployeePicker; // the opener's picker; shown, never freed here
+    TDataSet* EmployeeQuery = nullptr; // the per-employee list's employee; null from the list window
+    bool AddOnShow = false;
+    bool EditOnShow = false;
+    bool HideEmployeeChoice = false;
+    TCheckDataArray* CheckRules = nullptr; // the opener's query's rules; the first checks the record number
+    // The opener's delete of the current record (its documents and their
+    // files go with it); without one the base delete runs.
+    std::function<void()> DeleteRecord;
+
+    // ---- handlers
+    void FormCreate() override;
+    void FormShow() override;
+    void Button_addClick() override;
+    void button_editClick() override;
+    void button_saveClick() override;
+    void button_cancelClick() override;
+    void button_deleteClick() override;
+    void button1_firstClick() override;
+    void button1_priorClick() override;
+    void button1_nextClick() override;
+    void button1_lastClick() override;
+    void DSStateChange();
+    void Button_ClientClick();
+    void Button_CheckClick();
+    // The button of a date edit: the calendar, and the chosen day into `column`.
+    void DateButtonClick(TQZDBComboEdit* edit, const QString& column);
+    // Enter in a date edit: an empty edit opens the calendar; a cancelled one keeps the focus.
+    void DateSelect(TQZDBComboEdit* edit, const QString& column, bool& keepFocus);
+    // The pick-and-edit dialog of text column n; true keeps the focus.
+    bool PickTextFieldValue(int n);
+
+    // ---- own operations
+    void LoadFieldLayout();
+    void ShowRecordStatus();
+    // The banner from the employee query when `fromEmployeeQuery` and it is
+    // set, else from the record being edited.
+    void ShowEmployeeBanner(bool fromEmployeeQuery = false);
+    TSlotLayout Layout;
+
+protected:
+    void FormKeyDown(QKeyEvent* event) override;
+
+private:
+    bool editing() const;
+    void wireFieldInput();
+    const TConfigRecordModule& m_module;
+};

@@ -1,0 +1,622 @@
+#include "records/employee/AttachmentFormUnit.h"
+
+#include "Fun/AppException.h"
+#include "Fun/QZFun.h"
+#include "Fun/QZShell.h"
+#include "Fun/QZShellData.h"
+#include "Fun/Shared.h"
+#include "Fun/UiService.h"
+#include "component/QZComboEditUnit.h"
+#include "component/QZEditUnit.h"
+#include "platform/Tag.h"
+#include "platform/db/Installer.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kRemarkColumn = QStringLiteral("NOTE");
+
+TFieldsData column(const QString& field, const QString& caption, const char* kind, bool required,
+                   bool visible, int width = 0) {
+    TFieldsData d;
+    d.FieldName = field;
+    d.DisplayWidth = width;
+    d.DisplayLabel = caption;
+    d.DataKind = QLatin1String(kind);
+    d.Required = required;
+    d.Visible = visible;
+    return d;
+}
+
+TInsertData insertRule(const QString& field, const char* rule, const QString& value = QString(),
+                       int width = 0, const QString& prefix = QString(),
+                       const QString& condition = QString()) {
+    TInsertData d;
+    d.FieldName = field;
+    d.Rule = QLatin1String(rule);
+    d.Value = value;
+    d.Width = width;
+    d.Prefix = prefix;
+    d.Condition = condition;
+    return d;
+}
+
+QString quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Copies `from` over `to`, replacing a file that is there; false on failure.
+bool copyReplacing(const QString& from, const QString& to) {
+    if (QFileInfo(to).isDir())
+        return false;
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// The private folder (0700) of this run's copies for viewing, made on first use.
+QString viewFolder() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir()) {
+        QString base = Shared().TempFolder;
+        if (base.isEmpty() || QDir::isRelativePath(base))
+            base = QDir::tempPath();
+        folder = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("qz-view-XXXXXX")));
+        folder->setAutoRemove(false);
+        if (!folder->isValid())
+            return QString();
+        QFile::setPermissions(folder->path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return folder->path();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the parameter tables
+
+const TAttachmentKind& TAttachmentKind::EmployeeFiles() {
+    static const TAttachmentKind kind = [] {
+        TAttachmentKind k;
+        k.Table = QStringLiteral("QZ_EMPLOYEE_MASTER_FILE_TABLE");
+        k.OwnerColumn = QStringLiteral("EMPLOYEE_RECORD_ID");
+        k.RecordIdColumn = QStringLiteral("FILE_RECORD_ID");
+        k.TitleColumn = QStringLiteral("FILE_TITLE_NAME");
+        k.OrderColumn = QStringLiteral("FILE_ORDER");
+        k.IdPrefix = QStringLiteral("F");
+        k.GridFormName = QStringLiteral("SelectClientFileForm");
+        k.GridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_FILE_TABLE");
+        k.ListCaption = QStringLiteral("员工电子文档保存浏览窗口");
+        k.EditorCaption = QStringLiteral("员工电子文档保存窗口");
+        k.ViewButtonCaption = QStringLiteral("浏览电子文档");
+        k.TitleCaption = QStringLiteral("文件名称");
+        k.Noun = QStringLiteral("电子文档");
+        k.NoRowsMessage = QStringLiteral("没有员工电子文档资料");
+        k.NoTitleMessage = QStringLiteral("必须选择要保存的电子文档");
+        k.ChoiceCaption = QStringLiteral("操作选择窗口");
+        k.ExportChoice = QStringLiteral("导出电子文档");
+        k.ViewChoice = QStringLiteral("浏览电子文档");
+        k.ExportFirst = true;
+        k.EditorHeight = 177;
+        return k;
+    }();
+    return kind;
+}
+
+const TAttachmentKind& TAttachmentKind::EmployeePictures() {
+    static const TAttachmentKind kind = [] {
+        TAttachmentKind k;
+        k.Table = QStringLiteral("QZ_EMPLOYEE_MASTER_PICTURE_TABLE");
+        k.OwnerColumn = QStringLiteral("EMPLOYEE_RECORD_ID");
+        k.RecordIdColumn = QStringLiteral("PICTURE_RECORD_ID");
+        k.TitleColumn = QStringLiteral("PICTURE_TITLE_NAME");
+        k.OrderColumn = QStringLiteral("PICTURE_ORDER");
+        k.IdPrefix = QStringLiteral("G");
+        k.GridFormName = QStringLiteral("SelectEmployeePictureForm");
+        k.GridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_PICTURE_TABLE");
+        k.ListCaption = QStringLiteral("员工图片资料保存浏览窗口");
+        k.EditorCaption = QStringLiteral("员工图片保存窗口");
+        k.ViewButtonCaption = QStringLiteral("浏览图片");
+        k.TitleCaption = QStringLiteral("图片名称");
+        k.OrderCaption = QStringLiteral("序号");
+        k.Noun = QStringLiteral("图片文件");
+        k.NoRowsMessage = QStringLiteral("没有员工图片资料");
+        k.NoTitleMessage = QStringLiteral("必须选择要保存的图片文件");
+        k.NoStoredMessage = QStringLiteral("没有保存的图片");
+        k.ChoiceCaption = QStringLiteral("操作选择窗口");
+        k.ExportChoice = QStringLiteral("导出图片");
+        k.ViewChoice = QStringLiteral("浏览图片");
+        k.ExportFirst = false;
+        k.OpenFilter = QStringLiteral("BMP JPG JPEG (*.BMP *.JPG *.JPEG)");
+        k.Extensions = {QStringLiteral(".BMP"), QStringLiteral(".JPG"), QStringLiteral(".JPEG")};
+        k.ExtensionMessage = QStringLiteral("图片格式必须是: BMP 、JPG 或 JPEG 格式");
+        k.ViewInPictureViewer = true;
+        k.ViewerCaption = QStringLiteral("图片显示窗口");
+        k.EditorHeight = 185;
+        return k;
+    }();
+    return kind;
+}
+
+// ---------------------------------------------------------------- the stored copies
+
+bool IsBareFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+QString AttachmentFolder() {
+    const QString root = Shared().DataRootFolder;
+    if (root.isEmpty() || QDir::isRelativePath(root))
+        return QString();
+    return QDir(root).filePath(QStringLiteral("DataFile"));
+}
+
+QString AttachmentFilePath(const QString& recordId) {
+    const QString folder = AttachmentFolder();
+    if (folder.isEmpty() || !IsBareFileName(recordId))
+        return QString();
+    return QDir(folder).filePath(recordId);
+}
+
+void RemoveAttachmentFiles(const QStringList& recordIds) {
+    for (const QString& id : recordIds) {
+        const QString file = AttachmentFilePath(id);
+        if (!file.isEmpty() && QFileInfo(file).isFile())
+            QFile::remove(file);
+    }
+}
+
+QStringList StoredAttachmentIds(const QString& sql) {
+    QStringList ids;
+    const std::unique_ptr<TQuery> query = OpenBdeQuery(kProgramDatabaseName, sql);
+    for (query->First(); !query->Eof(); query->Next())
+        if (!query->Fields(1)->AsString().isEmpty())
+            ids << query->Fields(0)->AsString();
+    return ids;
+}
+
+void DeleteAttachmentRow(TQZQuery& query, const TAttachmentKind& kind) {
+    if (!query.Active() || query.IsEmpty())
+        throw EAbort();
+    // The title as stored decides whether the row owns a copy, not an edit in progress.
+    const QString id = query.FieldByName(kind.RecordIdColumn)->AsString();
+    const QString owner = query.FieldByName(kind.OwnerColumn)->AsString();
+    const bool stored =
+        query.State() != dsInsert &&
+        !QueryBdeText(kProgramDatabaseName,
+                      QStringLiteral("SELECT ") + kind.TitleColumn + QStringLiteral(" FROM ") + kind.Table +
+                          QStringLiteral(" WHERE ") + kind.OwnerColumn + QStringLiteral(" = ") +
+                          QuotedStr(owner) + QStringLiteral(" AND ") + kind.RecordIdColumn +
+                          QStringLiteral(" = ") + QuotedStr(id))
+             .isEmpty();
+    query.Delete();
+    if (query.PostDone && stored)
+        RemoveAttachmentFiles({id});
+}
+
+// ---------------------------------------------------------------- the editor
+
+TEditAttachmentForm::TEditAttachmentForm(const TAttachmentKind& kind, QWidget* parent)
+    : TQZBasePopEditShowForm(parent), Kind(kind) {
+    setWindowTitle(kind.EditorCaption);
+    Button_Print->setVisible(false);
+    button_Ok->setVisible(false);
+
+    auto* fields = new QVBoxLayout(Panel1);
+    HeaderLabel = new QLabel(Panel1);
+    HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
+    HeaderLabel->setAlignment(Qt::AlignCenter);
+    HeaderLabel->setFixedWidth(793);
+    fields->addWidget(HeaderLabel, 0, Qt::AlignHCenter);
+    auto row = [&](const QString& caption, QWidget* edit) {
+        auto* line = new QHBoxLayout;
+        auto* label = new QLabel(caption, Panel1);
+        label->setFixedWidth(56);
+        line->addWidget(label);
+        line->addWidget(edit);
+        line->addStretch();
+        fields->addLayout(line);
+    };
+    QZDBComboEdit1 = new TQZDBComboEdit(Panel1);
+    QZDBComboEdit1->setObjectName(QStringLiteral("QZDBComboEdit1"));
+    QZDBComboEdit1->setFixedWidth(740);
+    QZDBComboEdit1->SetButtonHint(QStringLiteral("电子文件选择"));
+    QZDBComboEdit1->SetDataField(kind.TitleColumn);
+    QZDBComboEdit1->SetDataSource(DS);
+    // Never typed in: the title comes only from the chosen file.
+    SetTag(QZDBComboEdit1, 2);
+    QZDBComboEdit1->OnButtonClick = [this] { GuardedCall([this] { QZDBComboEdit1ButtonClick(); }); };
+    row(kind.TitleCaption, QZDBComboEdit1);
+    QZDBEdit1 = new TQZDBEdit(Panel1);
+    QZDBEdit1->setObjectName(QStringLiteral("QZDBEdit1"));
+    QZDBEdit1->setFixedWidth(740);
+    QZDBEdit1->SetDataField(kRemarkColumn);
+    QZDBEdit1->SetDataSource(DS);
+    row(QStringLiteral("备注"), QZDBEdit1);
+    QZDBEdit2 = new TQZDBEdit(Panel1);
+    QZDBEdit2->setObjectName(QStringLiteral("QZDBEdit2"));
+    QZDBEdit2->setFixedWidth(120);
+    QZDBEdit2->SetEditType(etInteger);
+    QZDBEdit2->SetMaxLength(4);
+    QZDBEdit2->SetDataField(kind.OrderColumn);
+    QZDBEdit2->SetDataSource(DS);
+    row(QStringLiteral("序号"), QZDBEdit2);
+    resize(807, kind.EditorHeight + 70);
+}
+
+void TEditAttachmentForm::FormCreate() {
+    TQZBasePopEditShowForm::FormCreate();
+    QZChild->RestoreTop = 160;
+}
+
+void TEditAttachmentForm::FormShow() {
+    TQZBasePopEditShowForm::FormShow();
+    // Centred on the screen, at Top 50.
+    const QRect area = screen()->availableGeometry();
+    move(area.center().x() - frameGeometry().width() / 2, 50);
+    HeaderLabel->setText(HeaderText1 + QLatin1Char(' ') + HeaderText2);
+    if (OpenInAddMode)
+        Button_addClick();
+    else if (OpenInEditMode)
+        button_editClick();
+    if (FormKit::IsEditing(EditDataSet))
+        QZDBComboEdit1->setFocus();
+}
+
+void TEditAttachmentForm::checkAddRight() const {
+    if (!Rights.AddRight)
+        throw EAbort();
+}
+
+void TEditAttachmentForm::Button_addClick() {
+    checkAddRight();
+    TQZBasePopEditShowForm::Button_addClick();
+    EditDataSet->FieldByName(Kind.OwnerColumn)->SetAsString(OwnerRecordId);
+}
+
+void TEditAttachmentForm::button_editClick() {
+    checkAddRight();
+    TQZBasePopEditShowForm::button_editClick();
+    QZDBComboEdit1->setFocus();
+}
+
+void TEditAttachmentForm::button_deleteClick() {
+    checkAddRight();
+    if (!EditDataSet)
+        throw EAbort();
+    DeleteAttachmentRow(*EditDataSet, Kind);
+}
+
+void TEditAttachmentForm::button_saveClick() {
+    if (QZDBComboEdit1->text().trimmed().isEmpty()) {
+        ShowInfoBox(Kind.NoTitleMessage);
+        QZDBComboEdit1->setFocus();
+        throw EAbort();
+    }
+    TQZBasePopEditShowForm::button_saveClick();
+}
+
+void TEditAttachmentForm::QZDBComboEdit1ButtonClick() {
+    StoreAttachedFile();
+}
+
+void TEditAttachmentForm::StoreAttachedFile() {
+    TQZQuery* q = EditDataSet;
+    if (!FormKit::IsEditing(q))
+        return;
+    checkAddRight();
+    const QString oldTitle = q->FieldByName(Kind.TitleColumn)->AsString();
+    if (!oldTitle.isEmpty() &&
+        !AskYesNo(QStringLiteral("以前保存的") + Kind.Noun + quoted(oldTitle) + QStringLiteral("将被新选的") +
+                  Kind.Noun + QStringLiteral("替换，是否继续")))
+        return;
+    // A new row is saved first, without its title, so that its copy always has a row.
+    if (q->State() == dsInsert) {
+        q->QuietChange = true;
+        try {
+            q->Post();
+        } catch (const Exception&) {
+            // The row stays new and is written with its title when it is saved.
+        }
+        q->QuietChange = false;
+    }
+    if (!FormKit::IsEditing(q)) {
+        if (q->IsEmpty())
+            return;
+        q->Edit();
+    }
+    const QString chosen = Ui().OpenFileName(this, Kind.OpenFilter);
+    if (chosen.isEmpty())
+        return;
+    // The title is the chosen file's own name, without its folder.
+    const QString name = QFileInfo(chosen).fileName();
+    if (name.isEmpty()) {
+        ShowInfoBox(Kind.NoTitleMessage);
+        return;
+    }
+    if (!Kind.Extensions.isEmpty()) {
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot < 0 ? QString() : name.mid(dot).toUpper();
+        if (!Kind.Extensions.contains(extension)) {
+            ShowInfoBox(Kind.ExtensionMessage);
+            return;
+        }
+    }
+    const QString folder = AttachmentFolder();
+    if (folder.isEmpty() || (!FolderExists(folder) && !QDir().mkpath(folder))) {
+        ShowInfoBox(QStringLiteral("文件夹 ") + folder + QStringLiteral(" 建立过程发生错误"));
+        return;
+    }
+    // The copy goes to a temporary name beside the stored one and is then
+    // renamed over it: a failed copy leaves the old copy as it was.
+    const QString target = AttachmentFilePath(q->FieldByName(Kind.RecordIdColumn)->AsString());
+    const QString part = target + QStringLiteral(".part");
+    bool stored = !target.isEmpty() && copyReplacing(chosen, part);
+    if (stored)
+        stored = std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+    if (!stored) {
+        if (!target.isEmpty())
+            QFile::remove(part);
+        q->Cancel();
+        ShowErrorBox(Kind.Noun + QStringLiteral("保存过程发生错误"));
+        return;
+    }
+    q->FieldByName(Kind.TitleColumn)->SetAsString(name);
+    // The stored copy now belongs to the edited row: it can only be saved.
+    button_cancel->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- the list
+
+TSelectAttachmentForm::TSelectAttachmentForm(const TAttachmentKind& kind, QWidget* parent)
+    : TQZAppPopForm(parent), Kind(kind) {
+    setWindowTitle(kind.ListCaption);
+    setFixedSize(790, 450);
+    Button_Print->setVisible(false);
+    button_Ok->setVisible(false);
+    button_find->setText(kind.ViewButtonCaption);
+
+    Panel3->setFixedHeight(30);
+    auto* top = new QVBoxLayout(Panel3);
+    top->setContentsMargins(2, 2, 2, 2);
+    HeaderLabel = new QLabel(Panel3);
+    HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
+    HeaderLabel->setAlignment(Qt::AlignCenter);
+    HeaderLabel->setFixedWidth(769);
+    top->addWidget(HeaderLabel, 0, Qt::AlignHCenter);
+
+    Query->DatabaseName = kProgramDatabaseName;
+    Query->SetTableName(kind.Table);
+    UpdateSQL1->SetForTable(kind.Table, {kind.OwnerColumn, kind.RecordIdColumn});
+    DBGrid->viewport()->installEventFilter(this);
+    bindClick(button_find, [this] { button_findClick(); });
+}
+
+void TSelectAttachmentForm::FormCreate() {
+    TQZAppPopForm::FormCreate();
+    FieldsData.clear();
+    if (!Kind.OrderCaption.isEmpty())
+        FieldsData.push_back(column(Kind.OrderColumn, Kind.OrderCaption, "N", true, true));
+    // The title and the remark hold up to 255 characters: their columns show a part.
+    FieldsData.push_back(column(Kind.TitleColumn, Kind.TitleCaption, "C", true, true, 30));
+    FieldsData.push_back(column(kRemarkColumn, QStringLiteral("备注"), "C", false, true, 30));
+    FieldsData.push_back(column(QStringLiteral("CREATE_NAME"), QStringLiteral("建档人员"), "C", false, true));
+    FieldsData.push_back(column(QStringLiteral("CREATE_DATE"), QStringLiteral("建档日期"), "D", false, true));
+    FieldsData.push_back(column(QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), "C", false, true));
+    FieldsData.push_back(column(QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), "D", false, true));
+    FieldsData.push_back(column(Kind.OwnerColumn, Kind.OwnerColumn, "C", true, false));
+    FieldsData.push_back(column(Kind.RecordIdColumn, QStringLiteral("纪录编号重复"), "C", true, false));
+    Query->SetFieldsData(&FieldsData);
+    DBGrid->SetFieldsData(&FieldsData);
+
+    TCheckData rule;
+    rule.Fields[0] = {Kind.RecordIdColumn, Kind.RecordIdColumn, {}, {}, QStringLiteral("C")};
+    rule.SqlPrefix = QStringLiteral("SELECT ") + Kind.RecordIdColumn + QStringLiteral(" FROM ") + Kind.Table +
+                     QStringLiteral(" WHERE ");
+    rule.Message = QStringLiteral("纪录编号重复");
+    rule.KeyField = Kind.RecordIdColumn;
+    rule.MustBeUnique = true;
+    CheckData = {rule};
+    Query->SetCheckData(&CheckData);
+
+    DBGrid->FormName = Kind.GridFormName;
+    DBGrid->LayoutTable = Kind.GridTable;
+    DBGrid->DatabaseName = kProgramDatabaseName;
+    DBGrid->UserId = Shared().CurrentUserID;
+    DBGrid->SetSaveColumnOrder(true);
+    OrderBySql = QStringLiteral(" ORDER BY ") + Kind.OrderColumn + QLatin1Char(',') + Kind.TitleColumn;
+}
+
+void TSelectAttachmentForm::FormShow() {
+    TQZAppPopForm::FormShow();
+    const TShared& s = Shared();
+    InsertData = {
+        insertRule(QStringLiteral("CREATE_NAME"), "A", s.CurrentUserName),
+        insertRule(QStringLiteral("CREATE_DATE"), "A", s.TodayText),
+        insertRule(Kind.RecordIdColumn, "T", QString(), 12, Kind.IdPrefix),
+        insertRule(Kind.OrderColumn, "C", QString(), 0, QString(),
+                   QLatin1Char(' ') + Kind.OwnerColumn + QStringLiteral(" = ") + QuotedStr(OwnerRecordId))};
+    Query->SetInsertData(&InsertData);
+    EditData = {{QStringLiteral("EDIT_NAME"), QString(), s.CurrentUserName},
+                {QStringLiteral("EDIT_DATE"), QString(), s.TodayText}};
+    Query->SetEditData(&EditData);
+    HeaderLabel->setText(HeaderText1 + QLatin1Char(' ') + HeaderText2);
+    RefreshList();
+}
+
+void TSelectAttachmentForm::RefreshList() {
+    const QString sql = QStringLiteral("SELECT * FROM ") + Kind.Table + QStringLiteral(" WHERE ") +
+                        Kind.OwnerColumn + QStringLiteral(" = ") + QuotedStr(OwnerRecordId) +
+                        QLatin1Char(' ') + OrderBySql;
+    Query->Close();
+    Query->SQL = QStringList{sql};
+    Query->Open();
+}
+
+void TSelectAttachmentForm::button_addClick() {
+    if (!Rights.AddRight)
+        throw EAbort();
+    runEditor(true);
+}
+
+void TSelectAttachmentForm::button_editClick() {
+    if (!Rights.AddRight)
+        throw EAbort();
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(Kind.NoRowsMessage);
+        throw EAbort();
+    }
+    runEditor(false);
+}
+
+void TSelectAttachmentForm::button_deleteClick() {
+    if (!Rights.AddRight)
+        throw EAbort();
+    DeleteAttachmentRow(*Query, Kind);
+}
+
+TFormPtr<TEditAttachmentForm> TSelectAttachmentForm::CreateEditor() {
+    return TQZBaseForm::Create<TEditAttachmentForm>(Kind, nullptr);
+}
+
+void TSelectAttachmentForm::runEditor(bool add) {
+    TFormPtr<TEditAttachmentForm> editor = CreateEditor();
+    editor->EditDataSet = Query;
+    editor->Rights = Rights;
+    editor->OwnerRecordId = OwnerRecordId;
+    editor->HeaderText1 = HeaderText1;
+    editor->HeaderText2 = HeaderText2;
+    editor->OpenInAddMode = add;
+    editor->OpenInEditMode = !add;
+    ForceFocus(editor.get());
+    Ui().RunModal(*editor);
+}
+
+void TSelectAttachmentForm::button_findClick() {
+    OpenAttachedFile();
+}
+
+void TSelectAttachmentForm::DBGridDblClick() {
+    OpenAttachedFile();
+}
+
+void TSelectAttachmentForm::DBGridMouseDown() {
+    DBGrid->RestoreUserLayout();
+}
+
+bool TSelectAttachmentForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        GuardedCall([this] { DBGridMouseDown(); });
+    return TQZAppPopForm::eventFilter(watched, event);
+}
+
+void TSelectAttachmentForm::OpenAttachedFile() {
+    if (!Query->Active() || FormKit::IsEditing(Query))
+        return;
+    const QString title = Query->IsEmpty() ? QString() : Query->FieldByName(Kind.TitleColumn)->AsString();
+    if (title.isEmpty()) {
+        if (!Kind.NoStoredMessage.isEmpty())
+            ShowInfoBox(Kind.NoStoredMessage);
+        return;
+    }
+    const QString id = Query->FieldByName(Kind.RecordIdColumn)->AsString();
+    const int choice = Kind.ExportFirst
+                           ? ChooseOneOfTwo(Kind.ExportChoice, Kind.ViewChoice, Kind.ChoiceCaption)
+                           : ChooseOneOfTwo(Kind.ViewChoice, Kind.ExportChoice, Kind.ChoiceCaption);
+    if (choice == 0)
+        return;
+    const bool exporting = (choice == 1) == Kind.ExportFirst;
+    const QString source = AttachmentFilePath(id);
+    if (exporting)
+        exportCopy(title, source);
+    else
+        viewCopy(title, source);
+}
+
+void TSelectAttachmentForm::exportCopy(const QString& title, const QString& source) {
+    const QString target = Ui().SaveFileName(this, QString(), QFileInfo(title).fileName());
+    if (target.isEmpty())
+        return;
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        ShowInfoBox(quoted(title) + Kind.Noun + QStringLiteral("不存在"));
+        return;
+    }
+    if (!copyReplacing(source, target)) {
+        ShowInfoBox(Kind.Noun + QStringLiteral("复制错误"));
+        return;
+    }
+    ShowInfoBox(Kind.Noun + QStringLiteral("成功导出到：") + target);
+}
+
+void TSelectAttachmentForm::viewCopy(const QString& title, const QString& source) {
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        ShowInfoBox(quoted(title) + Kind.Noun + QStringLiteral("不存在"));
+        return;
+    }
+    // The copy is named by the title's own name, in this run's private folder,
+    // and can be read and written by its owner only.
+    QString name = QFileInfo(title).fileName();
+    if (!IsBareFileName(name))
+        name = QFileInfo(source).fileName();
+    const QString folder = viewFolder();
+    const QString copy = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    if (copy.isEmpty() || !copyReplacing(source, copy)) {
+        ShowInfoBox(Kind.Noun + QStringLiteral("复制错误"));
+        return;
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (Kind.ViewInPictureViewer)
+        ShowPictureFile(Kind.ViewerCaption, copy, name);
+    else
+        Ui().OpenWithDesktop(copy);
+}
+
+void RunAttachmentList(TSelectAttachmentForm& list, const TProgramRights& rights,
+                       const QString& programName) {
+    if (!rights.EditRight) {
+        ShowInfoBox(QStringLiteral("您没有在程序\"") + programName + QStringLiteral("\"中的权限"));
+        throw EAbort();
+    }
+    TProgramRights granted = rights;
+    granted.AddRight = rights.AddRight && rights.EditRight;
+    list.Rights = granted;
+    ForceFocus(&list);
+    Ui().RunModal(list);
+}
+
+// ---------------------------------------------------------------- the employee instances
+
+TEditEmployeeFileForm::TEditEmployeeFileForm(QWidget* parent)
+    : TEditAttachmentForm(TAttachmentKind::EmployeeFiles(), parent) {}
+
+TSelectEmployeeFileForm::TSelectEmployeeFileForm(QWidget* parent)
+    : TSelectAttachmentForm(TAttachmentKind::EmployeeFiles(), parent) {}
+
+TFormPtr<TEditAttachmentForm> TSelectEmployeeFileForm::CreateEditor() {
+    return TQZBaseForm::Create<TEditEmployeeFileForm>(nullptr);
+}
+
+TEditEmployeePictureForm::TEditEmployeePictureForm(QWidget* parent)
+    : TEditAttachmentForm(TAttachmentKind::EmployeePictures(), parent) {}
+
+TSelectEmployeePictureForm::TSelectEmployeePictureForm(QWidget* parent)
+    : TSelectAttachmentForm(TAttachmentKind::EmployeePictures(), parent) {}
+
+TFormPtr<TEditAttachmentForm> TSelectEmployeePictureForm::CreateEditor() {
+    return TQZBaseForm::Create<TEditEmployeePictureForm>(nullptr);
+}

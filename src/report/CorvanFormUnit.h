@@ -1,0 +1,23 @@
+#pragma once
+// TCorvanForm: the base of the two margin dialogs. A dialog of this family is
+// made only through CreateDialog, which builds it and hands it to its opener;
+// the constructors need a pass that only CreateDialog can give.
+
+#include <QDialog>
+#include <memory>
+
+class TCorvanForm : public QDialog {
+    Q_OBJECT
+public:
+    class Pass {
+        friend class TCorvanForm;
+        Pass() = default;
+    };
+
+    template <typename T> static std::unique_ptr<T> CreateDialog(QWidget* owner) {
+        return std::unique_ptr<T>(new T(Pass(), owner));
+    }
+
+protected:
+    TCorvanForm(Pass, QWidget* owner) : QDialog(owner) {}
+};

@@ -1,0 +1,126 @@
+#include "MarginFormUnit.h"
+
+#include "MarginkFormUnit.h"
+
+#include "Fun/AppException.h"
+#include "Fun/QZFun.h"
+#include "Fun/UiService.h"
+
+#include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox* marginEdit(QWidget* parent, const char* name) {
+    auto* e = new QSpinBox(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setRange(-99999, 99999);
+    return e;
+}
+
+} // namespace
+
+TMarginForm::TMarginForm(Pass pass, QWidget* owner) : TCorvanForm(pass, owner) {
+    setObjectName(QStringLiteral("MarginForm"));
+    setWindowTitle(QStringLiteral("报表属性设置"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    auto* group = new QGroupBox(QStringLiteral("输入参数"), this);
+    auto* form = new QFormLayout(group);
+    TopMargin = marginEdit(group, "TopMargin");
+    BottomMargin = marginEdit(group, "BottomMargin");
+    LeftMargin = marginEdit(group, "LeftMargin");
+    RightMargin = marginEdit(group, "RightMargin");
+    form->addRow(QStringLiteral("上边距:"), TopMargin);
+    form->addRow(QStringLiteral("下边距:"), BottomMargin);
+    form->addRow(QStringLiteral("左边距:"), LeftMargin);
+    form->addRow(QStringLiteral("右边距:"), RightMargin);
+    SpeedButton2 = new QPushButton(QStringLiteral("Setup"), group);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setFlat(true);
+    SpeedButton2->setAutoDefault(false);
+    form->addRow(QStringLiteral("打印纸:"), SpeedButton2);
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new QLabel(QStringLiteral("单位:毫米"), this));
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn2Click(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this,
+            [this] { GuardedCall([this] { SpeedButton2Click(); }); });
+}
+
+TMarginForm::~TMarginForm() = default;
+
+void TMarginForm::Init() {
+    Changed = false;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (TReportTemplate::Read(bytes, 0, m_template) != TTemplateReadResult::Ok)
+        throw EReportTemplateError(QStringLiteral("打开报表错误"));
+    m_template.Header.ReportScale = 100;
+    m_page = std::make_unique<TTemplatePageSetup>(m_template);
+    const TMarginsMm margins = m_page->GetMargins();
+    LeftMargin->setValue(margins.Left);
+    TopMargin->setValue(margins.Top);
+    RightMargin->setValue(margins.Right);
+    BottomMargin->setValue(margins.Bottom);
+    TakePrinterPaper(m_page->Paper());
+}
+
+void TMarginForm::SpeedButton2Click() {
+    Changed = RunPrinterSetup(this);
+}
+
+void TMarginForm::BitBtn1Click() {
+    m_page->SetSavedPageWidth(0);
+    m_page->UpdatePageSize();
+    m_page->SetMargins(LeftMargin->value(), TopMargin->value(), RightMargin->value(), BottomMargin->value());
+    QString error;
+    if (!WriteFileReplacing(FileName, m_template.ToBytes(), &error))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));
+    Changed = true;
+    done(QDialog::Accepted);
+}
+
+void TMarginForm::BitBtn2Click() {
+    reject();
+}
+
+void TMarginForm::reject() {
+    Changed = false;
+    TCorvanForm::reject();
+}
+
+std::unique_ptr<TMarginForm> CreateMarginForm(QWidget* owner, const QString& fileName) {
+    auto form = TCorvanForm::CreateDialog<TMarginForm>(owner);
+    form->FileName = fileName;
+    form->Init();
+    return form;
+}
+
+bool EditTemplateMargins(QWidget* owner, const QString& fileName) {
+    const auto form = CreateMarginForm(owner, fileName);
+    Ui().RunModal(*form);
+    return form->Changed;
+}
