@@ -10,6 +10,7 @@
 #include "app/ModuleWindows.h"
 #include "app/StartUp.h"
 #include "component/QZFonts.h"
+#include "report/VreportFormUnit.h"
 
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     RegisterBackupProcedures();
     RegisterDataRebuildForm();
     RegisterDeleteDataForm();
+    RegisterTemplateDesigner();
 
     TMainForm* mainForm = nullptr;
     bool createFailed = false;

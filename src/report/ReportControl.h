@@ -8,6 +8,7 @@
 // combining, splitting, formats of the selection). The preview shows built
 // pages in it with only the set borders painted.
 
+#include "PageSetupTarget.h"
 #include "ReportCell.h"
 #include "ReportTemplate.h"
 
@@ -41,10 +42,6 @@ constexpr int kMinReportScale = 10;
 constexpr int kMaxReportScale = 400;
 // The longest text the in-place editor hands to a cell, in GBK bytes.
 constexpr int kEditorTextBytes = kMaxCellTextBytes - 1;
-
-struct TMarginsMm {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
 
 class TReportControl : public QWidget, public TReportLineHost {
 public:

@@ -1,9 +1,12 @@
 #include "SelectPrintTableFormUnit.h"
 
+#include "VreportFormUnit.h"
+
 #include "Fun/AppException.h"
 #include "Fun/QZShell.h"
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
+#include "Fun/UiService.h"
 #include "component/SelectItemFormUnit.h"
 #include "platform/db/Installer.h"
 
@@ -96,8 +99,6 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget* parent)
     Button_Excel = windowButton(this, "Button_Excel", "导到Excel", 155, 232);
     Button_Close = windowButton(this, "Button_Close", "关闭[F12]", kCloseLeft, 232);
     Button_Excel->setEnabled(false);
-    Button_Add->setVisible(false);
-    Button_Edit->setVisible(false);
 
     Query = m_query.get();
     DS = m_ds.get();
@@ -112,6 +113,8 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget* parent)
 
     FormKit::BindClick(this, Button_Print, [this] { Button_PrintClick(); });
     FormKit::BindClick(this, Button_Preview, [this] { Button_PreviewClick(); });
+    FormKit::BindClick(this, Button_Add, [this] { Button_AddClick(); });
+    FormKit::BindClick(this, Button_Edit, [this] { Button_EditClick(); });
     FormKit::BindClick(this, Button_Delete, [this] { Button_DeleteClick(); });
     FormKit::BindClick(this, Button_Excel, [this] { Button_ExcelClick(); });
     FormKit::BindClick(this, Button_Close, [this] { Button_CloseClick(); });
@@ -309,6 +312,90 @@ void TSelectPrintTableForm::Button_PreviewClick() {
     if (!PreviewVarName.isEmpty())
         ReportRunTime1->SetVarValue(PreviewVarName, PreviewVarValue);
     runReport([this] { ReportRunTime1->PrintPreview(true); });
+}
+
+void TSelectPrintTableForm::runDesigner(const QString& type, const QString& printId) {
+    {
+        // Owned by the application, freed when its modal run ends.
+        TVreportForm designer;
+        const bool single = type == kSingleTableTemplate;
+        designer.PrintFields = single ? MasterPrintFields : DetailPrintFields;
+        designer.DatabaseName = kProgramDatabaseName;
+        designer.TodayText = Shared().TodayText;
+        designer.ImeName = Shared().CurrentImeName;
+        designer.UserName = Shared().CurrentUserName;
+        designer.BrowseColor = TShared::BrowseColor;
+        designer.FocusColor = TShared::FocusColor;
+        designer.EditColor = TShared::EditColor;
+        designer.SqlType = TShared::DatabaseSqlType;
+        designer.PrintType = type;
+        designer.TemplateFolder = TemplateFolder;
+        designer.TemplateTable = TemplateTable;
+        designer.PrintIndex = PrintIndex;
+        designer.MasterDataSetName = MasterDataSetName;
+        designer.CompanyNameText = CompanyNameText.isEmpty() ? Shared().CompanyName : CompanyNameText;
+        if (printId.isEmpty()) {
+            designer.DetailDataSetName = DetailDataSetName;
+            if (single)
+                designer.PrintDataSet = PrintDataSet;
+        } else {
+            designer.PrintId = printId;
+            designer.TemplateTitle = Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString();
+            designer.LoadTemplateRecord();
+        }
+        Ui().RunModal(designer);
+    }
+    Query->Close();
+    Query->Open();
+    FillTemplateList();
+}
+
+void TSelectPrintTableForm::Button_AddClick() {
+    if (!Query->Active()) // no key: nothing to add to
+        return;
+    if (!KindChoiceText1.isEmpty() && !KindChoiceText2.isEmpty())
+        TemplateKind = ChooseOneOfTwo(KindChoiceText1, KindChoiceText2, QStringLiteral("设置选择窗口"));
+    if (!Query->IsEmpty() && SingleTemplateOnly) {
+        ShowInfoBox(QStringLiteral("该报表只能有1个"));
+        return;
+    }
+    // A key holds at most ten templates; a count that cannot be read refuses.
+    bool full = true;
+    try {
+        full = CountTemplates(PrintIndex) >= kMaxTemplatesPerKey;
+    } catch (...) {
+        full = true;
+    }
+    if (full) {
+        ShowInfoBox(kTooManyTemplatesText);
+        return;
+    }
+    if (!statusAllows())
+        return;
+    if (TemplateKind == 1)
+        runDesigner(kSingleTableTemplate, QString());
+    else if (TemplateKind == 2)
+        runDesigner(kMasterDetailTemplate, QString());
+}
+
+void TSelectPrintTableForm::Button_EditClick() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有报表模版记录,不能修改报表模版"));
+        return;
+    }
+    if (RadioGroup->ItemIndex() < 0) {
+        ShowInfoBox(QStringLiteral("请选择要修改的报表模版"));
+        return;
+    }
+    if (!statusAllows())
+        return;
+    if (!LocateTemplate()) {
+        ShowInfoBox(QStringLiteral("没有找到报表模版,不能修改报表模版"));
+        return;
+    }
+    const QString type = Query->FieldByName(QStringLiteral("PRINT_TYPE"))->AsString();
+    if (type == kSingleTableTemplate || type == kMasterDetailTemplate)
+        runDesigner(type, Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString());
 }
 
 void TSelectPrintTableForm::Button_DeleteClick() {

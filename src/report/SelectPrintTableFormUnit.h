@@ -68,8 +68,7 @@ public:
 
     // ---- controls
     TChoiceRadioGroup* RadioGroup;
-    // Adding and editing open the template designer; both stay hidden
-    // until it is part of the program.
+    // Adding and editing open the template designer.
     QPushButton *Button_Add, *Button_Edit, *Button_Delete, *Button_Preview, *Button_Print, *Button_Excel,
         *Button_Close;
     QCheckBox* CheckBox_FullPage;
@@ -97,6 +96,8 @@ public:
 
     void Button_PrintClick();
     void Button_PreviewClick();
+    void Button_AddClick();
+    void Button_EditClick();
     void Button_DeleteClick();
     void Button_ExcelClick();
     void Button_CloseClick();
@@ -114,6 +115,9 @@ private:
     // Sets the variables and the data set, then runs `output` with the
     // current record of PrintDataSet restored afterwards, also on failure.
     void runReport(const std::function<void()>& output);
+    // Runs the designer on a new template of the kind ("M" or "MD"), or on
+    // the stored template `printId`; then lists the key's templates again.
+    void runDesigner(const QString& type, const QString& printId);
 
     std::unique_ptr<TQZQuery> m_query;
     std::unique_ptr<TQZDataSource> m_ds;

@@ -153,9 +153,9 @@ void TestSelectPrintTableForm::listing() {
     QTEST(form->ListedIds(), "ids");
     QCOMPARE(form->RadioGroup->ItemIndex(), titles.isEmpty() ? -1 : 0);
     QVERIFY(f.ui.Texts().isEmpty());
-    // Adding and editing wait for the template designer.
-    QVERIFY(!form->Button_Add->isVisible());
-    QVERIFY(!form->Button_Edit->isVisible());
+    // Adding and editing open the template designer.
+    QVERIFY(form->Button_Add->isVisible());
+    QVERIFY(form->Button_Edit->isVisible());
 }
 
 void TestSelectPrintTableForm::printAndPreviewHandOverTheChosenRow_data() {
