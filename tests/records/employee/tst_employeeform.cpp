@@ -590,7 +590,8 @@ void TestEmployeeForm::newEmployeeGetsItsValuesAndChecks() {
                                "'|' || CREATE_DATE || '|' || length(EMPLOYEE_RECORD_ID) || "
                                "substr(EMPLOYEE_RECORD_ID, 1, 1) FROM QZ_EMPLOYEE_TABLE WHERE "
                                "EMPLOYEE_ID = 'B1'")),
-             QStringLiteral("00007|在职员工|张三|2026-12-12|13E"));
+             // The window takes today's date from the clock when it shows.
+             QStringLiteral("00007|在职员工|张三|") + Shared().TodayText + QStringLiteral("|13E"));
 }
 
 QTEST_MAIN(TestEmployeeForm)
