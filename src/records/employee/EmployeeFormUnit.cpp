@@ -23,12 +23,15 @@
 #include "records/employee/EmployeeLayoutRows.h"
 #include "records/employee/EmployeePhoto.h"
 #include "records/employee/SetResumeFormUnit.h"
+#include "report/SelectPrintTableFormUnit.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -89,9 +92,8 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
 
     // The tool bar as this window uses it: adding and editing go through the
     // record editor; delete, move ("移动") and the state change ("审核") work on
-    // the current row; save and cancel have no use here, and printing comes
-    // with the templates.
-    for (QToolButton* b : {button_save, button_cancel, button_print, Button_Other})
+    // the current row; save and cancel have no use here.
+    for (QToolButton* b : {button_save, button_cancel, Button_Other})
         b->setVisible(false);
     button_check->setVisible(true);
     for (QToolButton* b : {button_First, button_Prior, button_next, button_Last})
@@ -210,6 +212,28 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     QyFieldName->SetCachedUpdates(true);
     QyFieldName->UpdateObject = QyFieldNameUpdate;
 
+    // The register form's print buffer: its rows stay in the cache and go
+    // when it closes, so the table only lends its structure.
+    QyPrint = new TQuery;
+    QyPrint->Name = QStringLiteral("QyPrint");
+    QyPrint->Owner = this;
+    QyPrint->DatabaseName = kProgramDatabaseName;
+    QyPrint->SQL = QStringList{QStringLiteral(
+        "SELECT  * FROM  QZ_EMPLOYEE_PRINT_TABLE WHERE  EMPLOYEE_RECORD_ID = :EMPLOYEE_RECORD_ID")};
+    QyPrintUpdate = new TUpdateSQL;
+    QyPrintUpdate->SetForTable(QStringLiteral("QZ_EMPLOYEE_PRINT_TABLE"),
+                               {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID")});
+    QyPrint->SetCachedUpdates(true);
+    QyPrint->UpdateObject = QyPrintUpdate;
+    QyPrint->AddLookupField(QStringLiteral("COMPANY_DEPT_NAME"), ftString, 60, QStringLiteral("COMPANY_ID"),
+                            QyDept, QStringLiteral("COMPANY_ID"), QStringLiteral("COMPANY_NAME"));
+    QyNote = new TQZQuery(this);
+    QyNote->Name = QStringLiteral("QyNote");
+    QyNote->DatabaseName = kProgramDatabaseName;
+    QyNote->SQL = QStringList{QStringLiteral(
+        "SELECT  *  FROM  QZ_EMPLOYEE_NOTE_TABLE WHERE EMPLOYEE_RECORD_ID = :EMPLOYEE_RECORD_ID")};
+    QyNote->SetCachedUpdates(true);
+
     FindFormDialog = new TFindFormDialog(this);
     FindFormDialog->Caption = QStringLiteral("员工资料");
     FindFormDialog->SqlType = urStandard;
@@ -232,6 +256,7 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     bindClick(button_closeNew, [this] { button_closeNewClick(); });
     bindClick(SpeedButton1, [this] { SpeedButton1Click(); });
     bindClick(Button_Other, [this] { Button_OtherClick(); });
+    bindClick(button_print, [this] { button_printClick(); });
     bindClick(SpeedButton2, [this] { SpeedButton2Click(); });
     bindClick(SpeedButton3, [this] { SpeedButton3Click(); });
     bindClick(SpeedButton4, [this] { SpeedButton4Click(); });
@@ -239,6 +264,9 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
 }
 
 TEmployeeForm::~TEmployeeForm() {
+    delete QyPrint;
+    delete QyPrintUpdate;
+    delete QyNote;
     delete QyDept;
     delete QyFieldName;
     delete QyFieldNameUpdate;
@@ -655,6 +683,154 @@ void TEmployeeForm::DeleteEmployeePhotoFile(const QString& pictureKind, const QS
     if (!pictureKind.isEmpty())
         RemoveEmployeePhotoFile(recordId);
 }
+
+// ---------------------------------------------------------------- printing
+
+namespace {
+
+const QString kPrintNoteId = QStringLiteral("EMPLOYEE_RECORD_ID");
+
+// The export columns of the print fields that name a field, in order.
+TExcelFieldArray ExcelFieldsOf(const TPrintFieldsArray& fields) {
+    TExcelFieldArray out;
+    for (const TPrintFields& f : fields)
+        if (!f.FieldName.isEmpty())
+            out.push_back({f.FieldName, QString(), f.Caption});
+    return out;
+}
+
+// The picture as the bytes of a bitmap file; empty when it cannot be written.
+QByteArray BitmapBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "BMP"))
+        return {};
+    return bytes;
+}
+
+// Runs `run` when the scope ends, also when it is left by an exception.
+template <typename F> struct TAtScopeEnd {
+    F Run;
+    ~TAtScopeEnd() { Run(); }
+};
+template <typename F> TAtScopeEnd(F) -> TAtScopeEnd<F>;
+
+} // namespace
+
+void TEmployeeForm::button_printClick() {
+    switch (ChooseOneOfTwo(QStringLiteral("打印多个员工资料列表"), QStringLiteral("打印单个员工登记表"),
+                           QStringLiteral("打印选择窗口"))) {
+    case 1:
+        printEmployeeList();
+        break;
+    case 2:
+        printEmployeeRegister();
+        break;
+    default:
+        break;
+    }
+}
+
+void TEmployeeForm::printEmployeeList() {
+    // The grid does not follow the list query while the templates walk it;
+    // it follows again once the window is gone, however it ended.
+    Query->DisableControls();
+    TAtScopeEnd enableControls{[this] { Query->EnableControls(); }};
+    TFormPtr<TSelectPrintTableForm> form = TQZBaseForm::Create<TSelectPrintTableForm>(nullptr);
+    form->KindChoiceText1 = QStringLiteral("设置员工资料报表(报表模版)");
+    form->MasterPrintFields = ListPrintFields;
+    form->MasterDataSetName = QStringLiteral("M,EmployeeForm.Query");
+    form->TemplateTable.clear();
+    form->TemplateFolder = Shared().DatabaseFolder;
+    form->PrintIndex = QStringLiteral("EmployeeFormMaster1");
+    form->TemplateKind = 1;
+    form->ExcelRowNumbers = true;
+    form->Button_Excel->setEnabled(true);
+    form->QZExcel->DataSet = Query;
+    form->QZExcel->ReportName = QStringLiteral("员工资料");
+    form->ExcelFields = ExcelFieldsOf(ListPrintFields);
+    ForceFocus(form.get());
+    Ui().RunModal(*form);
+}
+
+void TEmployeeForm::printEmployeeRegister() {
+    // The assembled row is dropped with the buffer once the window is gone,
+    // however it ended.
+    TAtScopeEnd closeBuffers{[this] {
+        QyPrint->Close();
+        QyNote->Close();
+    }};
+    TFormPtr<TSelectPrintTableForm> form = TQZBaseForm::Create<TSelectPrintTableForm>(nullptr);
+    form->KindChoiceText1 = QStringLiteral("设置员工登记表(报表模版)");
+    form->MasterPrintFields = RegisterPrintFields;
+    form->TemplateTable.clear();
+    form->TemplateFolder = Shared().DatabaseFolder;
+    form->PrintIndex = QStringLiteral("EmployeeFormMaster2");
+    form->TemplateKind = 1;
+    form->ExcelRowNumbers = false;
+    form->Button_Excel->setEnabled(false);
+    form->QZExcel->DataSet = QyPrint;
+    form->QZExcel->ReportName = QStringLiteral("员工登记表");
+    form->ExcelFields = ExcelFieldsOf(ListPrintFields);
+    const bool filled = FillEmployeePrintRow();
+    form->PrintDataSet = filled ? static_cast<TDataSet*>(QyPrint) : static_cast<TDataSet*>(Query);
+    ForceFocus(form.get());
+    Ui().RunModal(*form);
+}
+
+bool TEmployeeForm::FillEmployeePrintRow() {
+    if (!Query->Active() || Query->IsEmpty())
+        return false;
+    const QString recordId = Query->FieldByName(kPrintNoteId)->AsString();
+    try {
+        QyPrint->Close();
+        QyPrint->ParamByName(kPrintNoteId).SetAsString(recordId);
+        QyPrint->Open();
+        QyPrint->Append();
+        // The list row's stored values, field by field of the same name.
+        for (int i = 0; i < Query->FieldCount(); ++i) {
+            const TField* from = Query->Fields(i);
+            TField* to = QyPrint->FindField(from->FieldName());
+            if (to && to->FieldKind() == fkData && from->FieldKind() == fkData)
+                to->SetValue(from->Value());
+        }
+        // The photo goes into the buffer as a bitmap, whatever kind its file is.
+        const QString kind = Query->FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->AsString();
+        if (!kind.isEmpty() && IsShownPhotoKind(kind)) {
+            TField* photo = QyPrint->FieldByName(QStringLiteral("EMPLOYEE_PHOTO"));
+            photo->Clear();
+            QImage picture;
+            const QByteArray bitmap = ReadEmployeePhoto(EmployeePhotoFile(recordId), kind, picture)
+                                          ? BitmapBytes(picture)
+                                          : QByteArray();
+            if (bitmap.isEmpty()) {
+                ShowInfoBox(QStringLiteral("图形文件装载过程发生错误"));
+                QyPrint->Cancel();
+                return false;
+            }
+            photo->SetValue(bitmap);
+        }
+        QyNote->Close();
+        QyNote->ParamByName(kPrintNoteId).SetAsString(recordId);
+        QyNote->Open();
+        if (!QyNote->IsEmpty()) {
+            for (const char* text : {"EMPLOYEE_NOTE", "EMPLOYEE_RESUME"})
+                QyPrint->FieldByName(QLatin1String(text))
+                    ->SetAsString(QyNote->FieldByName(QLatin1String(text))->AsString());
+        }
+        QyPrint->Post();
+        if (FormKit::IsEditing(QyPrint))
+            QyPrint->Cancel();
+        return true;
+    } catch (...) {
+        if (FormKit::IsEditing(QyPrint))
+            QyPrint->Cancel();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- keys
 
 void TEmployeeForm::FormKeyDown(QKeyEvent* event) {
     // Only a shown, enabled button with a handler answers its key.

@@ -51,6 +51,12 @@ public:
     TQZQuery* QyFieldName;
     TUpdateSQL* QyFieldNameUpdate;
     TQuery* QyDept;
+    // The print buffer of the register form: one row of the current employee
+    // over QZ_EMPLOYEE_PRINT_TABLE, held in the cache and never applied, and
+    // the note query it takes the résumé and notes from.
+    TQuery* QyPrint;
+    TUpdateSQL* QyPrintUpdate;
+    TQZQuery* QyNote;
 
     // ---- window state
     TFieldsDataArray FieldsData;
@@ -114,6 +120,9 @@ public:
     // "设 置": administrators only; runs the layout designer on QyFieldName and,
     // when it reports a change, lays the list out again.
     void Button_OtherClick();
+    // F11: prints the list, or the register form of the current employee,
+    // through the template choice window.
+    void button_printClick();
 
     // ---- own operations
     // Loads the list for the selected department, state, find condition and
@@ -131,6 +140,11 @@ public:
     // Removes the photo file of a deleted employee (a kind is stored only for
     // an employee with a photo).
     static void DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId);
+    // Assembles the current employee's register row in QyPrint: the list
+    // row's fields, the photo as a bitmap, the résumé and notes. False when
+    // the list is empty or the photo cannot be loaded (the row is then
+    // dropped).
+    bool FillEmployeePrintRow();
 
     // The mark colour of rows whose state changed after the list was loaded.
     static const QColor MarkColor;
@@ -158,6 +172,9 @@ private:
     // Writes one column of the current row without edit values or checks; the
     // row is put back when the write fails.
     void quietChange(const QString& column, const QString& value);
+    // The two print choices.
+    void printEmployeeList();
+    void printEmployeeRegister();
     // Runs a related window with its button disabled meanwhile.
     void runRelated(QToolButton* button, const std::function<void()>& run);
     // The stored files of the rows the delete cascade removes.
