@@ -3,6 +3,7 @@
 #include "app/ModuleRegistry.h"
 #include "app/PasswordChangeFormUnit.h"
 #include "app/UserFormUnit.h"
+#include "records/attendance/SelectTimeCardFormUnit.h"
 #include "records/attendance/TimeCardFormUnit.h"
 #include "records/employee/DeptFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
@@ -26,6 +27,8 @@ void RegisterModuleWindows() {
     InstallEmployeeLayoutDesigner();
     registerWindow<TEmployeePictureForm>(ModuleRegistry::kEmployeePictureForm);
     registerWindow<TTimeCardForm>(ModuleRegistry::kTimeCardForm);
+    // The employee list's attendance button opens the employee's attendance list.
+    InstallTimeCardList();
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);

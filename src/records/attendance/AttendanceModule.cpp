@@ -30,6 +30,10 @@ const TConfigRecordModule& AttendanceModule() {
         a.ListDefaultOrder = QStringLiteral(" ORDER BY A.TIME_CARD_ID,A.TIME_CARD_DATE");
         a.ListFieldCount = 48;
         a.ProgramId = QStringLiteral("3");
+        a.PerEmployeeFormName = QStringLiteral("SelectTimeCardForm");
+        a.PerEmployeeFieldCount = 48;
+        a.PerEmployeePrintCount = 68;
+        a.PerEmployeePrintCopied = 43;
         a.Title = &TShared::TimeCardTitle;
         a.ProgramName = &TShared::TimeCardProgramName;
         a.NumberCaption = &TShared::TimeCardIdCaption;

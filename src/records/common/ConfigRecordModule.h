@@ -53,6 +53,13 @@ struct TConfigRecordModule {
     QString ListDefaultOrder;     // " ORDER BY A.TIME_CARD_ID,A.TIME_CARD_DATE"
     int ListFieldCount = 48;      // descriptors and print fields of the list window
     QString ProgramId;            // "3": the module's program in group 1 "人事管理"
+    // The per-employee list: its grid form name and print key, its
+    // descriptors and print fields, and how many of its print fields go into
+    // the employee window's print fields from entry 48 on before a print.
+    QString PerEmployeeFormName;     // "SelectTimeCardForm"
+    int PerEmployeeFieldCount = 48;  //
+    int PerEmployeePrintCount = 68;  //
+    int PerEmployeePrintCopied = 43; // entries 0..42 into 48..90
     // The module's title and program name in the logon state, and its flags.
     QString TShared::*Title = nullptr;
     QString TShared::*ProgramName = nullptr;

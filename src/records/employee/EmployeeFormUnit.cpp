@@ -84,6 +84,7 @@ TInsertData insertRule(const char* field, const char* rule, const QString& value
 
 const QColor TEmployeeForm::MarkColor(255, 210, 255);
 std::function<bool(TQZQuery&)> TEmployeeForm::LayoutDesigner;
+std::function<void(TEmployeeForm&, QAbstractButton*, const TProgramRights&)> TEmployeeForm::TimeCardList;
 
 TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     setObjectName(QStringLiteral("EmployeeForm"));
@@ -167,7 +168,7 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     GridStack->setCurrentWidget(DBGrid1);
     column->addWidget(GridStack, 1);
     // The strip of the related windows stays centred under the grid; the
-    // attendance and rewards buttons come with their windows.
+    // rewards button comes with its window, the attendance button with its list.
     Panel6 = new QWidget(right);
     Panel6->setObjectName(QStringLiteral("Panel6"));
     auto* strip = new QHBoxLayout(Panel6);
@@ -180,8 +181,8 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     SpeedButton6 = stripButton(Panel6, strip, "SpeedButton6", QString());
     SpeedButton7 = stripButton(Panel6, strip, "SpeedButton7", QString());
     strip->addStretch();
-    for (QToolButton* b : {SpeedButton6, SpeedButton7})
-        b->setVisible(false);
+    SpeedButton6->setVisible(bool(TimeCardList));
+    SpeedButton7->setVisible(false);
     column->addWidget(Panel6);
     body->addWidget(right, 1);
 
@@ -261,6 +262,7 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     bindClick(SpeedButton3, [this] { SpeedButton3Click(); });
     bindClick(SpeedButton4, [this] { SpeedButton4Click(); });
     bindClick(SpeedButton5, [this] { SpeedButton5Click(); });
+    bindClick(SpeedButton6, [this] { SpeedButton6Click(); });
 }
 
 TEmployeeForm::~TEmployeeForm() {
@@ -1065,4 +1067,21 @@ void TEmployeeForm::SpeedButton2Click() {
         TFormPtr<TSelectEmployeeFileForm> list = TQZAppPopForm::Create<TSelectEmployeeFileForm>(nullptr);
         runAttachments(*list, *Query, Rights, ProgramName);
     });
+}
+
+void TEmployeeForm::SpeedButton6Click() {
+    const TShared& s = Shared();
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有员工记录,不能有") + s.TimeCardTitle + QStringLiteral("资料"));
+        throw EAbort();
+    }
+    const TProgramRights rights =
+        QZChild->GetRights(QStringLiteral("人事管理"), s.TimeCardProgramName, s.CurrentUserID);
+    if (!rights.BrowseRight) {
+        ShowInfoBox(QStringLiteral("您没有在程序\"") + s.TimeCardProgramName + QStringLiteral("\"中的权限"));
+        throw EAbort();
+    }
+    if (!TimeCardList)
+        throw EAbort();
+    runRelated(SpeedButton6, [this, &rights] { TimeCardList(*this, SpeedButton6, rights); });
 }

@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QStackedWidget;
 class QTreeWidgetItem;
@@ -152,6 +153,14 @@ public:
     // library above this one): runs it modally on the layout query and
     // answers whether the layout may have changed. Without it "设 置" stays hidden.
     static std::function<bool(TQZQuery& fieldLayoutQuery)> LayoutDesigner;
+    // The per-employee attendance list, installed by the program (it lives in
+    // a library above this one): runs it modally for the current employee
+    // with the attendance rights. Without it the attendance button stays hidden.
+    static std::function<void(TEmployeeForm& opener, QAbstractButton* button, const TProgramRights& rights)>
+        TimeCardList;
+    // The attendance button: refuses an empty list and a user without the
+    // browse right of the attendance program, else runs TimeCardList.
+    void SpeedButton6Click();
 
 protected:
     void FormKeyDown(QKeyEvent* event) override;

@@ -1,0 +1,583 @@
+#include "records/common/SelectConfigRecordFormUnit.h"
+
+#include "Fun/AppException.h"
+#include "Fun/QZFun.h"
+#include "Fun/QZPickLists.h"
+#include "Fun/QZShell.h"
+#include "Fun/QZShellData.h"
+#include "Fun/Shared.h"
+#include "Fun/UiService.h"
+#include "component/QZ3DLabelUnit.h"
+#include "component/QZFindFormUnit.h"
+#include "component/QZGridCells.h"
+#include "component/QZNDBGridUnit.h"
+#include "platform/Numbers.h"
+#include "platform/db/Database.h"
+#include "platform/db/Installer.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlText.h"
+#include "records/employee/AttachmentFormUnit.h"
+#include "records/employee/EmployeeColumns.h"
+#include "records/employee/EmployeeFormUnit.h"
+#include "report/SelectPrintTableFormUnit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kUnverified = QStringLiteral("未审核");
+const QString kYes = QStringLiteral("是");
+const QColor kUnverifiedColor(255, 210, 255);
+constexpr int kDeptNameWidth = 20;
+// The employee window's own print fields end here; a print writes this list's after them.
+constexpr int kEmployeeMasterFields = 48;
+
+template <typename Array> typename Array::value_type& entry(Array& array, int index) {
+    if (index >= int(array.size()))
+        array.resize(size_t(index) + 1);
+    return array[size_t(index)];
+}
+
+TFieldsData descriptor(const QString& field, const QString& label, int width, const char* kind,
+                       const char* findKind, const char* alias, bool visible) {
+    TFieldsData d;
+    d.FieldName = field;
+    d.DisplayLabel = label;
+    d.DisplayWidth = width;
+    d.DataKind = QLatin1String(kind);
+    d.FindKind = QLatin1String(findKind);
+    d.TableAlias = QLatin1String(alias);
+    d.Visible = visible;
+    return d;
+}
+
+QString text(const TDataSet& set, const char* column) {
+    const TField* f = set.FindField(QLatin1String(column));
+    return f ? f->AsString() : QString();
+}
+
+const std::pair<const char*, const char*> kBookkeeping[] = {
+    {"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"}, {"CREATE_NAME", "建档人员"},
+    {"CREATE_DATE", "建档日期"}, {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
+
+} // namespace
+
+TSelectConfigRecordForm::TSelectConfigRecordForm(const TConfigRecordModule& module, QWidget* parent)
+    : TQZAppPopForm(parent), m_module(module) {
+    setObjectName(module.PerEmployeeFormName);
+    setFixedSize(900, 520);
+
+    // The employee line above the grid.
+    Panel3->setFixedHeight(30);
+    auto* top = new QVBoxLayout(Panel3);
+    top->setContentsMargins(2, 2, 2, 2);
+    Label24 = new TQZ3DLabel(Panel3);
+    Label24->setObjectName(QStringLiteral("Label24"));
+    Label24->setFixedHeight(22);
+    top->addWidget(Label24, 0, Qt::AlignHCenter);
+
+    PanelShow = new QLabel(QStringLiteral("正在处理数据......"), Panel1000);
+    PanelShow->setObjectName(QStringLiteral("PanelShow"));
+    PanelShow->setAlignment(Qt::AlignCenter);
+    PanelShow->setAutoFillBackground(true);
+    PanelShow->setVisible(false);
+
+    // The buttons: audit after print; the layout designer ("设置") and the
+    // documents come with their windows and stay hidden until then.
+    auto* row = qobject_cast<QHBoxLayout*>(Panel2->layout());
+    Button_Check = new QPushButton(QStringLiteral("审核"), Panel2);
+    Button_Check->setObjectName(QStringLiteral("Button_Check"));
+    button_File = new QPushButton(QStringLiteral("电子文档"), Panel2);
+    button_File->setObjectName(QStringLiteral("button_File"));
+    for (QPushButton* b : {Button_Check, button_File}) {
+        b->setCursor(Qt::PointingHandCursor);
+        if (row)
+            row->insertWidget(row->indexOf(button_Ok), b);
+    }
+    button_Ok->setText(QStringLiteral("设置"));
+    button_Ok->setVisible(false);
+    button_File->setVisible(false);
+    // The audit waits for a browsed record and needs the verify right.
+    DS->Button_Check = Button_Check;
+
+    Query->DatabaseName = kProgramDatabaseName;
+    Query->SetTableName(module.RecordTable);
+    Query->ActiveStatus = true;
+    UpdateSQL1->SetForTable(module.RecordTable, {module.RecordIdColumn});
+    DeclareRecordListFields(*Query, module, nullptr, kDeptNameWidth);
+    // A record's document rows go in the delete's own transaction.
+    Query->DetailTable = module.DocumentTable;
+    Query->KeyValue = module.RecordIdColumn;
+    Query->AfterInsert = [this](TDataSet*) { QueryAfterInsert(); };
+    Query->BeforeDelete = [this](TDataSet*) { QueryBeforeDelete(); };
+    Query->OnCalcFields = [this](TDataSet*) { QueryCalcFields(); };
+
+    QyFieldName = new TQZQuery(this);
+    QyFieldName->Name = QStringLiteral("QyFieldName");
+    QyFieldName->DatabaseName = kProgramDatabaseName;
+    QyFieldName->SQL = QStringList{module.LayoutSql()};
+    UPFieldName = new TUpdateSQL;
+    UPFieldName->SetForTable(module.LayoutTable, {QStringLiteral("FIELD_NAME")});
+    QyFieldName->SetCachedUpdates(true);
+    QyFieldName->UpdateObject = UPFieldName;
+
+    FindFormDialog = new TFindFormDialog(this);
+    FindFormDialog->SqlType = urStandard;
+    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& field) {
+        FindFormDialogPopupWindow(value, id, field);
+    };
+
+    DBGrid->OnApplyCellAttr = [this](TField* f, TCellStyle& s, bool selected) {
+        DBGridApplyCellAttr(f, s, selected);
+    };
+    DBGrid->viewport()->installEventFilter(this);
+    bindClick(button_find, [this] { button_findClick(); });
+    bindClick(Button_Print, [this] { Button_PrintClick(); });
+    bindClick(Button_Check, [this] { Button_CheckClick(); });
+}
+
+TSelectConfigRecordForm::~TSelectConfigRecordForm() {
+    delete QyFieldName;
+    delete UPFieldName;
+}
+
+// ---------------------------------------------------------------- create and show
+
+void TSelectConfigRecordForm::FormCreate() {
+    TQZAppPopForm::FormCreate();
+    QZChild->OnDestroy = [this] { resetPendingGridLayout(); };
+    FieldsData.assign(size_t(m_module.PerEmployeeFieldCount), TFieldsData{});
+    PrintFields.assign(size_t(m_module.PerEmployeePrintCount), TPrintFields{});
+    ExcelFieldList.assign(size_t(m_module.PerEmployeeFieldCount), TPrintFields{});
+
+    DBGrid->ShowEmptyRows = true;
+    DBGrid->FormName = m_module.PerEmployeeFormName;
+    DBGrid->LayoutTable = m_module.PerEmployeeGridTable;
+    DBGrid->DatabaseName = kProgramDatabaseName;
+    DBGrid->UserId = Shared().CurrentUserID;
+    DBGrid->SetSaveColumnOrder(true);
+    DBGrid->SetFooterSumsActive(true);
+
+    CheckData = RecordCheckRules(m_module);
+    Query->SetCheckData(&CheckData);
+    SortCaptions.clear();
+    SortFields.clear();
+    setWindowTitle(m_module.TitleText() + QStringLiteral("录入编辑窗口"));
+    Query->SetStatusEditValue(kUnverified);
+
+    // An empty layout gets the per-employee default rows, all or none.
+    OpenSeededLayout(*QyFieldName, m_module.DefaultRows(true));
+
+    const TShared& s = Shared();
+    FindFormDialog->ColorOnFocus = s.FocusColor;
+    FindFormDialog->ColorNotOnFocus = s.EditColor;
+    FindFormDialog->Color = s.EditColor;
+    FindFormDialog->Caption = m_module.TitleText() + QStringLiteral("资料");
+    FindFormDialog->AllDataSql = m_module.RecordTable;
+    AutoNumbering = GetYesNoOption(m_module.NumberingOption);
+
+    ArrangeGridFields();
+    InitColumnDescriptors();
+}
+
+void TSelectConfigRecordForm::FormShow() {
+    TQZAppPopForm::FormShow();
+    const TShared& s = Shared();
+    // Records made here carry the bare time as their id.
+    InsertData = RecordInsertRules(m_module, QString(), AutoNumbering, s.CurrentUserName, s.TodayText);
+    Query->SetInsertData(&InsertData);
+    EditData = RecordEditRules(s.CurrentUserName, s.TodayText);
+    Query->SetEditData(&EditData);
+
+    Label24->SetCaption(s.EmployeeIdCaption + QLatin1Char(':') + EmployeeId + QStringLiteral("  ") +
+                        s.EmployeeNameCaption + QLatin1Char(':') + EmployeeName);
+    Label24->setFixedWidth(892);
+    Label24->SetAlignment(taCenter);
+
+    if (TField* dept = Query->FindField(QStringLiteral("COMPANY_DEPT_NAME")))
+        dept->LookupDataSet = DeptLookupQuery;
+    BuildRecordQuery();
+}
+
+// ---------------------------------------------------------------- the record query
+
+void TSelectConfigRecordForm::BuildRecordQuery() {
+    SqlBase = QStringLiteral("SELECT A.*,B.COMPANY_ID,B.EMPLOYEE_ID,B.EMPLOYEE_NAME FROM ") +
+              m_module.RecordTable +
+              QStringLiteral(" A,QZ_EMPLOYEE_TABLE B WHERE A.EMPLOYEE_RECORD_ID = B.EMPLOYEE_RECORD_ID AND "
+                             "A.EMPLOYEE_RECORD_ID = ") +
+              QuotedStr(EmployeeRecordId) + QStringLiteral("  ");
+    if (SortClause.isEmpty()) {
+        if (SortCaptions.size() >= 2)
+            ChooseSortOrder(SortCaptions, SortFields, QStringLiteral("A"), SortClause,
+                            QStringLiteral("排序方式选择"));
+        SortClause = SortByDateColumns(m_module, SortClause);
+    }
+    if (SortClause.isEmpty())
+        SortClause = m_module.ListDefaultOrder;
+    QString sql = SqlBase;
+    // The find narrows the employee's records, never replaces them.
+    if (!FindCondition.isEmpty())
+        sql += QStringLiteral(" AND ") + FindCondition;
+
+    Query->DisableControls();
+    struct Restore {
+        TSelectConfigRecordForm* form;
+        ~Restore() {
+            form->Query->EnableControls();
+            if (form->Query->Active()) {
+                form->DBGrid->ClearSetupGuard();
+                form->DBGrid->ApplyFieldsData();
+            }
+        }
+    } restore{this};
+    Query->Close();
+    Query->SQL = QStringList{sql + SortClause};
+    Query->Open();
+}
+
+void TSelectConfigRecordForm::ArrangeGridFields() {
+    Query->Close();
+    for (int i = 1; i < Query->FieldCount(); ++i)
+        Query->Fields(i)->SetVisible(false);
+    int k = 0;
+    if (QyFieldName->Active())
+        for (QyFieldName->First(); !QyFieldName->Eof(); QyFieldName->Next())
+            if (TField* f = Query->FindField(text(*QyFieldName, "FIELD_NAME")))
+                Query->MoveField(f, ++k);
+    for (const QString& shown :
+         {m_module.NumberColumn, QStringLiteral("CREATE_NAME"), QStringLiteral("VERIFY_NAME"),
+          QStringLiteral("VERIFY_DATE"), QStringLiteral("STATUS"), QStringLiteral("CREATE_DATE"),
+          QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE")})
+        if (TField* f = Query->FindField(shown))
+            f->SetVisible(true);
+}
+
+void TSelectConfigRecordForm::InitColumnDescriptors() {
+    for (TFieldsData& d : FieldsData)
+        d = TFieldsData{};
+    for (TPrintFields& p : PrintFields)
+        p = TPrintFields{};
+    for (TPrintFields& p : ExcelFieldList)
+        p = TPrintFields{};
+    const TShared& s = Shared();
+    const std::pair<QString, QString> fixed[] = {
+        {QStringLiteral("COMPANY_DEPT_NAME"), QStringLiteral("部门名称")},
+        {QStringLiteral("EMPLOYEE_ID"), s.EmployeeIdCaption},
+        {QStringLiteral("EMPLOYEE_NAME"), s.EmployeeNameCaption}};
+    for (int i = 0; i < 3; ++i) {
+        entry(FieldsData, i) = descriptor(fixed[i].first, fixed[i].second, 20, "C", "", "", false);
+        TPrintFields& x = entry(ExcelFieldList, i);
+        x.FieldName = fixed[i].first;
+        x.Caption = fixed[i].second;
+    }
+    TFieldsData& status = entry(FieldsData, 3) =
+        descriptor(QStringLiteral("STATUS"), QStringLiteral("状态"), 8, "C", "B", "A", true);
+    status.ValueList = QStringLiteral("未审核;已审核");
+    status.Footer = QStringLiteral("合计");
+    status.Required = true;
+    SortCaptions.clear();
+    SortFields.clear();
+    BuildColumnDescriptors();
+    Query->SetFieldsData(&FieldsData);
+    DBGrid->SetFieldsData(&FieldsData);
+    FindFormDialog->SetFieldsData(FieldsData);
+}
+
+void TSelectConfigRecordForm::BuildColumnDescriptors() {
+    auto print = [this](int index, const QString& field, const QString& caption) {
+        TPrintFields& p = entry(PrintFields, index);
+        p.FieldName = field;
+        p.Caption = caption;
+        p.DataSetName = QStringLiteral("D");
+        p.InMasterList = true;
+        p.InDetailList = true;
+        TPrintFields& x = entry(ExcelFieldList, index);
+        x.FieldName = field;
+        x.Caption = caption;
+    };
+    print(3, QStringLiteral("STATUS"), QStringLiteral("状态"));
+    if (!QyFieldName->Active() || QyFieldName->IsEmpty())
+        return;
+    int d = 4;
+    int p = 4;
+    for (QyFieldName->First(); !QyFieldName->Eof(); QyFieldName->Next()) {
+        const QString name = text(*QyFieldName, "FIELD_NAME");
+        const QString caption = text(*QyFieldName, "FIELD_DISPLAY_NAME");
+        TFieldsData& e = entry(FieldsData, d++);
+        e = TFieldsData{};
+        e.FieldName = name;
+        e.DisplayLabel = caption;
+        e.DisplayWidth = int(RoundHalfEven(ParseMoneyText(text(*QyFieldName, "FIELD_DISPLAY_WIDTH"))));
+        TypeLetterOfFieldType(text(*QyFieldName, "FIELD_TYPE"), e.DataKind);
+        e.FindKind = text(*QyFieldName, "FIELD_FIND_TYPE");
+        e.TableAlias = QStringLiteral("A");
+        e.Visible = true;
+        if (e.DataKind == QLatin1String("N"))
+            e.Footer = QStringLiteral("@Sum");
+        if (name == m_module.NumberColumn) {
+            e.Footer = QStringLiteral("@Count");
+            if (RecordCheckNumber < int(CheckData.size()))
+                CheckData[RecordCheckNumber].Message = caption + QStringLiteral("重复");
+        }
+        StoreColumnCaption(name, caption);
+        if (text(*QyFieldName, "FIELD_ORDER_TYPE") == kYes) {
+            SortCaptions << caption;
+            SortFields << name;
+        }
+        print(p++, name, caption);
+        if (const TRecordDateTimePair* pair = m_module.PairOf(name)) {
+            // The table has no date-and-time column: finding by one finds by its date.
+            e.FindKind.clear();
+            entry(FieldsData, d++) = descriptor(pair->DateColumn, caption, -2, "D", "D", "A", false);
+        }
+    }
+    for (const auto& [field, caption] : kBookkeeping) {
+        const bool date = QByteArray(field).endsWith("_DATE");
+        entry(FieldsData, d++) = descriptor(QLatin1String(field), QString::fromUtf8(caption), 0,
+                                            date ? "D" : "C", date ? "D" : "T", "A", true);
+        print(p++, QLatin1String(field), QString::fromUtf8(caption));
+    }
+}
+
+void TSelectConfigRecordForm::StoreColumnCaption(const QString& column, const QString& caption) {
+    TShared& s = Shared();
+    if (column == QLatin1String("EMPLOYEE_ID"))
+        s.EmployeeIdCaption = caption;
+    else if (column == QLatin1String("EMPLOYEE_NAME"))
+        s.EmployeeNameCaption = caption;
+    else if (column == m_module.NumberColumn && m_module.NumberCaption)
+        s.*m_module.NumberCaption = caption;
+    else if (const int n = m_module.TextColumnNumber(column); n > 0 && m_module.TextCaptions)
+        (s.*m_module.TextCaptions)[n] = caption;
+}
+
+// ---------------------------------------------------------------- find
+
+void TSelectConfigRecordForm::button_findClick() {
+    if (!FindFormDialog->Execute())
+        return;
+    FindCondition.clear();
+    if (!FindFormDialog->GetAllData())
+        FindCondition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
+    BuildRecordQuery();
+}
+
+void TSelectConfigRecordForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName) {
+    if (m_module.TextColumnNumber(fieldName) > 0)
+        PickTextFieldValueByName(fieldName, value, id);
+}
+
+// ---------------------------------------------------------------- query events
+
+void TSelectConfigRecordForm::QueryAfterInsert() {
+    RefreshServerDateTime();
+    if (!EmployeeQuery || !EmployeeQuery->Active() || EmployeeQuery->IsEmpty())
+        return;
+    for (const char* f : {"EMPLOYEE_RECORD_ID", "EMPLOYEE_NAME", "EMPLOYEE_ID"})
+        Query->FieldByName(QLatin1String(f))->SetAsString(text(*EmployeeQuery, f));
+}
+
+void TSelectConfigRecordForm::QueryBeforeDelete() {
+    // The stored copies of this record's documents; they go once the delete is committed.
+    m_documentFiles = StoredAttachmentIds(QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM ") +
+                                          m_module.DocumentTable + QStringLiteral(" WHERE ") +
+                                          m_module.RecordIdColumn + QStringLiteral(" = ") +
+                                          QuotedStr(Query->FieldByName(m_module.RecordIdColumn)->AsString()));
+    Query->DetailDError = QStringLiteral("该") + m_module.TitleText() + QStringLiteral("的电子文档记录");
+}
+
+void TSelectConfigRecordForm::QueryCalcFields() {
+    CalcDateTimeColumns(*Query, m_module, QStringLiteral("  "));
+}
+
+void TSelectConfigRecordForm::button_deleteClick() {
+    m_documentFiles.clear();
+    const int rows = Query->Active() ? Query->RecordCount() : 0;
+    TQZAppPopForm::button_deleteClick();
+    const QStringList files = m_documentFiles;
+    m_documentFiles.clear();
+    // Only a record really deleted loses its files.
+    if (Query->Active() && Query->RecordCount() < rows)
+        RemoveAttachmentFiles(files);
+}
+
+// ---------------------------------------------------------------- grid, audit, print
+
+void TSelectConfigRecordForm::DBGridApplyCellAttr(TField* field, TCellStyle& style, bool selected) {
+    if (!field || !field->DataSet())
+        return;
+    const TField* status = field->DataSet()->FindField(QStringLiteral("STATUS"));
+    if (!status || status->AsString() != kUnverified)
+        return;
+    if (selected) {
+        style.FontColor = kUnverifiedColor;
+    } else {
+        style.Brush = kUnverifiedColor;
+        style.FontColor = DBGrid->palette().color(QPalette::WindowText);
+    }
+}
+
+bool TSelectConfigRecordForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        GuardedCall([this] { DBGridMouseDown(); });
+    return TQZAppPopForm::eventFilter(watched, event);
+}
+
+void TSelectConfigRecordForm::DBGridMouseDown() {
+    DBGrid->RestoreUserLayout();
+}
+
+void TSelectConfigRecordForm::Button_CheckClick() {
+    if (!Rights.VerifyRight || !Query->Active() || Query->IsEmpty() || FormKit::IsEditing(Query))
+        return;
+    QString chosen;
+    if (!Ui().ChooseStatus(this, QString(), {kUnverified, QStringLiteral("已审核")}, chosen))
+        return;
+    if (chosen != Query->FieldByName(QStringLiteral("STATUS"))->AsString())
+        Query->SetVerifyStatus(chosen);
+}
+
+void TSelectConfigRecordForm::Button_PrintClick() {
+    if (!Rights.PrintRight || !EmployeePrintFields)
+        throw EAbort();
+    // The employee window's own fields stay in 0..47; this list's follow them.
+    const int copied = qMin(m_module.PerEmployeePrintCopied, int(PrintFields.size()));
+    for (int i = 0; i < copied; ++i)
+        entry(*EmployeePrintFields, kEmployeeMasterFields + i) = PrintFields[size_t(i)];
+
+    const QString title = m_module.TitleText();
+    TFormPtr<TSelectPrintTableForm> form = TQZBaseForm::Create<TSelectPrintTableForm>();
+    form->KindChoiceText1 = QStringLiteral("设置") + title + QStringLiteral("报表(主从报表模版)");
+    form->MasterDataSetName = QStringLiteral("M,EmployeeForm.Query");
+    form->DetailPrintFields = *EmployeePrintFields;
+    form->TemplateTable.clear();
+    form->TemplateFolder = Shared().DatabaseFolder;
+    form->PrintIndex = m_module.PerEmployeeFormName;
+    form->TemplateKind = 2;
+    form->ExcelRowNumbers = true;
+    form->Button_Excel->setEnabled(true);
+    form->QZExcel->DataSet = Query;
+    form->QZExcel->ReportName = title + QStringLiteral("报表");
+    form->ExcelFields.clear();
+    for (const TPrintFields& x : ExcelFieldList)
+        if (!x.FieldName.isEmpty())
+            form->ExcelFields.append(TExcelFieldName{x.FieldName, QString(), x.Caption});
+    form->PrintDataSet = Query;
+    Query->DisableControls();
+    struct Enable {
+        TQZQuery* q;
+        ~Enable() { q->EnableControls(); }
+    } enable{Query};
+    Ui().RunModal(*form);
+}
+
+// ---------------------------------------------------------------- the editor
+
+void TSelectConfigRecordForm::button_addClick() {
+    openEditor(TEditorMode::Add);
+}
+
+void TSelectConfigRecordForm::button_editClick() {
+    if (!Query->Active() || Query->IsEmpty())
+        return;
+    openEditor(TEditorMode::Edit);
+}
+
+void TSelectConfigRecordForm::DBGridDblClick() {
+    openEditor(TEditorMode::Browse);
+}
+
+TFormPtr<TEditConfigRecordForm> TSelectConfigRecordForm::CreateEditor() {
+    return TQZBaseForm::Create<TEditConfigRecordForm>(m_module, this);
+}
+
+void TSelectConfigRecordForm::openEditor(TEditorMode mode) {
+    TFormPtr<TEditConfigRecordForm> editor = CreateEditor();
+    editor->EditDataSet = Query;
+    editor->Rights = Rights;
+    editor->FieldLayoutQuery = QyFieldName;
+    editor->EmployeeQuery = EmployeeQuery;
+    editor->DeptLookupQuery = DeptLookupQuery;
+    editor->CheckRules = &CheckData;
+    editor->HideEmployeeChoice = true;
+    editor->Button_Client->setVisible(false);
+    editor->AddOnShow = mode == TEditorMode::Add;
+    editor->EditOnShow = mode == TEditorMode::Edit;
+    editor->DeleteRecord = [this] { button_deleteClick(); };
+    ForceFocus(editor.get());
+    Ui().RunModal(*editor);
+}
+
+// ---------------------------------------------------------------- after the layout designer
+
+void TSelectConfigRecordForm::AfterLayoutDesigner(bool layoutChanged) {
+    const QString title = m_module.TitleText();
+    if (OpenerButton)
+        OpenerButton->setText(title + QStringLiteral("资料"));
+    setWindowTitle(title + QStringLiteral("录入编辑窗口"));
+    FindFormDialog->Caption = title + QStringLiteral("资料");
+    if (!layoutChanged)
+        return;
+    PanelShow->setGeometry(DBGrid->geometry());
+    PanelShow->setVisible(true);
+    PanelShow->raise();
+    struct ShowGrid {
+        QLabel* panel;
+        ~ShowGrid() { panel->setVisible(false); }
+    } showGrid{PanelShow};
+    QyFieldName->Close();
+    QyFieldName->Open();
+    Query->Close();
+    DBGrid->ResetLayoutForAllUsers();
+    // Both lists' saved columns go for every user; a failure here leaves only old widths behind.
+    for (const QString& table : {m_module.PerEmployeeGridTable, m_module.ListGridTable}) {
+        try {
+            ExecBdeSql(kProgramDatabaseName, QStringLiteral("DELETE FROM ") + table);
+        } catch (const std::exception&) {
+        }
+    }
+    TShared& s = Shared();
+    if (m_module.ListGridResetPending)
+        s.*m_module.ListGridResetPending = true;
+    if (m_module.PerEmployeeGridResetPending)
+        s.*m_module.PerEmployeeGridResetPending = true;
+    DBGrid->ClearSetupGuard();
+    ArrangeGridFields();
+    InitColumnDescriptors();
+    BuildRecordQuery();
+}
+
+void TSelectConfigRecordForm::resetPendingGridLayout() {
+    if (!m_module.PerEmployeeGridResetPending)
+        return;
+    bool& pending = Shared().*m_module.PerEmployeeGridResetPending;
+    if (!pending)
+        return;
+    DBGrid->ResetLayoutForAllUsers();
+    pending = false;
+}
+
+// ---------------------------------------------------------------- opening from the employee list
+
+void RunPerEmployeeList(TSelectConfigRecordForm& list, TEmployeeForm& opener, QAbstractButton* button,
+                        const TProgramRights& rights) {
+    TQZQuery& employees = *opener.Query;
+    list.EmployeeRecordId = employees.FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+    list.CompanyId = employees.FieldByName(QStringLiteral("COMPANY_ID"))->AsString();
+    list.EmployeeId = employees.FieldByName(QStringLiteral("EMPLOYEE_ID"))->AsString();
+    list.EmployeeName = employees.FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString();
+    list.EmployeePrintFields = &opener.RegisterPrintFields;
+    list.Rights = rights;
+    list.EmployeeQuery = &employees;
+    list.DeptLookupQuery = opener.QyDept;
+    list.OpenerButton = button;
+    ForceFocus(&list);
+    Ui().RunModal(list);
+}
