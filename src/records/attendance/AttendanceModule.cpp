@@ -21,6 +21,8 @@ const TConfigRecordModule& AttendanceModule() {
              QStringLiteral("FINISH_TIME")}};
         a.LayoutTable = QStringLiteral("SYS_EMPLOYEE_TIME_CARD_FIELD_TABLE");
         a.DocumentTable = QStringLiteral("QZ_TIME_CARD_MASTER_FILE_TABLE");
+        a.DocumentPrefix = QStringLiteral("D");
+        a.DocumentGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_TIME_CARD_FILE_TABLE");
         a.ListRecordPrefix = QStringLiteral("S");
         a.NumberingOption = kOptionTimeCardNumber;
         a.DuplicateNumberText = QStringLiteral("员工考勤编号重复");

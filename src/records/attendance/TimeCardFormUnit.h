@@ -14,4 +14,5 @@ public:
 
 protected:
     TFormPtr<TEditConfigRecordForm> CreateEditor() override;
+    TFormPtr<TSelectRecordFileForm> CreateDocumentList() override;
 };

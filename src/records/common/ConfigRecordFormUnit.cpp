@@ -21,12 +21,14 @@
 #include "platform/db/SqlText.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
+#include "report/SelectPrintTableFormUnit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -79,17 +81,16 @@ TConfigRecordForm::TConfigRecordForm(const TConfigRecordModule& module, QWidget*
     resize(kDesignWidth, kDesignHeight);
 
     // The tool bar: editing happens in the editor, so save and cancel stay off.
-    // The layout designer and printing come with their windows; until then
-    // their buttons stay hidden.
+    // The layout designer comes with its window; until then its button stays hidden.
     for (QToolButton* b : {button_First, button_Prior, button_next, button_Last, button_check})
         b->setVisible(true);
     for (QToolButton* b : {Button_Other, button_print})
         b->setVisible(false);
+    button_print->setVisible(true);
     Button_Other->setText(QStringLiteral("设 置"));
     button_check->setText(QStringLiteral("审核"));
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
-    DS->ButtonPrint = nullptr;
 
     auto* body = new QHBoxLayout(Panel1);
     body->setContentsMargins(0, 0, 0, 0);
@@ -149,9 +150,6 @@ TConfigRecordForm::TConfigRecordForm(const TConfigRecordModule& module, QWidget*
     };
     SpeedButton1 = speedButton("SpeedButton1", QStringLiteral("相关员工资料"), 0);
     SpeedButton4 = speedButton("SpeedButton4", QStringLiteral("相关电子文档资料"), 137);
-    // The employee viewer and the document list come with their windows.
-    SpeedButton1->setVisible(false);
-    SpeedButton4->setVisible(false);
     column->addWidget(Panel6);
     body->addWidget(right, 1);
 
@@ -215,6 +213,9 @@ TConfigRecordForm::TConfigRecordForm(const TConfigRecordModule& module, QWidget*
     };
     QZTreeView->OnChange = [this](QTreeWidgetItem* node) { QZTreeViewChange(node); };
     bindClick(button_find, [this] { button_findClick(); });
+    bindClick(button_print, [this] { button_printClick(); });
+    bindClick(SpeedButton1, [this] { SpeedButton1Click(); });
+    bindClick(SpeedButton4, [this] { SpeedButton4Click(); });
 }
 
 TConfigRecordForm::~TConfigRecordForm() {
@@ -705,4 +706,71 @@ void TConfigRecordForm::openEditor(TEditorMode mode) {
     editor->DeleteRecord = [this] { button_deleteClick(); };
     ForceFocus(editor.get());
     Ui().RunModal(*editor);
+}
+
+// ---------------------------------------------------------------- print, employee, documents
+
+void TConfigRecordForm::button_printClick() {
+    if (!Rights.PrintRight)
+        throw EAbort();
+    const QString title = m_module.TitleText();
+    TFormPtr<TSelectPrintTableForm> chooser = TQZBaseForm::Create<TSelectPrintTableForm>(nullptr);
+    chooser->KindChoiceText1 = QStringLiteral("设置") + title + QStringLiteral("报表(报表模版)");
+    chooser->MasterPrintFields = PrintFields;
+    chooser->TemplateTable.clear();
+    chooser->TemplateFolder = Shared().DatabaseFolder;
+    chooser->PrintIndex = m_module.ListFormName;
+    chooser->TemplateKind = 1;
+    chooser->ExcelRowNumbers = true;
+    chooser->Button_Excel->setEnabled(true);
+    chooser->QZExcel->DataSet = Query;
+    chooser->QZExcel->ReportName = title + QStringLiteral("报表");
+    for (const TPrintFields& p : PrintFields)
+        if (!p.FieldName.isEmpty())
+            chooser->ExcelFields.append({p.FieldName, QString(), p.Caption});
+    chooser->PrintDataSet = Query;
+    Query->DisableControls();
+    struct Enable {
+        TQZQuery* q;
+        ~Enable() { q->EnableControls(); }
+    } enable{Query};
+    ForceFocus(chooser.get());
+    Ui().RunModal(*chooser);
+}
+
+void TConfigRecordForm::runRelated(QToolButton* button, const std::function<void()>& open) {
+    button->setEnabled(false);
+    struct Enable {
+        QToolButton* b;
+        ~Enable() { b->setEnabled(true); }
+    } enable{button};
+    open();
+}
+
+void TConfigRecordForm::SpeedButton1Click() {
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有") + m_module.TitleText() + QStringLiteral("记录"));
+        throw EAbort();
+    }
+    runRelated(SpeedButton1, [this] {
+        RunEmployeeViewer(Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString(),
+                          QyEmployeeFieldName, QyDept);
+    });
+}
+
+TFormPtr<TSelectRecordFileForm> TConfigRecordForm::CreateDocumentList() {
+    return TQZAppPopForm::Create<TSelectRecordFileForm>(m_module, nullptr);
+}
+
+void TConfigRecordForm::SpeedButton4Click() {
+    const QString title = m_module.TitleText();
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有") + title + QStringLiteral("记录,不能有") + title +
+                    QStringLiteral("电子文档"));
+        throw EAbort();
+    }
+    runRelated(SpeedButton4, [this] {
+        TFormPtr<TSelectRecordFileForm> list = CreateDocumentList();
+        RunRecordDocuments(*list, *Query, Rights, ProgramName);
+    });
 }

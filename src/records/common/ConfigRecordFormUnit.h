@@ -12,6 +12,7 @@
 #include "component/QZBaseFormUnit.h"
 #include "records/common/ConfigRecordModule.h"
 #include "records/common/EditConfigRecordFormUnit.h"
+#include "records/common/RecordFileFormUnit.h"
 
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,9 @@ public:
     void button_deleteClick() override;
     void button_findClick();
     void button_checkClick() override;
+    void button_printClick();
+    void SpeedButton1Click(); // the employee viewer
+    void SpeedButton4Click(); // the documents
     void DBGrid1DblClick();
     void DBGrid1MouseDown();
     void DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
@@ -114,12 +118,16 @@ public:
 protected:
     // The module's record editor, owned by this window; the instance makes its own kind.
     virtual TFormPtr<TEditConfigRecordForm> CreateEditor();
+    // The module's document list; the instance makes its own kind.
+    virtual TFormPtr<TSelectRecordFileForm> CreateDocumentList();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class TEditorMode { Add, Edit, Browse };
     void openEditor(TEditorMode mode);
+    // Runs `open` with `button` disabled, enabling it again afterwards.
+    void runRelated(QToolButton* button, const std::function<void()>& open);
     // Runs the find dialog; false when it was cancelled.
     bool runFind();
     const TConfigRecordModule& m_module;

@@ -38,7 +38,9 @@ struct TConfigRecordModule {
     std::vector<TRecordDateTimePair> DateTimePairs;
     QString LayoutTable; // SYS_EMPLOYEE_TIME_CARD_FIELD_TABLE
     // The pick-list table of text column n is "QZ_" + <prefix>TEXT_FIELDn + "_TABLE".
-    QString DocumentTable; // QZ_TIME_CARD_MASTER_FILE_TABLE: the records' documents, by RecordIdColumn
+    QString DocumentTable;     // QZ_TIME_CARD_MASTER_FILE_TABLE: the records' documents, by RecordIdColumn
+    QString DocumentPrefix;    // "D": the documents' id letter
+    QString DocumentGridTable; // SYS_SELECT_EMPLOYEE_TIME_CARD_FILE_TABLE: the document list's saved layouts
 
     // ---- record rules
     QString ListRecordPrefix; // "S": the prefix of ids made in the list window (the per-employee list: none)

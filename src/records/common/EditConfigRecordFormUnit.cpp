@@ -12,6 +12,7 @@
 #include "component/SelectEmployeeFormUnit.h"
 #include "records/common/ConfigRecordModule.h"
 #include "records/common/ConfigRecordPanel.h"
+#include "records/employee/ShowEmployeeFormUnit.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -275,10 +276,6 @@ void TEditConfigRecordForm::DSStateChange() {
     ShowRecordStatus();
     const bool edit = editing();
     Button_Client->setText(edit ? QStringLiteral("员工选择") : QStringLiteral("员工资料"));
-    // The employee viewer of a browsed record is not offered yet: the button
-    // serves only the employee choice while a record is edited.
-    if (!HideEmployeeChoice)
-        Button_Client->setVisible(edit);
 }
 
 void TEditConfigRecordForm::FormKeyDown(QKeyEvent* event) {
@@ -297,8 +294,33 @@ void TEditConfigRecordForm::FormKeyDown(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- employee and audit
 
+void RunEmployeeViewer(const QString& employeeRecordId, TDataSet* layout, TDataSet* departments) {
+    if (layout && !layout->Active())
+        layout->Open();
+    TFormPtr<TShowEmployeeForm> viewer = TQZBaseForm::Create<TShowEmployeeForm>(nullptr);
+    viewer->EmployeeRecordId = employeeRecordId;
+    viewer->FieldLayoutQuery = layout;
+    viewer->DeptLookupQuery = departments;
+    ForceFocus(viewer.get());
+    Ui().RunModal(*viewer);
+}
+
 void TEditConfigRecordForm::Button_ClientClick() {
-    if (!editing() || !EmployeePicker)
+    // Browsing: the record's employee in the viewer.
+    if (!editing()) {
+        if (!EditDataSet || !EditDataSet->Active() || EditDataSet->IsEmpty()) {
+            ShowInfoBox(QStringLiteral("没有") + m_module.TitleText() + QStringLiteral("记录"));
+            throw EAbort();
+        }
+        Button_Client->setEnabled(false);
+        struct Enable {
+            QPushButton* b;
+            ~Enable() { b->setEnabled(true); }
+        } enable{Button_Client};
+        RunEmployeeViewer(text(EditDataSet, "EMPLOYEE_RECORD_ID"), EmployeeLayoutQuery, DeptLookupQuery);
+        return;
+    }
+    if (!EmployeePicker)
         return;
     Button_Client->setEnabled(false);
     struct Enable {

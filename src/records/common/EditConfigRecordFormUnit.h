@@ -24,6 +24,11 @@ class TQZDBComboEdit;
 class TSelectEmployeeForm;
 struct TConfigRecordModule;
 
+// Shows the employee `employeeRecordId` read-only in the employee viewer,
+// modally, laid out by the open (or here opened) employee layout `layout`,
+// its department named through `departments`.
+void RunEmployeeViewer(const QString& employeeRecordId, TDataSet* layout, TDataSet* departments);
+
 class TEditConfigRecordForm : public TQZBasePopEditShowForm {
     Q_OBJECT
 public:

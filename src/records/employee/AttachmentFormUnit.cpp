@@ -54,6 +54,11 @@ TInsertData insertRule(const QString& field, const char* rule, const QString& va
     return d;
 }
 
+// The header line: the two texts a blank apart, or the first alone.
+QString headerText(const QString& first, const QString& second) {
+    return second.isEmpty() ? first : first + QLatin1Char(' ') + second;
+}
+
 QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -237,7 +242,7 @@ TEditAttachmentForm::TEditAttachmentForm(const TAttachmentKind& kind, QWidget* p
     QZDBEdit2->setObjectName(QStringLiteral("QZDBEdit2"));
     QZDBEdit2->setFixedWidth(120);
     QZDBEdit2->SetEditType(etInteger);
-    QZDBEdit2->SetMaxLength(4);
+    QZDBEdit2->SetMaxLength(kind.OrderMaxLength);
     QZDBEdit2->SetDataField(kind.OrderColumn);
     QZDBEdit2->SetDataSource(DS);
     row(QStringLiteral("序号"), QZDBEdit2);
@@ -254,7 +259,7 @@ void TEditAttachmentForm::FormShow() {
     // Centred on the screen, at Top 50.
     const QRect area = screen()->availableGeometry();
     move(area.center().x() - frameGeometry().width() / 2, 50);
-    HeaderLabel->setText(HeaderText1 + QLatin1Char(' ') + HeaderText2);
+    HeaderLabel->setText(headerText(HeaderText1, HeaderText2));
     if (OpenInAddMode)
         Button_addClick();
     else if (OpenInEditMode)
@@ -434,7 +439,7 @@ void TSelectAttachmentForm::FormShow() {
     EditData = {{QStringLiteral("EDIT_NAME"), QString(), s.CurrentUserName},
                 {QStringLiteral("EDIT_DATE"), QString(), s.TodayText}};
     Query->SetEditData(&EditData);
-    HeaderLabel->setText(HeaderText1 + QLatin1Char(' ') + HeaderText2);
+    HeaderLabel->setText(headerText(HeaderText1, HeaderText2));
     RefreshList();
 }
 

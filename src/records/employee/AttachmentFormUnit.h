@@ -4,7 +4,8 @@
 // table, the owner's key column, the record id column and its letter, the
 // title and order columns, the grid layout key, the captions and the texts.
 // The employee documents ("F") and pictures ("G") are instances here; the
-// attendance and rewards documents are further instances of the same pair.
+// documents of the configurable records (attendance, rewards) are further
+// instances of the same pair, their kind made from the module's parameters.
 //
 // A row of an attachment table owns one stored copy, named by its record id
 // without extension, in "DataFile" under the install folder, while its title
@@ -54,6 +55,7 @@ struct TAttachmentKind {
     bool ViewInPictureViewer = false; // the picture viewer instead of the desktop's handler
     QString ViewerCaption;
     int EditorHeight = 177;
+    int OrderMaxLength = 4; // the order number's edit takes this many digits
 
     // The employee instances.
     static const TAttachmentKind& EmployeeFiles();
@@ -83,7 +85,8 @@ class TEditAttachmentForm : public TQZBasePopEditShowForm {
 public:
     explicit TEditAttachmentForm(const TAttachmentKind& kind, QWidget* parent = nullptr);
 
-    const TAttachmentKind& Kind;
+    // A copy: an instance may build its kind when the window is made.
+    const TAttachmentKind Kind;
     QLabel* HeaderLabel;
     TQZDBComboEdit* QZDBComboEdit1; // the title, chosen through its button
     TQZDBEdit* QZDBEdit1;           // the remark
@@ -114,7 +117,8 @@ class TSelectAttachmentForm : public TQZAppPopForm {
 public:
     explicit TSelectAttachmentForm(const TAttachmentKind& kind, QWidget* parent = nullptr);
 
-    const TAttachmentKind& Kind;
+    // A copy: an instance may build its kind when the window is made.
+    const TAttachmentKind Kind;
     QLabel* HeaderLabel;
     QString OwnerRecordId;
     QString HeaderText1, HeaderText2;

@@ -1,7 +1,8 @@
 // The attendance record editor: its record area laid out from the layout
 // rows (places, widths, the date-and-time pairs, the note row closing up),
 // and its flows on the list window's query (a new record carries the
-// current record's employee, the save refusals, the audit).
+// current record's employee, the save refusals, the audit, the employee
+// viewer of a browsed record).
 
 #include "DbTestUtil.h"
 #include "Fun/QZFun.h"
@@ -20,6 +21,7 @@
 #include "records/attendance/EditTimeCardFormUnit.h"
 #include "records/attendance/TimeCardFormUnit.h"
 #include "records/common/ConfigRecordPanel.h"
+#include "records/employee/ShowEmployeeFormUnit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -67,6 +69,8 @@ private Q_SLOTS:
     void layout();
     void addCarriesTheCurrentEmployeeAndSaveChecks();
     void auditFromTheEditor();
+    void employeeButtonWhileBrowsing_data();
+    void employeeButtonWhileBrowsing();
 };
 
 void TestEditTimeCardForm::layout_data() {
@@ -233,7 +237,9 @@ void TestEditTimeCardForm::auditFromTheEditor() {
         auto* editor = qobject_cast<TEditTimeCardForm*>(&d);
         QVERIFY(editor);
         QVERIFY(editor->Button_Check->isEnabled());
-        QVERIFY(!editor->Button_Client->isVisible()); // no viewer while browsing yet
+        // Browsing, the employee button offers the employee's record.
+        QVERIFY(editor->Button_Client->isVisible());
+        QCOMPARE(editor->Button_Client->text(), QStringLiteral("员工资料"));
         f.ui.Statuses << QStringLiteral("未审核");
         editor->Button_Check->click();
         QCOMPARE(Scalar(*f.db, QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TIME_CARD_TABLE WHERE "
@@ -248,6 +254,55 @@ void TestEditTimeCardForm::auditFromTheEditor() {
     form->DBGrid1DblClick();
     QCOMPARE(Scalar(*f.db, QStringLiteral("SELECT STATUS FROM QZ_EMPLOYEE_TIME_CARD_TABLE")),
              QStringLiteral("已审核"));
+}
+
+void TestEditTimeCardForm::employeeButtonWhileBrowsing_data() {
+    QTest::addColumn<bool>("records");
+    QTest::newRow("a record: its employee") << true;
+    QTest::newRow("no record: refused") << false;
+}
+
+void TestEditTimeCardForm::employeeButtonWhileBrowsing() {
+    QFETCH(bool, records);
+    Fixture f;
+    f.db->Execute(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
+                                 "BROWSE_RIGHT) VALUES ('U01', 1, 3, '是', '是')"));
+    f.db->Execute(
+        QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                       "EMPLOYEE_NAME, EMPLOYEE_TYPE) VALUES ('001', 'EA', 'A', '甲一', '在职员工')"));
+    if (records)
+        f.db->Execute(QStringLiteral(
+            "INSERT INTO QZ_EMPLOYEE_TIME_CARD_TABLE (TIME_CARD_RECORD_ID, EMPLOYEE_RECORD_ID, "
+            "TIME_CARD_ID, STATUS) VALUES ('S1', 'EA', 'N1', '未审核')"));
+    TFormPtr<TTimeCardForm> form = TQZBaseForm::Create<TTimeCardForm>(nullptr);
+    f.ui.ModalSteps << [](QDialog& d) { qobject_cast<TQZFindForm*>(&d)->AllDataButton->click(); };
+    showAndFocus(form.get());
+    // The employee layout is opened for the viewer when it is closed.
+    form->QyEmployeeFieldName->Close();
+    bool viewed = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        auto* editor = qobject_cast<TEditTimeCardForm*>(&d);
+        QVERIFY(editor);
+        f.ui.ModalSteps << [&](QDialog& v) {
+            viewed = true;
+            auto* viewer = qobject_cast<TShowEmployeeForm*>(&v);
+            QVERIFY(viewer);
+            QCOMPARE(viewer->EmployeeRecordId, QStringLiteral("EA"));
+            QCOMPARE(viewer->FieldLayoutQuery, static_cast<TDataSet*>(form->QyEmployeeFieldName));
+            QVERIFY(form->QyEmployeeFieldName->Active());
+            QCOMPARE(viewer->DeptLookupQuery, static_cast<TDataSet*>(form->QyDept));
+            QVERIFY(!editor->Button_Client->isEnabled());
+            viewer->button_close->click();
+        };
+        editor->Button_Client->click();
+        if (!records)
+            f.ui.ModalSteps.clear();
+        QVERIFY(editor->Button_Client->isEnabled());
+        editor->button_close->click();
+    };
+    form->DBGrid1DblClick();
+    QCOMPARE(viewed, records);
+    QCOMPARE(f.ui.Texts(), records ? QStringList() : QStringList{"info: 没有员工考勤记录"});
 }
 
 QTEST_MAIN(TestEditTimeCardForm)

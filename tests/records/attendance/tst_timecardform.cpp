@@ -2,9 +2,12 @@
 // nothing, the records of the serving employees of a department subtree
 // narrowed by a find and sorted (a date-and-time column by its date), the
 // record rules (ids, numbers by year, the checks, the status rule), the
-// audit, and a delete that takes the record's documents and their files.
+// audit, a delete that takes the record's documents and their files, the
+// record's documents, its employee in the viewer, and printing through the
+// template choice window.
 
 #include "DbTestUtil.h"
+#include "Fun/AppException.h"
 #include "Fun/QZFun.h"
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
@@ -13,21 +16,28 @@
 #include "component/QZComboEditUnit.h"
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
+#include "component/QZExcelUnit.h"
 #include "component/QZFindFormUnit.h"
 #include "component/QZNDBGridUnit.h"
 #include "component/QZTreeViewUnit.h"
 #include "platform/db/Installer.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 #include "records/attendance/AttendanceModule.h"
+#include "records/attendance/TimeCardFileFormUnit.h"
 #include "records/attendance/TimeCardFormUnit.h"
 #include "records/employee/EmployeeLayoutRows.h"
 #include "records/employee/RecordLayoutRows.h"
+#include "records/employee/ShowEmployeeFormUnit.h"
 #include "report/ReportRunTime.h"
+#include "report/SelectPrintTableFormUnit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -174,6 +184,13 @@ private Q_SLOTS:
     void auditAndTheStatusRule();
     void deleteTakesTheRecordsDocumentsAndOnlyThem();
     void printFieldsResolveTheShippedTemplate();
+    void printHandsTheListToTheChooser();
+    void relatedWindowsRefuseAnEmptyList_data();
+    void relatedWindowsRefuseAnEmptyList();
+    void viewerShowsTheRowsEmployee();
+    void storesReplacesAndDeletesDocuments();
+    void documentRights_data();
+    void documentRights();
 };
 
 void TestTimeCardForm::seedsBothLayoutsOnce() {
@@ -521,6 +538,277 @@ void TestTimeCardForm::printFieldsResolveTheShippedTemplate() {
         QVERIFY2(!text.startsWith(QLatin1Char('{')) && !text.startsWith(QLatin1Char('[')) &&
                      !text.startsWith(QLatin1Char('<')) && !text.startsWith(QLatin1Char('`')),
                  qPrintable(text));
+}
+
+namespace {
+
+// The list of every record, standing on `record`.
+TFormPtr<TTimeCardForm> openOn(Fixture& f, const QString& record) {
+    auto form = openForm();
+    scriptAllData(f.ui);
+    form->button_findClick();
+    if (!form->Query->Locate(QStringLiteral("TIME_CARD_RECORD_ID"), record))
+        qWarning("record %s not listed", qPrintable(record));
+    return form;
+}
+
+void grantDocuments(Fixture& f, const QString& add, const QString& edit) {
+    f.db->Execute(QStringLiteral("UPDATE SYS_RIGHT_TABLE SET ADD_RIGHT = %1, EDIT_RIGHT = %2")
+                      .arg(QuotedStr(add), QuotedStr(edit)));
+}
+
+} // namespace
+
+void TestTimeCardForm::printHandsTheListToTheChooser() {
+    Fixture f;
+    f.record(QStringLiteral("S1"), QStringLiteral("N1"), QStringLiteral("A1"));
+    f.record(QStringLiteral("S2"), QStringLiteral("N2"), QStringLiteral("A2"));
+    f.db->Execute(
+        QStringLiteral("INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_ID, PRINT_INDEX, PRINT_NAME, "
+                       "PRINT_TYPE) VALUES ('200700000011', 'TimeCardForm', '员工考勤资料报表', 'M')"));
+    auto form = openOn(f, QStringLiteral("S2"));
+    QVERIFY(form->button_print->isVisible());
+    QVERIFY(form->button_print->isEnabled());
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* chooser = qobject_cast<TSelectPrintTableForm*>(&d);
+        QVERIFY(chooser);
+        QCOMPARE(chooser->PrintIndex, QStringLiteral("TimeCardForm"));
+        QCOMPARE(chooser->TemplateKind, 1);
+        QCOMPARE(chooser->KindChoiceText1, QStringLiteral("设置员工考勤报表(报表模版)"));
+        QCOMPARE(chooser->KindChoiceText2, QString());
+        QCOMPARE(chooser->MasterDataSetName, QString());
+        QCOMPARE(chooser->TemplateFolder, Shared().DatabaseFolder);
+        QCOMPARE(chooser->TemplateTable, QString());
+        QCOMPARE(chooser->PrintDataSet, static_cast<TDataSet*>(form->Query));
+        QCOMPARE(chooser->ListedIds(), QStringList{"200700000011"});
+        QStringList handed, own;
+        for (const TPrintFields& p : chooser->MasterPrintFields)
+            handed << p.FieldName + QLatin1Char('=') + p.Caption;
+        for (const TPrintFields& p : form->PrintFields)
+            own << p.FieldName + QLatin1Char('=') + p.Caption;
+        QCOMPARE(handed, own);
+        // The export: the list with a row number, one column per print field.
+        QCOMPARE(chooser->QZExcel->DataSet, static_cast<TDataSet*>(form->Query));
+        QCOMPARE(chooser->QZExcel->ReportName, QStringLiteral("员工考勤报表"));
+        QVERIFY(chooser->ExcelRowNumbers);
+        QVERIFY(chooser->Button_Excel->isVisible());
+        QStringList columns;
+        for (const TExcelFieldName& e : chooser->ExcelFields)
+            columns << e.FieldName + QLatin1Char('=') + e.Caption;
+        own.removeAll(QStringLiteral("="));
+        QCOMPARE(columns, own);
+        QCOMPARE(columns.first(), QStringLiteral("STATUS=状态"));
+        // The list is held still while the chooser is open.
+        QVERIFY(form->Query->ControlsDisabled());
+    };
+    form->button_print->click();
+    QVERIFY(ran);
+    QVERIFY(!form->Query->ControlsDisabled());
+    QCOMPARE(form->Query->FieldByName(QStringLiteral("TIME_CARD_RECORD_ID"))->AsString(),
+             QStringLiteral("S2"));
+    // Without the print right the chooser never opens.
+    f.ui.ModalWindows.clear();
+    form->Rights.PrintRight = false;
+    GuardedCall([&] { form->button_printClick(); });
+    QVERIFY(f.ui.ModalWindows.isEmpty());
+}
+
+void TestTimeCardForm::relatedWindowsRefuseAnEmptyList_data() {
+    QTest::addColumn<bool>("documents");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("employee") << false << "info: 没有员工考勤记录";
+    QTest::newRow("documents") << true << "info: 没有员工考勤记录,不能有员工考勤电子文档";
+}
+
+void TestTimeCardForm::relatedWindowsRefuseAnEmptyList() {
+    QFETCH(bool, documents);
+    QFETCH(QString, message);
+    Fixture f;
+    grantDocuments(f, QStringLiteral("是"), QStringLiteral("是"));
+    auto form = openForm(); // the find was cancelled: the list is empty
+    f.ui.ModalWindows.clear();
+    QToolButton* button = documents ? form->SpeedButton4 : form->SpeedButton1;
+    QVERIFY(button->isVisible());
+    button->click();
+    QCOMPARE(f.ui.Texts(), QStringList{message});
+    QVERIFY(f.ui.ModalWindows.isEmpty());
+    QVERIFY(button->isEnabled());
+}
+
+void TestTimeCardForm::viewerShowsTheRowsEmployee() {
+    Fixture f;
+    f.record(QStringLiteral("S1"), QStringLiteral("N1"), QStringLiteral("A1"));
+    f.record(QStringLiteral("S2"), QStringLiteral("N2"), QStringLiteral("A2"));
+    auto form = openOn(f, QStringLiteral("S2"));
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* viewer = qobject_cast<TShowEmployeeForm*>(&d);
+        QVERIFY(viewer);
+        QCOMPARE(viewer->EmployeeRecordId, QStringLiteral("EA2"));
+        QCOMPARE(viewer->FieldLayoutQuery, static_cast<TDataSet*>(form->QyEmployeeFieldName));
+        QCOMPARE(viewer->DeptLookupQuery, static_cast<TDataSet*>(form->QyDept));
+        QCOMPARE(viewer->QyMaster->FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString(),
+                 QStringLiteral("张二"));
+        QVERIFY(!form->SpeedButton1->isEnabled());
+        viewer->button_close->click();
+    };
+    form->SpeedButton1->click();
+    QVERIFY(ran);
+    QVERIFY(form->SpeedButton1->isEnabled());
+    QCOMPARE(f.ui.Texts(), QStringList());
+}
+
+void TestTimeCardForm::storesReplacesAndDeletesDocuments() {
+    Fixture f;
+    grantDocuments(f, QStringLiteral("是"), QStringLiteral("是"));
+    QTemporaryDir sources;
+    auto source = [&](const QString& name, const QByteArray& content) {
+        QFile file(QDir(sources.path()).filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        return file.fileName();
+    };
+    const QDir files(QDir(Shared().DataRootFolder).filePath(QStringLiteral("DataFile")));
+    auto stored = [&](const QString& id) {
+        QFile file(files.filePath(id));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    // The rows of S1 as "order:title", in order.
+    auto rows = [&] {
+        QStringList out;
+        std::unique_ptr<TQuery> q = OpenBdeQuery(
+            kProgramDatabaseName, QStringLiteral("SELECT FILE_ORDER, FILE_TITLE_NAME FROM "
+                                                 "QZ_TIME_CARD_MASTER_FILE_TABLE WHERE TIME_CARD_RECORD_ID = "
+                                                 "'S1' ORDER BY FILE_ORDER"));
+        for (q->First(); !q->Eof(); q->Next())
+            out << q->Fields(0)->AsString() + QLatin1Char(':') + q->Fields(1)->AsString();
+        return out.join(QLatin1Char(' '));
+    };
+    auto idOf = [&](int order) {
+        return Scalar(*f.db, QStringLiteral("SELECT FILE_RECORD_ID FROM QZ_TIME_CARD_MASTER_FILE_TABLE WHERE "
+                                            "TIME_CARD_RECORD_ID = 'S1' AND FILE_ORDER = %1")
+                                 .arg(order));
+    };
+    f.record(QStringLiteral("S1"), QStringLiteral("N1"), QStringLiteral("A1"));
+    f.record(QStringLiteral("S2"), QStringLiteral("N2"), QStringLiteral("A2"));
+    // Another record's document: the order numbers are per record.
+    f.db->Execute(
+        QStringLiteral("INSERT INTO QZ_TIME_CARD_MASTER_FILE_TABLE (TIME_CARD_RECORD_ID, FILE_RECORD_ID, "
+                       "FILE_TITLE_NAME, FILE_ORDER) VALUES ('S2', 'D0', 'z.txt', 7)"));
+    auto form = openOn(f, QStringLiteral("S1"));
+
+    // The editor run from the list: add or edit, the file's button, save.
+    auto store = [&](TSelectAttachmentForm& list, bool add, const QString& file) {
+        f.ui.OpenNames << file;
+        f.ui.ModalSteps << [](QDialog& d) {
+            auto* e = qobject_cast<TEditTimeCardFileForm*>(&d);
+            QVERIFY(e);
+            QCOMPARE(e->windowTitle(), QStringLiteral("员工考勤电子文档保存窗口"));
+            QCOMPARE(e->HeaderLabel->text(), QStringLiteral("记录编号:N1  员工编号:A1  员工姓名:张一"));
+            QCOMPARE(e->QZDBEdit2->MaxLength(), 5);
+            e->QZDBComboEdit1->Button()->click();
+            if (e->button_save->isEnabled())
+                e->button_save->click();
+        };
+        (add ? list.button_add : list.button_edit)->click();
+    };
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* list = qobject_cast<TSelectTimeCardFileForm*>(&d);
+        QVERIFY(list);
+        QCOMPARE(list->windowTitle(), QStringLiteral("员工考勤电子文档保存浏览窗口"));
+        QCOMPARE(list->height(), 360);
+        QCOMPARE(list->TimeCardRecordId, QStringLiteral("S1"));
+        QCOMPARE(list->HeaderLabel->text(), QStringLiteral("记录编号:N1  员工编号:A1  员工姓名:张一"));
+        QCOMPARE(list->DBGrid->LayoutTable, QStringLiteral("SYS_SELECT_EMPLOYEE_TIME_CARD_FILE_TABLE"));
+        QCOMPARE(list->DBGrid->FormName, QStringLiteral("SelectClientFileForm"));
+        list->button_edit->click();
+        QCOMPARE(f.ui.Texts(), QStringList{"info: 没有员工考勤电子文档资料"});
+        f.ui.Clear();
+
+        // Two documents: ids "D" + the time, copies under the ids, orders 1 and 2 of this record.
+        store(*list, true, source(QStringLiteral("a.txt"), "AAA"));
+        store(*list, true, source(QStringLiteral("b.doc"), "BBB"));
+        QCOMPARE(f.ui.Texts(), QStringList());
+        QCOMPARE(rows(), QStringLiteral("1:a.txt 2:b.doc"));
+        const QString first = idOf(1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^D\\d{12}$")).match(first).hasMatch(), qPrintable(first));
+        QCOMPARE(stored(first), QByteArray("AAA"));
+        QCOMPARE(stored(idOf(2)), QByteArray("BBB"));
+
+        // Replacing asks, then keeps the id and takes the new file.
+        QVERIFY(list->Query->Locate(QStringLiteral("FILE_RECORD_ID"), first));
+        f.ui.Answers << true;
+        store(*list, false, source(QStringLiteral("c.txt"), "CCC"));
+        QCOMPARE(f.ui.Texts(),
+                 QStringList{"ask: 以前保存的电子文档\"a.txt\"将被新选的电子文档替换，是否继续 ?"});
+        QCOMPARE(rows(), QStringLiteral("1:c.txt 2:b.doc"));
+        QCOMPARE(stored(first), QByteArray("CCC"));
+
+        // Deleting a document takes its copy.
+        const QString second = idOf(2);
+        QVERIFY(list->Query->Locate(QStringLiteral("FILE_RECORD_ID"), second));
+        f.ui.Answers << true;
+        list->button_delete->click();
+        QCOMPARE(rows(), QStringLiteral("1:c.txt"));
+        QCOMPARE(stored(second), QByteArray("<none>"));
+        list->close();
+    };
+    form->SpeedButton4->click();
+    QVERIFY(ran);
+    QVERIFY(form->SpeedButton4->isEnabled());
+    QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM QZ_TIME_CARD_MASTER_FILE_TABLE WHERE "
+                                    "TIME_CARD_RECORD_ID = 'S2' AND FILE_ORDER = 7")),
+             1);
+}
+
+void TestTimeCardForm::documentRights_data() {
+    QTest::addColumn<QString>("add");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("add only") << "是"
+                              << "否" << false << false;
+    QTest::newRow("documents right") << "否"
+                                     << "是" << true << false;
+    QTest::newRow("both") << "是"
+                          << "是" << true << true;
+}
+
+void TestTimeCardForm::documentRights() {
+    QFETCH(QString, add);
+    QFETCH(QString, edit);
+    QFETCH(bool, opens);
+    QFETCH(bool, changes);
+    Fixture f;
+    grantDocuments(f, add, edit);
+    f.record(QStringLiteral("S1"), QStringLiteral("N1"), QStringLiteral("A1"));
+    auto form = openOn(f, QStringLiteral("S1"));
+    f.ui.ModalWindows.clear();
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* list = qobject_cast<TSelectTimeCardFileForm*>(&d);
+        QVERIFY(list);
+        for (QPushButton* b : {list->button_add, list->button_edit, list->button_delete})
+            QCOMPARE(b->isEnabled(), changes);
+        QVERIFY(list->button_find->isEnabled());
+        // Whatever reaches the command, nothing is stored without the rights.
+        GuardedCall([&] { list->button_addClick(); });
+        QCOMPARE(f.ui.ModalWindows.size(), changes ? 2 : 1);
+        list->close();
+    };
+    form->SpeedButton4->click();
+    if (!opens)
+        f.ui.ModalSteps.clear();
+    QCOMPARE(ran, opens);
+    QCOMPARE(f.ui.Texts(),
+             opens ? QStringList() : QStringList{"info: 您没有在程序\"员工考勤资料管理\"中的权限"});
+    QVERIFY(form->SpeedButton4->isEnabled());
 }
 
 QTEST_MAIN(TestTimeCardForm)
