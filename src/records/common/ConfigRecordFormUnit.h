@@ -83,6 +83,7 @@ public:
     void button_deleteClick() override;
     void button_findClick();
     void button_checkClick() override;
+    void Button_OtherClick();
     void DBGrid1DblClick();
     void DBGrid1MouseDown();
     void DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
@@ -101,6 +102,9 @@ public:
     // open list was built for the selected department.
     void RefreshRecordQuery();
     void InitColumnDescriptors();
+    // After the designer changed the layout: the list's columns, find fields and
+    // sort choices anew, every user's saved grid columns of both lists gone.
+    void RelayoutAfterDesign();
     void BuildColumnDescriptors();
     void ArrangeGridFields();
     // The employee layout's caption of a column; empty without one.
