@@ -1,6 +1,7 @@
 #include "records/attendance/AttendanceModule.h"
 
 #include "Fun/QZShellData.h"
+#include "records/attendance/SetTimeCardFieldFormUnit.h"
 #include "records/employee/RecordLayoutRows.h"
 
 const TConfigRecordModule& AttendanceModule() {
@@ -46,6 +47,7 @@ const TConfigRecordModule& AttendanceModule() {
         a.MenuItemName = QStringLiteral("N1");
         a.ToolButtonName = QStringLiteral("ToolButton5");
         a.DefaultRows = &DefaultAttendanceLayoutRows;
+        a.LayoutDesigner = &RunTimeCardLayoutDesigner;
         return a;
     }();
     return m;

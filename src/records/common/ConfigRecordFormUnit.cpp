@@ -81,13 +81,14 @@ TConfigRecordForm::TConfigRecordForm(const TConfigRecordModule& module, QWidget*
     resize(kDesignWidth, kDesignHeight);
 
     // The tool bar: editing happens in the editor, so save and cancel stay off.
-    // The layout designer comes with its window; until then its button stays hidden.
+    // The designer's button shows for administrators when the module has one
+    // (at show).
     for (QToolButton* b : {button_First, button_Prior, button_next, button_Last, button_check})
         b->setVisible(true);
-    for (QToolButton* b : {Button_Other, button_print})
-        b->setVisible(false);
+    Button_Other->setVisible(false);
     button_print->setVisible(true);
     Button_Other->setText(QStringLiteral("设 置"));
+    bindClick(Button_Other, [this] { Button_OtherClick(); });
     button_check->setText(QStringLiteral("审核"));
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
@@ -288,10 +289,10 @@ void TConfigRecordForm::FormShow() {
     Query->SetInsertData(&InsertData);
     EditData = RecordEditRules(s.CurrentUserName, s.TodayText);
     Query->SetEditData(&EditData);
-    // Editing happens in the editor; the designer comes with its window.
+    // Editing happens in the editor.
     button_save->setEnabled(false);
     button_cancel->setEnabled(false);
-    Button_Other->setVisible(false);
+    Button_Other->setVisible(Shared().IsSystemUser && m_module.LayoutDesigner);
     QZTreeView->CreateRootNode();
     if (QTreeWidgetItem* first = QZTreeView->RootNode())
         QZTreeView->setCurrentItem(first);
@@ -665,6 +666,45 @@ void TConfigRecordForm::button_checkClick() {
         return;
     if (chosen != Query->FieldByName(QStringLiteral("STATUS"))->AsString())
         Query->SetVerifyStatus(chosen);
+}
+
+// ---------------------------------------------------------------- the layout designer
+
+void TConfigRecordForm::Button_OtherClick() {
+    if (!Shared().IsSystemUser) {
+        ShowInfoBox(QStringLiteral("只有系统管理员才能设置"));
+        throw EAbort();
+    }
+    if (m_module.LayoutDesigner && m_module.LayoutDesigner(*QyFieldName))
+        RelayoutAfterDesign();
+}
+
+void TConfigRecordForm::RelayoutAfterDesign() {
+    // The designer may have renamed the module.
+    setWindowTitle(m_module.TitleText() + QStringLiteral("资料管理窗口"));
+    FindFormDialog->Caption = m_module.TitleText() + QStringLiteral("资料");
+    GridStack->setCurrentWidget(PanelShow);
+    // The grid comes back to the front however the re-layout ends.
+    struct ShowGrid {
+        TConfigRecordForm* form;
+        ~ShowGrid() { form->GridStack->setCurrentWidget(form->DBGrid1); }
+    } showGrid{this};
+    QyFieldName->Close();
+    QyFieldName->Open();
+    Query->Close();
+    DBGrid1->ResetLayoutForAllUsers();
+    DBGrid1->ClearSetupGuard();
+    // Every user's saved columns of both lists describe the old layout. The
+    // layout itself is written by now, so a failure here stops nothing.
+    for (const QString& table : {m_module.PerEmployeeGridTable, m_module.ListGridTable})
+        try {
+            ExecBdeSql(kProgramDatabaseName, QStringLiteral("DELETE FROM ") + table);
+        } catch (const Exception&) {
+        }
+    Shared().*m_module.PerEmployeeGridResetPending = true;
+    ArrangeGridFields();
+    InitColumnDescriptors();
+    RefreshRecordQuery();
 }
 
 // ---------------------------------------------------------------- the editor

@@ -87,6 +87,7 @@ public:
     void button_printClick();
     void SpeedButton1Click(); // the employee viewer
     void SpeedButton4Click(); // the documents
+    void Button_OtherClick();
     void DBGrid1DblClick();
     void DBGrid1MouseDown();
     void DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
@@ -105,6 +106,9 @@ public:
     // open list was built for the selected department.
     void RefreshRecordQuery();
     void InitColumnDescriptors();
+    // After the designer changed the layout: the list's columns, find fields and
+    // sort choices anew, every user's saved grid columns of both lists gone.
+    void RelayoutAfterDesign();
     void BuildColumnDescriptors();
     void ArrangeGridFields();
     // The employee layout's caption of a column; empty without one.

@@ -75,6 +75,10 @@ struct TConfigRecordModule {
     QString ToolButtonName; // "ToolButton5"
     // The default layout rows: the list window's, or the per-employee list's.
     const std::vector<TEmployeeLayoutRow>& (*DefaultRows)(bool perEmployeeList) = nullptr;
+    // The layout designer of the list windows' "设 置": runs modally on the
+    // opener's open layout query and answers whether a slot dialog ran. None:
+    // the button stays hidden.
+    bool (*LayoutDesigner)(TDataSet& layoutQuery) = nullptr;
 
     // ---- derived names
     QString TextColumn(int n) const;
