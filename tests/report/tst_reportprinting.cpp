@@ -6,6 +6,7 @@
 #include "report/ReportControl.h"
 #include "report/ReportRunTime.h"
 
+#include "PdfTestUtil.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "component/QZFonts.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -43,34 +43,6 @@ public:
     }
     int PresetFrom = -1, PresetTo = -1;
 };
-
-QString Run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& file) {
-    const QString info = Run(QStringLiteral("pdfinfo"), {file});
-    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    const auto m = pages.match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The text of a PDF file. Qt names each glyph in the file's text map by the
-// lowest code point that shows it, so ideographs whose glyph a radical shares
-// come back as that radical: Kangxi radicals fold back under NFKC, the few
-// supplement radicals our texts use by this table.
-QString PdfText(const QString& file) {
-    QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
-                       .normalized(QString::NormalizationForm_KC);
-    for (const auto& [radical, ideograph] : {std::pair{u'\u2ED8', u'青'}, std::pair{u'\u2EDA', u'页'},
-                                             std::pair{u'\u2ED3', u'长'}, std::pair{u'\u2ED4', u'门'}})
-        text.replace(QChar(radical), QChar(ideograph));
-    return text;
-}
 
 } // namespace
 
@@ -237,8 +209,8 @@ void TestReportPrinting::print() {
         QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
         return;
     }
-    QCOMPARE(PdfPages(pdf), int(pagesPrinted.size()));
-    const QString text = PdfText(pdf);
+    QCOMPARE(PdfPageCount(pdf), int(pagesPrinted.size()));
+    const QString text = PdfPlainText(pdf);
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     for (int i = 0; i < pagesPrinted.size(); ++i) {
         QVERIFY2(pages.value(i).contains(pagesPrinted[i]), qPrintable(pages.value(i)));
@@ -278,14 +250,7 @@ void TestReportPrinting::picturePrinted() {
     rt->Printer().setOutputFormat(QPrinter::PdfFormat);
     rt->Printer().setOutputFileName(pdf);
     rt->Print(1);
-    const QStringList images = Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // A header of two lines, then one line per image: its page, number, type, width, height.
-    QCOMPARE(images.size(), 3);
-    const QStringList fields = images[2].simplified().split(QLatin1Char(' '));
-    QCOMPARE(fields.value(0), QStringLiteral("1"));
-    QCOMPARE(fields.value(3), QStringLiteral("40"));
-    QCOMPARE(fields.value(4), QStringLiteral("30"));
+    QCOMPARE(PdfImageSizes(pdf), QStringList{QStringLiteral("1 40 30")});
 }
 
 void TestReportPrinting::paper_data() {
@@ -346,9 +311,9 @@ void TestReportPrinting::customPaperPrintsAsA4() {
     rt->Printer().setOutputFileName(pdf);
     rt->Printer().setPageSize(QPageSize(QPageSize::A3));
     rt->Print(1);
-    const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = PdfInfo(pdf);
     QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
-    QVERIFY(PdfText(pdf).contains(QStringLiteral("员工3")));
+    QVERIFY(PdfPlainText(pdf).contains(QStringLiteral("员工3")));
 }
 
 void TestReportPrinting::fitZoom_data() {
@@ -434,8 +399,8 @@ void TestReportPrinting::previewPagesZoomsAndPrints() {
     QVERIFY(ran);
     QCOMPARE(m_ui->ModalWindows, QStringList{QStringLiteral("TPreviewForm")});
     QCOMPARE(m_messages, QStringList{});
-    QCOMPARE(PdfPages(pdf), 1);
-    QVERIFY(PdfText(pdf).contains(QStringLiteral("第 3/3 页")));
+    QCOMPARE(PdfPageCount(pdf), 1);
+    QVERIFY(PdfPlainText(pdf).contains(QStringLiteral("第 3/3 页")));
     QVERIFY(!rt->InPreview);
     QVERIFY(!rt->PreviewForm);
     QVERIFY(rt->DataSets.empty());
