@@ -112,23 +112,7 @@ void TSavePrintTableEditForm::FormCreate() {
     m_fieldsData = TemplateRowFieldsData();
     Query->SetFieldsData(&m_fieldsData);
     DBGrid->SetFieldsData(&m_fieldsData);
-    TCheckData unique;
-    unique.Fields[0].FieldName = QStringLiteral("PRINT_ID");
-    unique.Fields[0].ColumnName = QStringLiteral("PRINT_ID");
-    unique.Fields[0].DataKind = QStringLiteral("C");
-    unique.Message = QStringLiteral("报表模板记录编号重复");
-    unique.KeyField = QStringLiteral("PRINT_ID");
-    unique.SqlPrefix = QStringLiteral("SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE WHERE ");
-    unique.MustBeUnique = true;
-    m_checkData = {unique};
-    Query->SetCheckData(&m_checkData);
-    TInsertData id;
-    id.FieldName = QStringLiteral("PRINT_ID");
-    id.Rule = QStringLiteral("T");
-    id.Width = 12;
-    id.Prefix = QStringLiteral("BX");
-    m_insertData = {id};
-    Query->SetInsertData(&m_insertData);
+    InstallTemplateRecordRules(*Query, m_checkData, m_insertData);
     const auto chained = DS->OnStateChange;
     DS->OnStateChange = [this, chained](TDataSource* source) {
         if (chained)

@@ -2,6 +2,8 @@
 
 #include "ReportTemplate.h"
 
+#include "Fun/QZQuery.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
@@ -151,4 +153,24 @@ int CountTemplates(const QString& printIndex) {
     count.ParamByName(QStringLiteral("PRINT_INDEX")).SetAsString(printIndex);
     count.Open();
     return count.IsEmpty() ? 0 : count.Fields(0)->AsInteger();
+}
+
+void InstallTemplateRecordRules(TQZQuery& query, TCheckDataArray& checks, TInsertDataArray& inserts) {
+    TCheckData unique;
+    unique.Fields[0].FieldName = QStringLiteral("PRINT_ID");
+    unique.Fields[0].ColumnName = QStringLiteral("PRINT_ID");
+    unique.Fields[0].DataKind = QStringLiteral("C");
+    unique.Message = QStringLiteral("报表模板记录编号重复");
+    unique.KeyField = QStringLiteral("PRINT_ID");
+    unique.SqlPrefix = QStringLiteral("SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE WHERE ");
+    unique.MustBeUnique = true;
+    checks = {unique};
+    query.SetCheckData(&checks);
+    TInsertData id;
+    id.FieldName = QStringLiteral("PRINT_ID");
+    id.Rule = QStringLiteral("T");
+    id.Width = 12;
+    id.Prefix = QStringLiteral("BX");
+    inserts = {id};
+    query.SetInsertData(&inserts);
 }

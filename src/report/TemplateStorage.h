@@ -9,8 +9,12 @@
 // when it is a bare name of letters and digits. A file is written through a
 // temporary file renamed over it, so a failed write keeps the old template.
 
+#include "Fun/QZFunTypes.h"
+
 #include <QByteArray>
 #include <QString>
+
+class TQZQuery;
 
 inline const QString kPrintNameTable = QStringLiteral("SYS_PRINT_NAME_TABLE");
 // The stream tables the program names: the forms' default and the intake's.
@@ -55,3 +59,8 @@ bool DeleteTemplateData(const TTemplateStore& store, const QString& id, QString&
 
 // The number of templates stored under a key.
 int CountTemplates(const QString& printIndex);
+
+// The write rules of every query on SYS_PRINT_NAME_TABLE: a new row's PRINT_ID
+// is "BX" + the time (12 wide) and must be unique ("报表模板记录编号重复").
+// The arrays are the caller's and must live as long as the query uses them.
+void InstallTemplateRecordRules(TQZQuery& query, TCheckDataArray& checks, TInsertDataArray& inserts);

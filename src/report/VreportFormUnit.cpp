@@ -1,6 +1,7 @@
 #include "VreportFormUnit.h"
 
 #include "ReportControl.h"
+#include "TemplateStorage.h"
 #include "VreportDialogs.h"
 
 #include "Fun/AppException.h"
@@ -85,23 +86,7 @@ TVreportForm::TVreportForm(QWidget* owner)
     Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
     UpdateSQL1->SetForTable(QStringLiteral("SYS_PRINT_NAME_TABLE"),
                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_ID")});
-    TCheckData unique;
-    unique.Fields[0].FieldName = QStringLiteral("PRINT_ID");
-    unique.Fields[0].ColumnName = QStringLiteral("PRINT_ID");
-    unique.Fields[0].DataKind = QStringLiteral("C");
-    unique.Message = QStringLiteral("报表模板记录编号重复");
-    unique.KeyField = QStringLiteral("PRINT_ID");
-    unique.SqlPrefix = QStringLiteral("SELECT PRINT_ID FROM SYS_PRINT_NAME_TABLE WHERE ");
-    unique.MustBeUnique = true;
-    m_checkData = {unique};
-    Query->SetCheckData(&m_checkData);
-    TInsertData id;
-    id.FieldName = QStringLiteral("PRINT_ID");
-    id.Rule = QStringLiteral("T");
-    id.Width = 12;
-    id.Prefix = QStringLiteral("BX");
-    m_insertData = {id};
-    Query->SetInsertData(&m_insertData);
+    InstallTemplateRecordRules(*Query, m_checkData, m_insertData);
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
