@@ -48,13 +48,6 @@ public:
     QString ClassName() const override { return QStringLiteral("EReportTemplateError"); }
 };
 
-// A file that cannot be written.
-class EFCreateError : public Exception {
-public:
-    using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EFCreateError"); }
-};
-
 // The dialog loaded with the file; a file that cannot be loaded raises, and
 // no dialog is left behind.
 std::unique_ptr<TMarginForm> CreateMarginForm(QWidget* owner, const QString& fileName);

@@ -67,9 +67,6 @@ TPreviewForm::TPreviewForm(QWidget* owner, TReportRunTime* runTime) : QDialog(ow
     EditEptk = MakeButton(top, row, QStringLiteral("EditEptk"), QStringLiteral("修改模板"));
     CloseBtn = MakeButton(top, row, QStringLiteral("CloseBtn"), QStringLiteral("关闭"));
     row->addStretch(1);
-    // The page setup needs the margin dialog, which this window does not
-    // offer yet.
-    SpeedButton1->hide();
     SpeedButton2->setEnabled(false);
     PrevPageBtn->setEnabled(false);
     But1->setEnabled(false);
@@ -104,6 +101,7 @@ TPreviewForm::TPreviewForm(QWidget* owner, TReportRunTime* runTime) : QDialog(ow
     layout->addWidget(StatusBar1);
 
     OnClick(PrintBtn, [this] { PrintBtnClick(); });
+    OnClick(SpeedButton1, [this] { SpeedButton1Click(); });
     OnClick(SpeedButton2, [this] { SpeedButton2Click(); });
     OnClick(SpeedButton3, [this] { SpeedButton3Click(); });
     OnClick(SpeedButton4, [this] { SpeedButton4Click(); });
@@ -286,18 +284,40 @@ void TPreviewForm::SpeedButton2Click() {
     SpeedButton2->setEnabled(!m_runTime->AbortPrinting());
 }
 
+void TPreviewForm::SpeedButton1Click() {
+    if (m_runTime && rebuildPages([this] { return m_runTime->PageSetup(); }))
+        goToPage(1);
+    Fit();
+}
+
 void TPreviewForm::EditEptkClick() {
     if (!TemplateDesigner())
         return;
     TemplateDesigner()(this, QString(), PageStream(CurrentPage));
-    if (m_runTime) {
-        if (!m_runTime->ReportFile().isEmpty())
-            m_runTime->LoadTemplateFile();
-        m_runTime->BuildShownPages();
-        SetPages(&m_runTime->PageStreams);
-        ShowPage();
-    }
+    if (m_runTime)
+        rebuildPages([this] {
+            if (!m_runTime->ReportFile().isEmpty())
+                m_runTime->LoadTemplateFile();
+            m_runTime->BuildShownPages();
+            return true;
+        });
     goToPage(1);
+}
+
+bool TPreviewForm::rebuildPages(const std::function<bool()>& rebuild) {
+    try {
+        if (!rebuild())
+            return false;
+    } catch (...) {
+        // Half-built pages are no pages: the preview ends with the error.
+        m_runTime->PageStreams.clear();
+        SetPages(nullptr);
+        close();
+        throw;
+    }
+    SetPages(&m_runTime->PageStreams);
+    ShowPage();
+    return true;
 }
 
 void TPreviewForm::CloseBtnClick() {

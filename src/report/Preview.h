@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -71,6 +72,7 @@ public:
     void But1Click();
     void But2Click();
     void EditEptkClick();
+    void SpeedButton1Click();
     void CloseBtnClick();
     // Zoom to the percent (kept within 10..400), page centred again.
     void SetZoom(int percent);
@@ -84,6 +86,9 @@ private:
     void centre();
     void applyStates();
     void goToPage(int page);
+    // Runs a rebuild of the run time's pages and shows them when it made
+    // them; a failed rebuild closes the window and passes the error on.
+    bool rebuildPages(const std::function<bool()>& rebuild);
     void writeBack();
 
     TReportRunTime* m_runTime = nullptr;

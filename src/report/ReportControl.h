@@ -21,13 +21,6 @@
 #include <memory>
 #include <vector>
 
-// A template file that cannot be written.
-class EFCreateError : public Exception {
-public:
-    using Exception::Exception;
-    QString ClassName() const override { return QStringLiteral("EFCreateError"); }
-};
-
 // The span of the selected cells of one line, for the shape check of combining.
 struct TMyRect {
     int Left = 65535, Top = 0, Right = 0, Bottom = 0;

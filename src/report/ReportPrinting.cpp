@@ -1,23 +1,29 @@
 // Printing and previewing the pages of the report run time.
 
+#include "MarginFormUnit.h"
 #include "PaperSize.h"
 #include "Preview.h"
 #include "REPmess.h"
 #include "ReportControl.h"
 #include "ReportRunTime.h"
+#include "ReportTemplate.h"
 
 #include "Fun/QZFun.h"
 #include "Fun/UiService.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -101,6 +107,15 @@ int TReportRunTime::BuildShownPages(int* detailIndex) {
 void TReportRunTime::Print(int mode) {
     PageStreams.clear();
     RowNo = 1;
+    bool pdfChosenHere = false;
+    struct TForgetFile {
+        TReportRunTime* Self;
+        const bool& Chosen;
+        ~TForgetFile() {
+            if (Chosen && Self->m_printer)
+                Self->m_printer->setOutputFileName(QString());
+        }
+    } forget{this, pdfChosenHere};
     try {
         if (DataSets.empty())
             for (const QString& line : SetData)
@@ -118,16 +133,13 @@ void TReportRunTime::Print(int mode) {
         ApplyTemplatePaper(printer);
         int from = 1, to = pages;
         if (mode != 1) {
-            printer.setPrintRange(QPrinter::AllPages);
-            printer.setFromTo(1, pages);
-            if (!Ui().PrintDialog(OwnerWindow(), printer)) {
+            // The dialog offers page numbers from 1 to the page count only.
+            if (!Ui().PrintPageRange(OwnerWindow(), printer, pages, from, to)) {
                 freeBindingsUnlessPreviewing();
                 return;
             }
-            if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-                from = std::max(1, printer.fromPage());
-                to = std::min(pages, printer.toPage() > 0 ? printer.toPage() : pages);
-            }
+            from = std::clamp(from, 1, pages);
+            to = to < 1 ? pages : std::clamp(to, from, pages);
         } else if (!PrinterReady(printer)) {
             // No printer: the pages go into a PDF file of the user's choice.
             QString file = Ui().SaveFileName(OwnerWindow(), QStringLiteral("PDF (*.pdf)"));
@@ -139,10 +151,9 @@ void TReportRunTime::Print(int mode) {
                 file += QStringLiteral(".pdf");
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(file);
-        }
-        if (from > to) {
-            freeBindingsUnlessPreviewing();
-            return;
+            // The file is this print's: the next print asks again rather
+            // than writing over it.
+            pdfChosenHere = true;
         }
         printer.setDocName(ReportTitle.isEmpty() ? kUntitled : ReportTitle);
         QPainter painter;
@@ -206,6 +217,33 @@ void TReportRunTime::RenderPage(QPainter& painter) {
     PageLines.clear();
 }
 
+bool TReportRunTime::PageSetup() {
+    QString file = ReportFile();
+    std::unique_ptr<QTemporaryDir> copyDir;
+    if (file.isEmpty()) {
+        copyDir = std::make_unique<QTemporaryDir>();
+        if (!copyDir->isValid())
+            throw Exception(QStringLiteral("No temporary folder for the page setup"));
+        file = copyDir->filePath(QStringLiteral("template"));
+        QByteArray bytes;
+        Template.Write(bytes);
+        QString error;
+        if (!WriteFileReplacing(file, bytes, &error))
+            throw Exception(error);
+    }
+    if (!EditTemplateMargins(OwnerWindow(), file))
+        return false;
+    if (copyDir) {
+        QFile copy(file);
+        if (!copy.open(QIODevice::ReadOnly) || !LoadTemplateFromStream(copy.readAll(), 0))
+            throw Exception(QStringLiteral("The template could not be read back"));
+    } else {
+        LoadTemplateFile();
+    }
+    BuildShownPages();
+    return true;
+}
+
 bool TReportRunTime::AbortPrinting() {
     try {
         if (m_printing && m_printer)
@@ -266,6 +304,18 @@ void TReportRunTime::Preview() {
         message(kNoTemplate);
         return;
     }
+    // However the preview ends, the data sets update their controls again.
+    struct TReenable {
+        TReportRunTime* Self;
+        ~TReenable() {
+            for (const QString& line : Self->SetData) {
+                try {
+                    Self->RunScriptLine(false, false, line);
+                } catch (...) {
+                }
+            }
+        }
+    } reenable{this};
     int detail = 0;
     try {
         if (!ReportFile().isEmpty())
@@ -297,6 +347,4 @@ void TReportRunTime::Preview() {
         form.ShowPages(&PageStreams);
     }
     PageStreams.clear();
-    for (const QString& line : SetData)
-        RunScriptLine(false, false, line);
 }

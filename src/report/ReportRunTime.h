@@ -126,6 +126,11 @@ public:
     void RenderPage(QPainter& painter);
     // Aborts a running print job; false when that failed.
     bool AbortPrinting();
+    // The preview's page setup: the margin dialog on ReportFile (on a copy of
+    // the loaded template when it came from a table, so the margins hold for
+    // this run); when confirmed, the template is reloaded and the pages built
+    // again with the running preview's bindings. Whether they were.
+    bool PageSetup();
     // Opens the template designer on ReportFile; nothing while no designer
     // is registered (TemplateDesigner).
     virtual void Design();

@@ -118,6 +118,13 @@ public:
     QString ClassName() const override { return QStringLiteral("EFOpenError"); }
 };
 
+// A template file that cannot be written.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EFCreateError"); }
+};
+
 // Writes `bytes` to the file through a temporary file in the same folder
 // renamed over it; false with the reason when that fails (the old file stays).
 bool WriteFileReplacing(const QString& fileName, const QByteArray& bytes, QString* error = nullptr);

@@ -2,6 +2,7 @@
 // page ranges, paper), no print job without a page, the save dialog when no
 // printer is there, and the preview window's paging, zoom and printing.
 
+#include "report/MarginFormUnit.h"
 #include "report/Preview.h"
 #include "report/ReportControl.h"
 #include "report/ReportRunTime.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -24,25 +27,6 @@
 namespace {
 
 const QString kOrganisation = QStringLiteral("青竹科技有限公司");
-
-// The print dialog of a test: prints into the queued PDF file and, when a
-// range is set, asks for those pages.
-class RangeUi : public ScriptedUi {
-public:
-    int From = 0, To = 0;
-    bool PrintDialog(QWidget* owner, QPrinter& printer) override {
-        PresetFrom = printer.fromPage();
-        PresetTo = printer.toPage();
-        if (!ScriptedUi::PrintDialog(owner, printer))
-            return false;
-        if (From > 0) {
-            printer.setPrintRange(QPrinter::PageRange);
-            printer.setFromTo(From, To);
-        }
-        return true;
-    }
-    int PresetFrom = -1, PresetTo = -1;
-};
 
 } // namespace
 
@@ -56,6 +40,7 @@ private Q_SLOTS:
     void print_data();
     void print();
     void noPageStartsNoJob();
+    void pdfFallbackAsksEveryPrint();
     void picturePrinted();
     void paper_data();
     void paper();
@@ -64,6 +49,8 @@ private Q_SLOTS:
     void fitZoom();
     void previewPagesZoomsAndPrints();
     void previewWithoutPagesShowsNothing();
+    void previewPageSetup_data();
+    void previewPageSetup();
     void designTimePreviewNeedsTemplate();
     void designTimePreviewWritesWidthsBack_data();
     void designTimePreviewWritesWidthsBack();
@@ -75,7 +62,7 @@ private:
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<TDatabase> m_db;
     std::unique_ptr<TQuery> m_data;
-    std::unique_ptr<RangeUi> m_ui;
+    std::unique_ptr<ScriptedUi> m_ui;
     std::unique_ptr<QTemporaryDir> m_dir;
     QWidget m_owner;
     QStringList m_messages;
@@ -103,7 +90,7 @@ void TestReportPrinting::cleanupTestCase() {
 }
 
 void TestReportPrinting::init() {
-    m_ui = std::make_unique<RangeUi>();
+    m_ui = std::make_unique<ScriptedUi>();
     m_dir = std::make_unique<QTemporaryDir>();
 }
 
@@ -163,6 +150,8 @@ void TestReportPrinting::print_data() {
     QTest::newRow("mode 0: pages 2 to 3 of the dialog")
         << 0 << false << true << 2 << 3
         << QStringList{QStringLiteral("第 2/3 页"), QStringLiteral("第 3/3 页")};
+    QTest::newRow("mode 0: a range past the last page prints the last")
+        << 0 << false << true << 5 << 9 << QStringList{QStringLiteral("第 3/3 页")};
     QTest::newRow("mode 0: every page")
         << 0 << false << true << 0 << 0
         << QStringList{QStringLiteral("第 1/3 页"), QStringLiteral("第 2/3 页"), QStringLiteral("第 3/3 页")};
@@ -188,21 +177,17 @@ void TestReportPrinting::print() {
         rt->Printer().setOutputFileName(pdf);
     }
     if (answered) {
-        (mode == 1 ? m_ui->SaveNames : m_ui->PrintFiles) << m_dir->filePath(QStringLiteral("out"));
-        if (mode != 1)
-            m_ui->PrintFiles.last() += QStringLiteral(".pdf");
+        if (mode == 1)
+            m_ui->SaveNames << m_dir->filePath(QStringLiteral("out"));
+        else
+            m_ui->PageRanges << ScriptedUi::PageRangeAnswer{pdf, from, to};
     }
-    m_ui->From = from;
-    m_ui->To = to;
     rt->Print(mode);
 
     QCOMPARE(m_messages, QStringList{});
     QCOMPARE(int(rt->PageStreams.size()), 3);
-    QCOMPARE(m_ui->PrintRequests, mode == 1 ? 0 : 1);
-    if (mode != 1) {
-        QCOMPARE(m_ui->PresetFrom, 1);
-        QCOMPARE(m_ui->PresetTo, 3);
-    }
+    // The page-range dialog offers the pages built.
+    QCOMPARE(m_ui->PageRangeRequests, mode == 1 ? QList<int>{} : QList<int>{3});
     // The bindings go with the print.
     QVERIFY(rt->DataSets.empty());
     if (pagesPrinted.isEmpty()) {
@@ -230,8 +215,34 @@ void TestReportPrinting::noPageStartsNoJob() {
     rt->Print(1);
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(m_messages, QStringList{QStringLiteral("没有数据记录")});
-    QCOMPARE(m_ui->PrintRequests, 0);
+    QVERIFY(m_ui->PageRangeRequests.isEmpty());
     QVERIFY(m_ui->SaveSuggestions.isEmpty());
+}
+
+// Without a printer each print asks for its own PDF file: a second print
+// never writes over the first one's.
+void TestReportPrinting::pdfFallbackAsksEveryPrint() {
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    const QString first = m_dir->filePath(QStringLiteral("first.pdf"));
+    const QString second = m_dir->filePath(QStringLiteral("second.pdf"));
+    m_ui->SaveNames << first << second;
+    rt->Print(1);
+    QVERIFY(QFile::exists(first));
+    const QByteArray firstBytes = [&] {
+        QFile f(first);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    rt->Print(1);
+    QCOMPARE(m_ui->SaveNames, QStringList{});
+    QCOMPARE(PdfPageCount(second), 3);
+    QFile f(first);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), firstBytes);
+    // A third print with the dialog cancelled prints nothing.
+    rt->Print(1);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(m_messages, QStringList{});
 }
 
 void TestReportPrinting::picturePrinted() {
@@ -346,9 +357,8 @@ void TestReportPrinting::previewPagesZoomsAndPrints() {
         QVERIFY(rt->InPreview);
         QCOMPARE(rt->PreviewForm, form);
         QVERIFY(form->ReportControl1->PreviewMode);
-        // No designer and no margin dialog: their buttons stay hidden.
+        // No designer: its button stays hidden.
         QVERIFY(!form->EditEptk->isVisible());
-        QVERIFY(!form->SpeedButton1->isVisible());
 
         struct TStep {
             QToolButton* Button;
@@ -386,9 +396,7 @@ void TestReportPrinting::previewPagesZoomsAndPrints() {
         QCOMPARE(form->Zoom, TPreviewForm::FitZoom(form->size(), 758, 1037));
 
         // Printing from the preview keeps the bindings for the preview.
-        m_ui->PrintFiles << pdf;
-        m_ui->From = 3;
-        m_ui->To = 3;
+        m_ui->PageRanges << ScriptedUi::PageRangeAnswer{pdf, 3, 3};
         form->PrintBtn->click();
         QVERIFY(!rt->DataSets.empty());
         QVERIFY(!form->SpeedButton2->isEnabled());
@@ -414,6 +422,50 @@ void TestReportPrinting::previewWithoutPagesShowsNothing() {
     QVERIFY(m_ui->ModalWindows.isEmpty());
     QCOMPARE(m_messages, QStringList{QStringLiteral("没有数据记录")});
     QVERIFY(rt->DataSets.empty());
+}
+
+void TestReportPrinting::previewPageSetup_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("margins confirmed: pages built again") << true;
+    QTest::newRow("cancelled: pages kept") << false;
+}
+
+// The preview's page setup runs the margin dialog on the loaded template; a
+// confirmed change builds the pages again and shows the first.
+void TestReportPrinting::previewPageSetup() {
+    QFETCH(bool, confirmed);
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    bool ran = false;
+    m_ui->ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        QVERIFY(form->SpeedButton1->isVisible() && form->SpeedButton1->isEnabled());
+        form->NextPageBtn->click();
+        QCOMPARE(form->CurrentPage, 2);
+        m_ui->ModalSteps << [&](QDialog& margins) {
+            auto* marginForm = qobject_cast<TMarginForm*>(&margins);
+            QVERIFY(marginForm);
+            ran = true;
+            marginForm->TopMargin->setValue(150);
+            (confirmed ? marginForm->BitBtn1 : marginForm->BitBtn2)->click();
+        };
+        form->SpeedButton1->click();
+        QVERIFY(ran);
+        if (confirmed) {
+            QVERIFY2(form->PageCount > 3, qPrintable(QString::number(form->PageCount)));
+            QCOMPARE(form->CurrentPage, 1);
+            QCOMPARE(form->StatusText->text(), QStringLiteral("第1／%1页").arg(form->PageCount));
+        } else {
+            QCOMPARE(form->PageCount, 3);
+            QCOMPARE(form->CurrentPage, 2);
+        }
+        QCOMPARE(int(rt->PageStreams.size()), form->PageCount);
+        form->CloseBtn->click();
+    };
+    rt->PrintPreview(true);
+    QVERIFY(ran);
+    QCOMPARE(m_messages, QStringList{});
 }
 
 void TestReportPrinting::designTimePreviewNeedsTemplate() {

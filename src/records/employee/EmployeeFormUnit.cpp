@@ -743,6 +743,8 @@ void TEmployeeForm::printEmployeeList() {
     form->KindChoiceText1 = QStringLiteral("设置员工资料报表(报表模版)");
     form->MasterPrintFields = ListPrintFields;
     form->MasterDataSetName = QStringLiteral("M,EmployeeForm.Query");
+    // The templates walk the list; it comes back to the employee it stood on.
+    form->PrintDataSet = Query;
     form->TemplateTable.clear();
     form->TemplateFolder = Shared().DatabaseFolder;
     form->PrintIndex = QStringLiteral("EmployeeFormMaster1");

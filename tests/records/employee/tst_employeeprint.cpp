@@ -118,7 +118,7 @@ void TestEmployeePrint::choices_data() {
                               << "M,EmployeeForm.Query" << QStringList{"员工资料", "员工保险及薪金资料"}
                               << true << "Query"
                               << "员工资料"
-                              << "none" << QStringList();
+                              << "Query" << QStringList();
     QTest::newRow("the register form")
         << 2 << false << "EmployeeFormMaster2"
         << "设置员工登记表(报表模版)" << QString() << QStringList{"员工登记表"} << false << "QyPrint"
@@ -290,6 +290,9 @@ void TestEmployeePrint::listPrintsThroughTheShippedTemplate() {
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     auto form = openEmployeeList();
     QCOMPARE(form->Query->RecordCount(), 60);
+    form->Query->First();
+    form->Query->MoveBy(6);
+    const QString standing = form->Query->FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString();
     f.ui.Clear();
     int pages = 0;
     printThrough(f, *form, 1, [&](TSelectPrintTableForm& w) {
@@ -317,6 +320,7 @@ void TestEmployeePrint::listPrintsThroughTheShippedTemplate() {
     QVERIFY2(texts.last().contains(QStringLiteral("员工60")), qPrintable(texts.last()));
     QVERIFY(texts.join(QString()).contains(QStringLiteral("生产部")));
     // The list stands where it stood, and follows its query again.
+    QCOMPARE(form->Query->FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString(), standing);
     QVERIFY(!form->Query->ControlsDisabled());
 }
 
