@@ -208,6 +208,7 @@ void TSelectConfigRecordForm::FormShow() {
     // Records made here carry the bare time as their id.
     InsertData = RecordInsertRules(m_module, QString(), AutoNumbering, s.CurrentUserName, s.TodayText);
     Query->SetInsertData(&InsertData);
+    CheckData[RecordCheckNumber].CheckAlways = AutoNumbering && m_module.NumberCheckAlwaysWhenNumbered;
     EditData = RecordEditRules(s.CurrentUserName, s.TodayText);
     Query->SetEditData(&EditData);
 
@@ -477,7 +478,7 @@ void TSelectConfigRecordForm::Button_PrintClick() {
     form->DetailPrintFields = *EmployeePrintFields;
     form->TemplateTable.clear();
     form->TemplateFolder = Shared().DatabaseFolder;
-    form->PrintIndex = m_module.PerEmployeeFormName;
+    form->PrintIndex = m_module.PerEmployeePrintIndex();
     form->TemplateKind = 2;
     form->ExcelRowNumbers = true;
     form->Button_Excel->setEnabled(true);
