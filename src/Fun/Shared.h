@@ -60,6 +60,7 @@ struct TShared {
     QString TimeCardTextFieldCaption[13]; // [1] .. [12]
     QString TimeCardIdCaption;            // the attendance record number's caption
     QString RewardsTextFieldCaption[13];  // [1] .. [12]
+    QString RewardsIdCaption;             // the rewards record number's caption
 
     // Sets DatabaseFolder and DataRootFolder (its parent, without a closing separator).
     void SetDatabaseFolder(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "records/attendance/AttendanceModule.h"
 #include "records/attendance/EditTimeCardFormUnit.h"
+#include "records/attendance/TimeCardFileFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 
 TSelectTimeCardForm::TSelectTimeCardForm(QWidget* parent)
@@ -9,6 +10,10 @@ TSelectTimeCardForm::TSelectTimeCardForm(QWidget* parent)
 
 TFormPtr<TEditConfigRecordForm> TSelectTimeCardForm::CreateEditor() {
     return TQZBaseForm::Create<TEditTimeCardForm>(this);
+}
+
+TFormPtr<TSelectRecordFileForm> TSelectTimeCardForm::CreateDocumentList() {
+    return TQZAppPopForm::Create<TSelectTimeCardFileForm>(nullptr);
 }
 
 void InstallTimeCardList() {

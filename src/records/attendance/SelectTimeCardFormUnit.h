@@ -14,6 +14,7 @@ public:
 
 protected:
     TFormPtr<TEditConfigRecordForm> CreateEditor() override;
+    TFormPtr<TSelectRecordFileForm> CreateDocumentList() override;
 };
 
 // Lets the employee list window's attendance button open this list.

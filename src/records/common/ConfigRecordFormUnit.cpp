@@ -287,6 +287,7 @@ void TConfigRecordForm::FormShow() {
     InsertData =
         RecordInsertRules(m_module, m_module.ListRecordPrefix, AutoNumber, s.CurrentUserName, s.TodayText);
     Query->SetInsertData(&InsertData);
+    CheckData[RecordCheckNumber].CheckAlways = AutoNumber && m_module.NumberCheckAlwaysWhenNumbered;
     EditData = RecordEditRules(s.CurrentUserName, s.TodayText);
     Query->SetEditData(&EditData);
     // Editing happens in the editor.
@@ -696,7 +697,7 @@ void TConfigRecordForm::RelayoutAfterDesign() {
     DBGrid1->ClearSetupGuard();
     // Every user's saved columns of both lists describe the old layout. The
     // layout itself is written by now, so a failure here stops nothing.
-    for (const QString& table : {m_module.PerEmployeeGridTable, m_module.ListGridTable})
+    for (const QString& table : m_module.ListResetTables())
         try {
             ExecBdeSql(kProgramDatabaseName, QStringLiteral("DELETE FROM ") + table);
         } catch (const Exception&) {
@@ -759,7 +760,7 @@ void TConfigRecordForm::button_printClick() {
     chooser->MasterPrintFields = PrintFields;
     chooser->TemplateTable.clear();
     chooser->TemplateFolder = Shared().DatabaseFolder;
-    chooser->PrintIndex = m_module.ListFormName;
+    chooser->PrintIndex = m_module.ListPrintIndex();
     chooser->TemplateKind = 1;
     chooser->ExcelRowNumbers = true;
     chooser->Button_Excel->setEnabled(true);

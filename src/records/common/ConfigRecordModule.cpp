@@ -70,6 +70,19 @@ QString TConfigRecordModule::TitleText() const {
     return Title ? Shared().*Title : QString();
 }
 
+QString TConfigRecordModule::ListPrintIndex() const {
+    return ListPrintKey.isEmpty() ? ListFormName : ListPrintKey;
+}
+
+QString TConfigRecordModule::PerEmployeePrintIndex() const {
+    return PerEmployeePrintKey.isEmpty() ? PerEmployeeFormName : PerEmployeePrintKey;
+}
+
+QStringList TConfigRecordModule::ListResetTables() const {
+    return ListLayoutResetTables.isEmpty() ? QStringList{PerEmployeeGridTable, ListGridTable}
+                                           : ListLayoutResetTables;
+}
+
 // ---------------------------------------------------------------- rules
 
 TInsertDataArray RecordInsertRules(const TConfigRecordModule& m, const QString& idPrefix, bool autoNumber,
@@ -88,7 +101,7 @@ TEditDataArray RecordEditRules(const QString& userName, const QString& today) {
             {QStringLiteral("EDIT_DATE"), QString(), today}};
 }
 
-TCheckDataArray RecordCheckRules(const TConfigRecordModule& m) {
+TCheckDataArray RecordCheckRules(const TConfigRecordModule& m, bool autoNumber) {
     TCheckDataArray rules(3);
     TCheckData& number = rules[RecordCheckNumber];
     number.Fields[0] = {m.NumberColumn, m.NumberColumn, {}, {}, QStringLiteral("C")};
@@ -97,6 +110,7 @@ TCheckDataArray RecordCheckRules(const TConfigRecordModule& m) {
     number.KeyField = m.NumberColumn;
     number.MustBeUnique = true;
     number.Message = m.DuplicateNumberText;
+    number.CheckAlways = autoNumber && m.NumberCheckAlwaysWhenNumbered;
 
     TCheckData& employee = rules[RecordCheckEmployee];
     employee.Fields[0] = {

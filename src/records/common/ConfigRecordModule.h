@@ -80,6 +80,21 @@ struct TConfigRecordModule {
     // the button stays hidden.
     bool (*LayoutDesigner)(TDataSet& layoutQuery) = nullptr;
 
+    // ---- where the rewards instance differs (defaults keep attendance as it is)
+    // The print keys of the two lists when they differ from the window names
+    // (rewards: windows "RewardsAndPunishmentForm" and
+    // "SelectRewardsAndPunishmentForm", keys "RewardsForm" and "SelectRewardsForm").
+    QString ListPrintKey;        // empty: ListFormName
+    QString PerEmployeePrintKey; // empty: PerEmployeeFormName
+    // The grid-layout tables the list window empties, in this order, after a
+    // layout change; empty: PerEmployeeGridTable, then ListGridTable.
+    QStringList ListLayoutResetTables;
+    // While the numbering option is on, the record-number rule runs on every save.
+    bool NumberCheckAlwaysWhenNumbered = false;
+    // The editor as built shows the first date-and-time pair, bound and tab
+    // stops, in this slot until a layout row places it (0: out of sight).
+    int DesignPairSlot = 0;
+
     // ---- derived names
     QString TextColumn(int n) const;
     QString DateColumn(int n) const;
@@ -94,6 +109,10 @@ struct TConfigRecordModule {
     QString LayoutSql() const;
     // The module's title and program name as they are now.
     QString TitleText() const;
+    // The print keys and the grid-layout tables a layout change empties, defaults applied.
+    QString ListPrintIndex() const;
+    QString PerEmployeePrintIndex() const;
+    QStringList ListResetTables() const;
 };
 
 // ---- record rules
@@ -111,7 +130,8 @@ struct TRecordRules {
 TInsertDataArray RecordInsertRules(const TConfigRecordModule& m, const QString& idPrefix, bool autoNumber,
                                    const QString& userName, const QString& today);
 TEditDataArray RecordEditRules(const QString& userName, const QString& today);
-TCheckDataArray RecordCheckRules(const TConfigRecordModule& m);
+// `autoNumber`: the numbering option is on (see NumberCheckAlwaysWhenNumbered).
+TCheckDataArray RecordCheckRules(const TConfigRecordModule& m, bool autoNumber = false);
 // The indexes of the check rules.
 enum { RecordCheckNumber = 0, RecordCheckEmployee = 1, RecordCheckRecordId = 2 };
 

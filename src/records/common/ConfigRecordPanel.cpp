@@ -115,6 +115,17 @@ TConfigRecordPanel::TConfigRecordPanel(const TConfigRecordModule& module, TDataS
         SetControlTabOrder(time, timeTab++);
         m_timeEdits.push_back(time);
     }
+    if (module.DesignPairSlot > 0 && !module.DateTimePairs.empty()) {
+        // The module's event stands in its slot before any layout.
+        const int slot = module.DesignPairSlot;
+        TQZDBComboEdit* date = m_pairDateEdits.front();
+        date->move(grid.Left(slot), grid.Top(slot));
+        date->SetDataField(module.DateTimePairs.front().DateColumn);
+        date->SetDataSource(source);
+        SetControlTabStop(date, true);
+        SetControlTabOrder(date, slot);
+        m_timeEdits.front()->move(grid.Left(slot) + kSlotPairDateWidth, grid.Top(slot));
+    }
     for (int n = 1; n <= module.NumberColumns; ++n) {
         auto* e = new TQZDBEdit(this);
         e->SetEditType(etFloat);

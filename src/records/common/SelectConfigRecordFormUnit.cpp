@@ -87,21 +87,37 @@ TSelectConfigRecordForm::TSelectConfigRecordForm(const TConfigRecordModule& modu
     PanelShow->setAutoFillBackground(true);
     PanelShow->setVisible(false);
 
-    // The buttons: audit after print; the layout designer ("设置") and the
-    // documents come with their windows and stay hidden until then.
-    auto* row = qobject_cast<QHBoxLayout*>(Panel2->layout());
+    // The buttons in two rows: 新增, 编辑, 删除, 保存, 取消, 查找, 打印 and 审核;
+    // below them the layout designer ("设置", for administrators of a module
+    // with a designer), the documents and 关闭.
     Button_Check = new QPushButton(QStringLiteral("审核"), Panel2);
     Button_Check->setObjectName(QStringLiteral("Button_Check"));
     button_File = new QPushButton(QStringLiteral("电子文档"), Panel2);
     button_File->setObjectName(QStringLiteral("button_File"));
-    for (QPushButton* b : {Button_Check, button_File}) {
-        b->setCursor(Qt::PointingHandCursor);
-        if (row)
-            row->insertWidget(row->indexOf(button_Ok), b);
-    }
     button_Ok->setText(QStringLiteral("设置"));
+    delete Panel2->layout();
+    auto* rows = new QVBoxLayout(Panel2);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(4);
+    auto addRow = [&](std::initializer_list<QPushButton*> buttons) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addStretch();
+        for (QPushButton* b : buttons) {
+            b->setCursor(Qt::PointingHandCursor);
+            b->setFixedWidth(76);
+            row->addWidget(b);
+        }
+        row->addStretch();
+        rows->addLayout(row);
+    };
+    addRow({button_add, button_edit, button_delete, button_save, button_cancel, button_find, Button_Print,
+            Button_Check});
+    addRow({button_Ok, button_File, button_close});
     button_Ok->setVisible(false);
-    button_File->setVisible(false);
+    // Designer and documents wait for a browsed record, like the audit.
+    DS->Button_First = button_Ok;
+    DS->Button_Last = button_File;
     // The audit waits for a browsed record and needs the verify right.
     DS->Button_Check = Button_Check;
 
@@ -139,6 +155,7 @@ TSelectConfigRecordForm::TSelectConfigRecordForm(const TConfigRecordModule& modu
     bindClick(button_find, [this] { button_findClick(); });
     bindClick(Button_Print, [this] { Button_PrintClick(); });
     bindClick(Button_Check, [this] { Button_CheckClick(); });
+    bindClick(button_File, [this] { button_FileClick(); });
 }
 
 TSelectConfigRecordForm::~TSelectConfigRecordForm() {
@@ -191,6 +208,7 @@ void TSelectConfigRecordForm::FormShow() {
     // Records made here carry the bare time as their id.
     InsertData = RecordInsertRules(m_module, QString(), AutoNumbering, s.CurrentUserName, s.TodayText);
     Query->SetInsertData(&InsertData);
+    CheckData[RecordCheckNumber].CheckAlways = AutoNumbering && m_module.NumberCheckAlwaysWhenNumbered;
     EditData = RecordEditRules(s.CurrentUserName, s.TodayText);
     Query->SetEditData(&EditData);
 
@@ -199,6 +217,7 @@ void TSelectConfigRecordForm::FormShow() {
     Label24->setFixedWidth(892);
     Label24->SetAlignment(taCenter);
 
+    button_Ok->setVisible(s.IsSystemUser && m_module.LayoutDesigner);
     if (TField* dept = Query->FindField(QStringLiteral("COMPANY_DEPT_NAME")))
         dept->LookupDataSet = DeptLookupQuery;
     BuildRecordQuery();
@@ -459,7 +478,7 @@ void TSelectConfigRecordForm::Button_PrintClick() {
     form->DetailPrintFields = *EmployeePrintFields;
     form->TemplateTable.clear();
     form->TemplateFolder = Shared().DatabaseFolder;
-    form->PrintIndex = m_module.PerEmployeeFormName;
+    form->PrintIndex = m_module.PerEmployeePrintIndex();
     form->TemplateKind = 2;
     form->ExcelRowNumbers = true;
     form->Button_Excel->setEnabled(true);
@@ -515,7 +534,43 @@ void TSelectConfigRecordForm::openEditor(TEditorMode mode) {
     Ui().RunModal(*editor);
 }
 
-// ---------------------------------------------------------------- after the layout designer
+// ---------------------------------------------------------------- documents
+
+TFormPtr<TSelectRecordFileForm> TSelectConfigRecordForm::CreateDocumentList() {
+    return TQZAppPopForm::Create<TSelectRecordFileForm>(m_module, nullptr);
+}
+
+void TSelectConfigRecordForm::button_FileClick() {
+    const QString title = m_module.TitleText();
+    if (!Query->Active() || Query->IsEmpty()) {
+        ShowInfoBox(QStringLiteral("没有") + title + QStringLiteral("记录,不能有") + title +
+                    QStringLiteral("电子文档"));
+        throw EAbort();
+    }
+    if (FormKit::IsEditing(Query))
+        throw EAbort();
+    button_File->setEnabled(false);
+    struct Enable {
+        QPushButton* b;
+        ~Enable() { b->setEnabled(true); }
+    } enable{button_File};
+    TFormPtr<TSelectRecordFileForm> list = CreateDocumentList();
+    RunRecordDocuments(*list, *Query, Rights,
+                       m_module.ProgramName ? Shared().*m_module.ProgramName : QString());
+}
+
+// ---------------------------------------------------------------- the layout designer
+
+void TSelectConfigRecordForm::button_OkClick() {
+    if (!Shared().IsSystemUser) {
+        ShowInfoBox(QStringLiteral("只有系统管理员才能设置"));
+        throw EAbort();
+    }
+    // The re-layout closes the record query: never under a record being edited.
+    if (!m_module.LayoutDesigner || FormKit::IsEditing(Query))
+        throw EAbort();
+    AfterLayoutDesigner(m_module.LayoutDesigner(*QyFieldName));
+}
 
 void TSelectConfigRecordForm::AfterLayoutDesigner(bool layoutChanged) {
     const QString title = m_module.TitleText();

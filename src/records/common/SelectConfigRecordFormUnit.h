@@ -7,7 +7,8 @@
 // added, edited and viewed in the module's editor on this window's query,
 // deleted with their documents, audited, found (always within the employee's
 // records) and printed through master-detail templates, the employee window's
-// record being the master.
+// record being the master. A record's documents open from here, and an
+// administrator reaches the module's layout designer.
 //
 // The opener creates it (TQZAppPopForm::Create), sets the fields below and the
 // rights, runs it modally and frees it; RunPerEmployeeList does all of that
@@ -16,6 +17,7 @@
 #include "component/QZAppPopFormUnit.h"
 #include "records/common/ConfigRecordModule.h"
 #include "records/common/EditConfigRecordFormUnit.h"
+#include "records/common/RecordFileFormUnit.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,7 +53,7 @@ public:
     TQZ3DLabel* Label24;       // the employee line above the grid
     QLabel* PanelShow;         // "正在处理数据......", over the grid while it is rebuilt
     QPushButton* Button_Check; // "审核"
-    QPushButton* button_File;  // "电子文档": comes with the document list
+    QPushButton* button_File;  // "电子文档": the current record's documents
     TFindFormDialog* FindFormDialog;
     TQZQuery* QyFieldName;
     TUpdateSQL* UPFieldName;
@@ -81,6 +83,11 @@ public:
     void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
     void Button_PrintClick();
     void Button_CheckClick();
+    // "电子文档": the current record's documents, under this window's rights.
+    void button_FileClick();
+    // "设置" (F3): the module's layout designer, for administrators only;
+    // then AfterLayoutDesigner with its answer.
+    void button_OkClick() override;
     void QueryAfterInsert();
     void QueryBeforeDelete();
     void QueryCalcFields();
@@ -101,6 +108,8 @@ public:
 protected:
     // The module's record editor; the instance makes its own kind.
     virtual TFormPtr<TEditConfigRecordForm> CreateEditor();
+    // The module's document list; the instance makes its own kind.
+    virtual TFormPtr<TSelectRecordFileForm> CreateDocumentList();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,7 +2,8 @@
 // button's refusals and what it hands over, the bare ids of the records made
 // here, a find that stays within the employee's records (a date-and-time
 // column found by its date), the print fields written after the employee
-// window's own, and the grid resets after a layout change.
+// window's own, the grid resets after a layout change, the layout designer
+// for administrators and the current record's documents.
 
 #include "DbTestUtil.h"
 #include "Fun/QZShellData.h"
@@ -17,7 +18,10 @@
 #include "component/QZNDBGridUnit.h"
 #include "platform/db/SqlText.h"
 #include "records/attendance/AttendanceModule.h"
+#include "records/attendance/SelectTimeCardFieldFormUnit.h"
 #include "records/attendance/SelectTimeCardFormUnit.h"
+#include "records/attendance/SetTimeCardFieldFormUnit.h"
+#include "records/attendance/TimeCardFileFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeeLayoutRows.h"
 #include "report/SelectPrintTableFormUnit.h"
@@ -108,6 +112,10 @@ private Q_SLOTS:
     void findStaysWithinTheEmployee();
     void printWritesAfterTheEmployeeWindowsFields();
     void layoutChangeResetsBothGrids();
+    void designerButton_data();
+    void designerButton();
+    void documentsButton_data();
+    void documentsButton();
 };
 
 void TestSelectTimeCardForm::employeeButtonRefuses_data() {
@@ -325,6 +333,146 @@ void TestSelectTimeCardForm::layoutChangeResetsBothGrids() {
     QVERIFY(!Shared().EmployeeTimeCardGridResetPending);
     QVERIFY(Shared().TimeCardGridResetPending);
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM SYS_SELECT_EMPLOYEE_TIME_CARD_TABLE")), 0);
+}
+
+void TestSelectTimeCardForm::designerButton_data() {
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<int>("slot"); // the slot dialog run in the designer, 0 none
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a slot dialog ran") << true << 4 << true;
+    QTest::newRow("closed at once") << true << 0 << false;
+    QTest::newRow("not an administrator") << false << 4 << false;
+}
+
+void TestSelectTimeCardForm::designerButton() {
+    QFETCH(bool, administrator);
+    QFETCH(int, slot);
+    QFETCH(bool, changed);
+    Fixture f;
+    Shared().IsSystemUser = administrator;
+    for (const char* table : {"SYS_SELECT_EMPLOYEE_TIME_CARD_TABLE", "SYS_EMPLOYEE_TIME_CARD_TABLE"})
+        f.db->Execute(
+            QStringLiteral("INSERT INTO %1 (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, "
+                           "FIELD_WIDTH, FIELD_ORDER) VALUES ('U02', 'X', 'DBGrid', 'STATUS', 9, 1)")
+                .arg(QLatin1String(table)));
+    auto gridRows = [&] {
+        return f.count(QStringLiteral("SELECT (SELECT COUNT(*) FROM SYS_EMPLOYEE_TIME_CARD_TABLE) + "
+                                      "(SELECT COUNT(*) FROM SYS_SELECT_EMPLOYEE_TIME_CARD_TABLE)"));
+    };
+    auto captions = [](const TSelectTimeCardForm& form) {
+        QStringList out;
+        for (const TFieldsData& d : form.FieldsData)
+            out << d.DisplayLabel;
+        return out;
+    };
+    QToolButton opener;
+    OpenList list;
+    TSelectTimeCardForm& form = *list.form;
+    form.OpenerButton = &opener;
+    QCOMPARE(form.button_Ok->isVisible(), administrator);
+    QCOMPARE(form.button_Ok->text(), QStringLiteral("设置"));
+    QVERIFY(!captions(form).contains(QStringLiteral("加班")));
+    f.ui.Clear();
+    f.ui.ModalSteps << [slot](QDialog& dialog) {
+        auto* d = qobject_cast<TSetTimeCardFieldForm*>(&dialog);
+        QVERIFY(d);
+        if (slot)
+            d->SlotButton(slot)->click();
+        d->Button_Close->click();
+    };
+    if (slot)
+        f.ui.ModalSteps << [](QDialog& dialog) {
+            auto* d = qobject_cast<TSelectTimeCardFieldForm*>(&dialog);
+            QVERIFY(d);
+            d->QZEdit1->setText(QStringLiteral("加班"));
+            d->QZComboBox1->setCurrentIndex(d->QZComboBox1->findText(QStringLiteral("4字符字段")));
+            d->QZComboBox2->setCurrentIndex(d->QZComboBox2->findText(QStringLiteral("直接输入")));
+            d->Button_ok->click();
+        };
+    if (administrator) {
+        // F3 is the button's key.
+        press(Qt::Key_F3);
+        QCOMPARE(f.ui.Texts(), QStringList());
+        QVERIFY(!f.ui.ModalWindows.isEmpty());
+        QCOMPARE(f.ui.ModalWindows.first(), QStringLiteral("TSetTimeCardFieldForm"));
+        // The opener's button and the captions follow the title, whatever the designer did.
+        QCOMPARE(opener.text(), QStringLiteral("员工考勤资料"));
+    } else {
+        GuardedCall([&] { form.button_OkClick(); });
+        QCOMPARE(f.ui.Texts(), QStringList{"info: 只有系统管理员才能设置"});
+        QCOMPARE(f.ui.ModalWindows, QStringList());
+        f.ui.ModalSteps.clear();
+    }
+    QCOMPARE(gridRows(), changed ? 0 : 2);
+    QCOMPARE(Shared().TimeCardGridResetPending, changed);
+    QCOMPARE(Shared().EmployeeTimeCardGridResetPending, changed);
+    QCOMPARE(captions(form).contains(QStringLiteral("加班")), changed);
+    QVERIFY(form.Query->Active());
+    QVERIFY(!form.PanelShow->isVisible());
+
+    // Like the audit, the designer waits for a browsed record.
+    form.Query->Append();
+    QVERIFY(!form.button_Ok->isEnabled());
+    form.Query->Cancel();
+    QVERIFY(form.button_Ok->isEnabled());
+}
+
+void TestSelectTimeCardForm::documentsButton_data() {
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<bool>("editRight");
+    QTest::addColumn<QString>("message"); // empty: the document list opens
+    QTest::newRow("the record's documents") << true << true << QString();
+    QTest::newRow("empty list") << false << true
+                                << QStringLiteral("info: 没有员工考勤记录,不能有员工考勤电子文档");
+    QTest::newRow("no documents right")
+        << true << false << QStringLiteral("info: 您没有在程序\"员工考勤资料管理\"中的权限");
+}
+
+void TestSelectTimeCardForm::documentsButton() {
+    QFETCH(bool, records);
+    QFETCH(bool, editRight);
+    QFETCH(QString, message);
+    Fixture f;
+    Shared().TimeCardProgramName = QStringLiteral("员工考勤资料管理");
+    if (records) {
+        f.record(QStringLiteral("R1"), QStringLiteral("N1"), QStringLiteral("A1"),
+                 QStringLiteral("2024-03-05"), QString());
+        f.record(QStringLiteral("R2"), QStringLiteral("N2"), QStringLiteral("A1"),
+                 QStringLiteral("2024-03-06"), QString());
+        f.db->Execute(QStringLiteral("INSERT INTO QZ_TIME_CARD_MASTER_FILE_TABLE (TIME_CARD_RECORD_ID, "
+                                     "FILE_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) VALUES ('R2', 'D1', "
+                                     "'a.doc', 1), ('R1', 'D2', 'b.doc', 1)"));
+    }
+    OpenList list;
+    TSelectTimeCardForm& form = *list.form;
+    form.Rights.EditRight = editRight;
+    QVERIFY(form.button_File->isVisible());
+    if (records)
+        QVERIFY(form.Query->Locate(QStringLiteral("TIME_CARD_RECORD_ID"), QStringLiteral("R2")));
+    f.ui.Clear();
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* documents = qobject_cast<TSelectTimeCardFileForm*>(&d);
+        QVERIFY(documents);
+        QVERIFY(!form.button_File->isEnabled());
+        QCOMPARE(documents->TimeCardRecordId, QStringLiteral("R2"));
+        QCOMPARE(documents->height(), 360);
+        QCOMPARE(documents->HeaderLabel->text(), QStringLiteral("记录编号:N2  ") +
+                                                     Shared().EmployeeIdCaption + QStringLiteral(":A1  ") +
+                                                     Shared().EmployeeNameCaption + QStringLiteral(":张一"));
+        QCOMPARE(documents->Query->RecordCount(), 1);
+        QCOMPARE(documents->Query->FieldByName(QStringLiteral("FILE_TITLE_NAME"))->AsString(),
+                 QStringLiteral("a.doc"));
+        QVERIFY(documents->button_add->isEnabled());
+        documents->close();
+    };
+    form.button_File->click();
+    QCOMPARE(ran, message.isEmpty());
+    QCOMPARE(f.ui.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!ran)
+        f.ui.ModalSteps.clear();
+    QVERIFY(form.button_File->isEnabled());
 }
 
 QTEST_MAIN(TestSelectTimeCardForm)

@@ -1,0 +1,68 @@
+#include "records/rewards/RewardsModule.h"
+
+#include "Fun/QZShellData.h"
+#include "records/employee/RecordLayoutRows.h"
+
+namespace {
+
+// Both rewards lists write the same six rows.
+const std::vector<TEmployeeLayoutRow>& rewardsRows(bool) {
+    return DefaultRewardsLayoutRows();
+}
+
+} // namespace
+
+const TConfigRecordModule& RewardsModule() {
+    static const TConfigRecordModule m = [] {
+        TConfigRecordModule r;
+        r.RecordTable = QStringLiteral("QZ_EMPLOYEE_REWARDS_TABLE");
+        r.RecordIdColumn = QStringLiteral("REWARDS_RECORD_ID");
+        r.NumberColumn = QStringLiteral("REWARDS_ID");
+        r.ColumnPrefix = QStringLiteral("REWARDS_");
+        r.TextColumns = 12;
+        r.DateColumns = 2;
+        r.NumberColumns = 4;
+        r.DateTimePairs = {{QStringLiteral("REWARDS_DATE_TIME"), QStringLiteral("REWARDS_DATE"),
+                            QStringLiteral("REWARDS_TIME")},
+                           {QStringLiteral("TRANSACT_DATE_TIME"), QStringLiteral("TRANSACT_DATE"),
+                            QStringLiteral("TRANSACT_TIME")}};
+        r.LayoutTable = QStringLiteral("SYS_EMPLOYEE_REWARDS_FIELD_TABLE");
+        r.DocumentTable = QStringLiteral("QZ_REWARDS_MASTER_FILE_TABLE");
+        r.DocumentPrefix = QStringLiteral("C");
+        r.DocumentGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_FILE_TABLE");
+        r.ListRecordPrefix = QStringLiteral("S");
+        r.NumberingOption = kOptionRewardsNumber;
+        r.DuplicateNumberText = QStringLiteral("员工奖罚编号重复");
+        r.RecordIdCheckAlways = true;
+        r.NumberCheckAlwaysWhenNumbered = true;
+        r.DesignPairSlot = 2; // an empty layout leaves the REWARDS_DATE pair in slot 2
+        r.ListFormName = QStringLiteral("RewardsAndPunishmentForm");
+        r.ListPrintKey = QStringLiteral("RewardsForm");
+        r.ListGridTable = QStringLiteral("SYS_EMPLOYEE_REWARDS_TABLE");
+        r.PerEmployeeGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_TABLE");
+        r.ListLayoutResetTables = {QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_TABLE"),
+                                   QStringLiteral("SYS_EMPLOYEE_REWARDS_QUERY_TABLE"),
+                                   QStringLiteral("SYS_EMPLOYEE_REWARDS_TABLE")};
+        r.ListDefaultOrder = QStringLiteral(" ORDER BY A.REWARDS_ID,A.REWARDS_DATE");
+        r.ListFieldCount = 38;
+        r.ProgramId = QStringLiteral("4");
+        r.PerEmployeeFormName = QStringLiteral("SelectRewardsAndPunishmentForm");
+        r.PerEmployeePrintKey = QStringLiteral("SelectRewardsForm");
+        r.PerEmployeeFieldCount = 48;
+        r.PerEmployeePrintCount = 58;
+        r.PerEmployeePrintCopied = 49; // entries 0..48 into 48..96
+        r.Title = &TShared::RewardsTitle;
+        r.ProgramName = &TShared::RewardsProgramName;
+        r.NumberCaption = &TShared::RewardsIdCaption;
+        r.TextCaptions = &TShared::RewardsTextFieldCaption;
+        r.ListGridResetPending = &TShared::RewardsGridResetPending;
+        r.PerEmployeeGridResetPending = &TShared::EmployeeRewardsGridResetPending;
+        r.SetTitle = &TShared::SetRewardsTitle;
+        r.MenuItemName = QStringLiteral("N24");
+        r.ToolButtonName = QStringLiteral("ToolButton1");
+        r.DefaultRows = &rewardsRows;
+        r.LayoutDesigner = nullptr; // set where the rewards designer is installed
+        return r;
+    }();
+    return m;
+}
