@@ -208,6 +208,9 @@ TConfigRecordForm::TConfigRecordForm(const TConfigRecordModule& module, QWidget*
     DBGrid1->SetDataSource(DS);
     Query->DBNGride = DBGrid1;
     DBGrid1->viewport()->installEventFilter(this);
+    // The buttons stay centred in the strip below the grid whenever the strip
+    // changes size (the window's own resize comes before the layout's).
+    Panel6->installEventFilter(this);
 
     QZTreeView->OnExpanding = [this](QTreeWidgetItem* node, bool& allow) {
         QZTreeViewExpanding(node, allow);
@@ -581,11 +584,7 @@ void TConfigRecordForm::QueryBeforeInsert() {
 }
 
 void TConfigRecordForm::QueryAfterInsert() {
-    if (m_module.DateTimePairs.empty())
-        return;
-    const TRecordDateTimePair& event = m_module.DateTimePairs.front();
-    Query->FieldByName(event.DateColumn)->SetAsString(Shared().TodayText);
-    Query->FieldByName(event.TimeColumn)->SetAsString(Shared().NowTimeText);
+    StampNewRecordEvent(*Query, m_module);
 }
 
 void TConfigRecordForm::QueryBeforeEdit() {
@@ -643,6 +642,8 @@ void TConfigRecordForm::DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, b
 }
 
 bool TConfigRecordForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel6 && event->type() == QEvent::Resize)
+        Panel6Resize();
     if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         GuardedCall([this] { DBGrid1MouseDown(); });

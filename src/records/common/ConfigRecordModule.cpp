@@ -214,3 +214,11 @@ void OpenSeededLayout(TDataSet& layout, const std::vector<TEmployeeLayoutRow>& r
         throw;
     }
 }
+
+void StampNewRecordEvent(TDataSet& record, const TConfigRecordModule& m) {
+    if (m.DateTimePairs.empty())
+        return;
+    const TRecordDateTimePair& event = m.DateTimePairs.front();
+    record.FieldByName(event.DateColumn)->SetAsString(Shared().TodayText);
+    record.FieldByName(event.TimeColumn)->SetAsString(Shared().NowTimeText);
+}

@@ -147,6 +147,10 @@ void DeclareRecordListFields(TDataSet& list, const TConfigRecordModule& m, TData
 // The date-and-time columns of the current record: date "yyyy-mm-dd",
 // `separator`, time; an empty part stays empty, the separator stays.
 void CalcDateTimeColumns(TDataSet& record, const TConfigRecordModule& m, const QString& separator);
+// A new record's event (the first date-and-time pair) is now: today's date
+// and the current time, as text. Every window that adds records calls it
+// after the insert, so a record gets its date wherever it is made.
+void StampNewRecordEvent(TDataSet& record, const TConfigRecordModule& m);
 // A sort clause on a pseudo-column sorts by its date column (the first
 // occurrence of each name is replaced).
 QString SortByDateColumns(const TConfigRecordModule& m, QString orderBy);

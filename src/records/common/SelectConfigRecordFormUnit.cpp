@@ -396,6 +396,7 @@ void TSelectConfigRecordForm::FindFormDialogPopupWindow(QString& value, QString&
 
 void TSelectConfigRecordForm::QueryAfterInsert() {
     RefreshServerDateTime();
+    StampNewRecordEvent(*Query, m_module);
     if (!EmployeeQuery || !EmployeeQuery->Active() || EmployeeQuery->IsEmpty())
         return;
     for (const char* f : {"EMPLOYEE_RECORD_ID", "EMPLOYEE_NAME", "EMPLOYEE_ID"})

@@ -205,6 +205,12 @@ void TestSelectTimeCardForm::recordsMadeHereCarryTheBareTime() {
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TIME_CARD_TABLE WHERE "
                                     "EMPLOYEE_RECORD_ID = 'EA1' AND STATUS = '未审核'")),
              2);
+    // Made here as in the list window, a record happens now.
+    QCOMPARE(
+        f.count(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TIME_CARD_TABLE WHERE TIME_CARD_DATE = ") +
+                QuotedStr(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))) +
+                QStringLiteral(" AND TIME_CARD_TIME <> ''")),
+        2);
 }
 
 void TestSelectTimeCardForm::findStaysWithinTheEmployee_data() {
