@@ -26,23 +26,20 @@ const RecordDesignerCase& attendance() {
                                       {QStringLiteral("TIME_CARD_DATE_TIME"),
                                        QStringLiteral("FINISH_DATE_TIME"), QStringLiteral("START_DATE_TIME")},
                                       QStringLiteral("往来编号"),
-                                      QStringLiteral("往来时间")};
+                                      QStringLiteral("往来时间"),
+                                      QStringLiteral("员工考勤"),
+                                      {QStringLiteral("SYS_EMPLOYEE_TIME_CARD_TABLE"),
+                                       QStringLiteral("SYS_SELECT_EMPLOYEE_TIME_CARD_TABLE")}};
     return c;
 }
 
 struct Fixture : RecordDesignerFixture {
     explicit Fixture(const QString& start = QStringLiteral("default"))
-        : RecordDesignerFixture(attendance(), start) {
-        Shared().SetTimeCardTitle(QStringLiteral("员工考勤"));
-    }
+        : RecordDesignerFixture(attendance(), start) {}
     std::unique_ptr<TSetTimeCardFieldForm> open() {
         return RecordDesignerFixture::open<TSetTimeCardFieldForm>();
     }
 };
-
-std::function<void(QDialog&)> work(const QString& caption, const QString& choice, const QString& kind) {
-    return WorkSlotDialog<TSelectTimeCardFieldForm>(caption, choice, kind);
-}
 
 } // namespace
 
@@ -157,73 +154,12 @@ void TestSetTimeCardField::titleButtonRenamesTheModule() {
 }
 
 void TestSetTimeCardField::listRelaysOutAfterAChange_data() {
-    QTest::addColumn<bool>("administrator");
-    QTest::addColumn<int>("slot"); // the slot dialog run in the designer, 0 none
-    QTest::addColumn<bool>("changed");
-    QTest::newRow("a slot dialog ran") << true << 4 << true;
-    QTest::newRow("closed at once") << true << 0 << false;
-    QTest::newRow("not an administrator") << false << 4 << false;
+    AddListRelayoutRows();
 }
 
 void TestSetTimeCardField::listRelaysOutAfterAChange() {
-    QFETCH(bool, administrator);
-    QFETCH(int, slot);
-    QFETCH(bool, changed);
-    Fixture f;
-    Shared().CurrentUserID = QStringLiteral("U01");
-    Shared().IsSystemUser = administrator;
-    f.db->Execute(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
-                                 "BROWSE_RIGHT) VALUES ('U01', 1, 3, '是', '是')"));
-    for (const char* table : {"SYS_EMPLOYEE_TIME_CARD_TABLE", "SYS_SELECT_EMPLOYEE_TIME_CARD_TABLE"})
-        for (const char* form : {"TimeCardForm", "SelectTimeCardForm"})
-            f.db->Execute(QStringLiteral("INSERT INTO %1 (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, "
-                                         "FIELD_WIDTH, FIELD_ORDER) VALUES ('U02', '%2', 'DBGrid1', "
-                                         "'TIME_CARD_ID', 80, 1)")
-                              .arg(QLatin1String(table), QLatin1String(form)));
-    auto gridRows = [&] {
-        return Scalar(*f.db, QStringLiteral("SELECT (SELECT COUNT(*) FROM SYS_EMPLOYEE_TIME_CARD_TABLE) + "
-                                            "(SELECT COUNT(*) FROM SYS_SELECT_EMPLOYEE_TIME_CARD_TABLE)"))
-            .toInt();
-    };
-    auto findCaptions = [](const TTimeCardForm& form) {
-        QStringList captions;
-        for (const TFieldsData& d : form.FieldsData)
-            if (!d.FieldName.isEmpty())
-                captions << d.DisplayLabel;
-        return captions;
-    };
-    TFormPtr<TTimeCardForm> form = TQZBaseForm::Create<TTimeCardForm>(nullptr);
-    showAndFocus(form.get());
-    QCOMPARE(form->Button_Other->isVisible(), administrator);
-    QVERIFY(!findCaptions(*form).contains(QStringLiteral("加班")));
-    f.ui.Clear();
-    f.ui.ModalWindows.clear();
-
-    f.ui.ModalSteps << [slot](QDialog& dialog) {
-        auto* d = qobject_cast<TSetTimeCardFieldForm*>(&dialog);
-        QVERIFY(d);
-        if (slot)
-            d->SlotButton(slot)->click();
-        d->Button_Close->click();
-    };
-    if (slot)
-        f.ui.ModalSteps << work(QStringLiteral("加班"), QStringLiteral("4字符字段"),
-                                QStringLiteral("直接输入"));
-    form->Button_Other->click();
-
-    if (!administrator) {
-        QCOMPARE(f.ui.Texts(), QStringList{"info: 只有系统管理员才能设置"});
-        QCOMPARE(f.ui.ModalWindows, QStringList());
-        f.ui.ModalSteps.clear();
-    } else {
-        QCOMPARE(f.ui.Texts(), QStringList());
-        QCOMPARE(f.ui.ModalWindows.first(), QStringLiteral("TSetTimeCardFieldForm"));
-    }
-    QCOMPARE(gridRows(), changed ? 0 : 4);
-    QCOMPARE(Shared().EmployeeTimeCardGridResetPending, changed);
-    QCOMPARE(findCaptions(*form).contains(QStringLiteral("加班")), changed);
-    QVERIFY(form->DBGrid1->isVisible());
-    QCOMPARE(form->windowTitle(), QStringLiteral("员工考勤资料管理窗口"));
+    CheckListRelayout<TTimeCardForm, TSetTimeCardFieldForm, TSelectTimeCardFieldForm>(
+        attendance(), [] { return TQZBaseForm::Create<TTimeCardForm>(nullptr); });
 }
 
 QTEST_MAIN(TestSetTimeCardField)

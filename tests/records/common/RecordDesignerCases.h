@@ -7,11 +7,13 @@
 
 #include "DbTestUtil.h"
 #include "WindowTestUtil.h"
+#include "component/QZBaseFormUnit.h"
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
+#include "records/common/ConfigRecordFormUnit.h"
 #include "records/common/ConfigRecordModule.h"
 #include "records/employee_layout/RecordLayoutDesigner.h"
 #include "records/employee_layout/SlotFieldDialog.h"
@@ -32,6 +34,8 @@ struct RecordDesignerCase {
     QStringList TimeColumns;                  // "1时间字段", "2时间字段", ... in order
     QString NumberPreset;                     // slot 1's preset caption
     QString DatePreset;                       // slot 2's preset caption (the first date and time)
+    QString Title;                            // the module's title while the tests run
+    QStringList GridTables;                   // the grid-layout tables a layout change empties
 };
 
 // The layouts a test starts from: "empty"; "default", the default rows;
@@ -41,6 +45,7 @@ struct RecordDesignerFixture : WindowFixture {
     const RecordDesignerCase& c;
     TQuery layout;
     RecordDesignerFixture(const RecordDesignerCase& designer, const QString& start) : c(designer) {
+        (Shared().*c.Module->SetTitle)(c.Title);
         const QString table = c.Module->LayoutTable;
         if (start != QStringLiteral("empty"))
             for (const TEmployeeLayoutRow& r : c.Defaults)
@@ -249,4 +254,84 @@ template <typename Designer, typename Dialog> void CheckSlotDialogCase(const Rec
         QCOMPARE(others, expected);
     }
     QCOMPARE(f.slotRows(slot), row.isEmpty() ? QStringList() : QStringList{row});
+}
+
+// The list window's "设 置": the columns of that table.
+inline void AddListRelayoutRows() {
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<int>("slot"); // the slot dialog run in the designer, 0 none
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("a slot dialog ran") << true << 4 << true;
+    QTest::newRow("closed at once") << true << 0 << false;
+    QTest::newRow("not an administrator") << false << 4 << false;
+}
+
+// The list window's "设 置" on the default layout: shown to an administrator
+// only; after a slot dialog ran in the designer (text column 4 bound as
+// "加班") the list shows the new column, every grid-layout table the module
+// empties on a change is empty and the per-employee list's reset flag is
+// set; a designer closed at once changes nothing.
+template <typename ListForm, typename Designer, typename Dialog>
+void CheckListRelayout(const RecordDesignerCase& c, const std::function<TFormPtr<ListForm>()>& make) {
+    QFETCH(bool, administrator);
+    QFETCH(int, slot);
+    QFETCH(bool, changed);
+    const TConfigRecordModule& m = *c.Module;
+    RecordDesignerFixture f(c, QStringLiteral("default"));
+    Shared().CurrentUserID = QStringLiteral("U01");
+    Shared().IsSystemUser = administrator;
+    f.db->Execute(QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, "
+                                 "BROWSE_RIGHT) VALUES ('U01', 1, %1, '是', '是')")
+                      .arg(m.ProgramId.toInt()));
+    const QStringList& tables = c.GridTables;
+    for (const QString& table : tables)
+        for (const QString& form : {m.ListFormName, m.PerEmployeeFormName})
+            f.db->Execute(QStringLiteral("INSERT INTO %1 (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, "
+                                         "FIELD_WIDTH, FIELD_ORDER) VALUES ('U02', %2, 'DBGrid1', %3, 80, 1)")
+                              .arg(table, QuotedStr(form), QuotedStr(m.NumberColumn)));
+    auto gridRows = [&] {
+        int rows = 0;
+        for (const QString& table : tables)
+            rows += Scalar(*f.db, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+        return rows;
+    };
+    auto findCaptions = [](const TConfigRecordForm& form) {
+        QStringList captions;
+        for (const TFieldsData& d : form.FieldsData)
+            if (!d.FieldName.isEmpty())
+                captions << d.DisplayLabel;
+        return captions;
+    };
+    TFormPtr<ListForm> form = make();
+    showAndFocus(form.get());
+    QCOMPARE(form->Button_Other->isVisible(), administrator);
+    QVERIFY(!findCaptions(*form).contains(QStringLiteral("加班")));
+    f.ui.Clear();
+    f.ui.ModalWindows.clear();
+
+    f.ui.ModalSteps << [slot](QDialog& dialog) {
+        auto* d = qobject_cast<Designer*>(&dialog);
+        QVERIFY(d);
+        if (slot)
+            d->SlotButton(slot)->click();
+        d->Button_Close->click();
+    };
+    if (slot)
+        f.ui.ModalSteps << WorkSlotDialog<Dialog>(QStringLiteral("加班"), QStringLiteral("4字符字段"),
+                                                  QStringLiteral("直接输入"));
+    form->Button_Other->click();
+
+    if (!administrator) {
+        QCOMPARE(f.ui.Texts(), QStringList{"info: 只有系统管理员才能设置"});
+        QCOMPARE(f.ui.ModalWindows, QStringList());
+        f.ui.ModalSteps.clear();
+    } else {
+        QCOMPARE(f.ui.Texts(), QStringList());
+        QCOMPARE(f.ui.ModalWindows.first(), QLatin1String(Designer::staticMetaObject.className()));
+    }
+    QCOMPARE(gridRows(), changed ? 0 : 2 * int(tables.size()));
+    QCOMPARE(Shared().*m.PerEmployeeGridResetPending, changed);
+    QCOMPARE(findCaptions(*form).contains(QStringLiteral("加班")), changed);
+    QVERIFY(form->DBGrid1->isVisible());
+    QCOMPARE(form->windowTitle(), c.Title + QStringLiteral("资料管理窗口"));
 }

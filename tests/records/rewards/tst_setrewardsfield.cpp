@@ -25,15 +25,16 @@ const RecordDesignerCase& rewards() {
         DefaultRewardsLayoutRows(),
         {QStringLiteral("REWARDS_DATE_TIME"), QStringLiteral("TRANSACT_DATE_TIME")},
         QStringLiteral("记录编号"),
-        QStringLiteral("奖罚日期")};
+        QStringLiteral("奖罚日期"),
+        QStringLiteral("员工奖罚"),
+        {QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_TABLE"),
+         QStringLiteral("SYS_EMPLOYEE_REWARDS_QUERY_TABLE"), QStringLiteral("SYS_EMPLOYEE_REWARDS_TABLE")}};
     return c;
 }
 
 struct Fixture : RecordDesignerFixture {
     explicit Fixture(const QString& start = QStringLiteral("default"))
-        : RecordDesignerFixture(rewards(), start) {
-        Shared().SetRewardsTitle(QStringLiteral("员工奖罚"));
-    }
+        : RecordDesignerFixture(rewards(), start) {}
     std::unique_ptr<TSetRewardsFieldForm> open() {
         return RecordDesignerFixture::open<TSetRewardsFieldForm>();
     }
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void showsTheLayout_data();
     void showsTheLayout();
     void titleButtonRenamesTheModule();
+    void listRelaysOutAfterAChange_data();
+    void listRelaysOutAfterAChange();
 };
 
 void TestSetRewardsField::slotDialog_data() {
@@ -220,6 +223,15 @@ void TestSetRewardsField::titleButtonRenamesTheModule() {
     d.close();
     form.reset();
     Shared().Reset();
+}
+
+void TestSetRewardsField::listRelaysOutAfterAChange_data() {
+    AddListRelayoutRows();
+}
+
+void TestSetRewardsField::listRelaysOutAfterAChange() {
+    CheckListRelayout<TConfigRecordForm, TSetRewardsFieldForm, TSelectRewardsFieldForm>(
+        rewards(), [] { return TQZBaseForm::Create<TConfigRecordForm>(RewardsModule(), nullptr); });
 }
 
 QTEST_MAIN(TestSetRewardsField)
