@@ -30,8 +30,8 @@ TLayoutDesignerTable frameTable(const TRecordDesignerTable& r) {
     t.ButtonLefts = {0, 196, 398, 600};
     t.ButtonWidths = {65, 70, 70, 70};
     t.Width = 809;
-    t.SlotAreaHeight = 160;
-    t.BottomHeight = 63;
+    t.SlotAreaHeight = r.SlotAreaHeight;
+    t.BottomHeight = r.BottomHeight;
     t.Hint = r.Hint;
     t.HintPos = QPoint(150, 138);
     t.FixedSlots = {{1, m.NumberColumn, QString()}, {kSlotCount, m.NoteColumn(), QString()}};
@@ -171,6 +171,41 @@ void TSetRecordFieldForm::BitBtn1Click() {
     ForceFocus(&dialog);
     Ui().RunModal(dialog);
     setWindowTitle(m.TitleText() + kCaptionSuffix);
+}
+
+TSlotDialogTable RecordSlotDialogTable(const TConfigRecordModule& m, const QStringList& timeColumns) {
+    TSlotDialogTable t;
+    t.LayoutTable = m.LayoutTable;
+    const QString text = QStringLiteral("String");
+    for (int n = 1; n <= m.TextColumns; ++n)
+        t.Items.push_back({QString::number(n) + QStringLiteral("字符字段"), m.TextColumn(n), text, 50, 20,
+                           QStringLiteral("T"), true});
+    for (int n = 1; n <= m.DateColumns; ++n)
+        t.Items.push_back({QString::number(n) + QStringLiteral("日期字段"), m.DateColumn(n),
+                           QStringLiteral("Date"), 0, 10, QStringLiteral("D"), false, TKindLock::Locked});
+    for (int n = 1; n <= m.NumberColumns; ++n)
+        t.Items.push_back({QString::number(n) + QStringLiteral("数据字段"), m.NumberColumnName(n),
+                           QStringLiteral("Float"), 0, 10, QStringLiteral("T")});
+    QStringList times;
+    for (qsizetype i = 0; i < timeColumns.size(); ++i) {
+        times << QString::number(i + 1) + QStringLiteral("时间字段");
+        t.Items.push_back(
+            {times.last(), timeColumns[i], text, 17, 17, QStringLiteral("D"), false, TKindLock::Pick});
+    }
+    t.Items.push_back({QStringLiteral("编号字段"), m.NumberColumn, text, 20, 13, QStringLiteral("T"), false,
+                       TKindLock::Direct, true});
+    t.Items.push_back({QStringLiteral("备注字段"), m.NoteColumn(), text, 160, 80, QStringLiteral("T"), false,
+                       TKindLock::Direct, true});
+
+    t.ChangeRules = {{QStringLiteral("日期字段"), true, TKindLock::Pick},
+                     {QStringLiteral("数据字段"), true, TKindLock::Direct},
+                     {QStringLiteral("编号字段"), false, TKindLock::Direct},
+                     {QStringLiteral("备注字段"), false, TKindLock::Direct}};
+    for (const QString& time : times)
+        t.ChangeRules.push_back({time, false, TKindLock::Pick});
+    t.FixedSlots = {{QStringLiteral("编号字段"), QStringLiteral("1"), QStringLiteral("第一个字段才能是")},
+                    {QStringLiteral("备注字段"), QStringLiteral("21"), QStringLiteral("最后一个字段才能是")}};
+    return t;
 }
 
 bool RunLayoutDesigner(TLayoutDesignerForm& designer, TDataSet& fieldLayoutQuery) {

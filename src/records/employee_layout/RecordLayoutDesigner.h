@@ -14,6 +14,7 @@
 #include "records/employee_layout/LayoutDesigner.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@
 class QPushButton;
 class TQZDBComboEdit;
 class TQZDBEdit;
+struct TSlotDialogTable;
 struct TConfigRecordModule;
 
 struct TRecordDesignerTable {
@@ -31,6 +33,9 @@ struct TRecordDesignerTable {
     // The title dialog's fields that name this module: its current title and its table.
     QString TSetTitleNameForm::*TitleText = nullptr;
     const TConfigRecordModule* TSetTitleNameForm::*TitleModule = nullptr;
+    // The window's two panels: the slot area (the hint under its rows) and the buttons' panel.
+    int SlotAreaHeight = 160;
+    int BottomHeight = 63;
 };
 
 class TSetRecordFieldForm : public TLayoutDesignerForm {
@@ -64,6 +69,15 @@ private:
     std::vector<TQZDBComboEdit*> m_pairEdits, m_dateEdits, m_textComboEdits;
     std::vector<TQZDBEdit*> m_textEdits, m_numberEdits;
 };
+
+// The slot dialog's table of a module: its twelve text, two date and four
+// number columns ("1字符字段", "1日期字段", "1数据字段", ...), then the
+// date-and-time columns as "1时间字段", "2时间字段", ... in the order given
+// (stored with kind "D", the input kind locked to "选择输入"), the record
+// number ("编号字段", slot 1 only) and the note ("备注字段", slot 21 only). A
+// text column is stored with "DT" (a pick list) under "选择输入"; a date
+// column keeps the input kind it opens with, locked.
+TSlotDialogTable RecordSlotDialogTable(const TConfigRecordModule& module, const QStringList& timeColumns);
 
 // Runs a designer modally on the opener's open layout query and answers its LayoutChanged.
 bool RunLayoutDesigner(TLayoutDesignerForm& designer, TDataSet& fieldLayoutQuery);

@@ -2,6 +2,7 @@
 
 #include "Fun/QZShellData.h"
 #include "records/employee/RecordLayoutRows.h"
+#include "records/rewards/SetRewardsFieldFormUnit.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ const TConfigRecordModule& RewardsModule() {
         r.MenuItemName = QStringLiteral("N24");
         r.ToolButtonName = QStringLiteral("ToolButton1");
         r.DefaultRows = &rewardsRows;
-        r.LayoutDesigner = nullptr; // set where the rewards designer is installed
+        r.LayoutDesigner = &RunRewardsLayoutDesigner;
         return r;
     }();
     return m;
