@@ -10,6 +10,7 @@
 #include "records/employee/EmployeePictureFormUnit.h"
 #include "records/employee_layout/SetEmployeeFieldFormUnit.h"
 #include "records/intake/IntoArchiveFormUnit.h"
+#include "records/rewards/SelectRewardsFormUnit.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void RegisterModuleWindows() {
     registerWindow<TTimeCardForm>(ModuleRegistry::kTimeCardForm);
     // The employee list's attendance button opens the employee's attendance list.
     InstallTimeCardList();
+    // The employee list's rewards button opens the employee's rewards list.
+    InstallRewardsList();
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);
