@@ -10,6 +10,7 @@
 #include "records/employee/EmployeePictureFormUnit.h"
 #include "records/employee_layout/SetEmployeeFieldFormUnit.h"
 #include "records/intake/IntoArchiveFormUnit.h"
+#include "records/rewards/RewardsFormUnit.h"
 #include "records/rewards/SelectRewardsFormUnit.h"
 
 namespace {
@@ -35,4 +36,5 @@ void RegisterModuleWindows() {
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);
+    registerWindow<TRewardsAndPunishmentForm>(ModuleRegistry::kRewardsForm);
 }
