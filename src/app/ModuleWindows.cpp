@@ -11,6 +11,7 @@
 #include "records/employee_layout/SetEmployeeFieldFormUnit.h"
 #include "records/intake/IntoArchiveFormUnit.h"
 #include "records/rewards/RewardsFormUnit.h"
+#include "records/rewards/SelectRewardsFormUnit.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void RegisterModuleWindows() {
     registerWindow<TTimeCardForm>(ModuleRegistry::kTimeCardForm);
     // The employee list's attendance button opens the employee's attendance list.
     InstallTimeCardList();
+    // The employee list's rewards button opens the employee's rewards list.
+    InstallRewardsList();
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);

@@ -95,6 +95,10 @@ struct TConfigRecordModule {
     // stops, in this slot until a layout row places it (0: out of sight).
     int DesignPairSlot = 0;
 
+    // ---- the documents' editor (defaults keep attendance as it is)
+    // Its file button also views or exports the stored copy while the row is browsed.
+    bool DocumentEditorOpensStored = false;
+
     // ---- derived names
     QString TextColumn(int n) const;
     QString DateColumn(int n) const;

@@ -39,6 +39,7 @@ TAttachmentKind RecordDocumentKind(const TConfigRecordModule& m) {
     k.ExportChoice = QStringLiteral("导出电子文档");
     k.ViewChoice = QStringLiteral("浏览电子文档");
     k.ExportFirst = true;
+    k.EditorOpensStored = m.DocumentEditorOpensStored;
     k.EditorHeight = kEditorHeight;
     k.OrderMaxLength = 5;
     return k;

@@ -80,6 +80,74 @@ QString viewFolder() {
     return folder->path();
 }
 
+// Copies a stored copy where the user chooses; a failed copy says `exportError`.
+void exportCopy(QWidget* owner, const TAttachmentKind& kind, const QString& title, const QString& source,
+                const QString& exportError) {
+    const QString target = Ui().SaveFileName(owner, QString(), QFileInfo(title).fileName());
+    if (target.isEmpty())
+        return;
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        ShowInfoBox(quoted(title) + kind.Noun + QStringLiteral("不存在"));
+        return;
+    }
+    if (!CopyFileReplacing(source, target)) {
+        ShowInfoBox(exportError);
+        return;
+    }
+    ShowInfoBox(kind.Noun + QStringLiteral("成功导出到：") + target);
+}
+
+// Opens a copy of a stored copy with the desktop's handler (or the picture viewer).
+void viewCopy(const TAttachmentKind& kind, const QString& title, const QString& source) {
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        ShowInfoBox(quoted(title) + kind.Noun + QStringLiteral("不存在"));
+        return;
+    }
+    // The copy is named by the title's own name, in this run's private folder,
+    // and can be read and written by its owner only.
+    QString name = QFileInfo(title).fileName();
+    if (!IsBareFileName(name)) {
+        // A title no folder can take is replaced by the record id, keeping
+        // the title's extension, by which the picture viewer reads it.
+        const QString suffix = QFileInfo(title).suffix();
+        name = QFileInfo(source).fileName() + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    }
+    const QString folder = viewFolder();
+    const QString copy = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+    if (copy.isEmpty() || !CopyFileReplacing(source, copy)) {
+        ShowInfoBox(kind.Noun + QStringLiteral("复制错误"));
+        return;
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (kind.ViewInPictureViewer)
+        ShowPictureFile(kind.ViewerCaption, copy, name);
+    else
+        Ui().OpenWithDesktop(copy);
+}
+
+// Views or exports the stored copy of the current row of `rows` after asking
+// which; a failed export says `exportError`.
+void openStoredCopy(QWidget* owner, TQZQuery& rows, const TAttachmentKind& kind, const QString& exportError) {
+    const QString title = rows.IsEmpty() ? QString() : rows.FieldByName(kind.TitleColumn)->AsString();
+    if (title.isEmpty()) {
+        if (!kind.NoStoredMessage.isEmpty())
+            ShowInfoBox(kind.NoStoredMessage);
+        return;
+    }
+    const QString id = rows.FieldByName(kind.RecordIdColumn)->AsString();
+    const int choice = kind.ExportFirst
+                           ? ChooseOneOfTwo(kind.ExportChoice, kind.ViewChoice, kind.ChoiceCaption)
+                           : ChooseOneOfTwo(kind.ViewChoice, kind.ExportChoice, kind.ChoiceCaption);
+    if (choice == 0)
+        return;
+    const bool exporting = (choice == 1) == kind.ExportFirst;
+    const QString source = AttachmentFilePath(id);
+    if (exporting)
+        exportCopy(owner, kind, title, source, exportError);
+    else
+        viewCopy(kind, title, source);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the parameter tables
@@ -231,6 +299,7 @@ TEditAttachmentForm::TEditAttachmentForm(const TAttachmentKind& kind, QWidget* p
     // Never typed in: the title comes only from the chosen file.
     SetTag(QZDBComboEdit1, 2);
     QZDBComboEdit1->OnButtonClick = [this] { GuardedCall([this] { QZDBComboEdit1ButtonClick(); }); };
+    DS->OnStateChange = [this](TDataSource*) { followState(); };
     row(kind.TitleCaption, QZDBComboEdit1);
     QZDBEdit1 = new TQZDBEdit(Panel1);
     QZDBEdit1->setObjectName(QStringLiteral("QZDBEdit1"));
@@ -260,6 +329,7 @@ void TEditAttachmentForm::FormShow() {
     const QRect area = screen()->availableGeometry();
     move(area.center().x() - frameGeometry().width() / 2, 50);
     HeaderLabel->setText(headerText(HeaderText1, HeaderText2));
+    followState();
     if (OpenInAddMode)
         Button_addClick();
     else if (OpenInEditMode)
@@ -302,7 +372,23 @@ void TEditAttachmentForm::button_saveClick() {
 }
 
 void TEditAttachmentForm::QZDBComboEdit1ButtonClick() {
-    StoreAttachedFile();
+    if (FormKit::IsEditing(EditDataSet))
+        StoreAttachedFile();
+    else if (Kind.EditorOpensStored)
+        OpenAttachedFile();
+}
+
+void TEditAttachmentForm::OpenAttachedFile() {
+    if (!EditDataSet || !EditDataSet->Active() || FormKit::IsEditing(EditDataSet))
+        return;
+    openStoredCopy(this, *EditDataSet, Kind, Kind.Noun + QStringLiteral("导出错误"));
+}
+
+void TEditAttachmentForm::followState() {
+    // The data source offers the button only while editing; this kind also
+    // views and exports from it while browsing.
+    if (Kind.EditorOpensStored)
+        QZDBComboEdit1->SetButtonEnabled(true);
 }
 
 void TEditAttachmentForm::StoreAttachedFile() {
@@ -513,66 +599,7 @@ bool TSelectAttachmentForm::eventFilter(QObject* watched, QEvent* event) {
 void TSelectAttachmentForm::OpenAttachedFile() {
     if (!Query->Active() || FormKit::IsEditing(Query))
         return;
-    const QString title = Query->IsEmpty() ? QString() : Query->FieldByName(Kind.TitleColumn)->AsString();
-    if (title.isEmpty()) {
-        if (!Kind.NoStoredMessage.isEmpty())
-            ShowInfoBox(Kind.NoStoredMessage);
-        return;
-    }
-    const QString id = Query->FieldByName(Kind.RecordIdColumn)->AsString();
-    const int choice = Kind.ExportFirst
-                           ? ChooseOneOfTwo(Kind.ExportChoice, Kind.ViewChoice, Kind.ChoiceCaption)
-                           : ChooseOneOfTwo(Kind.ViewChoice, Kind.ExportChoice, Kind.ChoiceCaption);
-    if (choice == 0)
-        return;
-    const bool exporting = (choice == 1) == Kind.ExportFirst;
-    const QString source = AttachmentFilePath(id);
-    if (exporting)
-        exportCopy(title, source);
-    else
-        viewCopy(title, source);
-}
-
-void TSelectAttachmentForm::exportCopy(const QString& title, const QString& source) {
-    const QString target = Ui().SaveFileName(this, QString(), QFileInfo(title).fileName());
-    if (target.isEmpty())
-        return;
-    if (source.isEmpty() || !QFileInfo(source).isFile()) {
-        ShowInfoBox(quoted(title) + Kind.Noun + QStringLiteral("不存在"));
-        return;
-    }
-    if (!CopyFileReplacing(source, target)) {
-        ShowInfoBox(Kind.Noun + QStringLiteral("复制错误"));
-        return;
-    }
-    ShowInfoBox(Kind.Noun + QStringLiteral("成功导出到：") + target);
-}
-
-void TSelectAttachmentForm::viewCopy(const QString& title, const QString& source) {
-    if (source.isEmpty() || !QFileInfo(source).isFile()) {
-        ShowInfoBox(quoted(title) + Kind.Noun + QStringLiteral("不存在"));
-        return;
-    }
-    // The copy is named by the title's own name, in this run's private folder,
-    // and can be read and written by its owner only.
-    QString name = QFileInfo(title).fileName();
-    if (!IsBareFileName(name)) {
-        // A title no folder can take is replaced by the record id, keeping
-        // the title's extension, by which the picture viewer reads it.
-        const QString suffix = QFileInfo(title).suffix();
-        name = QFileInfo(source).fileName() + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-    }
-    const QString folder = viewFolder();
-    const QString copy = folder.isEmpty() ? QString() : QDir(folder).filePath(name);
-    if (copy.isEmpty() || !CopyFileReplacing(source, copy)) {
-        ShowInfoBox(Kind.Noun + QStringLiteral("复制错误"));
-        return;
-    }
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (Kind.ViewInPictureViewer)
-        ShowPictureFile(Kind.ViewerCaption, copy, name);
-    else
-        Ui().OpenWithDesktop(copy);
+    openStoredCopy(this, *Query, Kind, Kind.Noun + QStringLiteral("复制错误"));
 }
 
 void RunAttachmentList(TSelectAttachmentForm& list, const TProgramRights& rights,

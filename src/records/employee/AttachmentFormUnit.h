@@ -54,6 +54,9 @@ struct TAttachmentKind {
     QString ExtensionMessage;         // a file of another kind
     bool ViewInPictureViewer = false; // the picture viewer instead of the desktop's handler
     QString ViewerCaption;
+    // The editor's file button also works while the row is browsed: it views
+    // or exports the stored copy as the list's view button does.
+    bool EditorOpensStored = false;
     int EditorHeight = 177;
     int OrderMaxLength = 4; // the order number's edit takes this many digits
 
@@ -103,13 +106,19 @@ public:
     void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
+    // Stores a file while the row is added or edited; otherwise, where the
+    // kind allows it, views or exports the stored copy.
     void QZDBComboEdit1ButtonClick();
     // Stores the file the user picks as the current row's copy.
     void StoreAttachedFile();
+    // Views or exports the current row's stored copy.
+    void OpenAttachedFile();
 
 private:
     // Adding, editing and deleting need the add right that the list handed over.
     void checkAddRight() const;
+    // The file button stays usable while browsing when the kind views from it.
+    void followState();
 };
 
 class TSelectAttachmentForm : public TQZAppPopForm {
@@ -148,8 +157,6 @@ protected:
 
 private:
     void runEditor(bool add);
-    void exportCopy(const QString& title, const QString& source);
-    void viewCopy(const QString& title, const QString& source);
 };
 
 // Opens an attachment list modally for one owner record. The list opens only

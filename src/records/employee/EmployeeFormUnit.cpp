@@ -85,6 +85,7 @@ TInsertData insertRule(const char* field, const char* rule, const QString& value
 const QColor TEmployeeForm::MarkColor(255, 210, 255);
 std::function<bool(TQZQuery&)> TEmployeeForm::LayoutDesigner;
 std::function<void(TEmployeeForm&, QAbstractButton*, const TProgramRights&)> TEmployeeForm::TimeCardList;
+std::function<void(TEmployeeForm&, QAbstractButton*, const TProgramRights&)> TEmployeeForm::RewardsList;
 
 TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     setObjectName(QStringLiteral("EmployeeForm"));
@@ -182,7 +183,7 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     SpeedButton7 = stripButton(Panel6, strip, "SpeedButton7", QString());
     strip->addStretch();
     SpeedButton6->setVisible(bool(TimeCardList));
-    SpeedButton7->setVisible(false);
+    SpeedButton7->setVisible(bool(RewardsList));
     column->addWidget(Panel6);
     body->addWidget(right, 1);
 
@@ -263,6 +264,7 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     bindClick(SpeedButton4, [this] { SpeedButton4Click(); });
     bindClick(SpeedButton5, [this] { SpeedButton5Click(); });
     bindClick(SpeedButton6, [this] { SpeedButton6Click(); });
+    bindClick(SpeedButton7, [this] { SpeedButton7Click(); });
 }
 
 TEmployeeForm::~TEmployeeForm() {
@@ -1072,18 +1074,27 @@ void TEmployeeForm::SpeedButton2Click() {
 }
 
 void TEmployeeForm::SpeedButton6Click() {
-    const TShared& s = Shared();
+    runRecordList(SpeedButton6, Shared().TimeCardTitle, Shared().TimeCardProgramName, TimeCardList);
+}
+
+void TEmployeeForm::SpeedButton7Click() {
+    runRecordList(SpeedButton7, Shared().RewardsTitle, Shared().RewardsProgramName, RewardsList);
+}
+
+void TEmployeeForm::runRecordList(
+    QToolButton* button, const QString& title, const QString& programName,
+    const std::function<void(TEmployeeForm&, QAbstractButton*, const TProgramRights&)>& list) {
     if (!Query->Active() || Query->IsEmpty()) {
-        ShowInfoBox(QStringLiteral("没有员工记录,不能有") + s.TimeCardTitle + QStringLiteral("资料"));
+        ShowInfoBox(QStringLiteral("没有员工记录,不能有") + title + QStringLiteral("资料"));
         throw EAbort();
     }
     const TProgramRights rights =
-        QZChild->GetRights(QStringLiteral("人事管理"), s.TimeCardProgramName, s.CurrentUserID);
+        QZChild->GetRights(QStringLiteral("人事管理"), programName, Shared().CurrentUserID);
     if (!rights.BrowseRight) {
-        ShowInfoBox(QStringLiteral("您没有在程序\"") + s.TimeCardProgramName + QStringLiteral("\"中的权限"));
+        ShowInfoBox(QStringLiteral("您没有在程序\"") + programName + QStringLiteral("\"中的权限"));
         throw EAbort();
     }
-    if (!TimeCardList)
+    if (!list)
         throw EAbort();
-    runRelated(SpeedButton6, [this, &rights] { TimeCardList(*this, SpeedButton6, rights); });
+    runRelated(button, [this, button, &rights, &list] { list(*this, button, rights); });
 }

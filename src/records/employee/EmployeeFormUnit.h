@@ -161,6 +161,13 @@ public:
     // The attendance button: refuses an empty list and a user without the
     // browse right of the attendance program, else runs TimeCardList.
     void SpeedButton6Click();
+    // The per-employee rewards list, installed the same way; without it the
+    // rewards button stays hidden.
+    static std::function<void(TEmployeeForm& opener, QAbstractButton* button, const TProgramRights& rights)>
+        RewardsList;
+    // The rewards button: refuses as the attendance button does, for the
+    // rewards program, else runs RewardsList.
+    void SpeedButton7Click();
 
 protected:
     void FormKeyDown(QKeyEvent* event) override;
@@ -168,6 +175,12 @@ protected:
 
 private:
     TEmployeeColumnSet columnSet();
+    // A module's per-employee list for the current employee: refuses an empty
+    // list ("没有员工记录,不能有" + the title + "资料") and a user without the
+    // browse right of `programName`, else runs `list` with `button` disabled.
+    void
+    runRecordList(QToolButton* button, const QString& title, const QString& programName,
+                  const std::function<void(TEmployeeForm&, QAbstractButton*, const TProgramRights&)>& list);
     // Opens the layout query and writes the default rows into an empty table.
     void openFieldLayout();
     enum class TEditorMode { Add, Edit, Browse };

@@ -31,6 +31,7 @@ const TConfigRecordModule& RewardsModule() {
         r.DocumentTable = QStringLiteral("QZ_REWARDS_MASTER_FILE_TABLE");
         r.DocumentPrefix = QStringLiteral("C");
         r.DocumentGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_FILE_TABLE");
+        r.DocumentEditorOpensStored = true;
         r.ListRecordPrefix = QStringLiteral("S");
         r.NumberingOption = kOptionRewardsNumber;
         r.DuplicateNumberText = QStringLiteral("员工奖罚编号重复");
