@@ -158,6 +158,15 @@ private Q_SLOTS:
     void choiceWindowAdds();
     void choiceWindowEditsTheChosenRow();
     void previewEditWritesThePage();
+    void newTableSpansThePageAtAnyZoom();
+    void closedTemplateAsksOnlyAfterAChange_data();
+    void closedTemplateAsksOnlyAfterAChange();
+    void cancelledCloseKeepsTheZoom();
+    void editorIsCommittedBeforeFieldsAndRightClicks_data();
+    void editorIsCommittedBeforeFieldsAndRightClicks();
+    void databaseSaveAfterOpeningAnotherRecord();
+    void failedOpenKeepsTheBinding_data();
+    void failedOpenKeepsTheBinding();
 
 private:
     std::unique_ptr<TestEnv> m_env;
