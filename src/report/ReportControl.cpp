@@ -645,6 +645,8 @@ void TReportControl::CloseEditor() {
 
 void TReportControl::contextMenuEvent(QContextMenuEvent* event) {
     GuardedCall([&] {
+        // The cell being typed into keeps its text before the selection moves.
+        CloseEditor();
         TReportCell* cell = CellAt(toPage(event->pos()));
         if (cell && IsSelected(cell))
             return;
@@ -791,7 +793,9 @@ void TReportControl::NewTable(int cols, int rows) {
     auto line = std::make_unique<TReportLine>();
     line->Control = this;
     line->SetLineTop(TopMargin);
-    line->CreateCells(LeftMargin, cols, width() - LeftMargin - RightMargin);
+    // Cells live in page pixels: the table shares the page between the
+    // margins, whatever the scale the page is shown at.
+    line->CreateCells(LeftMargin, cols, PageWidth - LeftMargin - RightMargin);
     line->LineIndex = 0;
     invalidate(line->UpdateRect(), 1);
     Lines.push_back(std::move(line));

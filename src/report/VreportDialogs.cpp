@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,10 +22,30 @@ template <typename F> void OnClick(QPushButton* button, F&& body) {
     QObject::connect(button, &QPushButton::clicked, button, [body] { GuardedCall(body); });
 }
 
-QLineEdit* DigitsEdit(QWidget* parent, const char* name, const QString& preset) {
+// Takes only the digits 0 to 9 and no number above `most`: a key that would
+// make one is dropped, as a letter is.
+class TDigitsValidator : public QValidator {
+public:
+    TDigitsValidator(int most, QObject* parent) : QValidator(parent), m_most(most) {}
+    State validate(QString& input, int&) const override {
+        if (input.isEmpty())
+            return Acceptable;
+        for (const QChar c : input)
+            if (c < u'0' || c > u'9')
+                return Invalid;
+        bool ok = false;
+        const qlonglong value = input.toLongLong(&ok);
+        return ok && value <= m_most ? Acceptable : Invalid;
+    }
+
+private:
+    int m_most;
+};
+
+QLineEdit* DigitsEdit(QWidget* parent, const char* name, const QString& preset, int most) {
     auto* edit = new QLineEdit(preset, parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setValidator(new TDigitsValidator(most, edit));
     return edit;
 }
 
@@ -62,8 +84,8 @@ TfrmNewTable::TfrmNewTable(QWidget* owner) : TDesignerDialog(owner) {
     setWindowTitle(QStringLiteral("请输入表格的行列的数目"));
     auto* body = new QWidget(this);
     auto* grid = new QGridLayout(body);
-    Edit1 = DigitsEdit(body, "Edit1", QStringLiteral("10"));
-    Edit2 = DigitsEdit(body, "Edit2", QStringLiteral("6"));
+    Edit1 = DigitsEdit(body, "Edit1", QStringLiteral("10"), kMaxNewTableRows);
+    Edit2 = DigitsEdit(body, "Edit2", QStringLiteral("6"), kMaxNewTableColumns);
     grid->addWidget(new QLabel(QStringLiteral("行："), body), 0, 0);
     grid->addWidget(Edit1, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("列："), body), 1, 0);
@@ -72,11 +94,11 @@ TfrmNewTable::TfrmNewTable(QWidget* owner) : TDesignerDialog(owner) {
 }
 
 int TfrmNewTable::Rows() const {
-    return Edit1->text().toInt();
+    return std::clamp(Edit1->text().toInt(), 0, kMaxNewTableRows);
 }
 
 int TfrmNewTable::Columns() const {
-    return Edit2->text().toInt();
+    return std::clamp(Edit2->text().toInt(), 0, kMaxNewTableColumns);
 }
 
 // ---------------------------------------------------------------- borders

@@ -29,8 +29,13 @@ protected:
     void setBody(QWidget* body);
 };
 
+// The largest new table: a number typed beyond these is not taken. Forty
+// columns match the widths a template's preview write-back keeps.
+constexpr int kMaxNewTableRows = 1000;
+constexpr int kMaxNewTableColumns = 40;
+
 // "请输入表格的行列的数目": rows in Edit1 (preset "10"), columns in Edit2
-// (preset "6"); both take only the digits 0 to 9.
+// (preset "6"); both take only the digits 0 to 9, up to the limits above.
 class TfrmNewTable : public TDesignerDialog {
     Q_OBJECT
 public:

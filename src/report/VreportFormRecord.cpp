@@ -34,7 +34,8 @@ bool TVreportForm::LoadTemplateRecord() {
                            MissingTemplateFileText(path.isEmpty() ? TemplateFolder + u'/' + PrintId : path));
             return false;
         }
-        OpenFile(path);
+        if (!OpenFile(path))
+            return false;
         UpdateOldies();
     } else {
         QByteArray bytes;
@@ -43,7 +44,9 @@ bool TVreportForm::LoadTemplateRecord() {
             ShowInfoBoxFor(this, message);
             return false;
         }
-        ReportControl1->LoadFromStream(bytes, 0);
+        if (!ReportControl1->LoadFromStream(bytes, 0))
+            return false;
+        forgetRecordQuery();
         markSaved();
     }
     setScale(100);
@@ -148,9 +151,23 @@ void TVreportForm::openFromDatabase() {
     list->SqlType = SqlType;
     if (Ui().RunModal(*list) != QDialog::Accepted)
         return;
+    // A record that cannot be loaded leaves the designer bound to the
+    // template it still shows.
+    const QString previousId = PrintId, previousTitle = TemplateTitle;
     PrintId = list->Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString();
     TemplateTitle = list->Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString();
-    LoadTemplateRecord();
+    bool loaded = false;
+    try {
+        loaded = LoadTemplateRecord();
+    } catch (...) {
+        PrintId = previousId;
+        TemplateTitle = previousTitle;
+        throw;
+    }
+    if (!loaded) {
+        PrintId = previousId;
+        TemplateTitle = previousTitle;
+    }
 }
 
 // ---------------------------------------------------------------- page setup

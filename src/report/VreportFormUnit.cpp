@@ -76,6 +76,8 @@ TVreportForm::TVreportForm(QWidget* owner)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     resize(1000, 700);
+    // The designer opens maximised; the size above is the restored one.
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     ReportRunTime1 = new TReportRunTime(this);
     ReportRunTime1->setObjectName(QStringLiteral("ReportRunTime1"));
@@ -405,8 +407,15 @@ void TVreportForm::Centre() {
 // ---------------------------------------------------------------- loading and saving
 
 QByteArray TVreportForm::Snapshot() {
+    // Writing the grid brings it to 100 %; the view goes back to the scale
+    // it was shown at, so a look at the template never resets the zoom.
+    const int scale = ReportControl1->ReportScale;
     QByteArray bytes;
     ReportControl1->SaveToStream(bytes, 0);
+    if (ReportControl1->ReportScale != scale) {
+        ReportControl1->SetScale(scale);
+        Centre();
+    }
     return bytes;
 }
 
@@ -415,22 +424,35 @@ void TVreportForm::markSaved() {
     m_savedBytes = Snapshot();
 }
 
-void TVreportForm::OpenFile(const QString& fileName) {
+bool TVreportForm::OpenFile(const QString& fileName) {
+    // A file that cannot be read or holds no template leaves the designer
+    // bound to what it held before.
+    if (!ReportControl1->LoadFromFile(fileName))
+        return false;
+    forgetRecordQuery();
     FileMode = true;
     StreamMode = false;
     FileName = fileName;
-    ReportControl1->LoadFromFile(fileName);
     markSaved();
     setWindowTitle(fileName);
+    return true;
 }
 
 void TVreportForm::OpenStream(QByteArray* stream) {
+    if (stream && !ReportControl1->LoadFromStream(*stream, 0))
+        return;
+    forgetRecordQuery();
     FileMode = false;
     StreamMode = true;
     EditStream = stream;
-    if (stream)
-        ReportControl1->LoadFromStream(*stream, 0);
     markSaved();
+}
+
+void TVreportForm::forgetRecordQuery() {
+    // The record query holds the record of the template last saved to the
+    // database; another template must not be written over it.
+    if (Query->Active())
+        Query->Close();
 }
 
 bool TVreportForm::SaveTemplate() {
@@ -492,8 +514,9 @@ void TVreportForm::OpenClick() {
     const QString chosen = Ui().OpenFileName(this, QStringLiteral("Tabulo Files (*.Rep);;All Files (*)"));
     if (chosen.isEmpty())
         return;
+    if (!OpenFile(chosen))
+        return;
     TemplateTitle = QFileInfo(chosen).completeBaseName();
-    OpenFile(chosen);
     UpdateOldies();
     RecordMode = false;
 }
@@ -501,6 +524,11 @@ void TVreportForm::OpenClick() {
 void TVreportForm::CloseTemplateClick() {
     if (!Ui().AskOkCancel(this, QStringLiteral("确实要关闭报表吗？")))
         return;
+    // A change made before closing still asks to be saved when the window
+    // closes; an unchanged template closed asks nothing.
+    if (IsChanged())
+        Saved = false;
+    forgetRecordQuery();
     StreamMode = false;
     FileMode = true;
     FileName.clear();
@@ -512,6 +540,7 @@ void TVreportForm::CloseTemplateClick() {
     setWindowTitle(kNoTemplateCaption);
     RecordMode = false;
     Fit();
+    m_savedBytes = Snapshot();
 }
 
 bool TVreportForm::IsChanged() {
@@ -755,6 +784,7 @@ void TVreportForm::VariableChosen() {
         return;
     if (!ReportControl1->IsSelected(ReportControl1->LastSelectedCell))
         return;
+    ReportControl1->CloseEditor();
     ReportControl1->SetSelectedText(QStringLiteral("<") + Lsum->currentText() + QStringLiteral(">"));
     ApplyFormatFont();
     changed();
@@ -774,6 +804,8 @@ void TVreportForm::insertField(QListWidget* list, const QString& open, const QSt
         ShowInfoBoxFor(this, QStringLiteral("请先选择单元格"));
         return;
     }
+    // The editor's text would otherwise come back over the field.
+    ReportControl1->CloseEditor();
     ReportControl1->SetSelectedText(open + item->text() + close);
     ApplyFormatFont();
     changed();
@@ -791,8 +823,7 @@ void TVreportForm::InsertDetailFieldClick() {
 
 void TVreportForm::loadTrialTemplate() {
     ReportControl1->CloseEditor();
-    QByteArray bytes;
-    ReportControl1->SaveToStream(bytes, 0);
+    const QByteArray bytes = Snapshot();
     ReportRunTime1->PrintFields = PrintFields;
     ReportRunTime1->LoadTemplateFromStream(bytes, 0);
     ReportRunTime1->SetVarValue(QStringLiteral("单位名称"), CompanyNameText);

@@ -91,7 +91,9 @@ public:
     TUpdateSQL* UpdateSQL1; // its writes, keyed by PRINT_INDEX and PRINT_ID
 
     // ---- loading and saving
-    void OpenFile(const QString& fileName);
+    // Both leave the designer as it was when the template cannot be read
+    // (OpenFile then answers false).
+    bool OpenFile(const QString& fileName);
     void OpenStream(QByteArray* stream);
     // Loads the data of the record PrintId into the grid; false (after the
     // message) when it is missing.
@@ -168,6 +170,7 @@ private:
     void insertField(QListWidget* list, const QString& open, const QString& close);
     void changed() { Saved = false; }
     void markSaved();
+    void forgetRecordQuery();
     void prepareQuery();
     void loadTrialTemplate();
     // Writes the grid as the data of the record PrintId; true when written.

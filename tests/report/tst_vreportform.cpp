@@ -158,6 +158,15 @@ private Q_SLOTS:
     void choiceWindowAdds();
     void choiceWindowEditsTheChosenRow();
     void previewEditWritesThePage();
+    void newTableSpansThePageAtAnyZoom();
+    void closedTemplateAsksOnlyAfterAChange_data();
+    void closedTemplateAsksOnlyAfterAChange();
+    void cancelledCloseKeepsTheZoom();
+    void editorIsCommittedBeforeFieldsAndRightClicks_data();
+    void editorIsCommittedBeforeFieldsAndRightClicks();
+    void databaseSaveAfterOpeningAnotherRecord();
+    void failedOpenKeepsTheBinding_data();
+    void failedOpenKeepsTheBinding();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -193,6 +202,12 @@ void TestVreportForm::newTable_data() {
                                                  << "" << true << 0 << 0;
     QTest::newRow("cancel") << "3"
                             << "5" << false << 0 << 0;
+    QTest::newRow("40 columns at most") << "2"
+                                        << "40" << true << 2 << 40;
+    QTest::newRow("a key beyond the limits is dropped") << "1001"
+                                                        << "41" << true << 100 << 4;
+    QTest::newRow("a huge entry is cut to the limits") << "99999"
+                                                       << "999" << true << 999 << 9;
 }
 
 void TestVreportForm::newTable() {
@@ -855,6 +870,226 @@ void TestVreportForm::choiceWindowEditsTheChosenRow() {
     QCOMPARE(LinesOf(QDir(f.folder).filePath(QStringLiteral("BX1"))), 2);
     QCOMPARE(f.records(), 3);
     QVERIFY(f.ui.Texts().isEmpty());
+}
+
+// The designer opens maximised, so its page is fitted below 100 %; a new
+// table still shares the whole page between the margins.
+void TestVreportForm::newTableSpansThePageAtAnyZoom() {
+    TVreportForm form;
+    QVERIFY(form.windowState() & Qt::WindowMaximized);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TReportControl& grid = *form.ReportControl1;
+    QVERIFY2(form.Zoom < 100, qPrintable(QString::number(form.Zoom)));
+    QCOMPARE(grid.ReportScale, form.Zoom);
+    m_ui->ModalSteps << Step<TfrmNewTable>([](TfrmNewTable&) {});
+    form.NewTableClick();
+    QCOMPARE(grid.LineCount(), 10);
+    const TReportLine& line = *grid.Line(0);
+    QCOMPARE(line.Cells.front()->CellRect.Left, grid.LeftMargin);
+    // Six columns of the rounded share: the last ends within three pixels of the margin.
+    const int right = grid.PageWidth - grid.RightMargin;
+    QVERIFY2(std::abs(line.Cells.back()->CellRect.Right - right) <= 3,
+             qPrintable(QStringLiteral("%1 / %2").arg(line.Cells.back()->CellRect.Right).arg(right)));
+    // The view keeps its zoom.
+    QCOMPARE(grid.ReportScale, form.Zoom);
+    form.Saved = true;
+    m_ui->YesNoCancelAnswers << TYesNoCancel::No;
+    form.close();
+}
+
+void TestVreportForm::closedTemplateAsksOnlyAfterAChange_data() {
+    QTest::addColumn<bool>("change");
+    QTest::newRow("unchanged: no question") << false;
+    QTest::newRow("changed before closing: asked") << true;
+}
+
+void TestVreportForm::closedTemplateAsksOnlyAfterAChange() {
+    QFETCH(bool, change);
+    const QString file = m_dir->filePath(QStringLiteral("t.Rep"));
+    Designer()->ReportControl1->SaveToFile(file);
+    TVreportForm form;
+    QVERIFY(form.OpenFile(file));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (change) {
+        form.ReportControl1->OpenEditor(CellOf(form, {1, 1}));
+        QVERIFY(form.ReportControl1->Editor());
+        form.ReportControl1->Editor()->setPlainText(QStringLiteral("甲"));
+    }
+    m_ui->OkCancelAnswers << true;
+    form.CloseTemplateClick();
+    QCOMPARE(form.ReportControl1->LineCount(), 0);
+    m_ui->YesNoCancelAnswers << TYesNoCancel::No;
+    form.close();
+    QCOMPARE(m_ui->YesNoCancelTexts.size(), change ? 1 : 0);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(LinesOf(file), kRows);
+}
+
+// Asking whether the template changed writes it at 100 %; the view stays
+// at the zoom it was shown at.
+void TestVreportForm::cancelledCloseKeepsTheZoom() {
+    TVreportForm form;
+    form.ReportControl1->NewTable(kCols, kRows);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ZoomOutClick();
+    const int zoom = form.Zoom;
+    QVERIFY(zoom < 100);
+    const QSize shown = form.ReportControl1->size();
+    m_ui->YesNoCancelAnswers << TYesNoCancel::Cancel;
+    form.close();
+    QCOMPARE(m_ui->YesNoCancelTexts.size(), 1);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.Zoom, zoom);
+    QCOMPARE(form.ReportControl1->ReportScale, zoom);
+    QCOMPARE(form.ReportControl1->size(), shown);
+    QVERIFY(form.IsChanged());
+    QCOMPARE(form.ReportControl1->ReportScale, zoom);
+    m_ui->YesNoCancelAnswers << TYesNoCancel::No;
+    form.close();
+}
+
+void TestVreportForm::editorIsCommittedBeforeFieldsAndRightClicks_data() {
+    QTest::addColumn<bool>("rightClick"); // on another cell before inserting
+    QTest::addColumn<QString>("edited");  // the edited cell's text at the end
+    QTest::addColumn<QString>("other");
+    QTest::newRow("field into the edited cell") << false << "{姓名}"
+                                                << "";
+    QTest::newRow("right-click on another cell") << true << "旧"
+                                                 << "{姓名}";
+}
+
+void TestVreportForm::editorIsCommittedBeforeFieldsAndRightClicks() {
+    QFETCH(bool, rightClick);
+    QFETCH(QString, edited);
+    QFETCH(QString, other);
+    const QPoint editedCell{0, 0}, otherCell{2, 1};
+    auto form = Designer({editedCell});
+    TReportControl& grid = *form->ReportControl1;
+    form->MasterListBox->addItem(QStringLiteral("姓名"));
+    form->MasterListBox->setCurrentRow(0);
+    grid.OpenEditor(CellOf(*form, editedCell));
+    QVERIFY(grid.Editor());
+    grid.Editor()->setPlainText(QStringLiteral("旧"));
+    if (rightClick) {
+        const TReportRect& r = CellOf(*form, otherCell)->CellRect;
+        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid.mapToGlobal(at));
+        QApplication::sendEvent(&grid, &event);
+        QVERIFY(!grid.Editor());
+        QCOMPARE(grid.SelectedCells, std::vector<TReportCell*>{CellOf(*form, otherCell)});
+    }
+    form->InsertMasterFieldClick();
+    grid.CloseEditor();
+    QCOMPARE(CellOf(*form, editedCell)->CellText, edited);
+    QCOMPARE(CellOf(*form, otherCell)->CellText, other);
+    QCOMPARE(m_ui->Texts(), QStringList());
+}
+
+namespace {
+
+// Chooses the record `id` in the designer's template list and confirms it.
+std::function<void(QDialog&)> OpenRecordStep(const QString& id) {
+    return [id](QDialog& d) {
+        auto* list = qobject_cast<TSavePrintTableEditForm*>(&d);
+        QVERIFY(list);
+        QVERIFY(list->Query->Locate(QStringLiteral("PRINT_ID"), id));
+        list->button_Ok->click();
+    };
+}
+
+QString TitleOf(TDatabase& db, const QString& id) {
+    return Scalar(
+        db, QStringLiteral("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE WHERE PRINT_ID = '%1'").arg(id));
+}
+
+} // namespace
+
+// A database save after another record was opened never writes over the
+// record saved before it.
+void TestVreportForm::databaseSaveAfterOpeningAnotherRecord() {
+    m_ui.reset();
+    StoreFixture f(2); // BX1 "报表1" (2 lines), BX2 "报表0" (3)
+    TVreportForm form;
+    f.designerFields(form);
+    form.ReportControl1->NewTable(3, 5);
+    f.ui.Choices << 1;
+    f.ui.ModalSteps << TitleStep(QStringLiteral("甲"));
+    QVERIFY(form.SaveAs());
+    const QString first = form.PrintId;
+    f.ui.Choices << 1;
+    f.ui.ModalSteps << OpenRecordStep(QStringLiteral("BX2"));
+    form.OpenClick();
+    QCOMPARE(form.PrintId, QStringLiteral("BX2"));
+    QCOMPARE(form.ReportControl1->LineCount(), 3);
+    f.ui.Choices << 1;
+    f.ui.ModalSteps << TitleStep(QStringLiteral("乙"));
+    QVERIFY(form.SaveAs());
+    QCOMPARE(f.ui.Texts(), QStringList());
+    QVERIFY(form.PrintId != first);
+    QVERIFY(form.PrintId != QStringLiteral("BX2"));
+    QCOMPARE(f.records(), 4);
+    QCOMPARE(TitleOf(*f.db, first), QStringLiteral("甲"));
+    QCOMPARE(LinesOf(QDir(f.folder).filePath(first)), 5);
+    QCOMPARE(TitleOf(*f.db, QStringLiteral("BX2")), QStringLiteral("报表0"));
+    QCOMPARE(TitleOf(*f.db, form.PrintId), QStringLiteral("乙"));
+    QCOMPARE(LinesOf(QDir(f.folder).filePath(form.PrintId)), 3);
+}
+
+void TestVreportForm::failedOpenKeepsTheBinding_data() {
+    QTest::addColumn<bool>("database"); // from the database, else a file from elsewhere
+    QTest::addColumn<bool>("missing");  // the data is missing, else it is no template
+    QTest::addColumn<QString>("message");
+    QTest::newRow("record without its file") << true << true << "没有找到报表模版文件";
+    QTest::newRow("record file of no template") << true << false << "格式不正确";
+    QTest::newRow("file of no template") << false << false << "格式不正确";
+    QTest::newRow("file gone") << false << true << "Cannot open file";
+}
+
+void TestVreportForm::failedOpenKeepsTheBinding() {
+    QFETCH(bool, database);
+    QFETCH(bool, missing);
+    QFETCH(QString, message);
+    m_ui.reset();
+    StoreFixture f(2); // BX1 "报表1" (2 lines), BX2 "报表0" (3)
+    const QString target =
+        database ? QDir(f.folder).filePath(QStringLiteral("BX2")) : m_dir->filePath("x.Rep");
+    const QByteArray junk("no template here");
+    QFile::remove(target);
+    if (!missing) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(junk);
+    }
+    TVreportForm form;
+    f.designerFields(form);
+    form.PrintId = QStringLiteral("BX1");
+    form.TemplateTitle = QStringLiteral("报表1");
+    QVERIFY(form.LoadTemplateRecord());
+    const QString bound = form.FileName;
+    form.ReportControl1->SelectCell(CellOf(form, {0, 0}));
+    form.InsertLineClick();
+    f.ui.Choices << (database ? 1 : 2);
+    if (database)
+        f.ui.ModalSteps << OpenRecordStep(QStringLiteral("BX2"));
+    else
+        f.ui.OpenNames << target;
+    GuardedCall([&] { form.OpenClick(); });
+    QCOMPARE(f.ui.Texts().size(), 1);
+    QVERIFY2(f.ui.Texts().first().contains(message), qPrintable(f.ui.Texts().first()));
+    QCOMPARE(form.PrintId, QStringLiteral("BX1"));
+    QCOMPARE(form.TemplateTitle, QStringLiteral("报表1"));
+    QCOMPARE(form.FileName, bound);
+    QVERIFY(form.RecordMode);
+    QCOMPARE(form.ReportControl1->LineCount(), 3);
+    // The save goes where the shown template came from.
+    QVERIFY(form.SaveTemplate());
+    QCOMPARE(LinesOf(QDir(f.folder).filePath(QStringLiteral("BX1"))), 3);
+    QCOMPARE(QFile::exists(target), !missing);
+    if (!missing)
+        QCOMPARE(FileBytes(target), junk);
 }
 
 QTEST_MAIN(TestVreportForm)
