@@ -506,7 +506,9 @@ void TQZQuery::Cancel() {
 }
 
 void TQZQuery::SetVerifyStatus(const QString& status) {
-    if (!Active() || IsEmpty())
+    // Only a stored record is audited: posting a record being added or edited
+    // here would save it past the checks of a save.
+    if (!Active() || IsEmpty() || State() != dsBrowse)
         return;
     QuietChange = true;
     DisableControls();

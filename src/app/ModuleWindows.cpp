@@ -10,6 +10,7 @@
 #include "records/employee/EmployeePictureFormUnit.h"
 #include "records/employee_layout/SetEmployeeFieldFormUnit.h"
 #include "records/intake/IntoArchiveFormUnit.h"
+#include "records/rewards/RewardsFormUnit.h"
 
 namespace {
 
@@ -32,4 +33,5 @@ void RegisterModuleWindows() {
     registerWindow<TIntoArchiveForm>(ModuleRegistry::kIntoArchiveForm);
     registerWindow<TUserForm>(ModuleRegistry::kUserForm);
     registerWindow<TPasswordChangeForm>(ModuleRegistry::kPasswordChangeForm);
+    registerWindow<TRewardsAndPunishmentForm>(ModuleRegistry::kRewardsForm);
 }

@@ -91,6 +91,8 @@ private Q_SLOTS:
     void statusRules_data();
     void statusRules();
     void editValuesAndVerify();
+    void verifyStatusWaitsForAStoredRecord_data();
+    void verifyStatusWaitsForAStoredRecord();
     void automaticValues();
     void uniqueRecordIds();
     void keyCondition();
@@ -290,6 +292,40 @@ void TestQZQuery::editValuesAndVerify() {
     QVERIFY(w.q.FieldByName(QStringLiteral("EDIT_NAME"))->IsNull());
     w.q.Cancel();
     QVERIFY(!w.q.QuietChange);
+}
+
+void TestQZQuery::verifyStatusWaitsForAStoredRecord_data() {
+    QTest::addColumn<bool>("adding"); // else editing
+    QTest::newRow("a record being added") << true;
+    QTest::newRow("a record being edited") << false;
+}
+
+void TestQZQuery::verifyStatusWaitsForAStoredRecord() {
+    QFETCH(bool, adding);
+    Fixture fx;
+    fx.db->Execute(QStringLiteral(
+        "INSERT INTO QZ_EMPLOYEE_REWARDS_TABLE (REWARDS_RECORD_ID, STATUS) VALUES ('S1', '未审核')"));
+    WindowQuery w(QStringLiteral("QZ_EMPLOYEE_REWARDS_TABLE"), {QStringLiteral("REWARDS_RECORD_ID")});
+    w.q.ActiveStatus = true;
+    w.q.SetStatusEditValue(QStringLiteral("未审核"));
+    w.q.Open();
+    if (adding) {
+        w.q.Append();
+        w.q.FieldByName(QStringLiteral("REWARDS_RECORD_ID"))->SetAsString(QStringLiteral("S2"));
+        w.q.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("未审核"));
+    } else {
+        w.q.Edit();
+    }
+    w.q.FieldByName(QStringLiteral("REWARDS_ID"))->SetAsString(QStringLiteral("typed"));
+    // The audit would save the typed values past every check: it does nothing.
+    act([&] { w.q.SetVerifyStatus(QStringLiteral("已审核")); });
+    QCOMPARE(w.q.State(), adding ? dsInsert : dsEdit);
+    QCOMPARE(w.q.FieldByName(QStringLiteral("STATUS"))->AsString(), QStringLiteral("未审核"));
+    QCOMPARE(w.q.FieldByName(QStringLiteral("REWARDS_ID"))->AsString(), QStringLiteral("typed"));
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT COUNT(*) || STATUS || coalesce(REWARDS_ID, '-') || "
+                                      "coalesce(VERIFY_NAME, '-') FROM QZ_EMPLOYEE_REWARDS_TABLE")),
+             QStringLiteral("1未审核--"));
+    w.q.Cancel();
 }
 
 void TestQZQuery::automaticValues() {

@@ -1,0 +1,11 @@
+#include "records/rewards/RewardsFormUnit.h"
+
+#include "records/rewards/EditRewardsFormUnit.h"
+#include "records/rewards/RewardsModule.h"
+
+TRewardsAndPunishmentForm::TRewardsAndPunishmentForm(QWidget* parent)
+    : TConfigRecordForm(RewardsModule(), parent) {}
+
+TFormPtr<TEditConfigRecordForm> TRewardsAndPunishmentForm::CreateEditor() {
+    return TQZBaseForm::Create<TEditRewardsAndPunishmentForm>(this);
+}
