@@ -127,8 +127,8 @@ void TestRewardsForm::columnsOrderAndDepartmentNames() {
              QStringLiteral("销售部"));
     QCOMPARE(form->Query->FieldByName(QStringLiteral("REWARDS_DATE_TIME"))->AsString(),
              QStringLiteral("2024-03-05 08:15"));
-    // No designer is installed: "设 置" stays hidden even for an administrator.
-    QVERIFY(!form->Button_Other->isVisible());
+    // The rewards designer is installed: "设 置" shows for an administrator.
+    QVERIFY(form->Button_Other->isVisible());
 }
 
 void TestRewardsForm::printFieldsResolveTheShippedTemplate() {

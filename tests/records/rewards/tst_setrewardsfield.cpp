@@ -10,6 +10,7 @@
 #include "Fun/Shared.h"
 #include "app/MainFormUnit.h"
 #include "records/employee/RecordLayoutRows.h"
+#include "records/rewards/RewardsFormUnit.h"
 #include "records/rewards/RewardsModule.h"
 #include "records/rewards/SelectRewardsFieldFormUnit.h"
 #include "records/rewards/SetRewardsFieldFormUnit.h"
@@ -230,8 +231,8 @@ void TestSetRewardsField::listRelaysOutAfterAChange_data() {
 }
 
 void TestSetRewardsField::listRelaysOutAfterAChange() {
-    CheckListRelayout<TConfigRecordForm, TSetRewardsFieldForm, TSelectRewardsFieldForm>(
-        rewards(), [] { return TQZBaseForm::Create<TConfigRecordForm>(RewardsModule(), nullptr); });
+    CheckListRelayout<TRewardsAndPunishmentForm, TSetRewardsFieldForm, TSelectRewardsFieldForm>(
+        rewards(), [] { return TQZBaseForm::Create<TRewardsAndPunishmentForm>(nullptr); });
 }
 
 QTEST_MAIN(TestSetRewardsField)
