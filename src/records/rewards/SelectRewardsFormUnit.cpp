@@ -1,11 +1,16 @@
 #include "records/rewards/SelectRewardsFormUnit.h"
 
 #include "records/employee/EmployeeFormUnit.h"
+#include "records/rewards/EditRewardsFormUnit.h"
 #include "records/rewards/RewardsFileFormUnit.h"
 #include "records/rewards/RewardsModule.h"
 
 TSelectRewardsAndPunishmentForm::TSelectRewardsAndPunishmentForm(QWidget* parent)
     : TSelectConfigRecordForm(RewardsModule(), parent) {}
+
+TFormPtr<TEditConfigRecordForm> TSelectRewardsAndPunishmentForm::CreateEditor() {
+    return TQZBaseForm::Create<TEditRewardsAndPunishmentForm>(this);
+}
 
 TFormPtr<TSelectRecordFileForm> TSelectRewardsAndPunishmentForm::CreateDocumentList() {
     return TQZAppPopForm::Create<TSelectRewardsAndPunishmentFileForm>(nullptr);

@@ -14,6 +14,7 @@ public:
     explicit TSelectRewardsAndPunishmentForm(QWidget* parent = nullptr);
 
 protected:
+    TFormPtr<TEditConfigRecordForm> CreateEditor() override;
     TFormPtr<TSelectRecordFileForm> CreateDocumentList() override;
 };
 

@@ -22,6 +22,7 @@
 #include "records/attendance/TimeCardFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/rewards/RewardsFileFormUnit.h"
+#include "records/rewards/RewardsFormUnit.h"
 #include "records/rewards/RewardsModule.h"
 #include "records/rewards/SelectRewardsFormUnit.h"
 #include "report/ReportRunTime.h"
@@ -43,7 +44,7 @@ namespace {
 struct Kind {
     const TConfigRecordModule& (*module)();
     TFormPtr<TSelectConfigRecordForm> (*list)();
-    TFormPtr<TConfigRecordForm> (*window)(); // the module's list window
+    TFormPtr<TConfigRecordForm> (*window)();
     void (*install)();
     QToolButton* TEmployeeForm::*button;
     const char* title;
@@ -52,25 +53,28 @@ struct Kind {
     const char* shippedTemplate;
     const char* documentClass;
     TFormPtr<TSelectRecordFileForm> (*documents)();
+    const char* editorClass;
 };
 
-const Kind kRewards{&RewardsModule,
-                    [] {
-                        return TFormPtr<TSelectConfigRecordForm>(
-                            TQZAppPopForm::Create<TSelectRewardsAndPunishmentForm>(nullptr));
-                    },
-                    nullptr,
-                    &InstallRewardsList,
-                    &TEmployeeForm::SpeedButton7,
-                    "员工奖罚",
-                    "员工奖罚资料管理",
-                    "SelectRewardsForm",
-                    "200700000010",
-                    "TSelectRewardsAndPunishmentFileForm",
-                    [] {
-                        return TFormPtr<TSelectRecordFileForm>(
-                            TQZAppPopForm::Create<TSelectRewardsAndPunishmentFileForm>(nullptr));
-                    }};
+const Kind kRewards{
+    &RewardsModule,
+    [] {
+        return TFormPtr<TSelectConfigRecordForm>(
+            TQZAppPopForm::Create<TSelectRewardsAndPunishmentForm>(nullptr));
+    },
+    [] { return TFormPtr<TConfigRecordForm>(TQZBaseForm::Create<TRewardsAndPunishmentForm>(nullptr)); },
+    &InstallRewardsList,
+    &TEmployeeForm::SpeedButton7,
+    "员工奖罚",
+    "员工奖罚资料管理",
+    "SelectRewardsForm",
+    "200700000010",
+    "TSelectRewardsAndPunishmentFileForm",
+    [] {
+        return TFormPtr<TSelectRecordFileForm>(
+            TQZAppPopForm::Create<TSelectRewardsAndPunishmentFileForm>(nullptr));
+    },
+    "TEditRewardsAndPunishmentForm"};
 const Kind kAttendance{
     &AttendanceModule,
     [] { return TFormPtr<TSelectConfigRecordForm>(TQZAppPopForm::Create<TSelectTimeCardForm>(nullptr)); },
@@ -82,7 +86,8 @@ const Kind kAttendance{
     "SelectTimeCardForm",
     "200700000011",
     "TSelectTimeCardFileForm",
-    [] { return TFormPtr<TSelectRecordFileForm>(TQZAppPopForm::Create<TSelectTimeCardFileForm>(nullptr)); }};
+    [] { return TFormPtr<TSelectRecordFileForm>(TQZAppPopForm::Create<TSelectTimeCardFileForm>(nullptr)); },
+    "TEditTimeCardForm"};
 
 const Kind& kindNamed(const QString& name) {
     return name == QLatin1String("rewards") ? kRewards : kAttendance;
@@ -172,6 +177,8 @@ class TestSelectRewardsForm : public QObject {
 private Q_SLOTS:
     void employeeButton_data();
     void employeeButton();
+    void recordsAreEditedInTheModulesEditor_data();
+    void recordsAreEditedInTheModulesEditor();
     void printWritesAfterTheEmployeeWindowsFields_data();
     void printWritesAfterTheEmployeeWindowsFields();
     void printFieldsResolveTheShippedTemplate_data();
@@ -247,6 +254,21 @@ void TestSelectRewardsForm::employeeButton() {
     if (!ran)
         f.ui.ModalSteps.clear();
     QVERIFY(button->isEnabled());
+}
+
+void TestSelectRewardsForm::recordsAreEditedInTheModulesEditor_data() {
+    QTest::addColumn<QString>("kind");
+    addKindRows();
+}
+
+void TestSelectRewardsForm::recordsAreEditedInTheModulesEditor() {
+    QFETCH(QString, kind);
+    const Kind& k = kindNamed(kind);
+    Fixture f(k);
+    OpenList list(k);
+    f.ui.ModalSteps << [](QDialog& d) { d.reject(); };
+    list.form->button_add->click();
+    QCOMPARE(f.ui.ModalWindows, QStringList{QLatin1String(k.editorClass)});
 }
 
 void TestSelectRewardsForm::printWritesAfterTheEmployeeWindowsFields_data() {
@@ -556,8 +578,6 @@ void TestSelectRewardsForm::theListWindowConsumesItsResetFlag() {
     }
     QVERIFY(!ownPending);
     QVERIFY(listPending);
-    if (!k.window)
-        return;
     // The list window's saved columns, stored after the layout change, go when it closes.
     TConfigRecordForm* window = k.window().release();
     showAndFocus(window);
