@@ -113,6 +113,14 @@ TVreportForm::TVreportForm(QWidget* owner)
         fontbox->setCurrentIndex(songti);
 
     Zoom = 100;
+    // A click on a scaled page brings it back to its own size: the view
+    // follows, so the whole page can be scrolled to and zooming starts there.
+    ReportControl1->OnMouseUp = [this] {
+        if (ReportControl1->ReportScale != Zoom) {
+            Zoom = ReportControl1->ReportScale;
+            Centre();
+        }
+    };
     // A template named on the command line opens in every designer.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile())

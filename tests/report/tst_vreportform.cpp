@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -162,6 +163,7 @@ private Q_SLOTS:
     void closedTemplateAsksOnlyAfterAChange_data();
     void closedTemplateAsksOnlyAfterAChange();
     void cancelledCloseKeepsTheZoom();
+    void clickOnAScaledPageShowsItWhole();
     void editorIsCommittedBeforeFieldsAndRightClicks_data();
     void editorIsCommittedBeforeFieldsAndRightClicks();
     void databaseSaveAfterOpeningAnotherRecord();
@@ -947,6 +949,26 @@ void TestVreportForm::cancelledCloseKeepsTheZoom() {
     QCOMPARE(form.ReportControl1->size(), shown);
     QVERIFY(form.IsChanged());
     QCOMPARE(form.ReportControl1->ReportScale, zoom);
+    m_ui->YesNoCancelAnswers << TYesNoCancel::No;
+    form.close();
+}
+
+// A click on a zoomed-out page brings it to its own size; the view follows,
+// so the whole page can be scrolled to and the next zoom starts from there.
+void TestVreportForm::clickOnAScaledPageShowsItWhole() {
+    TVreportForm form;
+    form.ReportControl1->NewTable(kCols, kRows);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.ZoomOutClick();
+    QVERIFY(form.Zoom < 100);
+    QTest::mouseClick(form.ReportControl1, Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(form.ReportControl1->ReportScale, 100);
+    QCOMPARE(form.Zoom, 100);
+    const QRect page = form.ReportControl1->geometry();
+    const QSize sheet = form.ScrollBox1->widget()->size();
+    QVERIFY2(sheet.width() >= page.right() && sheet.height() >= page.bottom(),
+             qPrintable(QStringLiteral("%1x%2").arg(sheet.width()).arg(sheet.height())));
     m_ui->YesNoCancelAnswers << TYesNoCancel::No;
     form.close();
 }
