@@ -37,7 +37,7 @@ namespace {
 // and icons; questions answer Yes or No.
 class StandardUiService : public IUiService {
 public:
-    bool Message(TMessageKind kind, QWidget* owner, const QString& text) override {
+    bool Message(TMessageKind kind, QWidget* owner, const QString& text, const QString& caption) override {
         QMessageBox box(owner);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         box.setText(text);
@@ -59,6 +59,8 @@ public:
             box.setDefaultButton(QMessageBox::Yes);
             break;
         }
+        if (!caption.isEmpty())
+            box.setWindowTitle(caption);
         return box.exec() == QMessageBox::Yes;
     }
 
@@ -191,10 +193,10 @@ public:
 
     QStringList PrinterNames() override { return QPrinterInfo::availablePrinterNames(); }
 
-    TYesNoCancel AskYesNoCancel(QWidget* owner, const QString& text) override {
+    TYesNoCancel AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption) override {
         QMessageBox box(owner);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box.setWindowTitle(QStringLiteral("提示信息"));
+        box.setWindowTitle(caption.isEmpty() ? QStringLiteral("提示信息") : caption);
         box.setIcon(QMessageBox::Question);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

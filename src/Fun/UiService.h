@@ -25,7 +25,9 @@ public:
     virtual ~IUiService() = default;
     // Shows a modal box owned by `owner` (may be null); for a question, true
     // when the answer is Yes. For the other kinds the result is not used.
-    virtual bool Message(TMessageKind kind, QWidget* owner, const QString& text) = 0;
+    // `caption` replaces the kind's own caption when not empty.
+    virtual bool Message(TMessageKind kind, QWidget* owner, const QString& text,
+                         const QString& caption = QString()) = 0;
     // A modal box with the information icon and the buttons OK and Cancel
     // (the request for the next disk of an archive): true on OK.
     virtual bool AskOkCancel(QWidget* owner, const QString& text) = 0;
@@ -84,9 +86,10 @@ public:
     virtual bool PrintDialog(QWidget* owner, QPrinter& printer) = 0;
     // The names of the installed printers; empty when there is none.
     virtual QStringList PrinterNames() = 0;
-    // A question box captioned "提示信息" with Yes, No and Cancel (closing
-    // the box is Cancel); the text is shown as given.
-    virtual TYesNoCancel AskYesNoCancel(QWidget* owner, const QString& text) = 0;
+    // A question box captioned "提示信息" (or `caption` when not empty) with
+    // Yes, No and Cancel (closing the box is Cancel); the text is shown as given.
+    virtual TYesNoCancel AskYesNoCancel(QWidget* owner, const QString& text,
+                                        const QString& caption = QString()) = 0;
     // The font dialog, started on `font`: true on OK with the chosen font.
     virtual bool ChooseFont(QWidget* owner, QFont& font) = 0;
     // The print dialog limited to page numbers from 1 to `pageCount`, preset

@@ -7,6 +7,7 @@
 #include "component/JpegImage.h"
 #include "platform/Gbk.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -28,6 +29,7 @@ constexpr int kGrip = 3;       // how near a border a press starts a resize
 constexpr int kMinColumn = 10; // the closest a dragged column border comes to another
 constexpr int kPagePixelsPerInch = 96;
 const QString kNewTableRefused = QStringLiteral("关闭正在编辑的报表后，才能建立新表格。");
+const QString kWarningCaption = QStringLiteral("警告");
 const QString kBadStream = QStringLiteral("格式不正确");
 
 int TruncHalfUp(double x) {
@@ -785,7 +787,7 @@ bool TReportControl::LoadFromFile(const QString& fileName) {
 void TReportControl::NewTable(int cols, int rows) {
     CloseEditor();
     if (!Lines.empty()) {
-        ShowInfoBox(kNewTableRefused);
+        Ui().Message(TMessageKind::Info, QApplication::activeWindow(), kNewTableRefused, kWarningCaption);
         return;
     }
     if (cols < 1 || rows < 1)

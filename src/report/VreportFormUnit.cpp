@@ -559,8 +559,9 @@ bool TVreportForm::CanClose() {
     ReportControl1->CloseEditor();
     if (!IsChanged())
         return true;
-    switch (
-        Ui().AskYesNoCancel(this, QStringLiteral("保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”"))) {
+    switch (Ui().AskYesNoCancel(this,
+                                QStringLiteral("保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”"),
+                                QStringLiteral("注意"))) {
     case TYesNoCancel::Yes: {
         bool saved = false;
         GuardedCall([&] { saved = SaveTemplate(); });
@@ -660,7 +661,7 @@ void TVreportForm::VSplitCellClick() {
 
 void TVreportForm::BorderClick() {
     if (!hasCurrentCell()) {
-        ShowInfoBoxFor(this, kChooseCell);
+        Ui().Message(TMessageKind::Info, this, kChooseCell, QStringLiteral("警告"));
         return;
     }
     TBorderForm dialog(this);

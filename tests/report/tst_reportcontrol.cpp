@@ -138,6 +138,7 @@ void TestReportControl::secondNewTableRefused() {
     control.NewTable(2, 2);
     control.NewTable(5, 5);
     QCOMPARE(m_ui->Texts(), QStringList{QStringLiteral("info: 关闭正在编辑的报表后，才能建立新表格。")});
+    QCOMPARE(m_ui->MessageCaptions, QStringList{QStringLiteral("警告")});
     QCOMPARE(CellCounts(control), (QList<int>{2, 2}));
 }
 

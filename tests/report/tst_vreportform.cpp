@@ -395,19 +395,22 @@ void TestVreportForm::verticalSplit() {
 void TestVreportForm::cellCommandsNeedACell_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<QString>("message"); // empty: nothing happens, silently
-    QTest::newRow("border") << 0 << "请选择单元格!!!";
-    QTest::newRow("colour") << 1 << "请选择单元格!!!";
-    QTest::newRow("font") << 2 << "请选择单元格!!!";
-    QTest::newRow("fill picture") << 3 << "请先选择单元格!!!";
-    QTest::newRow("clear picture") << 4 << "请先选择单元格!!!";
-    QTest::newRow("diagonal") << 5 << QString();
-    QTest::newRow("vertical split") << 6 << QString();
-    QTest::newRow("add line") << 7 << QString();
+    QTest::addColumn<QString>("caption"); // empty: the box's own
+    QTest::newRow("border") << 0 << "请选择单元格!!!"
+                            << "警告";
+    QTest::newRow("colour") << 1 << "请选择单元格!!!" << QString();
+    QTest::newRow("font") << 2 << "请选择单元格!!!" << QString();
+    QTest::newRow("fill picture") << 3 << "请先选择单元格!!!" << QString();
+    QTest::newRow("clear picture") << 4 << "请先选择单元格!!!" << QString();
+    QTest::newRow("diagonal") << 5 << QString() << QString();
+    QTest::newRow("vertical split") << 6 << QString() << QString();
+    QTest::newRow("add line") << 7 << QString() << QString();
 }
 
 void TestVreportForm::cellCommandsNeedACell() {
     QFETCH(int, command);
     QFETCH(QString, message);
+    QFETCH(QString, caption);
     auto form = Designer();
     const std::function<void()> commands[] = {
         [&] { form->BorderClick(); },      [&] { form->ColorClick(); },        [&] { form->FontClick(); },
@@ -417,6 +420,7 @@ void TestVreportForm::cellCommandsNeedACell() {
     commands[command]();
     QCOMPARE(m_ui->Texts(),
              message.isEmpty() ? QStringList() : QStringList{QStringLiteral("info: ") + message});
+    QCOMPARE(m_ui->MessageCaptions, message.isEmpty() ? QStringList() : QStringList{caption});
     QVERIFY(m_ui->ModalWindows.isEmpty());
     QCOMPARE(form->ReportControl1->LineCount(), kRows);
 }
@@ -565,9 +569,11 @@ void TestVreportForm::closePaths() {
     }
     form.close();
     QCOMPARE(m_ui->YesNoCancelTexts.size(), asked ? 1 : 0);
-    if (asked)
+    if (asked) {
         QCOMPARE(m_ui->YesNoCancelTexts.first(),
                  QStringLiteral("保存报表按“是”，不保存报表按“否”，取消本次操作按“取消”"));
+        QCOMPARE(m_ui->YesNoCancelCaptions.first(), QStringLiteral("注意"));
+    }
     QCOMPARE(form.isVisible(), stays);
     if (mode == 0)
         QCOMPARE(FileBytes(file) != original, written);

@@ -9,8 +9,9 @@
 #include <QPrinter>
 #include <QTest>
 
-bool ScriptedUi::Message(TMessageKind kind, QWidget*, const QString& text) {
+bool ScriptedUi::Message(TMessageKind kind, QWidget*, const QString& text, const QString& caption) {
     Shown.append({kind, text});
+    MessageCaptions << caption;
     if (kind != TMessageKind::Question)
         return false;
     if (Answers.isEmpty()) {
@@ -154,8 +155,9 @@ bool ScriptedUi::OpenWithDesktop(const QString& fileName) {
     return OpenResults.isEmpty() ? true : OpenResults.takeFirst();
 }
 
-TYesNoCancel ScriptedUi::AskYesNoCancel(QWidget*, const QString& text) {
+TYesNoCancel ScriptedUi::AskYesNoCancel(QWidget*, const QString& text, const QString& caption) {
     YesNoCancelTexts << text;
+    YesNoCancelCaptions << caption;
     if (YesNoCancelAnswers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unscripted Yes/No/Cancel question: ") + text), __FILE__,
                      __LINE__);

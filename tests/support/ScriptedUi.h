@@ -83,6 +83,10 @@ public:
     // answers; an unscripted one fails the test and answers Cancel.
     QStringList YesNoCancelTexts;
     QList<TYesNoCancel> YesNoCancelAnswers;
+    // The caption each message box and Yes/No/Cancel question was given, in
+    // order (empty: the box's own).
+    QStringList MessageCaptions;
+    QStringList YesNoCancelCaptions;
     // The font dialog: the fonts to answer; an empty queue cancels. Each
     // request records the font the dialog started on.
     QList<QFont> Fonts;
@@ -102,7 +106,7 @@ public:
     QList<QPageLayout> PrinterSetups;
     int PrinterSetupRequests = 0;
 
-    bool Message(TMessageKind kind, QWidget*, const QString& text) override;
+    bool Message(TMessageKind kind, QWidget*, const QString& text, const QString& caption) override;
     bool AskOkCancel(QWidget*, const QString& text) override;
     bool PickDate(QWidget*, const QDate& initial, QDate& chosen) override;
     QString SaveFileName(QWidget*, const QString&, const QString& suggested) override;
@@ -123,7 +127,7 @@ public:
     bool PrintDialog(QWidget*, QPrinter& printer) override;
     QStringList PrinterNames() override { return Printers; }
     bool OpenWithDesktop(const QString& fileName) override;
-    TYesNoCancel AskYesNoCancel(QWidget*, const QString& text) override;
+    TYesNoCancel AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override;
     bool ChooseFont(QWidget*, QFont& font) override;
     bool PrintPageRange(QWidget*, QPrinter& printer, int pageCount, int& fromPage, int& toPage) override;
     bool PrinterSetup(QWidget*, QPrinter& printer) override;
@@ -131,7 +135,10 @@ public:
     QDate LastInitialDate;
     // The texts shown, in order, each prefixed with "info: ", "error: " or "ask: ".
     QStringList Texts() const;
-    void Clear() { Shown.clear(); }
+    void Clear() {
+        Shown.clear();
+        MessageCaptions.clear();
+    }
 
 private:
     IUiService* m_previous = nullptr;
