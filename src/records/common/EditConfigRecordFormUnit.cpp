@@ -286,7 +286,9 @@ void TEditConfigRecordForm::FormKeyDown(QKeyEvent* event) {
     for (const auto& [key, button] : keys) {
         if (event->key() != key)
             continue;
-        if (key == Qt::Key_F3 ? button->isEnabled() : button->isEnabled() && !button->isHidden())
+        // Only a shown, enabled button answers its key: the hidden OK button
+        // neither closes the editor nor speaks.
+        if (button->isEnabled() && !button->isHidden())
             button->click();
         return;
     }

@@ -1,6 +1,7 @@
 #include "records/rewards/RewardsFormUnit.h"
 
 #include "records/rewards/EditRewardsFormUnit.h"
+#include "records/rewards/RewardsFileFormUnit.h"
 #include "records/rewards/RewardsModule.h"
 
 TRewardsAndPunishmentForm::TRewardsAndPunishmentForm(QWidget* parent)
@@ -8,4 +9,8 @@ TRewardsAndPunishmentForm::TRewardsAndPunishmentForm(QWidget* parent)
 
 TFormPtr<TEditConfigRecordForm> TRewardsAndPunishmentForm::CreateEditor() {
     return TQZBaseForm::Create<TEditRewardsAndPunishmentForm>(this);
+}
+
+TFormPtr<TSelectRecordFileForm> TRewardsAndPunishmentForm::CreateDocumentList() {
+    return TQZAppPopForm::Create<TSelectRewardsAndPunishmentFileForm>(nullptr);
 }

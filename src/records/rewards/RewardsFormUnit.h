@@ -15,4 +15,5 @@ public:
 
 protected:
     TFormPtr<TEditConfigRecordForm> CreateEditor() override;
+    TFormPtr<TSelectRecordFileForm> CreateDocumentList() override;
 };

@@ -21,6 +21,7 @@
 #include "records/common/ConfigRecordPanel.h"
 #include "records/common/RecordFileFormUnit.h"
 #include "records/rewards/EditRewardsFormUnit.h"
+#include "records/rewards/RewardsFileFormUnit.h"
 #include "records/rewards/RewardsFormUnit.h"
 #include "records/rewards/RewardsModule.h"
 #include "report/ReportRunTime.h"
@@ -246,7 +247,7 @@ void TestRewardsForm::documentsCarryTheirLetterAndGoWithTheRecord() {
     bool ran = false;
     f.ui.ModalSteps << [&](QDialog& d) {
         ran = true;
-        auto* list = qobject_cast<TSelectRecordFileForm*>(&d);
+        auto* list = qobject_cast<TSelectRewardsAndPunishmentFileForm*>(&d);
         QVERIFY(list);
         QCOMPARE(list->windowTitle(), QStringLiteral("员工奖罚电子文档保存浏览窗口"));
         QCOMPARE(list->RecordId, QStringLiteral("S1"));
@@ -254,7 +255,7 @@ void TestRewardsForm::documentsCarryTheirLetterAndGoWithTheRecord() {
         QCOMPARE(list->DBGrid->LayoutTable, QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_FILE_TABLE"));
         f.ui.OpenNames << source;
         f.ui.ModalSteps << [](QDialog& e) {
-            auto* editor = qobject_cast<TEditRecordFileForm*>(&e);
+            auto* editor = qobject_cast<TEditRewardsAndPunishmentFileForm*>(&e);
             QVERIFY(editor);
             editor->QZDBComboEdit1->Button()->click();
             editor->button_save->click();
@@ -374,6 +375,14 @@ void TestRewardsForm::auditButtonFollowsStateAndRight() {
             editor->Button_Check->click();
             QCOMPARE(editor->RecordPanel->Panel3->text(), QStringLiteral("已审核"));
         }
+        // F3 belongs to the hidden OK button: it neither closes the editor nor speaks.
+        const int said = int(f.ui.Texts().size());
+        QApplication::setActiveWindow(editor);
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        editor->button_close->setFocus();
+        press(Qt::Key_F3);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(int(f.ui.Texts().size()), said);
         editor->button_close->click();
     };
     form->button_add->click();
