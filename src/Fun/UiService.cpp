@@ -86,12 +86,13 @@ public:
         return true;
     }
 
-    QString SaveFileName(QWidget* owner, const QString& filter, const QString& suggested) override {
-        return QFileDialog::getSaveFileName(owner, QString(), suggested, filter);
+    QString SaveFileName(QWidget* owner, const QString& filter, const QString& suggested,
+                         const QString& title) override {
+        return QFileDialog::getSaveFileName(owner, title, suggested, filter);
     }
 
-    QString OpenFileName(QWidget* owner, const QString& filter) override {
-        QFileDialog dialog(owner, QString(), QString(), filter);
+    QString OpenFileName(QWidget* owner, const QString& filter, const QString& title) override {
+        QFileDialog dialog(owner, title, QString(), filter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         // "*.jpg" also offers "PHOTO.JPG", as the program's users expect.

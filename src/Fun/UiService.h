@@ -36,12 +36,13 @@ public:
     virtual bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) = 0;
     // The save dialog: the chosen file name, or empty when cancelled.
     // `filter` is in Qt's form, such as "txt (*.txt)"; `suggested` is the
-    // file name the dialog starts with (empty: none).
-    virtual QString SaveFileName(QWidget* owner, const QString& filter,
-                                 const QString& suggested = QString()) = 0;
+    // file name the dialog starts with (empty: none); `title` the dialog's
+    // caption (empty: the desktop's own).
+    virtual QString SaveFileName(QWidget* owner, const QString& filter, const QString& suggested = QString(),
+                                 const QString& title = QString()) = 0;
     // The open dialog for an existing file: its name, or empty when cancelled.
     // `filter` is in Qt's form; its patterns match names in any letter case.
-    virtual QString OpenFileName(QWidget* owner, const QString& filter) = 0;
+    virtual QString OpenFileName(QWidget* owner, const QString& filter, const QString& title = QString()) = 0;
 
     // The radio chooser with OK and Close (TSelectItemQueryForm): the chosen
     // item's number from 1, or 0 when the dialog was left other than by OK.

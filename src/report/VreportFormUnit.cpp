@@ -499,8 +499,9 @@ bool TVreportForm::SaveAs() {
         return saveToDatabase();
     if (where != 2)
         return false;
-    const QString chosen = Ui().SaveFileName(this, QStringLiteral("Tabulofile (*.Rep);;All Files (*)"),
-                                             FileMode ? FileName : QString());
+    const QString chosen =
+        Ui().SaveFileName(this, QStringLiteral("Tabulofile (*.Rep);;All Files (*)"),
+                          FileMode ? FileName : QString(), QStringLiteral("保存Tabulo文件"));
     if (chosen.isEmpty())
         return false;
     ReportControl1->SaveToFile(chosen);
@@ -519,7 +520,8 @@ void TVreportForm::OpenClick() {
     }
     if (where != 2)
         return;
-    const QString chosen = Ui().OpenFileName(this, QStringLiteral("Tabulo Files (*.Rep);;All Files (*)"));
+    const QString chosen = Ui().OpenFileName(this, QStringLiteral("Tabulo Files (*.Rep);;All Files (*)"),
+                                             QStringLiteral("打开Tabulo文件"));
     if (chosen.isEmpty())
         return;
     if (!OpenFile(chosen))

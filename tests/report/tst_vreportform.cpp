@@ -606,6 +606,8 @@ void TestVreportForm::saveAsElsewhereBindsTheFile() {
     QCOMPARE(form->TemplateTitle, QStringLiteral("Saved"));
     QCOMPARE(form->ReportControl1->LineCount(), kRows);
     QVERIFY(!form->RecordMode);
+    QCOMPARE(m_ui->FileDialogTitles,
+             (QStringList{QStringLiteral("保存Tabulo文件"), QStringLiteral("打开Tabulo文件")}));
 }
 
 // The trial print and the preview both fill the template from the list's

@@ -38,13 +38,15 @@ bool ScriptedUi::PickDate(QWidget*, const QDate& initial, QDate& chosen) {
     return chosen.isValid();
 }
 
-QString ScriptedUi::SaveFileName(QWidget*, const QString&, const QString& suggested) {
+QString ScriptedUi::SaveFileName(QWidget*, const QString&, const QString& suggested, const QString& title) {
     SaveSuggestions << suggested;
+    FileDialogTitles << title;
     return SaveNames.isEmpty() ? QString() : SaveNames.takeFirst();
 }
 
-QString ScriptedUi::OpenFileName(QWidget*, const QString& filter) {
+QString ScriptedUi::OpenFileName(QWidget*, const QString& filter, const QString& title) {
     OpenFilters << filter;
+    FileDialogTitles << title;
     return OpenNames.isEmpty() ? QString() : OpenNames.takeFirst();
 }
 

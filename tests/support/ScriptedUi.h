@@ -25,11 +25,12 @@ public:
     // is OK); an unscripted one fails the test and answers Cancel.
     QStringList OkCancelTexts;
     QList<bool> OkCancelAnswers;
-    QList<QDate> Dates;          // for the calendar; an invalid date cancels
-    QStringList SaveNames;       // for save dialogs; empty cancels
-    QStringList SaveSuggestions; // the suggested name of each save dialog, in order
-    QStringList OpenNames;       // for open dialogs; empty cancels
-    QStringList OpenFilters;     // the filter of each open dialog, in order
+    QList<QDate> Dates;           // for the calendar; an invalid date cancels
+    QStringList SaveNames;        // for save dialogs; empty cancels
+    QStringList SaveSuggestions;  // the suggested name of each save dialog, in order
+    QStringList OpenNames;        // for open dialogs; empty cancels
+    QStringList OpenFilters;      // the filter of each open dialog, in order
+    QStringList FileDialogTitles; // the title of each save and open dialog, in order (empty: none)
 
     // The radio choosers: the number to answer (0 closes the dialog); an empty
     // queue answers 0. Each request is recorded.
@@ -109,8 +110,8 @@ public:
     bool Message(TMessageKind kind, QWidget*, const QString& text, const QString& caption) override;
     bool AskOkCancel(QWidget*, const QString& text) override;
     bool PickDate(QWidget*, const QDate& initial, QDate& chosen) override;
-    QString SaveFileName(QWidget*, const QString&, const QString& suggested) override;
-    QString OpenFileName(QWidget*, const QString& filter) override;
+    QString SaveFileName(QWidget*, const QString&, const QString& suggested, const QString& title) override;
+    QString OpenFileName(QWidget*, const QString& filter, const QString& title) override;
     int ChooseItemWithClose(QWidget*, const QString& caption, const QStringList& items) override;
     int ChooseItem(QWidget*, const QString& caption, const QStringList& items, int preset,
                    bool tall) override;
