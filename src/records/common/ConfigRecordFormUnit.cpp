@@ -593,15 +593,7 @@ void TConfigRecordForm::QueryBeforeEdit() {
 
 void TConfigRecordForm::QueryBeforeDelete() {
     // The stored copies of this record's documents; they go once the delete is committed.
-    m_documentFiles.clear();
-    const QString id = Query->FieldByName(m_module.RecordIdColumn)->AsString();
-    std::unique_ptr<TQuery> files = OpenBdeQuery(
-        kProgramDatabaseName, QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM ") +
-                                  m_module.DocumentTable + QStringLiteral(" WHERE ") +
-                                  m_module.RecordIdColumn + QStringLiteral(" = ") + QuotedStr(id));
-    for (files->First(); !files->Eof(); files->Next())
-        if (!text(*files, "FILE_TITLE_NAME").isEmpty())
-            m_documentFiles << text(*files, "FILE_RECORD_ID");
+    m_documentFiles = RecordDocumentIds(m_module, Query->FieldByName(m_module.RecordIdColumn)->AsString());
     Query->DetailDError = QStringLiteral("该") + m_module.TitleText() + QStringLiteral("的电子文档记录");
 }
 
@@ -610,19 +602,7 @@ void TConfigRecordForm::QueryCalcFields() {
 }
 
 void TConfigRecordForm::button_deleteClick() {
-    m_documentFiles.clear();
-    const int rows = Query->Active() ? Query->RecordCount() : 0;
-    TQZDForm::button_deleteClick();
-    const QStringList files = m_documentFiles;
-    m_documentFiles.clear();
-    // Only a record really deleted loses its files; a bare id names a file, nothing else.
-    if (!Query->Active() || Query->RecordCount() >= rows)
-        return;
-    const QDir folder(QDir(Shared().DataRootFolder).filePath(QStringLiteral("DataFile")));
-    for (const QString& id : files)
-        if (!id.isEmpty() && !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) &&
-            id != QLatin1String(".") && id != QLatin1String(".."))
-            QFile::remove(folder.filePath(id));
+    RunRecordDelete(*Query, m_documentFiles, [this] { TQZDForm::button_deleteClick(); });
 }
 
 // ---------------------------------------------------------------- grid and audit

@@ -1,9 +1,12 @@
 #include "records/common/ConfigRecordModule.h"
 
+#include "records/employee/AttachmentFormUnit.h"
+
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Schema.h"
+#include "platform/db/SqlText.h"
 
 namespace {
 
@@ -221,4 +224,23 @@ void StampNewRecordEvent(TDataSet& record, const TConfigRecordModule& m) {
     const TRecordDateTimePair& event = m.DateTimePairs.front();
     record.FieldByName(event.DateColumn)->SetAsString(Shared().TodayText);
     record.FieldByName(event.TimeColumn)->SetAsString(Shared().NowTimeText);
+}
+
+QStringList RecordDocumentIds(const TConfigRecordModule& m, const QString& recordId) {
+    return StoredAttachmentIds(QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM ") +
+                               m.DocumentTable + QStringLiteral(" WHERE ") + m.RecordIdColumn +
+                               QStringLiteral(" = ") + QuotedStr(recordId));
+}
+
+void RunRecordDelete(TDataSet& query, QStringList& collected, const std::function<void()>& deleteRow) {
+    collected.clear();
+    const int rows = query.Active() ? query.RecordCount() : 0;
+    struct TForget {
+        QStringList& Ids;
+        ~TForget() { Ids.clear(); }
+    } forget{collected};
+    deleteRow();
+    // Only a record really deleted loses its files.
+    if (query.Active() && query.RecordCount() < rows)
+        RemoveAttachmentFiles(collected);
 }

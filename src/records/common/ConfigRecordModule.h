@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TDataSet;
@@ -155,6 +156,12 @@ void CalcDateTimeColumns(TDataSet& record, const TConfigRecordModule& m, const Q
 // and the current time, as text. Every window that adds records calls it
 // after the insert, so a record gets its date wherever it is made.
 void StampNewRecordEvent(TDataSet& record, const TConfigRecordModule& m);
+// The ids of the stored copies of one record's documents (its rows with a title).
+QStringList RecordDocumentIds(const TConfigRecordModule& m, const QString& recordId);
+// A record window's delete: runs `deleteRow` (whose before-delete fills
+// `collected` with RecordDocumentIds) and, only when the row is gone,
+// removes those copies; a refused or failed delete keeps every file.
+void RunRecordDelete(TDataSet& query, QStringList& collected, const std::function<void()>& deleteRow);
 // A sort clause on a pseudo-column sorts by its date column (the first
 // occurrence of each name is replaced).
 QString SortByDateColumns(const TConfigRecordModule& m, QString orderBy);

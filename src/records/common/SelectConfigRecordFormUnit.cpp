@@ -405,10 +405,7 @@ void TSelectConfigRecordForm::QueryAfterInsert() {
 
 void TSelectConfigRecordForm::QueryBeforeDelete() {
     // The stored copies of this record's documents; they go once the delete is committed.
-    m_documentFiles = StoredAttachmentIds(QStringLiteral("SELECT FILE_RECORD_ID,FILE_TITLE_NAME FROM ") +
-                                          m_module.DocumentTable + QStringLiteral(" WHERE ") +
-                                          m_module.RecordIdColumn + QStringLiteral(" = ") +
-                                          QuotedStr(Query->FieldByName(m_module.RecordIdColumn)->AsString()));
+    m_documentFiles = RecordDocumentIds(m_module, Query->FieldByName(m_module.RecordIdColumn)->AsString());
     Query->DetailDError = QStringLiteral("该") + m_module.TitleText() + QStringLiteral("的电子文档记录");
 }
 
@@ -417,14 +414,7 @@ void TSelectConfigRecordForm::QueryCalcFields() {
 }
 
 void TSelectConfigRecordForm::button_deleteClick() {
-    m_documentFiles.clear();
-    const int rows = Query->Active() ? Query->RecordCount() : 0;
-    TQZAppPopForm::button_deleteClick();
-    const QStringList files = m_documentFiles;
-    m_documentFiles.clear();
-    // Only a record really deleted loses its files.
-    if (Query->Active() && Query->RecordCount() < rows)
-        RemoveAttachmentFiles(files);
+    RunRecordDelete(*Query, m_documentFiles, [this] { TQZAppPopForm::button_deleteClick(); });
 }
 
 // ---------------------------------------------------------------- grid, audit, print
