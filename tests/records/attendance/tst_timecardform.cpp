@@ -11,6 +11,7 @@
 #include "Fun/QZFun.h"
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
+#include "ReportTestUtil.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
 #include "component/QZComboEditUnit.h"
@@ -520,16 +521,9 @@ void TestTimeCardForm::printFieldsResolveTheShippedTemplate() {
     rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
     rt.DefaultDataSet = form->Query;
     form->Query->First();
-    const int pages = rt.PreparePages();
-    QVERIFY(pages >= 1);
+    const QStringList shown = BuiltPageTexts(rt);
+    QVERIFY(!shown.isEmpty());
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
-    QStringList shown;
-    for (int p = 1; p <= pages; ++p) {
-        QVERIFY(rt.LoadPage(p));
-        for (const TReportLine* line : rt.PageLines)
-            for (const auto& cell : line->Cells)
-                shown.append(cell->CellText);
-    }
     for (const QString& text :
          {QStringLiteral("张一"), QStringLiteral("销售部"), QStringLiteral("2024-03-05 08:15")})
         QVERIFY2(shown.contains(text),

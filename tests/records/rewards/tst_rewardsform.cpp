@@ -8,6 +8,7 @@
 #include "Fun/AppException.h"
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
+#include "ReportTestUtil.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
 #include "component/QZComboEditUnit.h"
@@ -144,16 +145,9 @@ void TestRewardsForm::printFieldsResolveTheShippedTemplate() {
     rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
     rt.DefaultDataSet = form->Query;
     form->Query->First();
-    const int pages = rt.PreparePages();
-    QVERIFY(pages >= 1);
+    const QStringList shown = BuiltPageTexts(rt);
+    QVERIFY(!shown.isEmpty());
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
-    QStringList shown;
-    for (int p = 1; p <= pages; ++p) {
-        QVERIFY(rt.LoadPage(p));
-        for (const TReportLine* line : rt.PageLines)
-            for (const auto& cell : line->Cells)
-                shown.append(cell->CellText);
-    }
     for (const char* text : {"张一", "销售部", "2024-03-05 08:15", "嘉奖", "年度优秀", "业绩突出"})
         QVERIFY2(
             shown.contains(QString::fromUtf8(text)),

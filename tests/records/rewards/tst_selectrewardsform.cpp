@@ -10,6 +10,7 @@
 #include "Fun/AppException.h"
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
+#include "ReportTestUtil.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
 #include "component/QZComboEditUnit.h"
@@ -352,14 +353,8 @@ void TestSelectRewardsForm::printFieldsResolveTheShippedTemplate() {
             rt.AddDataSet(QStringLiteral("D"), list->Query);
             rt.DefaultDataSet = list->Query;
             list->Query->First();
-            const int pages = rt.PreparePages();
-            QVERIFY(pages >= 1);
-            for (int p = 1; p <= pages; ++p) {
-                QVERIFY(rt.LoadPage(p));
-                for (const TReportLine* line : rt.PageLines)
-                    for (const auto& cell : line->Cells)
-                        shown.append(cell->CellText);
-            }
+            shown = BuiltPageTexts(rt);
+            QVERIFY(!shown.isEmpty());
             // A detail cell that stayed as typed names a caption of the master's.
             for (const QString& text : shown)
                 if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
