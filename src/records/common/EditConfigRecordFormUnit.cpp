@@ -279,19 +279,9 @@ void TEditConfigRecordForm::DSStateChange() {
 }
 
 void TEditConfigRecordForm::FormKeyDown(QKeyEvent* event) {
-    const std::pair<int, QPushButton*> keys[] = {{Qt::Key_F5, Button_add},    {Qt::Key_F6, button_edit},
-                                                 {Qt::Key_F7, button_delete}, {Qt::Key_F8, button_save},
-                                                 {Qt::Key_F9, button_cancel}, {Qt::Key_F3, button_Ok},
-                                                 {Qt::Key_F12, button_close}};
-    for (const auto& [key, button] : keys) {
-        if (event->key() != key)
-            continue;
-        // Only a shown, enabled button answers its key: the hidden OK button
-        // neither closes the editor nor speaks.
-        if (button->isEnabled() && !button->isHidden())
-            button->click();
-        return;
-    }
+    // Only a shown, enabled button answers its key: the hidden OK and print
+    // buttons neither close the editor nor speak.
+    clickFunctionKey(event, nullptr, /*shownOnly=*/true);
 }
 
 // ---------------------------------------------------------------- employee and audit
