@@ -19,6 +19,7 @@
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
+#include "records/common/RecordListKit.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
 #include "report/SelectPrintTableFormUnit.h"
@@ -43,33 +44,10 @@ constexpr int kDesignWidth = 1011;
 constexpr int kDesignHeight = 651;
 constexpr int kDeptNameWidth = 60;
 
-template <typename Array> typename Array::value_type& entry(Array& array, int index) {
-    if (index >= int(array.size()))
-        array.resize(size_t(index) + 1);
-    return array[size_t(index)];
-}
-
-TFieldsData descriptor(const QString& field, const QString& label, int width, const char* kind,
-                       const char* findKind, const char* alias, bool visible) {
-    TFieldsData d;
-    d.FieldName = field;
-    d.DisplayLabel = label;
-    d.DisplayWidth = width;
-    d.DataKind = QLatin1String(kind);
-    d.FindKind = QLatin1String(findKind);
-    d.TableAlias = QLatin1String(alias);
-    d.Visible = visible;
-    return d;
-}
-
-QString text(const TDataSet& set, const char* column) {
-    const TField* f = set.FindField(QLatin1String(column));
-    return f ? f->AsString() : QString();
-}
-
-const std::pair<const char*, const char*> kBookkeeping[] = {
-    {"VERIFY_NAME", "审核人员"}, {"VERIFY_DATE", "审核日期"}, {"CREATE_NAME", "建档人员"},
-    {"CREATE_DATE", "建档日期"}, {"EDIT_NAME", "修改人员"},   {"EDIT_DATE", "修改日期"}};
+using RecordListKit::descriptor;
+using RecordListKit::entry;
+using RecordListKit::kBookkeeping;
+using RecordListKit::text;
 
 } // namespace
 
