@@ -6,6 +6,10 @@
 #include <QDialog>
 #include <memory>
 
+class QGroupBox;
+class QPushButton;
+class QSpinBox;
+
 class TCorvanForm : public QDialog {
     Q_OBJECT
 public:
@@ -20,4 +24,13 @@ public:
 
 protected:
     TCorvanForm(Pass, QWidget* owner) : QDialog(owner) {}
+
+    // The group both dialogs show: the four margin edits (millimetres, no
+    // limits of their own) and the flat paper button "Setup", under `title`.
+    struct TMarginGroup {
+        QGroupBox* Group;
+        QSpinBox *Top, *Bottom, *Left, *Right;
+        QPushButton* Paper;
+    };
+    TMarginGroup BuildMarginGroup(const QString& title);
 };

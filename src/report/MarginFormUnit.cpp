@@ -26,26 +26,38 @@ QSpinBox* marginEdit(QWidget* parent, const char* name) {
 
 } // namespace
 
+TCorvanForm::TMarginGroup TCorvanForm::BuildMarginGroup(const QString& title) {
+    auto* group = new QGroupBox(title, this);
+    auto* form = new QFormLayout(group);
+    TMarginGroup g{group,
+                   marginEdit(group, "TopMargin"),
+                   marginEdit(group, "BottomMargin"),
+                   marginEdit(group, "LeftMargin"),
+                   marginEdit(group, "RightMargin"),
+                   new QPushButton(QStringLiteral("Setup"), group)};
+    form->addRow(QStringLiteral("上边距:"), g.Top);
+    form->addRow(QStringLiteral("下边距:"), g.Bottom);
+    form->addRow(QStringLiteral("左边距:"), g.Left);
+    form->addRow(QStringLiteral("右边距:"), g.Right);
+    g.Paper->setObjectName(QStringLiteral("SpeedButton2"));
+    g.Paper->setFlat(true);
+    g.Paper->setAutoDefault(false);
+    form->addRow(QStringLiteral("打印纸:"), g.Paper);
+    return g;
+}
+
 TMarginForm::TMarginForm(Pass pass, QWidget* owner) : TCorvanForm(pass, owner) {
     setObjectName(QStringLiteral("MarginForm"));
     setWindowTitle(QStringLiteral("报表属性设置"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    auto* group = new QGroupBox(QStringLiteral("输入参数"), this);
-    auto* form = new QFormLayout(group);
-    TopMargin = marginEdit(group, "TopMargin");
-    BottomMargin = marginEdit(group, "BottomMargin");
-    LeftMargin = marginEdit(group, "LeftMargin");
-    RightMargin = marginEdit(group, "RightMargin");
-    form->addRow(QStringLiteral("上边距:"), TopMargin);
-    form->addRow(QStringLiteral("下边距:"), BottomMargin);
-    form->addRow(QStringLiteral("左边距:"), LeftMargin);
-    form->addRow(QStringLiteral("右边距:"), RightMargin);
-    SpeedButton2 = new QPushButton(QStringLiteral("Setup"), group);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setFlat(true);
-    SpeedButton2->setAutoDefault(false);
-    form->addRow(QStringLiteral("打印纸:"), SpeedButton2);
+    const TMarginGroup margins = BuildMarginGroup(QStringLiteral("输入参数"));
+    QGroupBox* group = margins.Group;
+    TopMargin = margins.Top;
+    BottomMargin = margins.Bottom;
+    LeftMargin = margins.Left;
+    RightMargin = margins.Right;
+    SpeedButton2 = margins.Paper;
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);

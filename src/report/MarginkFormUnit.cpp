@@ -19,17 +19,6 @@
 
 namespace {
 
-QSpinBox* marginEdit(QWidget* parent, const char* name) {
-    auto* e = new QSpinBox(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setRange(-99999, 99999); // no limits of its own
-    return e;
-}
-
-} // namespace
-
-namespace {
-
 std::unique_ptr<QPrinter> makeSetupPrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (Ui().PrinterNames().isEmpty())
@@ -53,21 +42,13 @@ TMarginkForm::TMarginkForm(Pass pass, QWidget* owner) : TCorvanForm(pass, owner)
     setWindowTitle(QStringLiteral("报表属性设置"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    auto* group = new QGroupBox(QStringLiteral("报表属性设置"), this);
-    auto* form = new QFormLayout(group);
-    TopMargin = marginEdit(group, "TopMargin");
-    BottomMargin = marginEdit(group, "BottomMargin");
-    LeftMargin = marginEdit(group, "LeftMargin");
-    RightMargin = marginEdit(group, "RightMargin");
-    form->addRow(QStringLiteral("上边距:"), TopMargin);
-    form->addRow(QStringLiteral("下边距:"), BottomMargin);
-    form->addRow(QStringLiteral("左边距:"), LeftMargin);
-    form->addRow(QStringLiteral("右边距:"), RightMargin);
-    SpeedButton2 = new QPushButton(QStringLiteral("Setup"), group);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setFlat(true);
-    SpeedButton2->setAutoDefault(false);
-    form->addRow(QStringLiteral("打印纸:"), SpeedButton2);
+    const TMarginGroup margins = BuildMarginGroup(QStringLiteral("报表属性设置"));
+    QGroupBox* group = margins.Group;
+    TopMargin = margins.Top;
+    BottomMargin = margins.Bottom;
+    LeftMargin = margins.Left;
+    RightMargin = margins.Right;
+    SpeedButton2 = margins.Paper;
     BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
