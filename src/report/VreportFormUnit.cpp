@@ -433,11 +433,16 @@ void TVreportForm::markSaved() {
 }
 
 bool TVreportForm::OpenFile(const QString& fileName) {
+    return bindFile(fileName, true);
+}
+
+bool TVreportForm::bindFile(const QString& fileName, bool otherTemplate) {
     // A file that cannot be read or holds no template leaves the designer
     // bound to what it held before.
     if (!ReportControl1->LoadFromFile(fileName))
         return false;
-    forgetRecordQuery();
+    if (otherTemplate)
+        forgetRecordQuery();
     FileMode = true;
     StreamMode = false;
     FileName = fileName;
@@ -505,7 +510,9 @@ bool TVreportForm::SaveAs() {
     if (chosen.isEmpty())
         return false;
     ReportControl1->SaveToFile(chosen);
-    OpenFile(chosen);
+    // The file holds the same template, so the record it was last saved as
+    // stays its record: a later database save renames and overwrites it.
+    bindFile(chosen, false);
     UpdateOldies();
     return true;
 }

@@ -171,6 +171,9 @@ private:
     void changed() { Saved = false; }
     void markSaved();
     void forgetRecordQuery();
+    // Loads and binds the file; `otherTemplate` drops the record link of the
+    // template shown before.
+    bool bindFile(const QString& fileName, bool otherTemplate);
     void prepareQuery();
     void loadTrialTemplate();
     // Writes the grid as the data of the record PrintId; true when written.

@@ -7,6 +7,7 @@
 #include "report/ReportRunTime.h"
 #include "report/SavePrintTableFormUnit.h"
 #include "report/SelectPrintTableFormUnit.h"
+#include "report/TemplateStorage.h"
 #include "report/VreportDialogs.h"
 #include "report/VreportFormUnit.h"
 
@@ -169,6 +170,8 @@ private Q_SLOTS:
     void databaseSaveAfterOpeningAnotherRecord();
     void failedOpenKeepsTheBinding_data();
     void failedOpenKeepsTheBinding();
+    void saveAsElsewhereKeepsTheRecord_data();
+    void saveAsElsewhereKeepsTheRecord();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -1120,6 +1123,70 @@ void TestVreportForm::failedOpenKeepsTheBinding() {
     QCOMPARE(QFile::exists(target), !missing);
     if (!missing)
         QCOMPARE(FileBytes(target), junk);
+}
+
+void TestVreportForm::saveAsElsewhereKeepsTheRecord_data() {
+    QTest::addColumn<bool>("inTable"); // the data in the stream table, else in the folder
+    QTest::newRow("folder") << false;
+    QTest::newRow("table") << true;
+}
+
+// Save to the database, save the same template to a file, save again: one
+// record, renamed, holding the latest template; the file keeps its copy.
+void TestVreportForm::saveAsElsewhereKeepsTheRecord() {
+    QFETCH(bool, inTable);
+    m_ui.reset();
+    StoreFixture f;
+    TVreportForm form;
+    f.designerFields(form);
+    const TTemplateStore store = inTable ? TTemplateStore{{}, kPrintDataTable} : TTemplateStore{f.folder, {}};
+    form.TemplateFolder = store.Folder;
+    form.TemplateTable = store.Table;
+    auto storedLines = [&](const QString& id) {
+        QByteArray bytes;
+        QString message;
+        TReportControl control;
+        return ReadTemplateData(store, id, bytes, message) && control.LoadFromStream(bytes, 0)
+                   ? control.LineCount()
+                   : -1;
+    };
+    auto addLine = [&] {
+        form.ReportControl1->SelectCell(CellOf(form, {0, 0}));
+        form.InsertLineClick();
+    };
+    form.ReportControl1->NewTable(3, 2);
+    f.ui.Choices << 1;
+    f.ui.ModalSteps << TitleStep(QStringLiteral("甲"));
+    QVERIFY(form.SaveAs());
+    const QString id = form.PrintId;
+    addLine();
+    const QString file = m_dir->filePath(QStringLiteral("Copy.Rep"));
+    f.ui.Choices << 2;
+    f.ui.SaveNames << file;
+    QVERIFY(form.SaveAs());
+    QVERIFY(form.RecordMode);
+    QCOMPARE(form.FileName, file);
+    QCOMPARE(LinesOf(file), 3);
+    // The save command writes the record's data, not the file.
+    addLine();
+    QVERIFY(form.SaveTemplate());
+    QCOMPARE(storedLines(id), 4);
+    QCOMPARE(LinesOf(file), 3);
+    // A second database save renames and overwrites the same record.
+    addLine();
+    f.ui.Choices << 1;
+    f.ui.ModalSteps << TitleStep(QStringLiteral("乙"));
+    QVERIFY(form.SaveAs());
+    QCOMPARE(f.ui.Texts(), QStringList());
+    QCOMPARE(form.PrintId, id);
+    QCOMPARE(f.records(), 1);
+    QCOMPARE(TitleOf(*f.db, id), QStringLiteral("乙"));
+    QCOMPARE(storedLines(id), 5);
+    QCOMPARE(LinesOf(file), 3);
+    if (inTable)
+        QCOMPARE(Scalar(*f.db, QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_DATA_TABLE")).toInt(), 1);
+    else
+        QCOMPARE(QDir(f.folder).entryList({QStringLiteral("BX*")}, QDir::Files), QStringList{id});
 }
 
 QTEST_MAIN(TestVreportForm)
