@@ -7,6 +7,7 @@
 #include "Fun/Shared.h"
 #include "Fun/UiService.h"
 #include "component/QZComboEditUnit.h"
+#include "component/QZNDBGridUnit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Installer.h"
 #include "platform/db/SqlText.h"
@@ -61,7 +62,9 @@ namespace {
 const QString kRootId = QStringLiteral("G001");
 }
 
-TSelectExcelIntoForm::TSelectExcelIntoForm(QWidget* parent) : TQZBaseForm(parent) {
+TSelectExcelIntoForm::TSelectExcelIntoForm(QWidget* parent)
+    : TQZBaseForm(parent), m_qyShow(std::make_unique<TQZQuery>(this)),
+      m_dsShow(std::make_unique<TQZDataSource>(this)) {
     setObjectName(QStringLiteral("SelectExcelIntoForm"));
     setWindowTitle(QStringLiteral("人员资料从Excel文件导入临时中转库窗口"));
     resize(880, 480);
@@ -89,8 +92,20 @@ TSelectExcelIntoForm::TSelectExcelIntoForm(QWidget* parent) : TQZBaseForm(parent
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_model = new TSheetModel(Sheet, this);
     DBGrid1->setModel(m_model);
-    DBGridShow = new QWidget(GridStack);
+    QyShow = m_qyShow.get();
+    QyShow->Name = QStringLiteral("QyShow");
+    QyShow->SQL = QStringList{
+        QStringLiteral("SELECT  *  FROM  QZ_INTO_ARCHIVE_SHOW_TABLE WHERE TEXT_FIELD1 = 'TEXT_FIELD1'")};
+    DSShow = m_dsShow.get();
+    DSShow->Name = QStringLiteral("DSShow");
+    DSShow->AutoEdit = false;
+    DSShow->SetDataSet(QyShow);
+    DBGridShow = new TQZNDBGrid(GridStack);
     DBGridShow->setObjectName(QStringLiteral("DBGridShow"));
+    DBGridShow->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridShow->horizontalHeader()->hide();
+    DBGridShow->SetDataSource(DSShow);
+    QyShow->DBNGride = DBGridShow;
     GridStack->addWidget(DBGrid1);
     GridStack->addWidget(DBGridShow);
     GridStack->setCurrentWidget(DBGridShow);
@@ -119,9 +134,21 @@ TSelectExcelIntoForm::TSelectExcelIntoForm(QWidget* parent) : TQZBaseForm(parent
 
 TSelectExcelIntoForm::~TSelectExcelIntoForm() = default;
 
+void TSelectExcelIntoForm::FormCreate() {
+    TQZBaseForm::FormCreate();
+    PrepareQuery(QyShow);
+    // After the window's styling: the cover grid is read-only in the edit colour.
+    DBGridShow->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QPalette palette = DBGridShow->palette();
+    palette.setColor(QPalette::Base, Shared().EditColor);
+    DBGridShow->setPalette(palette);
+    DBGridShow->ColorOnFocus = Shared().EditColor;
+}
+
 void TSelectExcelIntoForm::FormShow() {
     TQZBaseForm::FormShow();
     QZComboEdit2->SetText(GetDeptPath(DeptId));
+    QyShow->Open();
 }
 
 void TSelectExcelIntoForm::QZComboEdit1ButtonClick() {

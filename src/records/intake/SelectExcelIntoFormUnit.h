@@ -10,12 +10,14 @@
 #include "records/intake/ExcelSheet.h"
 
 #include <functional>
+#include <memory>
 
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
 class TQZComboEdit;
+class TQZNDBGrid;
 class TSheetModel;
 
 class TSelectExcelIntoForm : public TQZBaseForm {
@@ -28,7 +30,12 @@ public:
     TQZComboEdit* QZComboEdit2; // the department's path
     QStackedWidget* GridStack;
     QTableView* DBGrid1; // the sheet
-    QWidget* DBGridShow; // in front while no sheet is open
+    // The cover grid: in front while no sheet is open. It shows QyShow, the
+    // rows of QZ_INTO_ARCHIVE_SHOW_TABLE whose TEXT_FIELD1 is "TEXT_FIELD1",
+    // without a title row and read-only.
+    TQZNDBGrid* DBGridShow;
+    TQZQuery* QyShow;
+    TQZDataSource* DSShow;
     QProgressBar* ProgressBar1;
     QPushButton* Button_ok;
     QPushButton* Button_Close;
@@ -42,6 +49,7 @@ public:
     TExcelSheet Sheet;
     int ProgressCount = 0;
 
+    void FormCreate() override;
     void FormShow() override;
     // Closing only hides the window: its opener frees it.
     void FormClose() override;
@@ -57,4 +65,6 @@ protected:
 
 private:
     TSheetModel* m_model;
+    std::unique_ptr<TQZQuery> m_qyShow;
+    std::unique_ptr<TQZDataSource> m_dsShow;
 };

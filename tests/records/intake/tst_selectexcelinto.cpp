@@ -7,12 +7,15 @@
 #include "XlsWriter.h"
 #include "component/QZComboEditUnit.h"
 #include "component/QZComboUnit.h"
+#include "component/QZNDBGridUnit.h"
+#include "platform/db/Fields.h"
 #include "records/intake/IntakeImport.h"
 #include "records/intake/SelectExcelFieldFormUnit.h"
 #include "records/intake/SelectExcelIntoFormUnit.h"
 
 #include <QDate>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -151,6 +154,62 @@ private Q_SLOTS:
         QCOMPARE(form->isVisible(), !closed);
         if (closed && mapping)
             QCOMPARE(form->result(), int(QDialog::Accepted));
+    }
+
+    // The cover grid shows the cover rows, read-only and without a title row;
+    // it lies in front until a sheet opens, and again after a failed open.
+    void coverGrid() {
+        IntakeFixture f;
+        f.db->Execute(QStringLiteral(
+            "INSERT INTO QZ_INTO_ARCHIVE_SHOW_TABLE (TEXT_FIELD1, TEXT_FIELD2, TEXT_NOTE) VALUES "
+            "('TEXT_FIELD1', '编号', '说明'), ('其它', '姓名', NULL)"));
+        const QString good = dir.filePath(QStringLiteral("cover-good.xls"));
+        const QString broken = dir.filePath(QStringLiteral("cover-broken.xls"));
+        for (const auto& [path, bytes] :
+             {std::pair{good, BuildXls({{QStringLiteral("编号")}, {QStringLiteral("N1")}})},
+              std::pair{broken, QByteArray("\xD0\xCF\x11\xE0 garbage")}}) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+
+        auto form = TQZBaseForm::Create<TSelectExcelIntoForm>(nullptr);
+        form->DeptId = QStringLiteral("001001");
+        auto* cover = qobject_cast<TQZNDBGrid*>(form->findChild<QWidget*>(QStringLiteral("DBGridShow")));
+        QVERIFY(cover);
+        QVERIFY(!form->QyShow->Active());
+        showAndFocus(form.get());
+        QVERIFY(cover->isVisible());
+        QVERIFY(!form->DBGrid1->isVisible());
+        QVERIFY(form->QyShow->Active());
+        QCOMPARE(cover->DataSet(), static_cast<TDataSet*>(form->QyShow));
+        QCOMPARE(cover->model()->rowCount(), 1);
+        QStringList columns;
+        for (int c = 0; c < cover->model()->columnCount(); ++c)
+            columns << cover->ColumnField(c)->FieldName();
+        QStringList expected;
+        for (int i = 1; i <= 12; ++i)
+            expected << QStringLiteral("TEXT_FIELD%1").arg(i);
+        expected << QStringLiteral("TEXT_NOTE");
+        QCOMPARE(columns, expected);
+        QCOMPARE(cover->model()->index(0, 1).data().toString(), QStringLiteral("编号"));
+        QVERIFY(cover->horizontalHeader()->isHidden());
+        QCOMPARE(cover->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(cover->palette().color(QPalette::Base), Shared().EditColor);
+
+        f.ui.OpenNames << good;
+        form->QZComboEdit1->ButtonClick();
+        QCOMPARE(f.ui.Texts(), QStringList());
+        QVERIFY(form->DBGrid1->isVisible());
+        QVERIFY(!cover->isVisible());
+
+        f.ui.OpenNames << broken;
+        form->QZComboEdit1->ButtonClick();
+        QCOMPARE(f.ui.Texts().size(), 1);
+        QVERIFY(f.ui.Texts().first().startsWith(QStringLiteral("info: Excel文件:") + broken));
+        QVERIFY(cover->isVisible());
+        QVERIFY(!form->DBGrid1->isVisible());
+        QCOMPARE(cover->model()->rowCount(), 1);
     }
 
     // Pairs are added once each, removed, and saved whole; Esc saves, "关闭" does not.
