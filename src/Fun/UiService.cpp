@@ -20,8 +20,11 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QHash>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPageSetupDialog>
@@ -53,10 +56,26 @@ public:
     }
 };
 
-// A file dialog as the program shows it, with the kind names above.
+// The dialogs' file list with the modification times in the default locale's
+// form: Qt writes them in the desktop's form, English in a C locale.
+class DialogFilesModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                return modified.isValid() ? QLocale().toString(modified, QLocale::ShortFormat) : QString();
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// A file dialog as the program shows it, with the kind names and times above.
 void prepareFileDialog(QFileDialog& dialog) {
     static DialogIconProvider provider;
     dialog.setIconProvider(&provider);
+    dialog.setProxyModel(new DialogFilesModel(&dialog));
 }
 
 // Message boxes as the program shows them: modal, on top, with fixed captions
