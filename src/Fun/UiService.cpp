@@ -16,8 +16,15 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPageSetupDialog>
@@ -32,6 +39,44 @@
 #include <QWidget>
 
 namespace {
+
+// The kind names of the file dialogs' type column in the program's language:
+// Qt's translations name a folder, a drive and a link in English; the kinds of
+// files come from the desktop's file-type list in the default locale's language.
+class DialogIconProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (QDir(info.absoluteFilePath()).isRoot())
+            return QStringLiteral("驱动器");
+        if (info.isFile())
+            return QFileIconProvider::type(info);
+        if (info.isSymLink())
+            return QStringLiteral("快捷方式");
+        return QStringLiteral("文件夹");
+    }
+};
+
+// The dialogs' file list with the modification times in the default locale's
+// form: Qt writes them in the desktop's form, English in a C locale.
+class DialogFilesModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QDateTime modified = files->lastModified(mapToSource(index));
+                return modified.isValid() ? QLocale().toString(modified, QLocale::ShortFormat) : QString();
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// A file dialog as the program shows it, with the kind names and times above.
+void prepareFileDialog(QFileDialog& dialog) {
+    static DialogIconProvider provider;
+    dialog.setIconProvider(&provider);
+    dialog.setProxyModel(new DialogFilesModel(&dialog));
+}
 
 // Message boxes as the program shows them: modal, on top, with fixed captions
 // and icons; questions answer Yes or No.
@@ -88,18 +133,37 @@ public:
 
     QString SaveFileName(QWidget* owner, const QString& filter, const QString& suggested,
                          const QString& title) override {
-        return QFileDialog::getSaveFileName(owner, title, suggested, filter);
+        const QString key = QStringLiteral("save|") + filter + QLatin1Char('|') + title;
+        // A suggestion in a folder of its own starts there; a bare name, none,
+        // or one whose folder is gone, in the dialog's start folder.
+        const QFileInfo given(suggested);
+        const QString start = given.isAbsolute() && QFileInfo(given.absolutePath()).isDir()
+                                  ? suggested
+                                  : QDir(DialogStartFolder(key)).filePath(given.fileName());
+        QFileDialog dialog(owner, title, start, filter);
+        prepareFileDialog(dialog);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        const QString chosen = dialog.selectedFiles().constFirst();
+        RememberDialogFolder(key, QFileInfo(chosen).absolutePath());
+        return chosen;
     }
 
     QString OpenFileName(QWidget* owner, const QString& filter, const QString& title) override {
-        QFileDialog dialog(owner, title, QString(), filter);
+        const QString key = QStringLiteral("open|") + filter + QLatin1Char('|') + title;
+        QFileDialog dialog(owner, title, DialogStartFolder(key), filter);
+        prepareFileDialog(dialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         // "*.jpg" also offers "PHOTO.JPG", as the program's users expect.
         dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
-        return dialog.selectedFiles().constFirst();
+        const QString chosen = dialog.selectedFiles().constFirst();
+        RememberDialogFolder(key, QFileInfo(chosen).absolutePath());
+        return chosen;
     }
 
     int ChooseItemWithClose(QWidget*, const QString& caption, const QStringList& items) override {
@@ -116,10 +180,13 @@ public:
     }
 
     bool ChooseDirectory(QWidget*, QString& folder) override {
+        const QString key = QStringLiteral("folder");
         TOpenDirDialog dialog;
+        dialog.Form()->DirectoryListBox1->SetDirectory(DialogStartFolder(key));
         if (!dialog.Execute())
             return false;
         dialog.GetDirectory(folder);
+        RememberDialogFolder(key, QDir::fromNativeSeparators(folder));
         return true;
     }
 
@@ -278,9 +345,28 @@ private:
 
 StandardUiService g_standard;
 
+// The folder each dialog last made its choice in, during this run.
+QHash<QString, QString>& lastFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
 IUiService* g_current = &g_standard;
 
 } // namespace
+
+QString DialogStartFolder(const QString& dialog) {
+    const QString last = lastFolders().value(dialog);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return QDir::homePath();
+}
+
+void RememberDialogFolder(const QString& dialog, const QString& folder) {
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return;
+    lastFolders().insert(dialog, QDir::cleanPath(folder));
+}
 
 IUiService& Ui() {
     return *g_current;

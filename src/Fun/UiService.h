@@ -36,12 +36,14 @@ public:
     virtual bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) = 0;
     // The save dialog: the chosen file name, or empty when cancelled.
     // `filter` is in Qt's form, such as "txt (*.txt)"; `suggested` is the
-    // file name the dialog starts with (empty: none); `title` the dialog's
-    // caption (empty: the desktop's own).
+    // file name the dialog starts with (empty: none), in its own folder when
+    // it names an existing one, else in DialogStartFolder; `title` the
+    // dialog's caption (empty: the desktop's own).
     virtual QString SaveFileName(QWidget* owner, const QString& filter, const QString& suggested = QString(),
                                  const QString& title = QString()) = 0;
     // The open dialog for an existing file: its name, or empty when cancelled.
     // `filter` is in Qt's form; its patterns match names in any letter case.
+    // The dialog starts in DialogStartFolder.
     virtual QString OpenFileName(QWidget* owner, const QString& filter, const QString& title = QString()) = 0;
 
     // The radio chooser with OK and Close (TSelectItemQueryForm): the chosen
@@ -52,8 +54,9 @@ public:
     // window of a long list. The chosen number from 1, or 0 when closed.
     virtual int ChooseItem(QWidget* owner, const QString& caption, const QStringList& items, int preset,
                            bool tall) = 0;
-    // The folder chooser (TOpenDirDialog with its defaults): true on OK with
-    // the chosen folder, which ends in one separator.
+    // The folder chooser (TOpenDirDialog with its defaults), opened on
+    // DialogStartFolder: true on OK with the chosen folder, which ends in one
+    // separator.
     virtual bool ChooseDirectory(QWidget* owner, QString& folder) = 0;
     // The grid picker (TSelectForm) over an open data set, its grid painted in
     // `gridColor`: true on OK, with the data set's cursor on the chosen row.
@@ -107,6 +110,15 @@ public:
     // took it.
     virtual bool OpenWithDesktop(const QString& fileName) = 0;
 };
+
+// Where the standard file and folder dialogs start when the caller gives no
+// folder: the folder last chosen in the same dialog during this run, while it
+// still exists, otherwise the user's home folder; never the program's working
+// folder. `dialog` names the dialog (the service uses its kind, filter and
+// caption).
+QString DialogStartFolder(const QString& dialog);
+// Records the folder a dialog's choice was made in, for its next start.
+void RememberDialogFolder(const QString& dialog, const QString& folder);
 
 // The service in force: the standard one unless a test installed another.
 IUiService& Ui();

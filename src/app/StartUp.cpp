@@ -21,6 +21,10 @@ TStartUpOutcome LastStartUpOutcome() {
     return g_outcome;
 }
 
+void InstallChineseLocale() {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
 bool InstallTranslations() {
     static QPointer<QTranslator> installed;
     if (installed)

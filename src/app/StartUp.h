@@ -32,6 +32,12 @@ int RunStartUp(const TStartUpParts& parts);
 // the translation file is not installed (the texts stay English).
 bool InstallTranslations();
 
+// Makes Chinese (China) the application's default locale, so that the standard
+// dialogs show dates, sizes and file types as a Chinese desktop does. The
+// program calls it before its first window. What the program stores or parses
+// (ISO dates, numbers with a point) does not follow the default locale.
+void InstallChineseLocale();
+
 // How the last start-up went, for tests.
 enum class TStartUpOutcome { NotRun, AliasMissing, SecondCopy, Cancelled, EventLoop, CountFailed };
 TStartUpOutcome LastStartUpOutcome();

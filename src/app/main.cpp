@@ -15,6 +15,7 @@
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
+    InstallChineseLocale();
     InstallTranslations();
     InstallFontSubstitutions();
     // Before the main window is made: it offers only what is registered.

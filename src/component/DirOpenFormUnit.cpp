@@ -101,7 +101,8 @@ TDirOpenForm::TDirOpenForm() : QDialog(nullptr) {
     connect(button_ok, &QPushButton::clicked, this, [this] { GuardedCall([&] { okClick(); }); });
     connect(button_close, &QPushButton::clicked, this, &QDialog::reject);
 
-    DirectoryListBox1->SetDirectory(QDir::currentPath());
+    // The user's own folder, never the program's working folder.
+    DirectoryListBox1->SetDirectory(QDir::homePath());
 }
 
 void TDirOpenForm::showEvent(QShowEvent* event) {

@@ -221,8 +221,12 @@ void TQZDBComboBox::dataChange() {
     }
     if (index >= 0 && currentIndex() != index)
         setCurrentIndex(index);
-    if (currentText() != text)
+    if (currentText() != text) {
         setEditText(text);
+        // A value longer than the box shows its beginning, not its end.
+        if (EditPart())
+            EditPart()->setCursorPosition(0);
+    }
 }
 
 void TQZDBComboBox::chosen(int index) {

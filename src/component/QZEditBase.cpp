@@ -427,8 +427,11 @@ void TQZEditFieldLink::dataChange() {
         m_edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     // Setting the same text again would lose the selection and the cursor.
-    if (m_edit->text() != text)
-        m_edit->setText(text);
+    if (m_edit->text() == text)
+        return;
+    m_edit->setText(text);
+    // A value longer than the box shows its beginning, not its end.
+    m_edit->setCursorPosition(0);
 }
 
 void TQZEditFieldLink::updateData() {

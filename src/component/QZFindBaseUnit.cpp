@@ -40,7 +40,6 @@ void TQZFindFormBase::CreateInputs() {
     auto label = [this](const QString& text, int left) {
         auto* l = new QLabel(text, InputPanel);
         l->move(left, 8);
-        l->adjustSize();
         return l;
     };
     Label1 = label(QStringLiteral("查找字段"), 12);
@@ -53,28 +52,28 @@ void TQZFindFormBase::CreateInputs() {
 
     ComboBox1 = new TQZComboBox(InputPanel);
     ComboBox1->SetDropDownList();
-    ComboBox1->setGeometry(8, 24, 155, 21);
+    ComboBox1->setGeometry(8, kBoxTop, 155, 21);
     ComboBox2 = new TQZComboBox(InputPanel);
     ComboBox2->SetDropDownList();
-    ComboBox2->setGeometry(172, 24, 81, 21);
+    ComboBox2->setGeometry(172, kBoxTop, 81, 21);
     TextEdit = new TQZEdit(InputPanel);
-    TextEdit->setGeometry(262, 24, valueWidth ? valueWidth : 150, 21);
+    TextEdit->setGeometry(262, kBoxTop, valueWidth ? valueWidth : 150, 21);
     DateEdit = new TQZComboEdit(InputPanel);
     DateEdit->SetGlyphKind(gkEllipsis);
-    DateEdit->setGeometry(262, 24, valueWidth ? valueWidth : 153, 21);
+    DateEdit->setGeometry(262, kBoxTop, valueWidth ? valueWidth : 153, 21);
     DateEdit->hide();
     ComboBox3 = new TQZComboBox(InputPanel);
-    ComboBox3->setGeometry(262, 24, valueWidth ? valueWidth : 155, 21);
+    ComboBox3->setGeometry(262, kBoxTop, valueWidth ? valueWidth : 155, 21);
     ComboBox3->hide();
     YearEdit = new TQZEdit(InputPanel);
     YearEdit->SetEditType(etInteger);
     YearEdit->SetMaxLength(4);
-    YearEdit->setGeometry(263, 24, 75, 21);
+    YearEdit->setGeometry(263, kBoxTop, 75, 21);
     YearEdit->hide();
     MonthEdit = new TQZEdit(InputPanel);
     MonthEdit->SetEditType(etInteger);
     MonthEdit->SetMaxLength(2);
-    MonthEdit->setGeometry(338, 24, single ? 74 : 75, 21);
+    MonthEdit->setGeometry(338, kBoxTop, single ? 74 : 75, 21);
     MonthEdit->hide();
 
     DateEdit->OnButtonClick = [this] {
@@ -86,6 +85,17 @@ void TQZFindFormBase::CreateInputs() {
             GuardedCall(OnFieldChange);
     });
     connect(TextEdit, &QLineEdit::textChanged, this, [this] { GuardedCall([&] { TextEditChange(); }); });
+    PlaceCaptions();
+}
+
+void TQZFindFormBase::PlaceCaptions() {
+    // Each caption is as large as its text in the form's font and stands at
+    // top 8 above the boxes, or higher when the font is taller than that
+    // room, so that it never reaches the box below it.
+    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5}) {
+        l->adjustSize();
+        l->move(l->x(), qMax(0, qMin(8, kBoxTop - 1 - l->height())));
+    }
 }
 
 void TQZFindFormBase::CreateButtons(QWidget* parent, int top, int left) {
@@ -285,6 +295,7 @@ void TQZFindFormBase::CloseButtonClick() {
 }
 
 void TQZFindFormBase::showEvent(QShowEvent* event) {
+    PlaceCaptions(); // the dialog may have set the form's font since it was made
     QDialog::showEvent(event);
     GuardedCall([&] { FormShow(); });
 }

@@ -96,6 +96,10 @@ protected:
     // the panel), then the buttons; the subclass adds its own controls between.
     void CreateInputs();
     void CreateButtons(QWidget* parent, int top, int left);
+    // Sizes the captions to their text and keeps them clear of the boxes below.
+    void PlaceCaptions();
+    // The top of the field, relation and value boxes on the input panel.
+    static constexpr int kBoxTop = 24;
     // Watches the keys of every control made so far (the form's key preview).
     void WatchKeys();
     // The list is emptied by "全部数据" (the multi-condition form).

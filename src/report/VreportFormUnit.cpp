@@ -283,7 +283,7 @@ void TVreportForm::buildBars() {
 
     // The field lists.
     auto* side = new QWidget(this);
-    side->setFixedWidth(150);
+    side->setObjectName(QStringLiteral("FieldListPanel"));
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(2, 2, 2, 2);
     sideLayout->addWidget(new QLabel(QStringLiteral("主表数据 字段"), side));
@@ -304,6 +304,7 @@ void TVreportForm::buildBars() {
         b->setAutoDefault(false);
     guardedSignal(MasterInsertButton, &QPushButton::clicked, [this] { InsertMasterFieldClick(); });
     guardedSignal(DetailInsertButton, &QPushButton::clicked, [this] { InsertDetailFieldClick(); });
+    fitFieldListPanel();
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -320,7 +321,19 @@ void TVreportForm::buildBars() {
 
 // ---------------------------------------------------------------- showing and placement
 
+// The field lists are 150 pixels wide, or as wide as their buttons' captions
+// need in the window's font, so that both captions show whole.
+void TVreportForm::fitFieldListPanel() {
+    QWidget* side = DetailInsertButton->parentWidget();
+    const QMargins margins = side->layout() ? side->layout()->contentsMargins() : QMargins();
+    int width = 150;
+    for (QPushButton* b : {MasterInsertButton, DetailInsertButton})
+        width = qMax(width, b->sizeHint().width() + margins.left() + margins.right());
+    side->setFixedWidth(width);
+}
+
 void TVreportForm::showEvent(QShowEvent* event) {
+    fitFieldListPanel(); // the font may have changed since the window was made
     QDialog::showEvent(event);
     if (m_shown)
         return;

@@ -148,6 +148,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void fitFieldListPanel();
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

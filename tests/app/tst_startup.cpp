@@ -1,11 +1,15 @@
 #include "Fun/DMUnit.h"
+#include "Fun/Decimal.h"
+#include "Fun/QZFun.h"
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "app/StartUp.h"
+#include "platform/db/SqlText.h"
 
 #include <QDialogButtonBox>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void sequence_data();
     void sequence();
     void standardButtonsSpeakChinese();
+    void chineseLocaleLeavesStoredFormsAlone();
 };
 
 void TestStartUp::sequence_data() {
@@ -130,6 +135,21 @@ void TestStartUp::standardButtonsSpeakChinese() {
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+}
+
+// The default locale is Chinese (China), for the standard dialogs' dates,
+// sizes and type names; the texts the program stores and parses keep their
+// own forms whatever the default locale.
+void TestStartUp::chineseLocaleLeavesStoredFormsAlone() {
+    InstallChineseLocale();
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+    QCOMPARE(QLocale().territory(), QLocale::China);
+    QCOMPARE(QLocale().toString(QDate(2026, 12, 13), QLocale::ShortFormat), QStringLiteral("2026/12/13"));
+    QCOMPARE(SqlDateLiteral(QDate(2026, 12, 13)), QStringLiteral("'2026-12-13'"));
+    QCOMPARE(SqlDateLiteral(QStringLiteral("2026/12/13")), QStringLiteral("'2026-12-13'"));
+    QCOMPARE(ParseMoneyText(QStringLiteral("1,234.5")), 1234.5);
+    QCOMPARE(TDecimal::FromText(QStringLiteral("1234.56"))->ToString(), QStringLiteral("1234.56"));
+    QLocale::setDefault(QLocale::c());
 }
 
 QTEST_MAIN(TestStartUp)

@@ -194,6 +194,8 @@ private Q_SLOTS:
 
     void dataEditWritesTheFieldWhenLeft_data();
     void dataEditWritesTheFieldWhenLeft();
+    void aLongValueShowsItsBeginning_data();
+    void aLongValueShowsItsBeginning();
     void refusedTextKeepsTheFocusAndEscapeRestores_data();
     void refusedTextKeepsTheFocusAndEscapeRestores();
     void aControlThatNeverEnteredDoesNotLeave();
@@ -550,6 +552,38 @@ void TestEdits::dataEditWritesTheFieldWhenLeft() {
     QCOMPARE(db.field("USE_NAME"), stored);
     db.query.Post();
     QCOMPARE(textOf(w), stored);
+}
+
+// A value longer than its box shows its beginning, on the first record and
+// after moving to another, in every line edit bound to a field.
+void TestEdits::aLongValueShowsItsBeginning_data() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"TQZDBEdit", "TQZDBComboEdit", "TQZLDBComboEdit", "TQZDBComboBox"})
+        QTest::addRow("%s", kind) << kind;
+}
+
+void TestEdits::aLongValueShowsItsBeginning() {
+    QFETCH(QString, kind);
+    Users db(QStringLiteral("SELECT * FROM SYS_USER_TABLE WHERE USE_ID <> 'A03' ORDER BY USE_ID"));
+    Form f;
+    db.db->Execute(
+        QStringLiteral("UPDATE SYS_USER_TABLE SET USE_NAME = '浙江省杭州市西湖区文' WHERE USE_ID = 'A01'"));
+    db.db->Execute(
+        QStringLiteral("UPDATE SYS_USER_TABLE SET USE_NAME = '文三路四百零八号院内' WHERE USE_ID = 'A02'"));
+    db.query.Close();
+    db.query.Open();
+    QWidget* w = makeControl(kind, &f.window);
+    w->resize(70, w->sizeHint().height());
+    bind(w, &db.source, QStringLiteral("USE_NAME"));
+    auto* combo = qobject_cast<QComboBox*>(w);
+    QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(w);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), QStringLiteral("浙江省杭州市西湖区文"));
+    QVERIFY(edit->fontMetrics().horizontalAdvance(edit->text()) > edit->width()); // it does not fit
+    QCOMPARE(edit->cursorPosition(), 0);
+    db.query.Next();
+    QCOMPARE(edit->text(), QStringLiteral("文三路四百零八号院内"));
+    QCOMPARE(edit->cursorPosition(), 0);
 }
 
 void TestEdits::refusedTextKeepsTheFocusAndEscapeRestores_data() {

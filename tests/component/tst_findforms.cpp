@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -155,6 +156,8 @@ private Q_SLOTS:
     void singleFormBuildsOneCondition();
     void singleFormFontsAndFilter_data();
     void singleFormFontsAndFilter();
+    void captionsWholeAndClearOfTheirBoxes_data();
+    void captionsWholeAndClearOfTheirBoxes();
 };
 
 // The caption, the buttons, the offered fields and the relations.
@@ -668,6 +671,37 @@ void TestFindForms::singleFormFontsAndFilter() {
     dialog->GetSqlText(sql);
     QCOMPARE(sql, QStringLiteral("(10000 * EXTRACT(YEAR FROM A.BIRTH) +100 * EXTRACT(Month FROM A.BIRTH)) + "
                                  "EXTRACT(DAY FROM A.BIRTH) = 20000808"));
+}
+
+// Each caption shows its whole text and ends above the boxes below it, in
+// either form and in the fonts the dialogs give the single-condition form.
+void TestFindForms::captionsWholeAndClearOfTheirBoxes_data() {
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<QFont>("font"); // set on the form before it shows; the form's own when empty
+    QTest::newRow("conditions") << false << QFont();
+    QTest::newRow("one condition, GB") << true << QFont(QStringLiteral("宋体"), 9);
+    QTest::newRow("one condition, BIG5") << true << QFont(QStringLiteral("新細明體"), 11);
+}
+
+void TestFindForms::captionsWholeAndClearOfTheirBoxes() {
+    QFETCH(bool, single);
+    QFETCH(QFont, font);
+    ScriptedUi ui;
+    std::unique_ptr<TQZFindFormBase> form;
+    if (single)
+        form = std::make_unique<TQZFindSimpleForm>();
+    else
+        form = std::make_unique<TQZFindForm>();
+    if (font != QFont())
+        form->setFont(font);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const int boxTop = form->ComboBox1->y();
+    for (QLabel* l : {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5}) {
+        QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->text()));
+        QVERIFY2(l->y() >= 0 && l->geometry().bottom() < boxTop, qPrintable(l->text()));
+    }
+    form->hide();
 }
 
 QTEST_MAIN(TestFindForms)

@@ -16,12 +16,15 @@
 #include "component/QZComboUnit.h"
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +91,7 @@ private Q_SLOTS:
     void pictureDrag();
     void radioChoosers();
     void folderChooser();
+    void standardDialogsStartInTheUsersFolders();
     void inputMethodAndOptionDialogs();
 };
 
@@ -459,6 +463,101 @@ void TestSmallDialogs::inputMethodAndOptionDialogs() {
     report.Button_ok->click();
     QCOMPARE(ui.Texts(), QStringList{"info: 必须选择一个选项"});
     QVERIFY(report.isVisible());
+}
+
+// The standard file and folder dialogs start in the user's home folder, never
+// in the working folder; then in the folder last chosen in the same dialog,
+// while it exists. A file name suggested with a folder of its own starts there.
+void TestSmallDialogs::standardDialogsStartInTheUsersFolders() {
+    QTemporaryDir home, work;
+    const QString pictures = QDir(home.path()).filePath(QStringLiteral("Pictures"));
+    const QString old = QDir(pictures).filePath(QStringLiteral("Old"));
+    QVERIFY(QDir().mkpath(old));
+    const QString picture = makeImage(pictures, QStringLiteral("a.jpg"), QSize(4, 4), "JPG", Qt::red);
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString savedWork = QDir::currentPath();
+    qputenv("HOME", home.path().toUtf8());
+    QDir::setCurrent(work.path());
+    QStandardPaths::setTestModeEnabled(true); // the dialogs' own settings stay out of the user's
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        QDir::setCurrent(savedWork);
+        QStandardPaths::setTestModeEnabled(false);
+    });
+    QVERIFY(!SetUiService(nullptr)); // the standard dialogs
+
+    QString started, offered;
+    auto look = [&](QFileDialog* d) {
+        started = d->directory().absolutePath();
+        offered = d->selectedFiles().value(0);
+    };
+    const QString photos = QStringLiteral("JPG (*.jpg)");
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        look(d);
+        d->selectFile(picture);
+        static_cast<QDialog*>(d)->accept(); // as the dialog's own button does
+    });
+    QCOMPARE(Ui().OpenFileName(nullptr, photos), picture);
+    QCOMPARE(started, home.path());
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        look(d);
+        d->reject();
+    });
+    QCOMPARE(Ui().OpenFileName(nullptr, photos), QString());
+    QCOMPARE(started, pictures); // where the last choice was made
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        look(d);
+        d->reject();
+    });
+    Ui().OpenFileName(nullptr, QStringLiteral("Excel|*.xls"));
+    QCOMPARE(started, home.path()); // another dialog has its own memory
+
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        look(d);
+        d->reject();
+    });
+    QCOMPARE(Ui().SaveFileName(nullptr, QStringLiteral("PDF (*.pdf)"), QStringLiteral("报表.pdf")),
+             QString());
+    QCOMPARE(started, home.path());
+    QCOMPARE(offered, QDir(home.path()).filePath(QStringLiteral("报表.pdf")));
+    const QString ownFolder = QDir(old).filePath(QStringLiteral("模板.Rep"));
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        look(d);
+        d->reject();
+    });
+    Ui().SaveFileName(nullptr, QStringLiteral("Tabulofile (*.Rep)"), ownFolder);
+    QCOMPARE(started, old);
+    QCOMPARE(offered, ownFolder);
+
+    QString folder;
+    onModal<TDirOpenForm>([&](TDirOpenForm* d) {
+        started = d->DirectoryListBox1->Directory();
+        d->DirectoryListBox1->SetDirectory(old);
+        d->button_ok->click();
+    });
+    QVERIFY(Ui().ChooseDirectory(nullptr, folder));
+    QCOMPARE(started, home.path());
+    QCOMPARE(folder, QDir::toNativeSeparators(old + QLatin1Char('/')));
+    onModal<TDirOpenForm>([&](TDirOpenForm* d) {
+        started = d->DirectoryListBox1->Directory();
+        d->button_close->click();
+    });
+    QVERIFY(!Ui().ChooseDirectory(nullptr, folder));
+    QCOMPARE(started, old);
+    // A remembered folder that is gone: the home folder again.
+    QVERIFY(QDir(pictures).removeRecursively());
+    onModal<TDirOpenForm>([&](TDirOpenForm* d) {
+        started = d->DirectoryListBox1->Directory();
+        d->button_close->click();
+    });
+    QVERIFY(!Ui().ChooseDirectory(nullptr, folder));
+    QCOMPARE(started, home.path());
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        look(d);
+        d->reject();
+    });
+    Ui().OpenFileName(nullptr, photos);
+    QCOMPARE(started, home.path());
 }
 
 QTEST_MAIN(TestSmallDialogs)

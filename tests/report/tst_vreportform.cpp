@@ -148,6 +148,7 @@ private Q_SLOTS:
     void formatBar();
     void insertField_data();
     void insertField();
+    void fieldButtonsShowTheirCaptionsWhole();
     void closePaths_data();
     void closePaths();
     void saveAsElsewhereBindsTheFile();
@@ -472,6 +473,28 @@ void TestVreportForm::insertField_data() {
     QTest::newRow("no field") << false << true << ""
                               << ""
                               << "没有选择数据字段";
+}
+
+// The two insert buttons beside the field lists show their captions whole at
+// the window's own size, also after the window's font grew.
+void TestVreportForm::fieldButtonsShowTheirCaptionsWhole() {
+    auto form = Designer();
+    for (int pointSize : {0, 12}) {
+        if (pointSize) {
+            form->hide();
+            QFont bigger = form->font();
+            bigger.setPointSize(pointSize);
+            form->setFont(bigger);
+        }
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (QPushButton* b : {form->MasterInsertButton, form->DetailInsertButton}) {
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+            QVERIFY(b->parentWidget()->width() >= 150);
+        }
+    }
+    form->Saved = true;
+    form->hide();
 }
 
 void TestVreportForm::insertField() {

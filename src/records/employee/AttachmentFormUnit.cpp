@@ -11,6 +11,7 @@
 #include "platform/Tag.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
+#include "platform/db/Schema.h"
 #include "platform/db/SqlText.h"
 
 #include <QDir>
@@ -493,6 +494,20 @@ void TSelectAttachmentForm::FormCreate() {
     FieldsData.push_back(column(Kind.RecordIdColumn, QStringLiteral("纪录编号重复"), "C", true, false));
     Query->SetFieldsData(&FieldsData);
     DBGrid->SetFieldsData(&FieldsData);
+    // The fields stand in the order of the column settings, the table's other
+    // columns after them: so a user without a saved layout sees the columns.
+    if (const TTableDef* table = TSchema::Program().Table(Kind.Table); table && !Query->Active()) {
+        auto declare = [&](const QString& name) {
+            for (const TColumnDef& c : table->Columns)
+                if (c.Name == name && !Query->FindField(name))
+                    Query->DeclareDataField(c.Name, c.DataType, c.Size);
+        };
+        for (const TFieldsData& d : FieldsData)
+            declare(d.FieldName);
+        for (const TColumnDef& c : table->Columns)
+            declare(c.Name);
+        Query->KeepFieldOrder = true;
+    }
 
     TCheckData rule;
     rule.Fields[0] = {Kind.RecordIdColumn, Kind.RecordIdColumn, {}, {}, QStringLiteral("C")};

@@ -578,10 +578,11 @@ void TEmployeeForm::DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool 
     const TField* type = field->DataSet()->FindField(QStringLiteral("EMPLOYEE_TYPE"));
     if (!type || type->AsString() == EmployeeState)
         return;
-    // A cell on the window's own or the selection colour keeps it and shows the
-    // mark in its text; a cell of a colour of its own takes the mark as background.
-    const QColor base = DBGrid1->palette().color(QPalette::Base);
-    if (selected || style.Brush.style() == Qt::NoBrush || style.Brush.color() == base) {
+    // A cell on the desktop's selection colour keeps it and shows the mark in
+    // its text; the list's own background (the program's grid colour, not a
+    // desktop colour) gives way to the mark, with the text in the window-text
+    // colour, so that the pale mark never becomes the colour of the text.
+    if (selected) {
         style.FontColor = MarkColor;
     } else {
         style.Brush = MarkColor;

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void picturesAreBmpOrJpegOnly();
     void rightsOfTheLists_data();
     void rightsOfTheLists();
+    void columnsInSettingsOrder_data();
+    void columnsInSettingsOrder();
 };
 
 void TestAttachmentForm::storesReplacesAndDeletesDocuments() {
@@ -424,6 +427,46 @@ void TestAttachmentForm::rightsOfTheLists() {
                  opens ? QStringList() : QStringList{"info: 您没有在程序\"员工资料录入编辑\"中的权限"});
         QVERIFY(button->isEnabled());
     }
+}
+
+// The columns a user sees, left to right: in the order of the column settings
+// when the user has no saved layout, in the saved order when there is one.
+void TestAttachmentForm::columnsInSettingsOrder_data() {
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<QString>("savedOrder"); // the user's saved layout: field names, in order
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pictures") << true << QString()
+                              << "序号 图片名称 备注 建档人员 建档日期 修改人员 修改日期";
+    QTest::newRow("documents") << false << QString() << "文件名称 备注 建档人员 建档日期 修改人员 修改日期";
+    QTest::newRow("pictures, saved layout") << true << "NOTE PICTURE_TITLE_NAME PICTURE_ORDER EDIT_DATE"
+                                            << "备注 图片名称 序号 修改日期";
+}
+
+void TestAttachmentForm::columnsInSettingsOrder() {
+    QFETCH(bool, pictures);
+    QFETCH(QString, savedOrder);
+    QFETCH(QString, shown);
+    Fixture f;
+    const QStringList saved = savedOrder.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < saved.size(); ++i)
+        f.db->Execute(QStringLiteral("INSERT INTO SYS_SELECT_EMPLOYEE_PICTURE_TABLE (USE_ID, FORM_NAME, "
+                                     "DBGRID_NAME, FIELD_NAME, FIELD_WIDTH, FIELD_ORDER) VALUES ('U01', "
+                                     "'SelectEmployeePictureForm', 'DBGrid', %1, 100, %2)")
+                          .arg(QuotedStr(saved[i]))
+                          .arg(i));
+    TFormPtr<TSelectAttachmentForm> list;
+    if (pictures)
+        list = openList<TSelectEmployeePictureForm>();
+    else
+        list = openList<TSelectEmployeeFileForm>();
+    const QHeaderView* header = list->DBGrid->horizontalHeader();
+    QStringList captions;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (!list->DBGrid->isColumnHidden(column))
+            captions << list->DBGrid->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    QCOMPARE(captions.join(QLatin1Char(' ')), shown);
 }
 
 QTEST_MAIN(TestAttachmentForm)

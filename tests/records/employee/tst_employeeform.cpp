@@ -481,15 +481,28 @@ void TestEmployeeForm::findPicksAndMarkedRows() {
     form->Query->FieldByName(QStringLiteral("EMPLOYEE_TYPE"))->SetAsString(kDeparted);
     form->Query->Post();
     QCOMPARE(listedIds(*form).size(), 5);
+    // On the list's own background (the program's colour, not the desktop's)
+    // the mark fills the cell and the text keeps the window-text colour; on
+    // the selection the text takes the mark.
     TField* cell = form->Query->FieldByName(QStringLiteral("EMPLOYEE_NAME"));
-    TCellStyle plain;
+    const QPalette pal = form->DBGrid1->palette();
+    QVERIFY(pal.color(QPalette::Base) != TEmployeeForm::MarkColor);
+    TCellStyle plain{QFont(), pal.color(QPalette::Text), pal.brush(QPalette::Base)};
     form->DBGrid1ApplyCellAttr(cell, plain, false);
-    QCOMPARE(plain.FontColor, TEmployeeForm::MarkColor);
-    TCellStyle coloured;
-    coloured.Brush = QColor(Qt::cyan);
-    form->DBGrid1ApplyCellAttr(cell, coloured, false);
-    QCOMPARE(coloured.Brush.color(), TEmployeeForm::MarkColor);
+    QCOMPARE(plain.Brush.color(), TEmployeeForm::MarkColor);
+    QCOMPARE(plain.FontColor, pal.color(QPalette::WindowText));
+    TCellStyle chosen{QFont(), pal.color(QPalette::HighlightedText), pal.brush(QPalette::Highlight)};
+    form->DBGrid1ApplyCellAttr(cell, chosen, true);
+    QCOMPARE(chosen.Brush.color(), pal.color(QPalette::Highlight));
+    QCOMPARE(chosen.FontColor, TEmployeeForm::MarkColor);
+    // As drawn: the marked row, not the current one, shows the mark behind its text.
+    const int markedRow = form->Query->RecNo() - 1;
     form->Query->Locate(QStringLiteral("EMPLOYEE_ID"), QStringLiteral("A3"));
+    const int nameColumn = form->DBGrid1->ColumnOfField(QStringLiteral("EMPLOYEE_NAME"));
+    const QRect rect = form->DBGrid1->visualRect(form->DBGrid1->model()->index(markedRow, nameColumn));
+    QVERIFY(rect.isValid());
+    const QImage drawn = form->DBGrid1->viewport()->grab().toImage();
+    QCOMPARE(drawn.pixelColor(rect.left() + 1, rect.top() + 2), TEmployeeForm::MarkColor);
     TCellStyle unchanged;
     form->DBGrid1ApplyCellAttr(cell, unchanged, false);
     QVERIFY(!unchanged.FontColor.isValid());
