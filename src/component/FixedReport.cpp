@@ -202,6 +202,25 @@ void TFixedReport::PaintPage(QPainter& painter, const QRectF& area, qreal dpi, i
     painter.restore();
 }
 
+std::unique_ptr<QPrinter> IdlePrinterLike(const QPrinter& old) {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (old.outputFormat() == QPrinter::PdfFormat) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(old.outputFileName());
+    } else if (!old.printerName().isEmpty()) {
+        printer->setPrinterName(old.printerName());
+    }
+    printer->setPageLayout(old.pageLayout());
+    printer->setCopyCount(old.copyCount());
+    printer->setCollateCopies(old.collateCopies());
+    printer->setColorMode(old.colorMode());
+    printer->setDuplex(old.duplex());
+    printer->setPageOrder(old.pageOrder());
+    printer->setFullPage(old.fullPage());
+    printer->setDocName(old.docName());
+    return printer;
+}
+
 TFixedReport UsersReportLayout() {
     TFixedReport report;
     report.Title = QStringLiteral("用户列表");

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 class QPrinter;
 class QRectF;
@@ -72,6 +74,13 @@ public:
 private:
     QList<QStringList> m_rows;
 };
+
+// A new printer set up as `printer`: the same device or PDF file, paper,
+// copies, collation, colour, sides and page order, and idle whatever state
+// `printer` is in. A job runs on such a copy, or a failed job's printer is
+// replaced by one: a printer whose job could not start may stay busy with it
+// and refuse every later setting and job.
+std::unique_ptr<QPrinter> IdlePrinterLike(const QPrinter& printer);
 
 // The users list: "用户列表", columns "用户编号", "用户姓名", "用户状态", "备注",
 // "注册日期" over USE_ID, USE_NAME, STOP_RIGHT, NOTE, CREATE_DATE; 38 rows a

@@ -252,7 +252,10 @@ void TPrevForm::PrintSBClick() {
     } else if (m_printer->printRange() == QPrinter::CurrentPage) {
         from = to = OwnQRPre->currentPage();
     }
-    if (!m_report.Print(*m_printer, from, to))
+    // The job runs on a copy of the window's printer: a job that fails
+    // leaves the printer as the dialog set it, for the next print.
+    const std::unique_ptr<QPrinter> job = IdlePrinterLike(*m_printer);
+    if (!m_report.Print(*job, from, to))
         ShowInfoBox(kPrinterError);
 }
 

@@ -20,7 +20,9 @@ namespace {
 QSpinBox* marginEdit(QWidget* parent, const char* name) {
     auto* e = new QSpinBox(parent);
     e->setObjectName(QLatin1String(name));
-    e->setRange(-99999, 99999);
+    // A margin is never below 0; whether the four fit the page is checked
+    // when they are confirmed.
+    e->setRange(0, 99999);
     return e;
 }
 
@@ -107,7 +109,14 @@ void TMarginForm::SpeedButton2Click() {
 void TMarginForm::BitBtn1Click() {
     m_page->SetSavedPageWidth(0);
     m_page->UpdatePageSize();
-    m_page->SetMargins(LeftMargin->value(), TopMargin->value(), RightMargin->value(), BottomMargin->value());
+    const TMarginsMm margins{LeftMargin->value(), TopMargin->value(), RightMargin->value(),
+                             BottomMargin->value()};
+    // Margins that leave no page would make a template no reader takes.
+    if (!MarginsFitPage(m_page->PageSize(), margins)) {
+        ShowInfoBox(kMarginsOutsidePage);
+        throw EAbort();
+    }
+    m_page->SetMargins(margins.Left, margins.Top, margins.Right, margins.Bottom);
     QString error;
     if (!WriteFileReplacing(FileName, m_template.ToBytes(), &error))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));

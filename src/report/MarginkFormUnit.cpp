@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 std::unique_ptr<QPrinter> makeSetupPrinter() {
@@ -66,7 +68,7 @@ TMarginkForm::TMarginkForm(Pass pass, QWidget* owner) : TCorvanForm(pass, owner)
     setTabOrder(BottomMargin, LeftMargin);
     setTabOrder(LeftMargin, RightMargin);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { accept(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { GuardedCall([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
     connect(SpeedButton2, &QPushButton::clicked, this,
             [this] { GuardedCall([this] { SpeedButton2Click(); }); });
@@ -96,8 +98,14 @@ void TMarginkForm::SpeedButton2Click() {
             return;
         const double width = ParseMoneyText(paper.QZEdit1->text());
         const double height = ParseMoneyText(paper.QZEdit2->text());
-        const QSize custom(RoundHalfEven(width * kPagePixelsPerMmX),
-                           RoundHalfEven(height * kPagePixelsPerMmY));
+        const QSize custom(RoundHalfEven(std::min(width, 1e6) * kPagePixelsPerMmX),
+                           RoundHalfEven(std::min(height, 1e6) * kPagePixelsPerMmY));
+        // The paper must be a page that holds the margins, both those in
+        // force (kept when the dialog is cancelled) and those typed.
+        if (!MarginsFitPage(custom, Target->GetMargins()) || !MarginsFitPage(custom, TypedMargins())) {
+            ShowInfoBox(kPaperOutOfRange);
+            throw EAbort();
+        }
         Target->SetCustomPageSize(custom);
         Target->SetPageSize(custom.width(), custom.height());
         Target->Refresh();
@@ -118,6 +126,19 @@ void TMarginkForm::SpeedButton2Click() {
     default:
         break;
     }
+}
+
+void TMarginkForm::BitBtn1Click() {
+    // Margins that leave no page would make a template no reader takes.
+    if (Target && !MarginsFitPage(Target->PageSize(), TypedMargins())) {
+        ShowInfoBox(kMarginsOutsidePage);
+        throw EAbort();
+    }
+    accept();
+}
+
+TMarginsMm TMarginkForm::TypedMargins() const {
+    return {LeftMargin->value(), TopMargin->value(), RightMargin->value(), BottomMargin->value()};
 }
 
 void TMarginkForm::BitBtn2Click() {
@@ -150,7 +171,7 @@ int EditPageSetup(QWidget* designer, IPageSetupTarget& target) {
     TakePrinterPaper(target.Paper());
     if (Ui().RunModal(*form) != QDialog::Accepted)
         return 2;
-    target.SetMargins(form->LeftMargin->value(), form->TopMargin->value(), form->RightMargin->value(),
-                      form->BottomMargin->value());
+    const TMarginsMm typed = form->TypedMargins();
+    target.SetMargins(typed.Left, typed.Top, typed.Right, typed.Bottom);
     return 1;
 }

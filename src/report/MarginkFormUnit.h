@@ -28,6 +28,10 @@ public:
 
     void FormShow();
     void SpeedButton2Click();
+    // "确定": margins that do not fit the page say "页边距超出纸张范围" and
+    // the dialog stays open.
+    void BitBtn1Click();
+    TMarginsMm TypedMargins() const;
     void BitBtn2Click();
     // Leaving other than by "确定" cancels as "取消" does.
     void reject() override;

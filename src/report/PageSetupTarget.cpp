@@ -1,5 +1,12 @@
 #include "PageSetupTarget.h"
 
+bool MarginsFitPage(const QSize& page, const TMarginsMm& m) {
+    return IsTemplatePage(page.width(), page.height(), RoundHalfEven(m.Left * kPagePixelsPerMmX),
+                          RoundHalfEven(m.Top * kPagePixelsPerMmY),
+                          RoundHalfEven(m.Right * kPagePixelsPerMmX),
+                          RoundHalfEven(m.Bottom * kPagePixelsPerMmY));
+}
+
 TTemplatePageSetup::TTemplatePageSetup(TReportTemplate& document)
     : m_document(document), m_saved(document.Header.PageWidth, document.Header.PageHeight) {}
 

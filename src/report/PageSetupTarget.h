@@ -17,6 +17,15 @@ struct TMarginsMm {
     bool operator==(const TMarginsMm&) const = default;
 };
 
+// Whether margins of these millimetres (in page pixels as SetMargins makes
+// them) lie inside a page of `page` page pixels, and that page is one a
+// template holds (IsTemplatePage).
+bool MarginsFitPage(const QSize& page, const TMarginsMm& margins);
+// What the page dialogs say when the margins typed do not fit the page, and
+// when a paper of the user's own size is no page or cannot hold the margins.
+inline const QString kMarginsOutsidePage = QStringLiteral("页边距超出纸张范围");
+inline const QString kPaperOutOfRange = QStringLiteral("纸张大小超出范围");
+
 class IPageSetupTarget {
 public:
     virtual ~IPageSetupTarget() = default;

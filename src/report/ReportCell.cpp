@@ -106,8 +106,12 @@ TLogFont DefaultCellFont() {
 
 QFont FontOfLogFont(const TLogFont& lf) {
     QFont font(lf.FaceName());
-    const int pixels = lf.lfHeight == 0 ? 16 : std::abs(lf.lfHeight);
-    font.setPixelSize(std::max(1, pixels));
+    // Either sign of the height is the size (a cell height or a character
+    // height); the magnitude is taken in 64 bits, so the most negative
+    // height is a size too, and kept within what a page can show.
+    const qint64 height = lf.lfHeight;
+    const qint64 pixels = height == 0 ? 16 : (height < 0 ? -height : height);
+    font.setPixelSize(int(std::clamp<qint64>(pixels, 1, kMaxFontPixels)));
     if (lf.lfWeight > 0)
         font.setWeight(QFont::Weight(std::clamp(int(lf.lfWeight), 100, 900)));
     font.setItalic(lf.lfItalic != 0);

@@ -52,8 +52,11 @@ struct TLogFont {
 // A cell's font at creation: "宋体", character set 1, 12 points at 96 pixels
 // per inch (height -16).
 TLogFont DefaultCellFont();
+// The largest font drawn, in pixels: taller than any size the font dialog
+// offers; a stored height beyond it draws at this size.
+constexpr int kMaxFontPixels = 1000;
 // The font drawn and measured for a record: its face, pixel size |lfHeight|
-// (16 for 0), weight, italic, underline and strike-out.
+// (16 for 0; at most kMaxFontPixels), weight, italic, underline and strike-out.
 QFont FontOfLogFont(const TLogFont& font);
 
 // Text laid out the way cells lay it out: CR LF (or LF) breaks lines, each

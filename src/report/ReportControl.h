@@ -30,9 +30,6 @@ struct TMyRect {
 // last row's first entry holds the index of the last row filled.
 constexpr int kCapturedRows = 40;
 constexpr int kCapturedCells = 40;
-// Zoom limits of the control's scale, in percent.
-constexpr int kMinReportScale = 10;
-constexpr int kMaxReportScale = 400;
 // The longest text the in-place editor hands to a cell, in GBK bytes.
 constexpr int kEditorTextBytes = kMaxCellTextBytes - 1;
 

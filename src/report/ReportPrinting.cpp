@@ -10,6 +10,7 @@
 
 #include "Fun/QZFun.h"
 #include "Fun/UiService.h"
+#include "component/FixedReport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,12 +31,22 @@ namespace {
 const QString kBuildError = QStringLiteral("形成报表时发生错误，请检查各项参数与模板设置等是否正确");
 const QString kNoTemplate = QStringLiteral("ReportFile或SetData属性未填列，不能预览");
 const QString kUntitled = QStringLiteral("未命名报表");
+// The printer could not start, continue or end the job.
+const QString kPrinterError = QStringLiteral("打印机错误或打印机驱动程序错误 !");
+
+// The printer (device or file) refused the job: it did not start, took no
+// new sheet or did not end.
+class EPrintJobFailed : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EPrintJobFailed"); }
+};
 
 // The printer takes output: a PDF file is named, or a device printer exists.
 bool PrinterReady(const QPrinter& printer) {
     try {
-        if (printer.outputFormat() == QPrinter::PdfFormat)
-            return !printer.outputFileName().isEmpty();
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            return true;
         return !Ui().PrinterNames().isEmpty();
     } catch (...) {
         return false;
@@ -132,16 +143,9 @@ void TReportRunTime::Print(int mode) {
         QPrinter& printer = Printer();
         ApplyTemplatePaper(printer);
         int from = 1, to = pages;
-        if (mode != 1) {
-            // The dialog offers page numbers from 1 to the page count only.
-            if (!Ui().PrintPageRange(OwnerWindow(), printer, pages, from, to)) {
-                freeBindingsUnlessPreviewing();
-                return;
-            }
-            from = std::clamp(from, 1, pages);
-            to = to < 1 ? pages : std::clamp(to, from, pages);
-        } else if (!PrinterReady(printer)) {
-            // No printer: the pages go into a PDF file of the user's choice.
+        if (!PrinterReady(printer)) {
+            // No printer: whatever the mode, every page goes into a PDF file
+            // of the user's choice (a print dialog would offer no device).
             QString file = Ui().SaveFileName(OwnerWindow(), QStringLiteral("PDF (*.pdf)"));
             if (file.isEmpty()) {
                 freeBindingsUnlessPreviewing();
@@ -154,33 +158,72 @@ void TReportRunTime::Print(int mode) {
             // The file is this print's: the next print asks again rather
             // than writing over it.
             pdfChosenHere = true;
+        } else if (mode != 1) {
+            // The dialog offers page numbers from 1 to the page count only.
+            if (!Ui().PrintPageRange(OwnerWindow(), printer, pages, from, to)) {
+                freeBindingsUnlessPreviewing();
+                return;
+            }
+            from = std::clamp(from, 1, pages);
+            to = to < 1 ? pages : std::clamp(to, from, pages);
         }
         printer.setDocName(ReportTitle.isEmpty() ? kUntitled : ReportTitle);
-        QPainter painter;
-        if (!painter.begin(&printer))
-            throw Exception(QStringLiteral("The print job could not start"));
-        m_printing = true;
-        struct TEnd {
-            bool& Printing;
-            ~TEnd() { Printing = false; }
-        } end{m_printing};
-        for (int page = from; page <= to; ++page) {
-            if (printer.printerState() == QPrinter::Aborted)
-                break;
-            if (!LoadPage(page))
-                throw Exception(QStringLiteral("A page could not be read"));
-            RenderPage(painter);
-            if (page < to)
-                printer.newPage();
-        }
-        painter.end();
+        printPages(printer, from, to);
         freeBindingsUnlessPreviewing();
+    } catch (const EPrintJobFailed&) {
+        jobFailed();
+        message(kPrinterError);
     } catch (...) {
-        if (m_progress)
-            m_progress->hide();
-        FreeDataSets();
+        jobFailed();
         message(kBuildError);
     }
+}
+
+void TReportRunTime::printPages(QPrinter& printer, int from, int to) {
+    m_printing = true;
+    struct TEnd {
+        bool& Printing;
+        ~TEnd() { Printing = false; }
+    } end{m_printing};
+    // The painter ends with this block, also when a page fails.
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw EPrintJobFailed(QStringLiteral("The print job could not start"));
+    bool aborted = false;
+    for (int page = from; page <= to; ++page) {
+        if (printer.printerState() == QPrinter::Aborted) {
+            aborted = true;
+            break;
+        }
+        if (!LoadPage(page))
+            throw Exception(QStringLiteral("A page could not be read"));
+        RenderPage(painter);
+        if (page < to && !printer.newPage())
+            throw EPrintJobFailed(QStringLiteral("The printer took no new sheet"));
+    }
+    const bool ended = painter.end();
+    // A job the user aborted ends without a message, on an idle printer.
+    if (aborted || printer.printerState() == QPrinter::Aborted) {
+        idlePrinter();
+        return;
+    }
+    if (!ended || printer.printerState() == QPrinter::Error)
+        throw EPrintJobFailed(QStringLiteral("The print job could not end"));
+}
+
+void TReportRunTime::idlePrinter() {
+    // A printer whose job broke off may stay busy with it and refuse every
+    // later setting and job; the next print starts on an idle printer set
+    // up as this one was.
+    if (m_printer)
+        m_printer = IdlePrinterLike(*m_printer);
+}
+
+void TReportRunTime::jobFailed() {
+    if (m_progress)
+        m_progress->hide();
+    FreeDataSets();
+    idlePrinter();
 }
 
 void TReportRunTime::RenderPage(QPainter& painter) {

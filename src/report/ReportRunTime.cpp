@@ -13,6 +13,8 @@
 #include <QTemporaryFile>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 const QString kOpenError = QStringLiteral("打开报表错误");
@@ -498,11 +500,13 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
         }
     } buildEnd{this};
 
+    // Heights are summed in 64 bits: however tall the lines, the page tests
+    // below compare true totals.
     const TTemplateHeader& h = Template.Header;
-    const int T = h.TopMargin, B = h.BottomMargin, P = h.PageHeight;
+    const qint64 T = h.TopMargin, B = h.BottomMargin, P = h.PageHeight;
 
     std::vector<std::unique_ptr<TReportLine>> header;
-    int H = 0;
+    qint64 H = 0;
     int detailIndex = -1;
     TDataSet* detail = nullptr;
     int N = 0;
@@ -536,7 +540,7 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     if (detailIndex < 0) {
         for (const auto& line : header)
             PageLines.push_back(line.get());
-        LayoutLines(PageLines, T);
+        LayoutLines(PageLines, h.TopMargin);
         if (writePages)
             AppendPage(1, totalPages);
         return writePages ? 0 : 1;
@@ -550,7 +554,7 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     // Footer lines, filled once with the detail data set at its first record.
     std::vector<std::unique_ptr<TReportLine>> footer;
     std::vector<TReportLine*> shortFooter, fullFooter;
-    int F = 0, FA = 0;
+    qint64 F = 0, FA = 0;
     for (int li = detailIndex + 1; li < Template.LineCount(); ++li) {
         const TReportLine& tl = *Template.Line(li);
         auto line = fillLine(tl, detail, false);
@@ -577,25 +581,28 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
         return fillLine(detailLine, detail, blank);
     };
     std::vector<std::unique_ptr<TReportLine>> rows;
-    int D = 0;
+    qint64 D = 0;
     int i = 0;
     bool advancing = true;
     bool padded = false;
     auto detailAtEnd = [&] { return !detail || !detail->Active() || detail->Eof(); };
     while (i <= N || !detailAtEnd()) {
         if (AddSpace && i == N && T + H + D + FA + B < P) {
-            while (T + H + D + FA + B <= P) {
-                auto blank = fillRow(true);
-                blank->UpdateCells();
-                // A row that takes no room would never fill the page.
-                if (blank->LineHeight() <= 0)
-                    break;
-                D += blank->LineHeight();
-                rows.push_back(std::move(blank));
-            }
-            if (T + H + D + FA + B > P) {
-                D -= rows.back()->LineHeight();
-                rows.pop_back();
+            // Blank rows fill the room the page leaves above the full footer:
+            // as many as fit whole (every blank row is as high as the next).
+            // The count is worked out first and is never more than the page
+            // has pixels, so no stored size can make this run on.
+            auto blank = fillRow(true);
+            blank->UpdateCells();
+            const qint64 rowHeight = blank->LineHeight();
+            if (rowHeight > 0) {
+                const qint64 count = std::min<qint64>((P - (T + H + D + FA + B)) / rowHeight, P);
+                for (qint64 k = 0; k < count; ++k) {
+                    auto row = k == 0 ? std::move(blank) : fillRow(true);
+                    row->UpdateCells();
+                    D += row->LineHeight();
+                    rows.push_back(std::move(row));
+                }
             }
             padded = true;
         }
@@ -634,7 +641,7 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
             BodyLineCount = int(PageLines.size());
             for (TReportLine* line : i == N ? fullFooter : shortFooter)
                 PageLines.push_back(line);
-            LayoutLines(PageLines, T);
+            LayoutLines(PageLines, h.TopMargin);
             if (writePages)
                 AppendPage(PageNo, totalPages);
             PageSums.fill(TDecimal());

@@ -115,8 +115,12 @@ public:
     // ---- printing and preview
     // Builds the pages and prints them: mode 1 every page with the printer as
     // it is set, any other mode asks for a page range in the print dialog.
-    // Without a printer, mode 1 prints into a PDF file chosen in the save
-    // dialog (cancelling it prints nothing). No page built: no print job.
+    // Without a printer (none installed and no PDF file named), every mode
+    // prints every page into a PDF file chosen in the save dialog (cancelling
+    // it prints nothing). No page built: no print job. A printer that does
+    // not start, continue or end the job says "打印机错误或打印机驱动程序错误 !"
+    // (any other failure the building message); the job's painter is ended
+    // and the next print starts on an idle printer set up alike.
     void Print(int mode);
     // Builds the pages and shows them in the modal preview window;
     // `asPrinted` draws only the borders that print.
@@ -141,6 +145,9 @@ public:
     // every print and preview and stays set afterwards. Tests point it at a
     // PDF file.
     QPrinter& Printer();
+    // Prints and previews on `printer` from now on (tests hand a stand-in
+    // device).
+    void SetPrinter(std::shared_ptr<QPrinter> printer) { m_printer = std::move(printer); }
     // Sets the template's paper on the printer: the paper code as a page size
     // (9 A4, 8 A3, 11 A5, 1 Letter, 5 Legal ...), 256 a size of its own from
     // the page in page pixels (length and width kept in tenths of a
@@ -185,6 +192,15 @@ private:
     std::shared_ptr<TREPmessform> m_progress;
     bool m_printing = false;
     void freeBindingsUnlessPreviewing();
+    // Prints pages `from`..`to` on the printer: raises EPrintJobFailed when
+    // the printer does not start, continue or end the job.
+    void printPages(QPrinter& printer, int from, int to);
+    // Replaces the printer by an idle one set up alike (after a job that
+    // broke off).
+    void idlePrinter();
+    // After a failed print: the progress window hidden, the bindings freed
+    // and the printer made idle.
+    void jobFailed();
     std::vector<std::unique_ptr<TReportLine>> m_readPageLines; // lines of a page read back
 };
 

@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -119,11 +120,30 @@ bool IsTemplateSize(int32_t value) {
     return value >= 0 && value <= kMaxTemplatePixels;
 }
 
+// A size as the stream stores it: within what the reader takes. A text
+// measured taller than any page (3000 bytes in a narrow column) is kept at
+// the largest height, so the template still reads back.
+int32_t StoredSize(int32_t value) {
+    return std::clamp<int32_t>(value, 0, kMaxTemplatePixels);
+}
+
+// The page pixels the lines of one template may take together: tops and
+// rectangles of a layout stay well inside 32 bits.
+constexpr qint64 kMaxTemplateHeight = qint64(1) << 30;
+
 // The smallest cell record of any version, to bound counts by the bytes left.
 constexpr qint64 kMinCellRecord = 176;
 constexpr qint64 kLineRecord = 32;
 
 } // namespace
+
+bool IsTemplatePage(qint64 width, qint64 height, qint64 left, qint64 top, qint64 right, qint64 bottom) {
+    if (width < 1 || width > kMaxTemplatePixels || height < 1 || height > kMaxTemplatePixels)
+        return false;
+    if (left < 0 || top < 0 || right < 0 || bottom < 0)
+        return false;
+    return left + right < width && top + bottom < height;
+}
 
 qint64 BmpImageLength(const QByteArray& b, qint64 pos) {
     const qint64 left = b.size() - pos;
@@ -185,6 +205,15 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
     h.StreamFlag = in.U8();
     h.StreamValue1 = in.I32();
     h.StreamValue2 = in.I32();
+    // The page: a size of a page, the margins inside it, a scale the control
+    // can show. A page beyond this drives page building and layout past any
+    // paper (blank rows padded without end, line tops past 32 bits).
+    if (!in.Ok() || h.ReportScale < kMinReportScale || h.ReportScale > kMaxReportScale ||
+        !IsTemplatePage(h.PageWidth, h.PageHeight, h.LeftMargin, h.TopMargin, h.RightMargin, h.BottomMargin))
+        return TTemplateReadResult::BadStream;
+    for (int32_t mm : {h.LeftMarginMm, h.TopMarginMm, h.RightMarginMm, h.BottomMarginMm})
+        if (!IsTemplateSize(mm))
+            return TTemplateReadResult::BadStream;
     const int32_t lineCount = in.I32();
     if (!in.Ok() || lineCount < 0 || qint64(lineCount) * 4 > in.Left())
         return TTemplateReadResult::BadStream;
@@ -214,6 +243,7 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
     };
     std::vector<std::vector<TRef>> merged; // per cell, in reading order
     std::vector<TRef> owners;              // per cell
+    qint64 templateHeight = 0;             // the lines' heights as stored
     for (int li = 0; li < lineCount; ++li) {
         TReportLine* line = doc.Line(li);
         line->LineIndex = in.I32();
@@ -273,11 +303,17 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
             merged.push_back(std::move(refs));
             if (!in.Ok())
                 return TTemplateReadResult::BadStream;
-            for (int32_t size : {c.TextMargin, c.CellWidth, c.MinHeight, c.LeftLineWidth, c.TopLineWidth,
-                                 c.RightLineWidth, c.BottomLineWidth})
+            for (int32_t size : {c.TextMargin, c.CellWidth, c.MinHeight, c.RequiredHeight, c.OwnerTextHeight,
+                                 c.LeftLineWidth, c.TopLineWidth, c.RightLineWidth, c.BottomLineWidth})
                 if (!IsTemplateSize(size))
                     return TTemplateReadResult::BadStream;
         }
+        int32_t height = line->DragHeight;
+        for (const auto& c : line->Cells)
+            height = std::max({height, c->MinHeight, c->RequiredHeight});
+        templateHeight += height;
+        if (templateHeight > kMaxTemplateHeight)
+            return TTemplateReadResult::BadStream;
     }
     TTemplateTrailer& t = doc.Trailer;
     t.PaperSize = in.I32();
@@ -374,28 +410,28 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
     for (const TReportLine* line : lines) {
         PutI32(out, line->LineIndex);
         PutI32(out, line->ContentHeight);
-        PutI32(out, line->DragHeight);
+        PutI32(out, StoredSize(line->DragHeight));
         PutI32(out, line->LineTop);
         PutRect(out, line->LineRect);
         for (const auto& cellPtr : line->Cells) {
             const TReportCell& c = *cellPtr;
-            PutI32(out, c.TextMargin);
+            PutI32(out, StoredSize(c.TextMargin));
             PutI32(out, c.CellIndex);
             PutI32(out, c.CellLeft);
-            PutI32(out, c.CellWidth);
+            PutI32(out, StoredSize(c.CellWidth));
             PutRect(out, c.CellRect);
             PutRect(out, c.TextRect);
-            PutI32(out, c.MinHeight);
-            PutI32(out, c.RequiredHeight);
-            PutI32(out, c.OwnerTextHeight);
+            PutI32(out, StoredSize(c.MinHeight));
+            PutI32(out, StoredSize(c.RequiredHeight));
+            PutI32(out, StoredSize(c.OwnerTextHeight));
             out.append(char(c.LeftLine ? 1 : 0));
-            PutI32(out, c.LeftLineWidth);
+            PutI32(out, StoredSize(c.LeftLineWidth));
             out.append(char(c.TopLine ? 1 : 0));
-            PutI32(out, c.TopLineWidth);
+            PutI32(out, StoredSize(c.TopLineWidth));
             out.append(char(c.RightLine ? 1 : 0));
-            PutI32(out, c.RightLineWidth);
+            PutI32(out, StoredSize(c.RightLineWidth));
             out.append(char(c.BottomLine ? 1 : 0));
-            PutI32(out, c.BottomLineWidth);
+            PutI32(out, StoredSize(c.BottomLineWidth));
             PutI32(out, c.Diagonals);
             PutI32(out, int32_t(c.TextColor));
             PutI32(out, int32_t(c.BackColor));

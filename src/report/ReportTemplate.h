@@ -24,6 +24,17 @@ constexpr int kMaxCellTextBytes = 3000;
 // line height a stream holds, in page pixels (over five metres): anything
 // beyond, or below 0, is no template.
 constexpr int kMaxTemplatePixels = 20000;
+// Zoom limits of the grid control's scale, in percent. A stream naming a
+// scale outside them is no template (the stored scale is read and dropped).
+constexpr int kMinReportScale = 10;
+constexpr int kMaxReportScale = 400;
+
+// Whether a page of `width` x `height` page pixels with these margins (page
+// pixels) is a page: both sides from 1 to kMaxTemplatePixels, no margin below
+// 0, and the margins inside the page (left + right less than the width, top +
+// bottom less than the height). The reader refuses any other page, and the
+// page dialogs take no other.
+bool IsTemplatePage(qint64 width, qint64 height, qint64 left, qint64 top, qint64 right, qint64 bottom);
 
 struct TTemplateHeader {
     int32_t ReportScale = 100;
@@ -78,8 +89,11 @@ public:
     // the bytes left and texts stay within 3000 bytes, pictures are complete
     // BMP images, owner and merged-cell references exist, combine one level
     // deep and name each merged cell once, owned by a cell of a line above
-    // (one merged cell a line), sizes lie within 0..kMaxTemplatePixels, and
-    // the trailer is there. Only an Ok stream replaces `into`; no layout runs
+    // (one merged cell a line), cell and line sizes (heights included) lie
+    // within 0..kMaxTemplatePixels, the page and its margins are a page
+    // (IsTemplatePage) with millimetre margins within 0..kMaxTemplatePixels,
+    // the scale lies within kMinReportScale..kMaxReportScale, and the trailer
+    // is there. Only an Ok stream replaces `into`; no layout runs
     // (the holder lays the lines out).
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into);
 

@@ -713,7 +713,9 @@ void TVreportForm::FontClick() {
     }
     const TLogFont& current = ReportControl1->SelectionFont;
     QFont font(current.FaceName());
-    const int points = int(std::lround(std::abs(current.lfHeight) * 72.0 / 96.0));
+    // The size the cell is drawn at, whatever height its record holds.
+    const int points =
+        current.lfHeight == 0 ? 0 : int(std::lround(FontOfLogFont(current).pixelSize() * 72.0 / 96.0));
     font.setPointSize(points > 0 ? points : kDefaultFontPoints);
     if (!Ui().ChooseFont(this, font))
         return;

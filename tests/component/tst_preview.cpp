@@ -24,6 +24,12 @@ namespace {
 
 const QString kPrinterError = QStringLiteral("info: 打印机错误或打印机驱动程序错误 !");
 
+// A printer that starts a job but takes no further sheet.
+class TNoNewSheetPrinter : public QPrinter {
+public:
+    bool newPage() override { return false; }
+};
+
 // 80 users: three pages of the users list (38 rows a page).
 const QString kAddUsers = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80) "
@@ -156,6 +162,7 @@ private Q_SLOTS:
     void printerCheck();
     void printWithoutPrinter();
     void printerSettingKeptForF11();
+    void failedPrintThenPrint();
     void excelButton();
     void printToPdf_data();
     void printToPdf();
@@ -360,6 +367,31 @@ void TestPreview::printerSettingKeptForF11() {
     form->N1->trigger();
     QCOMPARE(f.ui.PrintRequests, 3);
     QCOMPARE(form->Printer().outputFileName(), f.path(QStringLiteral("chosen.pdf")));
+}
+
+// A print the printer cannot take says the printer's message; the window's
+// printer is left as the dialog set it, and the next print writes its file.
+void TestPreview::failedPrintThenPrint() {
+    PreviewFixture f;
+    f.ui.Printers = {QStringLiteral("Office")};
+    TPrevForm* form = f.previewUsers();
+    QFile blocker(f.path(QStringLiteral("folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const QString pdf = f.path(QStringLiteral("users.pdf"));
+    f.ui.PrintFiles = {f.path(QStringLiteral("folder/users.pdf")), pdf};
+    f.ui.Clear();
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    form->PrintSB->click();
+    QCOMPARE(f.ui.Texts(), QStringList{kPrinterError});
+    form->PrintSB->click();
+    QCOMPARE(f.ui.Texts(), QStringList{kPrinterError});
+    QVERIFY(
+        run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+    // A printer that takes no second sheet fails the report too.
+    TNoNewSheetPrinter device;
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(f.path(QStringLiteral("one-sheet.pdf")));
+    QVERIFY(!form->Report().Print(device));
 }
 
 void TestPreview::excelButton() {

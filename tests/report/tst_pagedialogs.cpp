@@ -65,6 +65,9 @@ private Q_SLOTS:
     void marginFormSetupThenCancel();
     void marginFormBadFile_data();
     void marginFormBadFile();
+    void pageSetupKeepsAPage_data();
+    void pageSetupKeepsAPage();
+    void marginFormKeepsAPage();
 };
 
 void TestPageDialogs::paperDialog_data() {
@@ -280,6 +283,82 @@ void TestPageDialogs::marginFormBadFile() {
     QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
             std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
                          [](QWidget* w) { return qobject_cast<TMarginForm*>(w); }));
+}
+
+// The designer's page setup takes no margins and no paper of the user's own
+// size that leave no page: the template would be one no reader takes.
+void TestPageDialogs::pageSetupKeepsAPage_data() {
+    QTest::addColumn<QList<int>>("margins"); // left, top, right, bottom typed (mm)
+    QTest::addColumn<QSize>("paper");        // a paper of the user's own size (mm); empty: none
+    QTest::addColumn<QString>("message");
+    QTest::newRow("left and right wider than the page")
+        << QList<int>{120, 20, 100, 15} << QSize() << "info: 页边距超出纸张范围";
+    QTest::newRow("top margin below the page")
+        << QList<int>{20, 300, 10, 15} << QSize() << "info: 页边距超出纸张范围";
+    QTest::newRow("paper narrower than the margins")
+        << QList<int>{20, 20, 10, 15} << QSize(25, 297) << "info: 纸张大小超出范围";
+    QTest::newRow("paper beyond any page")
+        << QList<int>{20, 20, 10, 15} << QSize(9999999, 297) << "info: 纸张大小超出范围";
+}
+
+void TestPageDialogs::pageSetupKeepsAPage() {
+    QFETCH(QList<int>, margins);
+    QFETCH(QSize, paper);
+    QFETCH(QString, message);
+    ScriptedUi ui;
+    TReportTemplate doc = MakeDocument({758, 1037}, {9, 1, 2970, 2100});
+    const TTemplateHeader before = doc.Header;
+    TCountingTarget target(doc);
+    bool stayedOpen = false;
+    ui.Choices = {1};
+    ui.ModalSteps << [&](QDialog& d) {
+        auto& form = static_cast<TMarginkForm&>(d);
+        QCOMPARE(form.LeftMargin->minimum(), 0); // a margin is never negative
+        form.LeftMargin->setValue(margins[0]);
+        form.TopMargin->setValue(margins[1]);
+        form.RightMargin->setValue(margins[2]);
+        form.BottomMargin->setValue(margins[3]);
+        if (paper.isValid())
+            form.SpeedButton2->click();
+        else
+            form.BitBtn1->click();
+        stayedOpen = form.isVisible();
+        form.BitBtn2->click();
+    };
+    if (paper.isValid())
+        ui.ModalSteps << [&](QDialog& d) {
+            auto& dialog = static_cast<TSetPrintPaperForm&>(d);
+            dialog.QZEdit1->setText(QString::number(paper.width()));
+            dialog.QZEdit2->setText(QString::number(paper.height()));
+            dialog.Button_ok->click();
+        };
+    QCOMPARE(EditPageSetup(nullptr, target), 2);
+    QVERIFY(stayedOpen);
+    QCOMPARE(ui.Texts(), QStringList{message});
+    QCOMPARE(doc.Header, before);
+    QCOMPARE(target.Paper(), (TPaperSettings{9, 1, 2970, 2100}));
+    // What the designer holds still reads back.
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(doc.ToBytes(), 0, read), TTemplateReadResult::Ok);
+}
+
+void TestPageDialogs::marginFormKeepsAPage() {
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("BX1"));
+    const QByteArray bytes = MakeDocument({758, 1037}, {9, 1, 2970, 2100}).ToBytes();
+    QVERIFY(WriteFileReplacing(file, bytes));
+    auto form = CreateMarginForm(nullptr, file);
+    QCOMPARE(form->TopMargin->minimum(), 0);
+    form->TopMargin->setValue(200);
+    form->BottomMargin->setValue(100); // 300 mm down an A4 page of 297
+    form->BitBtn1->click();
+    QCOMPARE(ui.Texts(), QStringList{QStringLiteral("info: 页边距超出纸张范围")});
+    QVERIFY(!form->Changed);
+    QCOMPARE(form->result(), 0); // still open
+    QFile in(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), bytes);
 }
 
 QTEST_MAIN(TestPageDialogs)

@@ -27,6 +27,14 @@
 namespace {
 
 const QString kOrganisation = QStringLiteral("青竹科技有限公司");
+const QString kPrinterError = QStringLiteral("打印机错误或打印机驱动程序错误 !");
+
+// A printer that starts a job but takes no further sheet.
+class TNoNewSheetPrinter : public QPrinter {
+public:
+    TNoNewSheetPrinter() : QPrinter(QPrinter::HighResolution) {}
+    bool newPage() override { return false; }
+};
 
 } // namespace
 
@@ -42,6 +50,11 @@ private Q_SLOTS:
     void noPageStartsNoJob();
     void pdfFallbackAsksEveryPrint();
     void picturePrinted();
+    void failedStartThenPdfPrints();
+    void deviceFailures_data();
+    void deviceFailures();
+    void noPrinterEveryModeAlike();
+    void previewPrintFailsThenPrints();
     void paper_data();
     void paper();
     void customPaperPrintsAsA4();
@@ -172,6 +185,9 @@ void TestReportPrinting::print() {
     fill(40);
     std::unique_ptr<TReportRunTime> rt(newRunTime());
     const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+    // The page-range dialog is for a printer that is there.
+    if (mode == 0)
+        m_ui->Printers = {QStringLiteral("Office")};
     if (pdfPrinter) {
         rt->Printer().setOutputFormat(QPrinter::PdfFormat);
         rt->Printer().setOutputFileName(pdf);
@@ -262,6 +278,107 @@ void TestReportPrinting::picturePrinted() {
     rt->Printer().setOutputFileName(pdf);
     rt->Print(1);
     QCOMPARE(PdfImageSizes(pdf), QStringList{QStringLiteral("1 40 30")});
+}
+
+// A print whose job cannot start (the print dialog confirmed with neither a
+// device nor a file) says so as a printer's failure, not the template's; the
+// printer is left idle, and a PDF print through the same run time then
+// writes its file.
+void TestReportPrinting::failedStartThenPdfPrints() {
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    m_ui->Printers = {QStringLiteral("Office")};
+    ScriptedUi::PageRangeAnswer noDevice;
+    noDevice.NoDevice = true;
+    m_ui->PageRanges << noDevice;
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    rt->Print(0);
+    QCOMPARE(m_messages, QStringList{kPrinterError});
+    QVERIFY(rt->DataSets.empty());
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+
+    m_ui->Printers.clear();
+    const QString pdf = m_dir->filePath(QStringLiteral("after.pdf"));
+    m_ui->SaveNames = {pdf};
+    rt->Print(1);
+    QCOMPARE(m_messages, QStringList{kPrinterError});
+    QCOMPARE(PdfPageCount(pdf), 3);
+    QVERIFY(PdfPlainText(pdf).contains(QStringLiteral("员工40")));
+}
+
+void TestReportPrinting::deviceFailures_data() {
+    QTest::addColumn<bool>("noNewSheet"); // else: a PDF file in a folder that cannot be made
+    QTest::newRow("PDF into a folder that cannot be written") << false;
+    QTest::newRow("a printer that takes no new sheet") << true;
+}
+
+// The printer's failure at any step of the job is reported as the printer's,
+// never as a print that worked; the next print works.
+void TestReportPrinting::deviceFailures() {
+    QFETCH(bool, noNewSheet);
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    const QString pdf = m_dir->filePath(QStringLiteral("report.pdf"));
+    if (noNewSheet) {
+        auto device = std::make_shared<TNoNewSheetPrinter>();
+        device->setOutputFormat(QPrinter::PdfFormat);
+        device->setOutputFileName(pdf);
+        rt->SetPrinter(device);
+    } else {
+        // A regular file stands where the folder should be.
+        QFile blocker(m_dir->filePath(QStringLiteral("folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        m_ui->SaveNames = {m_dir->filePath(QStringLiteral("folder/report.pdf")), pdf};
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    }
+    rt->Print(1);
+    QCOMPARE(m_messages, QStringList{kPrinterError});
+    QVERIFY(rt->DataSets.empty());
+    // The next print writes every page: into the file the save dialog names,
+    // or the file the printer was set to.
+    rt->Print(1);
+    QCOMPARE(m_messages, QStringList{kPrinterError});
+    QCOMPARE(PdfPageCount(pdf), 3);
+}
+
+// Without a printer the preview's print (a page range) prints as 打印[F11]
+// does: every page into the PDF file the save dialog names, no print dialog.
+void TestReportPrinting::noPrinterEveryModeAlike() {
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    const QString pdf = m_dir->filePath(QStringLiteral("ranged.pdf"));
+    m_ui->SaveNames = {m_dir->filePath(QStringLiteral("ranged"))};
+    m_ui->PageRanges << ScriptedUi::PageRangeAnswer{m_dir->filePath(QStringLiteral("dialog.pdf")), 2, 2};
+    rt->Print(0);
+    QVERIFY(m_ui->PageRangeRequests.isEmpty());
+    QCOMPARE(m_messages, QStringList{});
+    QCOMPARE(PdfPageCount(pdf), 3);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("dialog.pdf"))));
+}
+
+// In the preview: a print that fails, then one that writes its file.
+void TestReportPrinting::previewPrintFailsThenPrints() {
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    QFile blocker(m_dir->filePath(QStringLiteral("folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const QString pdf = m_dir->filePath(QStringLiteral("second.pdf"));
+    m_ui->ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        m_ui->SaveNames = {m_dir->filePath(QStringLiteral("folder/first.pdf")), pdf};
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        form->PrintBtn->click();
+        QCOMPARE(m_messages, QStringList{kPrinterError});
+        form->PrintBtn->click();
+        QCOMPARE(m_messages, QStringList{kPrinterError});
+        // The preview goes on with its bindings and pages.
+        QVERIFY(!rt->DataSets.empty());
+        QCOMPARE(form->StatusText->text(), QStringLiteral("第1／3页"));
+        form->CloseBtn->click();
+    };
+    rt->PrintPreview(true);
+    QCOMPARE(PdfPageCount(pdf), 3);
 }
 
 void TestReportPrinting::paper_data() {
@@ -396,6 +513,7 @@ void TestReportPrinting::previewPagesZoomsAndPrints() {
         QCOMPARE(form->Zoom, TPreviewForm::FitZoom(form->size(), 758, 1037));
 
         // Printing from the preview keeps the bindings for the preview.
+        m_ui->Printers = {QStringLiteral("Office")};
         m_ui->PageRanges << ScriptedUi::PageRangeAnswer{pdf, 3, 3};
         form->PrintBtn->click();
         QVERIFY(!rt->DataSets.empty());

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void addSpace();
     void addSpaceRowsWithoutHeight_data();
     void addSpaceRowsWithoutHeight();
+    void addSpaceBoundedByThePage();
     void crossPartCombinations_data();
     void crossPartCombinations();
     void footerCombinationOverTheTotal();
@@ -549,6 +550,26 @@ void TestReportRunTime::addSpaceRowsWithoutHeight() {
     QCOMPARE(int(rt->PageStreams.size()), pages);
     QCOMPARE(rt->BodyLineCount, records); // the records' rows and nothing more
     delete rt;
+}
+
+// A template whose page is 2,000,000,000 pixels high, with the last page
+// padded to a full page, is refused on loading and the template loaded before
+// stays and pads its own page.
+void TestReportRunTime::addSpaceBoundedByThePage() {
+    fill(3);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    rt->AddSpace = true;
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    const std::vector<QStringList> lines = {{QStringLiteral("#D.NAME")}, {QStringLiteral("`PAGENUM")}};
+    QVERIFY(rt->LoadTemplateFromStream(MakeTemplate(lines, kLine * 6).ToBytes(), 0));
+    const QByteArray loaded = rt->Template.ToBytes();
+    TReportTemplate tall = MakeTemplate(lines, kLine * 6);
+    tall.Header.PageHeight = 2000000000;
+    QVERIFY(!rt->LoadTemplateFromStream(tall.ToBytes(), 0));
+    QCOMPARE(m_messages, QStringList{QStringLiteral("格式不正确...")});
+    QCOMPARE(rt->Template.ToBytes(), loaded);
+    QCOMPARE(rt->PreparePages(), 1);
+    QCOMPARE(rt->BodyLineCount, 5); // 3 records and 2 blank rows
 }
 
 void TestReportRunTime::crossPartCombinations_data() {

@@ -6,7 +6,10 @@
 
 #include "platform/Gbk.h"
 
+#include <QPainter>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -174,6 +177,9 @@ void SetI32(QByteArray& b, int at, int32_t v) {
 }
 
 // Offsets in the golden 0xAA57 stream.
+constexpr int kScaleAt = 2;
+constexpr int kPageWidthAt = 6;
+constexpr int kPageHeightAt = 10;
 constexpr int kLineCountAt = 2 + 4 * 11 + 1 + 8;
 constexpr int kFirstCellAt = kLineCountAt + 12 + 32;
 constexpr int kTextLenAt = kFirstCellAt + 4 * 4 + 32 + 12 + 20 + 20;
@@ -215,6 +221,10 @@ private Q_SLOTS:
     void hostileStreams_data();
     void hostileStreams();
     void writerCutsLongTexts();
+    void pageAtItsBoundsRead();
+    void fontHeightsOfAnySize_data();
+    void fontHeightsOfAnySize();
+    void writerKeepsHeightsReadable();
     void partOfTheLines_data();
     void partOfTheLines();
     void fileWrittenThroughTemporary();
@@ -322,6 +332,36 @@ void TestReportStream::hostileStreams_data() {
         SetI32(b, size.At, size.Value);
         QTest::newRow(size.Name) << b << bad;
     }
+    // The page: its size, margins inside it, and the scale. One field each,
+    // or two where a pair decides.
+    const struct {
+        const char* Name;
+        std::vector<std::pair<int, int32_t>> Fields; // offset, value
+    } pages[] = {
+        {"scale 0", {{kScaleAt, 0}}},
+        {"negative scale", {{kScaleAt, -100}}},
+        {"huge scale", {{kScaleAt, 0x7FFFFFFF}}},
+        {"page width 0", {{kPageWidthAt, 0}}},
+        {"negative page height", {{kPageHeightAt, -1037}}},
+        {"page height 2,000,000,000", {{kPageHeightAt, 2000000000}}},
+        {"page width beyond any paper", {{kPageWidthAt, kMaxTemplatePixels + 1}}},
+        {"negative left margin", {{kPageWidthAt + 8, -77}}},
+        {"top margin lower than the page", {{kPageWidthAt + 12, 1037}}},
+        {"left and right margins wider than the page", {{kPageWidthAt + 8, 400}, {kPageWidthAt + 16, 358}}},
+        {"bottom margin of INT_MIN", {{kPageWidthAt + 20, std::numeric_limits<int32_t>::min()}}},
+        {"negative margin in millimetres", {{kPageWidthAt + 24, -20}}},
+        {"huge margin in millimetres", {{kPageWidthAt + 36, 0x7FFFFFFF}}},
+        {"huge required height", {{kFirstCellAt + 52, 2000000000}}},
+        {"negative required height", {{kFirstCellAt + 52, -1}}},
+        {"required height beyond any page", {{kFirstCellAt + 52, kMaxTemplatePixels + 1}}},
+        {"huge text height of a combined cell", {{kFirstCellAt + 56, 0x7FFFFFF0}}},
+    };
+    for (const auto& page : pages) {
+        QByteArray b = g;
+        for (const auto& [at, value] : page.Fields)
+            SetI32(b, at, value);
+        QTest::newRow(page.Name) << b << bad;
+    }
     QByteArray outOfRange = g;
     SetI32(outOfRange, OwnerRefOfCell(g, 1, 1) + 4, 7);
     QTest::newRow("owner index out of range") << outOfRange << bad;
@@ -397,6 +437,69 @@ void TestReportStream::writerCutsLongTexts() {
     TReportTemplate read;
     QCOMPARE(TReportTemplate::Read(t.ToBytes(), 0, read), TTemplateReadResult::Ok);
     QCOMPARE(read.Line(0)->Cell(0)->CellText, QString(1499, QChar(0x6C49)) + QStringLiteral("a"));
+}
+
+// The largest page, a scale at either end and margins that leave one pixel
+// of the page are still a template.
+void TestReportStream::pageAtItsBoundsRead() {
+    const QByteArray g = HandBytes(0xAA57);
+    for (int32_t scale : {kMinReportScale, kMaxReportScale}) {
+        QByteArray b = g;
+        SetI32(b, kScaleAt, scale);
+        SetI32(b, kPageWidthAt, kMaxTemplatePixels);
+        SetI32(b, kPageHeightAt, 1037);
+        SetI32(b, kPageWidthAt + 12, 500); // top margin
+        SetI32(b, kPageWidthAt + 20, 536); // bottom margin: 1036 of 1037
+        SetI32(b, kFirstCellAt + 52, kMaxTemplatePixels);
+        TReportTemplate read;
+        QCOMPARE(TReportTemplate::Read(b, 0, read), TTemplateReadResult::Ok);
+        QCOMPARE(read.Header.PageWidth, kMaxTemplatePixels);
+        QCOMPARE(read.Line(0)->Cell(0)->RequiredHeight, kMaxTemplatePixels);
+    }
+}
+
+void TestReportStream::fontHeightsOfAnySize_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("INT_MIN") << std::numeric_limits<int32_t>::min() << kMaxFontPixels;
+    QTest::newRow("INT_MIN + 1") << std::numeric_limits<int32_t>::min() + 1 << kMaxFontPixels;
+    QTest::newRow("INT_MAX") << std::numeric_limits<int32_t>::max() << kMaxFontPixels;
+    QTest::newRow("0: the default") << 0 << 16;
+    QTest::newRow("-16") << -16 << 16;
+    QTest::newRow("a cell height of 20") << 20 << 20;
+}
+
+// A stored font height of any value is a font of a size a page can show:
+// the cells measure and paint without a warning about the size.
+void TestReportStream::fontHeightsOfAnySize() {
+    QFETCH(int, height);
+    QFETCH(int, pixels);
+    QByteArray b = HandBytes(0xAA57);
+    SetI32(b, OwnerRefOfCell(b, 0, 0) - 60, height);
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(b, 0, read), TTemplateReadResult::Ok);
+    TReportCell* cell = read.Line(0)->Cell(0);
+    QCOMPARE(cell->CellFont.lfHeight, height);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Pp]ixel size")));
+    QCOMPARE(FontOfLogFont(cell->CellFont).pixelSize(), pixels);
+    cell->CalcHeight();
+    read.Layout();
+    QVERIFY(cell->RequiredHeight > 0);
+    QImage page(800, 1100, QImage::Format_RGB32);
+    QPainter painter(&page);
+    cell->PaintCell(painter, true);
+}
+
+// A text measured taller than any page (a long text in a narrow column) is
+// stored at the largest height, so the template it is in reads back.
+void TestReportStream::writerKeepsHeightsReadable() {
+    TReportTemplate t = GoldenTemplate(true, true);
+    t.Line(0)->Cell(0)->RequiredHeight = kMaxTemplatePixels + 5000;
+    t.Line(0)->Cell(1)->OwnerTextHeight = 3 * kMaxTemplatePixels;
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(t.ToBytes(), 0, read), TTemplateReadResult::Ok);
+    QCOMPARE(read.Line(0)->Cell(0)->RequiredHeight, kMaxTemplatePixels);
+    QCOMPARE(read.Line(0)->Cell(1)->OwnerTextHeight, kMaxTemplatePixels);
 }
 
 void TestReportStream::fileWrittenThroughTemporary() {

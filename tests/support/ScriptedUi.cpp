@@ -179,6 +179,11 @@ bool ScriptedUi::ChooseFont(QWidget*, QFont& font) {
 bool ScriptedUi::PrintPageRange(QWidget*, QPrinter& printer, int pageCount, int& fromPage, int& toPage) {
     PageRangeRequests << pageCount;
     const PageRangeAnswer answer = PageRanges.isEmpty() ? PageRangeAnswer{} : PageRanges.takeFirst();
+    if (answer.NoDevice) {
+        fromPage = answer.From;
+        toPage = answer.To;
+        return true;
+    }
     if (answer.File.isEmpty())
         return false;
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -99,6 +99,9 @@ public:
         QString File;
         int From = 1;
         int To = 1;
+        // Confirmed with neither a device nor a file chosen (the dialog of a
+        // system without printers): the printer is left as it was.
+        bool NoDevice = false;
     };
     QList<PageRangeAnswer> PageRanges;
     QList<int> PageRangeRequests;
