@@ -487,7 +487,9 @@ void TQZNDBGrid::writeLayout() {
     if (LayoutFields.size() <= 1)
         return;
     const QString table = layoutTable();
-    // The rows of one grid are written together or not at all.
+    // The rows of one grid are written together or not at all: a row the
+    // database refuses ends the write silently, and the guard rolls back the
+    // rows written before it.
     std::optional<TTransaction> transaction;
     if (TDatabase* db = TDatabase::Find(DatabaseName))
         transaction.emplace(*db);
@@ -539,7 +541,10 @@ void TQZNDBGrid::writeLayout() {
                       where;
             }
         }
-        ExecBdeSql(DatabaseName, sql); // a failed write is silent
+        if (!ExecBdeSql(DatabaseName, sql)) {
+            qWarning("the column layout of %s was not saved", qPrintable(objectName()));
+            return;
+        }
     }
     if (transaction)
         transaction->Commit();

@@ -139,6 +139,7 @@ private Q_SLOTS:
     void userLayoutSurvivesReopening();
     void narrowedColumnHiddenNextTime_data();
     void narrowedColumnHiddenNextTime();
+    void refusedRowUndoesTheGridsWrite();
     void resetQuestionStopsTheWrite();
     void resetForAllUsers();
     void noFormNameTouchesNothing();
@@ -303,6 +304,45 @@ void TestGrids::narrowedColumnHiddenNextTime() {
     QVERIFY(!w.grid->isColumnHidden(c));
     QCOMPARE(w.grid->columnWidth(c), 0);
     QVERIFY(!w.grid->FooterText(c).isEmpty());
+}
+
+// A row the database refuses at close undoes the rows of the same grid written
+// before it: the saved layout stays whole, the old one, and nothing is said.
+void TestGrids::refusedRowUndoesTheGridsWrite() {
+    Fixture fx;
+    {
+        ListWindow w(QStringLiteral("A01"));
+        w.query.Open();
+        w.resize("EMPLOYEE_NAME", 150);
+    }
+    const QString saved = QStringLiteral(
+        "SELECT group_concat(FIELD_NAME || '=' || FIELD_WIDTH || '/' || FIELD_ORDER, ' ') FROM (SELECT * "
+        "FROM SYS_EMPLOYEE_DBGRID_TABLE WHERE USE_ID = 'A01' ORDER BY FIELD_NAME)");
+    const QString before = fx.scalar(saved);
+    QCOMPARE(fx.layoutRows(QStringLiteral("USE_ID = 'A01'")), 5);
+    // The rows go in field-name order: EMPLOYEE_ID and EMPLOYEE_NAME before the refused one.
+    fx.db->Execute(QStringLiteral(
+        "CREATE TRIGGER NO_LAYOUT BEFORE UPDATE ON SYS_EMPLOYEE_DBGRID_TABLE "
+        "WHEN NEW.FIELD_NAME = 'EMPLOYEE_NUMBER_FIELD1' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    {
+        ListWindow w(QStringLiteral("A01"));
+        w.query.Open();
+        w.resize("EMPLOYEE_ID", 300);
+        w.moveTo("EMPLOYEE_NUMBER_FIELD1", 0);
+        w.resize("EMPLOYEE_NAME", 250);
+    }
+    QCOMPARE(fx.scalar(saved), before);
+    QVERIFY(fx.ui.Shown.isEmpty());
+    // Without the refusal the same changes are written.
+    fx.db->Execute(QStringLiteral("DROP TRIGGER NO_LAYOUT"));
+    {
+        ListWindow w(QStringLiteral("A01"));
+        w.query.Open();
+        w.resize("EMPLOYEE_ID", 300);
+    }
+    QCOMPARE(fx.scalar(QStringLiteral("SELECT FIELD_WIDTH FROM SYS_EMPLOYEE_DBGRID_TABLE "
+                                      "WHERE USE_ID = 'A01' AND FIELD_NAME = 'EMPLOYEE_ID'")),
+             QStringLiteral("300"));
 }
 
 void TestGrids::resetQuestionStopsTheWrite() {

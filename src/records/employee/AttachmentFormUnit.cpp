@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -363,6 +364,13 @@ void TEditAttachmentForm::button_deleteClick() {
     DeleteAttachmentRow(*EditDataSet, Kind);
 }
 
+void TEditAttachmentForm::FormActivate() {
+    TQZBasePopEditShowForm::FormActivate();
+    // The base window may have given up an edit it could not save.
+    if (!FormKit::IsEditing(EditDataSet))
+        dropUnsavedRow();
+}
+
 void TEditAttachmentForm::button_saveClick() {
     if (QZDBComboEdit1->text().trimmed().isEmpty()) {
         ShowInfoBox(Kind.NoTitleMessage);
@@ -370,6 +378,52 @@ void TEditAttachmentForm::button_saveClick() {
         throw EAbort();
     }
     TQZBasePopEditShowForm::button_saveClick();
+    // A save the database refused keeps the row, and its staged copy, in the
+    // edit: the user may try again or cancel.
+    if (FormKit::IsEditing(EditDataSet))
+        return;
+    commitStagedCopy(!std::exchange(m_untitledRowId, QString()).isEmpty());
+}
+
+void TEditAttachmentForm::button_cancelClick() {
+    TQZBasePopEditShowForm::button_cancelClick();
+    dropUnsavedRow();
+}
+
+void TEditAttachmentForm::dropUnsavedRow() {
+    m_stagedCopy.reset();
+    m_storedTitle.clear();
+    const QString id = std::exchange(m_untitledRowId, QString());
+    TQZQuery* q = EditDataSet;
+    if (id.isEmpty() || !q || !q->Active() || FormKit::IsEditing(q) || q->IsEmpty())
+        return;
+    if (q->FieldByName(Kind.RecordIdColumn)->AsString() != id && !q->Locate(Kind.RecordIdColumn, id))
+        return;
+    q->SkipDeleteConfirm = true;
+    DeleteAttachmentRow(*q, Kind);
+}
+
+void TEditAttachmentForm::commitStagedCopy(bool titleStepRow) {
+    const std::unique_ptr<TStagedFileCopy> copy = std::move(m_stagedCopy);
+    const QString storedTitle = std::exchange(m_storedTitle, QString());
+    if (!copy || copy->Commit())
+        return;
+    // The stored copy is as it was: the row names it again, and a row the
+    // title step made goes, as it would have gone had its copy failed at once.
+    TQZQuery& q = *EditDataSet;
+    if (titleStepRow) {
+        q.SkipDeleteConfirm = true;
+        q.Delete();
+    } else {
+        q.QuietChange = true;
+        q.Edit();
+        q.FieldByName(Kind.TitleColumn)->SetAsString(storedTitle);
+        q.QuietChange = true;
+        q.Post();
+        if (FormKit::IsEditing(&q))
+            q.Cancel();
+    }
+    ShowErrorBox(Kind.Noun + QStringLiteral("保存过程发生错误"));
 }
 
 void TEditAttachmentForm::QZDBComboEdit1ButtonClick() {
@@ -402,20 +456,25 @@ void TEditAttachmentForm::StoreAttachedFile() {
         !AskYesNo(QStringLiteral("以前保存的") + Kind.Noun + quoted(oldTitle) + QStringLiteral("将被新选的") +
                   Kind.Noun + QStringLiteral("替换，是否继续")))
         return;
-    // A new row is saved first, without its title, so that its copy always has a row.
+    // A new row is saved first, without its title, so that its copy always
+    // has a row. A row the database refuses (reported by the save) ends the
+    // step here, still new: nothing is chosen or copied for it.
     if (q->State() == dsInsert) {
         q->QuietChange = true;
-        try {
-            q->Post();
-        } catch (const Exception&) {
-            // The row stays new and is written with its title when it is saved.
-        }
-        q->QuietChange = false;
+        q->Post();
+        if (FormKit::IsEditing(q) || !q->PostDone)
+            throw EAbort();
+        m_untitledRowId = q->FieldByName(Kind.RecordIdColumn)->AsString();
     }
     if (!FormKit::IsEditing(q)) {
         if (q->IsEmpty())
             return;
-        q->Edit();
+        try {
+            q->Edit();
+        } catch (...) {
+            dropUnsavedRow();
+            throw;
+        }
     }
     const QString chosen = Ui().OpenFileName(this, Kind.OpenFilter);
     if (chosen.isEmpty())
@@ -439,17 +498,22 @@ void TEditAttachmentForm::StoreAttachedFile() {
         ShowInfoBox(QStringLiteral("文件夹 ") + folder + QStringLiteral(" 建立过程发生错误"));
         return;
     }
-    // The copy goes to a temporary name beside the stored one and is then
-    // renamed over it: a failed copy leaves the old copy as it was.
+    // The copy waits under a temporary name beside the stored one until the
+    // row is saved; a failed copy gives up the edit, and the stored copy and
+    // title stay as they were.
     const QString target = AttachmentFilePath(q->FieldByName(Kind.RecordIdColumn)->AsString());
-    if (target.isEmpty() || !CopyFileReplacing(chosen, target)) {
+    auto copy = std::make_unique<TStagedFileCopy>(chosen, target);
+    if (target.isEmpty() || !copy->Copied()) {
+        copy.reset();
         q->Cancel();
+        dropUnsavedRow();
         ShowErrorBox(Kind.Noun + QStringLiteral("保存过程发生错误"));
         return;
     }
+    if (!m_stagedCopy)
+        m_storedTitle = oldTitle;
+    m_stagedCopy = std::move(copy);
     q->FieldByName(Kind.TitleColumn)->SetAsString(name);
-    // The stored copy now belongs to the edited row: it can only be saved.
-    button_cancel->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- the list

@@ -10,8 +10,9 @@
 // A row of an attachment table owns one stored copy, named by its record id
 // without extension, in "DataFile" under the install folder, while its title
 // (the chosen file's name without folder) is not empty. Storing copies the
-// chosen file to a temporary name in that folder and renames it over the old
-// copy; viewing copies the stored copy into a private temporary folder;
+// chosen file to a temporary name in that folder, which is renamed over the
+// old copy once the row naming it is saved and dropped when the edit is
+// cancelled; viewing copies the stored copy into a private temporary folder;
 // exporting copies it where the user chooses. A row's stored copy goes only
 // after the row itself is deleted.
 
@@ -21,6 +22,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QLabel;
 class TQZDBComboEdit;
@@ -102,14 +104,17 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
+    void FormActivate() override;
     void Button_addClick() override;
     void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
+    void button_cancelClick() override;
     // Stores a file while the row is added or edited; otherwise, where the
     // kind allows it, views or exports the stored copy.
     void QZDBComboEdit1ButtonClick();
-    // Stores the file the user picks as the current row's copy.
+    // Stages the file the user picks as the current row's copy; the copy
+    // replaces the stored one when the row is saved.
     void StoreAttachedFile();
     // Views or exports the current row's stored copy.
     void OpenAttachedFile();
@@ -119,6 +124,21 @@ private:
     void checkAddRight() const;
     // The file button stays usable while browsing when the kind views from it.
     void followState();
+    // Once the edit is given up: the staged copy goes, and so does a row that
+    // the title step saved without its title.
+    void dropUnsavedRow();
+    // After a save: the staged copy replaces the stored one. When that fails,
+    // the row gets its stored title back, or goes when the title step made it.
+    void commitStagedCopy(bool titleStepRow);
+
+    // The copy chosen for the row being edited, beside its stored copy until
+    // the row is saved.
+    std::unique_ptr<TStagedFileCopy> m_stagedCopy;
+    // The title the row has in the table while a copy is staged.
+    QString m_storedTitle;
+    // The record id of the row the title step saved without a title, while
+    // it is still being edited.
+    QString m_untitledRowId;
 };
 
 class TSelectAttachmentForm : public TQZAppPopForm {

@@ -449,13 +449,19 @@ void TDeptForm::button_deleteClick() {
         ShowInfoBox(QStringLiteral("请先删除该部门的下级部门"));
         return;
     }
-    // Employees of every employment state refer to their department.
+    // Employees of every employment state refer to their department, and so
+    // do the imported rows still waiting for verification: a department id
+    // freed here is handed to the next department added under the same
+    // parent, and those rows would join it.
     const QString id = Query->Active() && !Query->IsEmpty()
                            ? Query->FieldByName(QStringLiteral("COMPANY_ID"))->AsString()
                            : SelectedDeptId;
-    if (QueryBdeNumber(kProgramDatabaseName,
-                       QStringLiteral("SELECT COUNT(COMPANY_ID) FROM QZ_EMPLOYEE_TABLE WHERE COMPANY_ID =") +
-                           QuotedStr(id)) > 0) {
+    const auto referringRows = [&id](const char* table) {
+        return QueryBdeNumber(kProgramDatabaseName,
+                              QStringLiteral("SELECT COUNT(COMPANY_ID) FROM ") + QLatin1String(table) +
+                                  QStringLiteral(" WHERE COMPANY_ID =") + QuotedStr(id));
+    };
+    if (referringRows("QZ_EMPLOYEE_TABLE") > 0 || referringRows("QZ_INTO_EMPLOYEE_TABLE") > 0) {
         ShowInfoBox(QStringLiteral("员工数据库中有对该记录的引用,记录不能删除"));
         return;
     }

@@ -276,26 +276,24 @@ void TEditEmployeeForm::Button_CopyClick() {
         if (f->FieldKind() == fkData && !keptByTheCopy(f->FieldName()))
             kept.emplace_back(f, f->Value());
     }
+    // The copy opens as a new record that is not saved yet: the number, name
+    // and identity card it shares with its source must be changed before the
+    // save's checks let it in, or the user cancels and nothing is stored.
     try {
-        set.QuietChange = true;
-        DS->ActiveColor = false;
         set.Append();
         for (const auto& [field, value] : kept)
             field->SetValue(value);
         set.FieldByName(QStringLiteral("EMPLOYEE_PICTURE"))->SetAsString(QString());
-        set.QuietChange = true;
-        DS->ActiveColor = false;
-        set.Post();
-        PhotoBox->hide();
     } catch (...) {
         if (editing())
             set.Cancel();
-        DS->ActiveColor = true;
         throw;
     }
-    if (editing())
-        set.Cancel();
-    DS->ActiveColor = true;
+    PhotoBox->hide();
+    // A taken number found on save focuses this window's number edit.
+    if (CheckRules && !CheckRules->empty())
+        CheckRules->front().Control = numberEdit();
+    numberEdit()->setFocus();
 }
 
 void TEditEmployeeForm::Button_TypeClick() {

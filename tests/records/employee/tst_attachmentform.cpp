@@ -114,6 +114,8 @@ private Q_SLOTS:
     void viewsAndExports_data();
     void viewsAndExports();
     void exportOntoTheStoredCopyKeepsIt();
+    void unsavedRowsLeaveNothing_data();
+    void unsavedRowsLeaveNothing();
     void picturesAreBmpOrJpegOnly_data();
     void picturesAreBmpOrJpegOnly();
     void rightsOfTheLists_data();
@@ -161,12 +163,36 @@ void TestAttachmentForm::storesReplacesAndDeletesDocuments() {
     QCOMPARE(f.rows(kind), QStringLiteral("1:c.txt 2:b.doc"));
     QCOMPARE(f.stored(first), QByteArray("CCC"));
     QCOMPARE(list->Query->State(), dsBrowse);
-    // A new row whose copy fails stays saved without title, owning no copy.
+    // A new row whose copy fails goes: the row saved first leaves no trace.
+    f.ui.Clear();
     store(f, *list, true, QDir(f.sources.path()).filePath(QStringLiteral("gone.txt")));
-    QCOMPARE(f.rows(kind), QStringLiteral("1:c.txt 2:b.doc 3:"));
-    const QString untitled = f.id(kind, 3);
-    QCOMPARE(f.stored(untitled), QByteArray("<none>"));
+    QCOMPARE(f.ui.Texts(), QStringList{"error: 电子文档保存过程发生错误"});
+    QCOMPARE(f.rows(kind), QStringLiteral("1:c.txt 2:b.doc"));
     QCOMPARE(QDir(f.dataFile).entryList(QDir::Files).size(), 2);
+    // Replacing and then cancelling keeps the stored title and copy.
+    list->Query->First();
+    f.ui.Answers << true;
+    f.ui.OpenNames << f.source(QStringLiteral("d.txt"), "DDD");
+    f.ui.ModalSteps << [](QDialog& d) {
+        auto* e = qobject_cast<TEditAttachmentForm*>(&d);
+        e->QZDBComboEdit1->Button()->click();
+        QCOMPARE(e->QZDBComboEdit1->text(), QStringLiteral("d.txt"));
+        QVERIFY(e->button_cancel->isEnabled());
+        e->button_cancel->click();
+        e->button_close->click();
+    };
+    list->button_edit->click();
+    QCOMPARE(f.rows(kind), QStringLiteral("1:c.txt 2:b.doc"));
+    QCOMPARE(f.stored(first), QByteArray("CCC"));
+    QCOMPARE(QDir(f.dataFile).entryList(QDir::Files).size(), 2);
+
+    // An untitled row, as an earlier version could leave behind.
+    const QString untitled = QStringLiteral("F0000000000001");
+    f.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_MASTER_FILE_TABLE (EMPLOYEE_RECORD_ID, "
+                                 "FILE_RECORD_ID, FILE_TITLE_NAME, FILE_ORDER) VALUES ('EA1', ") +
+                  QuotedStr(untitled) + QStringLiteral(", '', 3)"));
+    list->RefreshList();
+    QCOMPARE(f.rows(kind), QStringLiteral("1:c.txt 2:b.doc 3:"));
 
     // Deleting a titled row takes its copy; an untitled row touches no file.
     QFile planted(QDir(f.dataFile).filePath(untitled));
@@ -330,6 +356,71 @@ void TestAttachmentForm::exportOntoTheStoredCopyKeepsIt() {
     QCOMPARE(f.stored(QStringLiteral("X1")), QByteArray("DATA"));
 }
 
+// A new row that is never saved with its file leaves neither a row nor a
+// file, however the step ends; the editor can always be cancelled and closed.
+void TestAttachmentForm::unsavedRowsLeaveNothing_data() {
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<QString>("trigger"); // refuses writes to the attachment table
+    QTest::addColumn<QString>("file");    // chosen in the file dialog; empty: cancelled
+    QTest::addColumn<bool>("save");       // the user tries to save before cancelling
+    QTest::addColumn<bool>("dialog");     // the file dialog was run
+    QTest::addColumn<QStringList>("texts");
+    const QString noInsert = QStringLiteral("BEFORE INSERT");
+    const QString noUpdate = QStringLiteral("BEFORE UPDATE");
+    QTest::newRow("first save refused")
+        << false << noInsert << "a.txt" << false << false << QStringList{"info: 数据保存过程发生错误"};
+    QTest::newRow("first save refused, picture")
+        << true << noInsert << "a.jpg" << false << false << QStringList{"info: 数据保存过程发生错误"};
+    QTest::newRow("file dialog cancelled")
+        << false << QString() << QString() << true << true << QStringList{"info: 必须选择要保存的电子文档"};
+    QTest::newRow("extension refused") << true << QString() << "a.gif" << false << true
+                                       << QStringList{"info: 图片格式必须是: BMP 、JPG 或 JPEG 格式"};
+    QTest::newRow("file chosen, then cancelled")
+        << false << QString() << "a.txt" << false << true << QStringList();
+    QTest::newRow("save with the file refused")
+        << false << noUpdate << "a.txt" << true << true << QStringList{"info: 数据保存过程发生错误"};
+}
+
+void TestAttachmentForm::unsavedRowsLeaveNothing() {
+    QFETCH(bool, pictures);
+    QFETCH(QString, trigger);
+    QFETCH(QString, file);
+    QFETCH(bool, save);
+    QFETCH(bool, dialog);
+    QFETCH(QStringList, texts);
+    Fixture f;
+    const TAttachmentKind& kind =
+        pictures ? TAttachmentKind::EmployeePictures() : TAttachmentKind::EmployeeFiles();
+    if (!trigger.isEmpty())
+        f.db->Execute(QStringLiteral("CREATE TRIGGER REFUSED %1 ON %2 BEGIN SELECT RAISE(ABORT, 'full'); END")
+                          .arg(trigger, kind.Table));
+    auto list = pictures ? TFormPtr<TSelectAttachmentForm>(openList<TSelectEmployeePictureForm>())
+                         : TFormPtr<TSelectAttachmentForm>(openList<TSelectEmployeeFileForm>());
+    f.ui.OpenNames << (file.isEmpty() ? QString() : f.source(file, "NEW"));
+    bool closed = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        auto* e = qobject_cast<TEditAttachmentForm*>(&d);
+        QVERIFY(e);
+        e->QZDBComboEdit1->Button()->click();
+        QVERIFY(FormKit::IsEditing(e->EditDataSet));
+        if (save)
+            e->button_save->click();
+        QVERIFY(FormKit::IsEditing(e->EditDataSet));
+        QVERIFY(e->button_cancel->isEnabled());
+        e->button_cancel->click();
+        QCOMPARE(e->EditDataSet->State(), dsBrowse);
+        e->button_close->click();
+        closed = !e->isVisible();
+    };
+    list->button_add->click();
+    QVERIFY(closed);
+    QCOMPARE(f.ui.OpenFilters.size(), dialog ? 1 : 0);
+    QCOMPARE(f.ui.Texts(), texts);
+    QCOMPARE(f.rows(kind), QString());
+    QCOMPARE(list->Query->RecordCount(), 0);
+    QCOMPARE(QDir(f.dataFile).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 void TestAttachmentForm::picturesAreBmpOrJpegOnly_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("accepted");
@@ -350,18 +441,18 @@ void TestAttachmentForm::picturesAreBmpOrJpegOnly() {
     QCOMPARE(list->button_find->text(), QStringLiteral("浏览图片"));
     store(f, *list, true, f.source(name, "PIC"));
     QCOMPARE(f.ui.OpenFilters, QStringList{"BMP JPG JPEG (*.BMP *.JPG *.JPEG)"});
-    const QString id = f.id(kind, 1);
-    QVERIFY2(id.startsWith(QLatin1Char('G')), qPrintable(id));
     if (accepted) {
+        const QString id = f.id(kind, 1);
+        QVERIFY2(id.startsWith(QLatin1Char('G')), qPrintable(id));
         QCOMPARE(f.ui.Texts(), QStringList());
         QCOMPARE(f.rows(kind), QStringLiteral("1:") + name);
         QCOMPARE(f.stored(id), QByteArray("PIC"));
     } else {
-        // Refused: the row saved first stays without title, and nothing is copied.
+        // Refused: nothing is copied, and the row saved first goes with the cancel.
         QCOMPARE(f.ui.Texts(), (QStringList{"info: 图片格式必须是: BMP 、JPG 或 JPEG 格式",
                                             "info: 必须选择要保存的图片文件"}));
-        QCOMPARE(f.rows(kind), QStringLiteral("1:"));
-        QCOMPARE(f.stored(id), QByteArray("<none>"));
+        QCOMPARE(f.rows(kind), QString());
+        QCOMPARE(QDir(f.dataFile).entryList(QDir::Files), QStringList());
     }
 }
 

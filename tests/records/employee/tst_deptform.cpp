@@ -259,6 +259,9 @@ private Q_SLOTS:
             << QStringList{"生产部"} << false << false << "info: 员工数据库中有对该记录的引用,记录不能删除";
         QTest::newRow("departed employee") << QStringList{"销售部", "华南区"} << false << false
                                            << "info: 员工数据库中有对该记录的引用,记录不能删除";
+        // An imported row not yet verified refers to its department as well.
+        QTest::newRow("staged row only") << QStringList{"销售部", "华东区"} << false << false
+                                         << "info: 员工数据库中有对该记录的引用,记录不能删除";
     }
     void deleteRefusals() {
         QFETCH(QStringList, path);
@@ -274,6 +277,8 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
                            "EMPLOYEE_NAME, EMPLOYEE_TYPE) VALUES ('002', 'R01', 'E01', '张一', "
                            "'在职员工'), ('001002', 'R02', 'E02', '李二', '离职员工')"));
+        f.db->Execute(QStringLiteral("INSERT INTO QZ_INTO_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
+                                     "EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('001001', 'R03', 'E03', '王三')"));
         auto form = openForm();
         QTreeWidgetItem* node = chooseNode(*form, path);
         QVERIFY(node);

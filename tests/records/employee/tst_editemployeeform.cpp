@@ -20,6 +20,7 @@
 #include "records/employee/EditEmployeeFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeeLayoutRows.h"
+#include "records/employee/EmployeePhoto.h"
 #include "records/employee/EmployeeRecordPanel.h"
 
 #include <QDir>
@@ -365,9 +366,12 @@ void TestEditEmployeeForm::saveRefusals() {
     QCOMPARE(list->Query->State(), dsBrowse);
 }
 
-// Two copies in a row: two new records with their own ids, order numbers and
-// creation stamps, everything else by value, no photo; the source untouched.
-// Nothing is copied while editing or from an empty list.
+// A copy opens as a new record that is not saved: its own id, order number
+// and creation stamps, everything else by value from the source, no photo.
+// Saving it runs the checks of any new record, so the number, the name and
+// the identity card it shares with the source are refused until changed;
+// cancelling it stores nothing. Nothing is copied while editing or from an
+// empty list.
 void TestEditEmployeeForm::copiesTheRecord() {
     Fixture f;
     f.db->Execute(QStringLiteral(
@@ -376,52 +380,87 @@ void TestEditEmployeeForm::copiesTheRecord() {
         "EDIT_DATE = '2025-01-01', CREATE_NAME = '王五', CREATE_DATE = '2020-05-05', "
         "EMPLOYEE_TEXT_FIELD1 = '江苏' WHERE EMPLOYEE_ID = 'A2'"));
     const QString source = rowOf(f, QStringLiteral("EMPLOYEE_ID = 'A2'"));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE");
     auto list = openList();
     QVERIFY(chooseNode(list->QZTreeView, {"销售部", "华东区"}));
+    const auto set = [](TEditEmployeeForm& e, const char* name, const QString& value) {
+        e.EditDataSet->FieldByName(QLatin1String(name))->SetAsString(value);
+    };
     onEditor(f.ui, [&](TEditEmployeeForm& e) {
         QCOMPARE(field(e, "EMPLOYEE_ID"), QStringLiteral("A2"));
+        f.ui.Clear();
+        // Copied and cancelled: nothing is stored.
         e.Button_Copy->click();
+        QCOMPARE(::state(e), dsInsert);
+        QVERIFY(e.button_save->isEnabled() && e.button_cancel->isEnabled());
+        QVERIFY(!e.Button_Copy->isEnabled() && !e.button_close->isEnabled());
+        QCOMPARE(f.scalar(count), QStringLiteral("5"));
+        e.button_cancel->click();
         QCOMPARE(::state(e), dsBrowse);
-        QVERIFY(e.Button_Copy->isEnabled());
-        QVERIFY(e.Button_add->isEnabled() && !e.button_save->isEnabled());
+        QCOMPARE(f.scalar(count), QStringLiteral("5"));
+        e.button1_first->click();
+        QCOMPARE(field(e, "EMPLOYEE_ID"), QStringLiteral("A2"));
+        f.ui.Clear(); // showing the source's photo again says its file is missing
+
+        // Copied and saved: refused for each shared value in turn, then stored.
         e.Button_Copy->click();
         QCOMPARE(field(e, "EMPLOYEE_ID"), QStringLiteral("A2"));
-        QCOMPARE(field(e, "EMPLOYEE_ORDER_ID"), QStringLiteral("00007"));
+        QCOMPARE(field(e, "EMPLOYEE_NAME"), QStringLiteral("张二"));
+        QCOMPARE(field(e, "EMPLOYEE_CARD_ID"), QStringLiteral("320101199001011234"));
+        QCOMPARE(field(e, "EMPLOYEE_ORDER_ID"), QStringLiteral("00006"));
+        QVERIFY(field(e, "EMPLOYEE_RECORD_ID") != QLatin1String("EA2"));
+        QVERIFY(field(e, "EMPLOYEE_PICTURE").isEmpty());
         QCOMPARE(::header(e), QStringLiteral("销售部 华东区"));
+        QVERIFY(e.PhotoBox->isHidden());
+        QCOMPARE(QApplication::focusWidget(), e.RecordPanel->QZDBEdit41);
+        QCOMPARE(list->CheckData[0].Control.data(), e.RecordPanel->QZDBEdit41);
+        e.button_save->click();
+        QCOMPARE(f.ui.Texts(), QStringList{"info: 员工编号重复"});
+        QCOMPARE(::state(e), dsInsert);
+        set(e, "EMPLOYEE_ID", QStringLiteral("B9"));
+        e.button_save->click();
+        QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 员工姓名重复"));
+        set(e, "EMPLOYEE_NAME", QStringLiteral("张九"));
+        e.button_save->click();
+        QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 身份证号重复"));
+        QCOMPARE(::state(e), dsInsert);
+        QCOMPARE(f.scalar(count), QStringLiteral("5"));
+        set(e, "EMPLOYEE_CARD_ID", QStringLiteral("320101199001015678"));
+        e.button_save->click();
+        QCOMPARE(::state(e), dsBrowse);
+        QCOMPARE(f.ui.Texts().size(), 3);
+        QCOMPARE(field(e, "EMPLOYEE_ID"), QStringLiteral("B9"));
+        QCOMPARE(::header(e), QStringLiteral("销售部 华东区"));
+
         e.button_edit->click();
         e.Button_CopyClick(); // while editing: nothing
+        QCOMPARE(::state(e), dsEdit);
         e.button_cancel->click();
         e.button_close->click();
     });
     runCommand(*list, QStringLiteral("dblclick"));
-    // The source names a photo whose file is not there: showing it says so.
-    QCOMPARE(f.ui.Texts(), QStringList{"info: 职工名称:张二\r\n该职工的照片文件不存在"});
-    f.ui.Clear();
     QCOMPARE(rowOf(f, QStringLiteral("EMPLOYEE_RECORD_ID = 'EA2'")), source);
-    QCOMPARE(
-        f.scalar(QStringLiteral(
-            "SELECT group_concat(EMPLOYEE_ORDER_ID || '|' || COMPANY_ID || '|' || EMPLOYEE_NAME || '|' || "
-            "EMPLOYEE_CARD_ID || '|' || EMPLOYEE_TYPE || '|' || EDIT_NAME || '|' || EDIT_DATE || '|' || "
-            "CREATE_NAME || '|' || CREATE_DATE || '|' || EMPLOYEE_BIRTHDAY || '|' || EMPLOYEE_TEXT_FIELD1 || "
-            "'|' || IFNULL(EMPLOYEE_PICTURE, '') || '|' || (EMPLOYEE_NUMBER_FIELD1 = 0.1 + 0.2), ',') "
-            "FROM (SELECT * FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'A2' AND EMPLOYEE_RECORD_ID <> 'EA2' "
-            "ORDER BY EMPLOYEE_ORDER_ID)")),
-        QStringLiteral("00006|001001|张二|320101199001011234|在职员工|李四|2025-01-01|张三|") + kToday +
-            QStringLiteral(
-                "|1990-01-01|江苏||1,00007|001001|张二|320101199001011234|在职员工|李四|2025-01-01|张三|") +
-            kToday + QStringLiteral("|1990-01-01|江苏||1"));
-    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(DISTINCT EMPLOYEE_RECORD_ID) || '/' || COUNT(*) FROM "
-                                     "QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'A2'")),
-             QStringLiteral("3/3"));
+    QCOMPARE(f.scalar(QStringLiteral(
+                 "SELECT EMPLOYEE_ORDER_ID || '|' || COMPANY_ID || '|' || EMPLOYEE_NAME || '|' || "
+                 "EMPLOYEE_CARD_ID || '|' || EMPLOYEE_TYPE || '|' || EDIT_NAME || '|' || EDIT_DATE || '|' || "
+                 "CREATE_NAME || '|' || CREATE_DATE || '|' || EMPLOYEE_BIRTHDAY || '|' || "
+                 "EMPLOYEE_TEXT_FIELD1 || '|' || IFNULL(EMPLOYEE_PICTURE, '') || '|' || "
+                 "(EMPLOYEE_NUMBER_FIELD1 = 0.1 + 0.2) || '|' || length(EMPLOYEE_RECORD_ID) FROM "
+                 "QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'B9'")),
+             QStringLiteral("00006|001001|张九|320101199001015678|在职员工|李四|2025-01-01|张三|") + kToday +
+                 QStringLiteral("|1990-01-01|江苏||1|13"));
+    QCOMPARE(f.scalar(count), QStringLiteral("6"));
 
     // An empty department: the editor browses no record and copies nothing;
     // a record added there goes into that department.
     QVERIFY(chooseNode(list->QZTreeView, {"人事部"}));
+    f.ui.Clear();
     onEditor(f.ui, [&](TEditEmployeeForm& e) {
         QVERIFY(e.EditDataSet->IsEmpty());
         QCOMPARE(::header(e), QStringLiteral("人事部"));
         e.Button_CopyClick();
         QVERIFY(e.EditDataSet->IsEmpty());
+        QCOMPARE(::state(e), dsBrowse);
         e.Button_add->click();
         QCOMPARE(field(e, "COMPANY_ID"), QStringLiteral("003"));
         e.button_cancel->click();
@@ -429,7 +468,7 @@ void TestEditEmployeeForm::copiesTheRecord() {
         e.button_close->click();
     });
     runCommand(*list, QStringLiteral("dblclick"));
-    QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE")), QStringLiteral("7"));
+    QCOMPARE(f.scalar(count), QStringLiteral("6"));
     QCOMPARE(f.ui.Texts(), QStringList());
 }
 
@@ -450,8 +489,8 @@ void TestEditEmployeeForm::copyNeedsTheAddRight() {
     QCOMPARE(f.scalar(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE")), before);
 }
 
-// A copy the database refuses is cancelled, the colouring is back on and the
-// failure is reported; the list holds no half-made record.
+// A copy the database refuses when it is saved stays open, unsaved, for the
+// user to cancel; the list holds no half-made record.
 void TestEditEmployeeForm::failedCopyLeavesNothingHalfMade() {
     Fixture f;
     auto list = openList();
@@ -460,6 +499,12 @@ void TestEditEmployeeForm::failedCopyLeavesNothingHalfMade() {
     const int listed = list->Query->RecordCount();
     onEditor(f.ui, [&](TEditEmployeeForm& e) {
         e.Button_Copy->click();
+        e.EditDataSet->FieldByName(QStringLiteral("EMPLOYEE_ID"))->SetAsString(QStringLiteral("B9"));
+        e.EditDataSet->FieldByName(QStringLiteral("EMPLOYEE_NAME"))->SetAsString(QStringLiteral("张九"));
+        e.button_save->click();
+        QCOMPARE(::state(e), dsInsert);
+        QVERIFY(e.button_cancel->isEnabled());
+        e.button_cancel->click();
         QCOMPARE(::state(e), dsBrowse);
         QVERIFY(e.DS->ActiveColor);
         QVERIFY(!e.EditDataSet->QuietChange);

@@ -385,6 +385,7 @@ void TestEmployeePhoto::showsThePhotoOfEachRecord() {
         e.Button_Copy->click();
         seen << box(e);
         QVERIFY(field(e, "EMPLOYEE_RECORD_ID") != QLatin1String("EA1"));
+        e.button_cancel->click();
         e.button1_first->click();
         look();
     });
