@@ -6,12 +6,13 @@
 // run, alternately:
 //   - the program's import: the sheet read with the program's reader and
 //     staged through the stored mapping (all checks, one transaction);
-//   - the reference: FreeXL reading every cell of the same sheet, and one
-//     prepared SQLite insert per row into the staging table in one
-//     transaction, on its own connection to the same file.
+//   - the reference: FreeXL (the library the program read workbooks with
+//     before it had its own checked reader) reading every cell of the same
+//     sheet, and one prepared SQLite insert per row into the staging table
+//     in one transaction, on its own connection to the same file.
 // Each is run several times after a warm-up and the best time counts.
 //
-// Prints the times and their ratio; exits with 1 when the ratio is above 2.
+// Prints the times and their ratio; exits with 1 when the ratio is above 1.5.
 //
 // Options: --rows N (10000), --repeat R (5), --keep (leave the folder).
 
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr double kRatioTarget = 2.0;
+constexpr double kRatioTarget = 1.5;
 
 const QStringList kColumns{"EMPLOYEE_ID",          "EMPLOYEE_NAME",          "EMPLOYEE_SEX",
                            "EMPLOYEE_BIRTHDAY",    "EMPLOYEE_NUMBER_FIELD1", "EMPLOYEE_NUMBER_FIELD3",

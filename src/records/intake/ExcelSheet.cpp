@@ -1,124 +1,103 @@
 #include "records/intake/ExcelSheet.h"
 
-#include <freexl.h>
+#include "platform/XlsReader.h"
 
 #include <QFile>
-#include <charconv>
-#include <cmath>
+#include <climits>
+#include <vector>
 
 namespace {
 
 const QString kNotAWorkbook = QStringLiteral("不是Excel 97-2003文件");
 const QString kBroken = QStringLiteral("文件不完整或已损坏");
 
-// Closes the FreeXL handle on every way out.
-struct HandleGuard {
-    const void* handle = nullptr;
-    ~HandleGuard() {
-        if (handle)
-            freexl_close(handle);
-    }
-};
-
-// A file too short for FreeXL to look at its signature is still told apart:
-// its first bytes either begin the compound-document signature or not.
-bool startsAsCompoundFile(const QString& path) {
-    static const QByteArray signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true; // unreadable: not a question of its kind
-    const QByteArray head = file.read(8);
-    return signature.startsWith(head);
-}
-
-bool cellText(const void* handle, unsigned row, unsigned short column, QString& text) {
-    FreeXL_CellValue cell;
-    if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK)
-        return false;
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        text = QString::number(cell.value.int_value);
-        break;
-    case FREEXL_CELL_DOUBLE:
-        text = TExcelSheet::NumberText(cell.value.double_value);
-        break;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        text = cell.value.text_value ? QString::fromUtf8(cell.value.text_value) : QString();
-        break;
-    default:
-        text.clear();
-        break;
-    }
+// A cell that holds only blanks counts as empty.
+bool isBlank(const QString& text) {
+    for (QChar c : text)
+        if (!c.isSpace())
+            return false;
     return true;
 }
 
 } // namespace
 
 QString TExcelSheet::NumberText(double value) {
-    if (!std::isfinite(value))
-        return QString();
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return QString::number(value, 'g', 15);
-    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    return XlsNumberText(value);
 }
 
 void TExcelSheet::Clear() {
     m_open = false;
     ColumnNames.clear();
     Rows.clear();
+    HeaderRow = 1;
 }
 
 bool TExcelSheet::Load(const QString& path) {
     Clear();
     Reason.clear();
-    HandleGuard guard;
-    const QByteArray name = QFile::encodeName(path);
-    const int opened = freexl_open(name.constData(), &guard.handle);
-    if (opened != FREEXL_OK) {
-        Reason =
-            opened == FREEXL_CFBF_INVALID_SIGNATURE || !startsAsCompoundFile(path) ? kNotAWorkbook : kBroken;
-        return false;
-    }
-    unsigned rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(guard.handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(guard.handle, &rows, &columns) != FREEXL_OK) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         Reason = kBroken;
         return false;
     }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Reason = kBroken;
+        return false;
+    }
+    QList<TXlsCell> cells;
+    switch (ReadXlsFirstSheet(bytes, cells)) {
+    case TXlsResult::Ok:
+        break;
+    case TXlsResult::NotAWorkbook:
+        Reason = kNotAWorkbook;
+        return false;
+    case TXlsResult::Damaged:
+        Reason = kBroken;
+        return false;
+    }
+
+    // The used range: the rows and columns between the first and the last
+    // non-empty cell.
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const TXlsCell& cell : cells) {
+        if (isBlank(cell.Text))
+            continue;
+        top = std::min(top, cell.Row);
+        bottom = std::max(bottom, cell.Row);
+        left = std::min(left, cell.Column);
+        right = std::max(right, cell.Column);
+    }
+    QList<QStringList> grid;
+    if (bottom >= 0) {
+        const auto inRange = [&](const TXlsCell& c) {
+            return c.Row >= top && c.Row <= bottom && c.Column >= left && c.Column <= right;
+        };
+        // Each row is sized once, to its last stored cell.
+        std::vector<int> widths(size_t(bottom - top + 1), 0);
+        for (const TXlsCell& cell : cells)
+            if (inRange(cell))
+                widths[size_t(cell.Row - top)] =
+                    std::max(widths[size_t(cell.Row - top)], cell.Column - left + 1);
+        grid.resize(qsizetype(widths.size()));
+        for (size_t r = 0; r < widths.size(); ++r)
+            grid[qsizetype(r)].resize(widths[r]);
+        for (TXlsCell& cell : cells)
+            if (inRange(cell))
+                grid[cell.Row - top][cell.Column - left] = std::move(cell.Text);
+    }
     QStringList names;
-    QList<QStringList> data;
-    QString text;
-    if (rows > 0) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            if (!cellText(guard.handle, 0, c, text)) {
-                Reason = kBroken;
-                return false;
-            }
-            names << (text.trimmed().isEmpty() ? QStringLiteral("F") + QString::number(c + 1) : text);
+    if (!grid.isEmpty()) {
+        const QStringList& header = grid.first();
+        for (int c = 0; c <= right - left; ++c) {
+            const QString text = header.value(c);
+            names << (isBlank(text) ? QStringLiteral("F") + QString::number(c + 1) : text);
         }
-        data.reserve(int(rows) - 1);
-        for (unsigned r = 1; r < rows; ++r) {
-            QStringList cells;
-            cells.reserve(columns);
-            for (unsigned short c = 0; c < columns; ++c) {
-                if (!cellText(guard.handle, r, c, text)) {
-                    Reason = kBroken;
-                    return false;
-                }
-                cells << text;
-            }
-            data << cells;
-        }
+        grid.removeFirst();
+        HeaderRow = top + 1;
     }
     ColumnNames = names;
-    Rows = std::move(data);
+    Rows = std::move(grid);
     m_open = true;
     return true;
 }

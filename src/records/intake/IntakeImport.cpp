@@ -238,7 +238,7 @@ TImportOutcome StageSheetRows(TDatabase& db, const TExcelSheet& sheet, const QLi
             continue;
         }
         TImportRefusal refusal;
-        refusal.SheetRow = r + 2;
+        refusal.SheetRow = sheet.HeaderRow + 1 + r;
         refusal.RowName = cells.size() > 1 ? cells[1] : QString();
         QString employeeId;
         bool refused = false;

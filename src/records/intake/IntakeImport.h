@@ -33,7 +33,7 @@ void ReplaceMapping(TDatabase& db, const QList<TMappingPair>& pairs, const QList
 
 // A sheet row the import refused.
 struct TImportRefusal {
-    int SheetRow = 0; // as the sheet numbers it: the header is row 1
+    int SheetRow = 0; // as the sheet numbers it (from 1)
     QString RowName;  // the text of the row's second column
     QString Column;   // the staging column at fault
     QString Value;    // the cell's text

@@ -93,6 +93,33 @@ private Q_SLOTS:
                     row(QStringLiteral("A003"), QStringLiteral("王五"), QStringLiteral("男"), QVariant(),
                         QStringLiteral("三百"))}
             << QStringList{QStringLiteral("O1|旧一|||||001002|")} << QList<int>{3, 4};
+        // Formula cells give their results; the table starts at C3, and a
+        // refused row is named by the sheet's own row number.
+        const QVariant none;
+        const auto atC3 = [&](QVariantList cells) {
+            cells.prepend(none);
+            cells.prepend(none);
+            return cells;
+        };
+        QTest::newRow("formula results in a table at C3")
+            << Rows{{},
+                    {},
+                    atC3(header),
+                    atC3(row(XlsFormula(QStringLiteral("A001")), XlsFormula(QStringLiteral("张三")),
+                             QStringLiteral("男"), XlsFormula(QDate(1980, 1, 2)), XlsFormula(2000))),
+                    atC3(row(QStringLiteral("A002"), QStringLiteral("李四"), XlsFormula(QString()), none,
+                             XlsFormula(QVariant())))}
+            << QStringList{QStringLiteral("A001|张三|男|1980-01-02|2000.0||001001|A001"),
+                           QStringLiteral("A002|李四|||||001001|A002")}
+            << QList<int>{};
+        QTest::newRow("refusal in a table at C3")
+            << Rows{{},
+                    {},
+                    atC3(header),
+                    atC3(row(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("男"), none, 1)),
+                    atC3(row(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("女"), none,
+                             XlsFormula(QStringLiteral("三百"))))}
+            << QStringList{QStringLiteral("O1|旧一|||||001002|")} << QList<int>{5};
         Rows scattered{header};
         for (int i = 0; i < 150; ++i) {
             scattered << row(QStringLiteral("B%1").arg(i), QStringLiteral("员工"), QVariant(), QVariant(),

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -91,6 +92,25 @@ private Q_SLOTS:
         QTest::newRow("truncated") << good.left(good.size() - 700) << true << QList<bool>{}
                                    << QStringList{QStringLiteral("info: 没有打开Excel文件")} << QStringList()
                                    << kept << false;
+        // Formula cells of a table at C3: their results are staged.
+        const QVariant none;
+        QTest::newRow("formulas in a table at C3")
+            << BuildXls({{},
+                         {},
+                         {none, none, header[0], header[1], header[2], header[3]},
+                         {none, none, QStringLiteral("N1"), XlsFormula(QStringLiteral("新一")),
+                          XlsFormula(QDate(1990, 1, 2)), XlsFormula(100)},
+                         {none, none, XlsFormula(QStringLiteral("N2")), QStringLiteral("新二"), none,
+                          XlsFormula(2.5)}})
+            << true << QList<bool>{true} << QStringList{kQuestion, QStringLiteral("info: 人员资料导入完成")}
+            << QStringList() << QStringLiteral("N1,N2") << true;
+        // A sector chain that runs in a loop (the FAT entry of the stream's
+        // fourth sector points back to its second): refused on opening.
+        QByteArray looped = good;
+        qToLittleEndian<quint32>(2, looped.data() + 512 + 4 * 4);
+        QTest::newRow("sector chain in a loop")
+            << looped << true << QList<bool>{} << QStringList{QStringLiteral("info: 没有打开Excel文件")}
+            << QStringList() << kept << false;
         QTest::newRow("text file named .xls")
             << QByteArray("编号\t姓名\nN1\t新一\n") << true << QList<bool>{}
             << QStringList{QStringLiteral("info: 没有打开Excel文件")} << QStringList() << kept << false;
