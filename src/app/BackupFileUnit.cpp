@@ -334,6 +334,8 @@ bool TQZBackupFile::Backup(const QString& source, const QString& archiveName, bo
     }
 
     bool result = false;
+    QIODevice* header = nullptr; // where the header went, and the count's place in it
+    qint64 countAt = 0;
     try {
         // 4. The header.
         if (toStream) {
@@ -343,7 +345,9 @@ bool TQZBackupFile::Backup(const QString& source, const QString& archiveName, bo
         } else {
             openVolume();
         }
+        header = m_out;
         const QByteArray title = Gbk::Encode(BackupTitle);
+        countAt = m_out->pos() + 8 + title.size();
         writeInt(qint32(title.size()));
         writeRaw(title.constData(), title.size());
         writeInt(qint32(quint32(m_total)));
@@ -360,18 +364,30 @@ bool TQZBackupFile::Backup(const QString& source, const QString& archiveName, bo
     // 5. The records.
     if (m_out && SaveFileID && m_continue)
         writeFile(QString(), identityFile.fileName(), kFileList);
+    qint32 stored = 0;
     for (const QString& file : files) {
         if (!m_continue)
             break;
         if (!QFileInfo::exists(file))
             continue; // gone since it was listed
         writeFile(file, standIns.value(file, file), Gbk::Encode(QDir::toNativeSeparators(file)));
+        ++stored;
     }
 
     // 6. The end of the archive, and the archive in place.
     if (m_continue && m_out) {
         try {
             writeInt(0);
+            // A file gone since it was listed has no record: the header counts
+            // the records there are, since a restore checks the count.
+            if (stored != files.size()) {
+                char bytes[4];
+                qToLittleEndian(stored, bytes);
+                const qint64 end = header->pos();
+                if (header->isSequential() || !header->seek(countAt) || header->write(bytes, 4) != 4 ||
+                    !header->seek(end))
+                    throw EBackupFileError(kCannotWriteArchive);
+            }
             result = true;
         } catch (const EBackupFileError&) {
             m_error = 4;
@@ -508,6 +524,9 @@ bool TQZBackupFile::writeSegment(QIODevice& in, const QString& listed) {
 QByteArray TQZBackupFile::readExact(qint64 size) {
     QByteArray bytes;
     if (size > 0) {
+        // Never more than the archive still holds.
+        if (!m_in->isSequential() && size > m_in->size() - m_in->pos())
+            throw EBackupFileError(kCannotReadArchive);
         bytes = m_in->read(size);
         if (bytes.size() != size)
             throw EBackupFileError(kCannotReadArchive);
@@ -544,8 +563,11 @@ void TQZBackupFile::openNextVolume(const QByteArray& record) {
     const QByteArray digits = record.mid(kNextDisk.size());
     bool ok = false;
     const int number = digits.toInt(&ok);
-    if (digits.size() != 3 || !ok || number < 2 || !m_inFile)
+    // A volume ends with its volume record, which names the volume after it
+    // (so a damaged record cannot send the restore round in a loop).
+    if (digits.size() != 3 || !ok || number != m_volume + 1 || !m_inFile || !m_in->atEnd())
         throw EBackupFileError(kInvalidArchive);
+    m_volume = number;
     m_inFile.reset();
     m_in = nullptr;
     const QString name = VolumeName(m_archiveName, number);
@@ -662,6 +684,7 @@ bool TQZBackupFile::Restore(const QString& archiveName, const QString& targetFol
     m_continue = true;
     m_total = 0;
     m_done = 0;
+    m_volume = 1;
     m_archiveName = archiveName;
     m_inFile.reset();
     m_in = nullptr;
@@ -687,12 +710,18 @@ bool TQZBackupFile::Restore(const QString& archiveName, const QString& targetFol
             throw EBackupFileError(kCannotReadArchive);
         readExact(titleLength);
         m_total = qint64(quint32(readInt()));
-        readInt(); // the file count
+        const qint32 count = readInt();
+        qint64 records = 0; // file records read, the identity list not counted
 
         while (m_continue) {
             const qint32 length = readInt();
-            if (length == 0)
+            if (length == 0) {
+                // The end: the header's count must be met, and in an archive
+                // file nothing may follow the end record.
+                if (records != count || (m_inFile && !m_in->atEnd()))
+                    throw EBackupFileError(kInvalidArchive);
                 break;
+            }
             if (length < 0)
                 continue;
             if (length > MaxNameLength)
@@ -708,6 +737,8 @@ bool TQZBackupFile::Restore(const QString& archiveName, const QString& targetFol
                 finishPending(pending);
                 if (!m_continue)
                     break;
+                if (name != kFileList)
+                    ++records;
                 const quint32 date = quint32(readInt());
                 pending = std::make_unique<TPending>();
                 pending->Date = date;

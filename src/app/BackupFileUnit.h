@@ -25,7 +25,13 @@
 //   - a stored name is cut to its base name (split on "/" and "\") when a
 //     target folder is given; "", ".", "..", names with a NUL byte and the
 //     names of SQLite's journal files are refused;
-//   - a damaged archive is an error, never a crash or a silently cut file.
+//   - a damaged archive is an error, never a crash or a silently cut file:
+//     every length is checked against the format's bounds and against the
+//     bytes the archive still holds, the records must number the header's
+//     file count, nothing may follow the end record of an archive file, and a
+//     volume ends with its volume record, which names the next volume;
+//   - a file that goes between listing and storing has no record, and the
+//     header's count is set to the records written.
 //
 // Messages (the disk request, the floppy notice, the error texts) go through
 // the program's message routines.

@@ -113,15 +113,94 @@ BackupSteps::TRestoreFault checkDatabase(const QString& file) {
 }
 
 bool moveInto(const QString& from, const QString& to) {
+    if (BackupSteps::RenameStep)
+        return BackupSteps::RenameStep(from, to);
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
                             error);
     return !error;
 }
 
+// Something of that name is in the folder, a file or a link; a folder does
+// not count: nothing is moved over it and renaming a file onto it fails.
+bool occupied(const QString& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(QFile::encodeName(path).toStdString(), error);
+    return !error && status.type() != std::filesystem::file_type::not_found &&
+           status.type() != std::filesystem::file_type::directory;
+}
+
+// One name in the database folder as the restore changes it: the old file
+// moved aside (when there was one), the new one moved in (when there is one).
+struct TMove {
+    QString Target;
+    QString Aside;  // where the old file is kept; empty when there was none
+    QString Staged; // where the new file came from; empty for a journal
+    bool MovedIn = false;
+};
+
+// Puts every step back, last first. False when a step could not be undone.
+bool undoMoves(const QList<TMove>& moves) {
+    bool whole = true;
+    for (auto it = moves.crbegin(); it != moves.crend(); ++it) {
+        if (it->MovedIn && it->Aside.isEmpty())
+            whole = moveInto(it->Target, it->Staged) && whole;
+        else if (!it->Aside.isEmpty())
+            whole = moveInto(it->Aside, it->Target) && whole; // replaces the new file, if any
+    }
+    return whole;
+}
+
+// Moves the staged files into the database folder, the database file last,
+// the live database's journals out of the way. Each old file is first moved
+// into `aside` (same folder, so every step is a rename); on any failure every
+// step is undone, so the folder is as it was, journals included. The database
+// file goes in by one rename over the old one: it is always whole, the old
+// or the new. False when the files could not be put in place; `undone` then
+// tells whether the folder is as it was.
+bool putInPlace(const QDir& staging, const QDir& aside, const QDir& target, const QString& databaseName,
+                const QStringList& files, bool& undone) {
+    QList<TMove> moves;
+    const auto fail = [&] {
+        undone = undoMoves(moves);
+        return false;
+    };
+    const auto replace = [&](const QString& name, bool moveIn) {
+        TMove move{target.filePath(name), QString(), moveIn ? staging.filePath(name) : QString()};
+        if (occupied(move.Target)) {
+            move.Aside = aside.filePath(name);
+            if (!moveInto(move.Target, move.Aside))
+                return false;
+            moves << move; // from here on the old file is to be put back
+        }
+        if (!moveIn)
+            return true;
+        if (!moveInto(move.Staged, move.Target))
+            return false;
+        move.MovedIn = true;
+        if (move.Aside.isEmpty())
+            moves << move;
+        else
+            moves.last() = move;
+        return true;
+    };
+    for (const QString& name : files)
+        if (!replace(name, true))
+            return fail();
+    // A journal left beside the live file would be rolled into the restored one.
+    for (const QString& suffix : kJournalSuffixes)
+        if (!replace(databaseName + suffix, false))
+            return fail();
+    if (!moveInto(staging.filePath(databaseName), target.filePath(databaseName)))
+        return fail();
+    return true;
+}
+
 } // namespace
 
 namespace BackupSteps {
+
+std::function<bool(const QString& from, const QString& to)> RenameStep;
 
 bool CopyLiveDatabase(TDatabase& db, const QString& to) {
     return copyLiveDatabase(db, to);
@@ -177,26 +256,27 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
     if (const TRestoreFault fault = checkDatabase(staged); fault != TRestoreFault::None)
         return fault;
 
-    // A journal left beside the live file would be rolled into the restored one.
-    const QDir target(databaseFolder);
-    for (const QString& suffix : kJournalSuffixes) {
-        const QString journal = target.filePath(fileName + suffix);
-        if (QFileInfo::exists(journal) && !QFile::remove(journal))
-            return TRestoreFault::Write;
-    }
-    const QStringList files = QDir(staging.path()).entryList(QDir::Files | QDir::Hidden);
-    const auto isJournal = [](const QString& name) {
+    // The check above may leave journals of the staged copy beside it; they stay behind.
+    QStringList files = QDir(staging.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeIf([&](const QString& name) {
+        if (name == fileName)
+            return true;
         for (const QString& suffix : kJournalSuffixes)
             if (name.endsWith(suffix, Qt::CaseInsensitive))
                 return true;
         return false;
-    };
-    // The check above may leave journals of the staged copy beside it; they stay behind.
-    for (const QString& f : files)
-        if (f != fileName && !isJournal(f) && !moveInto(QDir(staging.path()).filePath(f), target.filePath(f)))
-            return TRestoreFault::Write;
-    if (!moveInto(staged, target.filePath(fileName)))
+    });
+    // The old files wait here until the new ones are all in place.
+    QTemporaryDir aside(QDir(databaseFolder).filePath(QStringLiteral(".restore-old-XXXXXX")));
+    if (!aside.isValid())
         return TRestoreFault::Write;
+    bool undone = true;
+    if (!putInPlace(QDir(staging.path()), QDir(aside.path()), QDir(databaseFolder), fileName, files,
+                    undone)) {
+        // What could not be put back stays in the folder of the old files.
+        aside.setAutoRemove(undone);
+        return TRestoreFault::Write;
+    }
     return TRestoreFault::None;
 }
 

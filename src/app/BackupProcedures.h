@@ -9,10 +9,13 @@
 // with SQLite's online backup, under the live file's name and date, and no
 // journal file is ever archived. The restore unpacks into a staging folder
 // beside the database and puts the files in place only when the whole archive
-// was read and its database is sound and this program's.
+// was read and its database is sound and this program's; putting them in place
+// is a run of renames inside the database folder, the database file last, and
+// a failed rename puts every old file back.
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class QWidget;
 class TDatabase;
@@ -56,9 +59,18 @@ enum class TRestoreFault { None, Archive, Stopped, NoDatabase, Damaged, Foreign,
 
 // Restores the archive into the database folder through a staging folder (the
 // database disconnected). Nothing in the folder changes unless the result is
-// None.
+// None: the old files (and the live database's journals) are moved aside into
+// a folder of their own beside the staging folder, the new ones moved in, the
+// database file last by one rename over the old one, and a failed step moves
+// everything back. Should the program die midway, the database file is whole
+// (the old one or the restored one) and every old file not yet back is in the
+// ".restore-old-" folder inside the database folder.
 TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder,
                                     const QString& databaseName, TQZBackupFile& backupFile);
+
+// The rename the restore moves files with; empty for the file system's own.
+// Tests set it to make one step fail.
+extern std::function<bool(const QString& from, const QString& to)> RenameStep;
 
 // The words shown on the line after "备份的数据库文件恢复失败".
 QString FaultText(TRestoreFault fault);

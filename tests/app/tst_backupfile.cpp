@@ -143,6 +143,7 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void volumes();
+    void fileGoneWhileListed();
     void stoppedBackupLeavesNoFile_data();
     void stoppedBackupLeavesNoFile();
     void namesLandInsideTarget_data();
@@ -354,6 +355,56 @@ void TestBackupFile::volumes() {
     // The interrupted file is not left cut.
     QVERIFY(!QFileInfo::exists(target2 + QStringLiteral("/big.bin")));
     QVERIFY(ui.Shown.isEmpty());
+
+    // A volume ends with its volume record, and the record names the next
+    // volume: bytes after it, or a record that sends the restore back to a
+    // volume already read, are damage.
+    b.OnNeedDisk = [](QObject*, quint16, bool&) {};
+    const QString second = dir.filePath(QStringLiteral("vol.002"));
+    const QByteArray volume2 = readAll(second);
+    for (const QByteArray& damaged : {volume2 + "x", volume2.chopped(3) + "002"}) {
+        QFile f(second);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+        f.close();
+        QString raised;
+        try {
+            b.Restore(out, dir.filePath(QStringLiteral("t3")));
+        } catch (const EBackupFileError& e) {
+            raised = e.Message();
+        }
+        QCOMPARE(raised, QStringLiteral("无效的备份文件"));
+    }
+}
+
+// A file that goes between listing and storing has no record; the header
+// counts the records there are, so the archive restores.
+void TestBackupFile::fileGoneWhileListed() {
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    writeFile(src + QStringLiteral("/a.txt"), "aaa");
+    writeFile(src + QStringLiteral("/b.txt"), "bbb");
+    writeFile(src + QStringLiteral("/c.txt"), "ccc");
+    TQZBackupFile b;
+    b.BackupTitle = QStringLiteral("标题");
+    bool first = true;
+    b.OnProgress = [&](QObject*, const QString&, int, bool&) {
+        if (std::exchange(first, false))
+            QVERIFY(QFile::remove(src + QStringLiteral("/b.txt")));
+    };
+    const QString out = dir.filePath(QStringLiteral("out.bak"));
+    QVERIFY(b.Backup(src, out, true));
+    const Parsed p = parse(readAll(out));
+    QVERIFY(p.Ended);
+    QCOMPARE(p.Title, QByteArray::fromHex("b1eacce2"));
+    QCOMPARE(p.Count, 2);
+    QCOMPARE(p.Records.size(), 2);
+    const QString target = dir.filePath(QStringLiteral("t"));
+    b.OnProgress = nullptr;
+    QVERIFY(b.Restore(out, target));
+    QCOMPARE(QDir(target).entryList(QDir::Files), (QStringList{"a.txt", "c.txt"}));
+    QVERIFY(ui.Shown.isEmpty());
 }
 
 // A backup that is stopped (through OnProgress or at the disk request) or
@@ -467,6 +518,19 @@ void TestBackupFile::damage_data() {
                                   << QStringLiteral("无效的备份文件") << QStringList{};
     QTest::newRow("bad volume record") << archive({good, le(12) + "NEXT:DISKabc" + plainSegment("x")})
                                        << QStringLiteral("无效的备份文件") << QStringList{};
+    // The header's count and the end of the file are checked: records that
+    // end early, or bytes after the end record, are no whole archive.
+    QByteArray shortOfCount = archive({good});
+    shortOfCount.replace(8, 4, le(2));
+    QTest::newRow("records short of the count")
+        << shortOfCount << QStringLiteral("无效的备份文件") << QStringList{};
+    QByteArray pastCount = archive({good, record("b.txt", plainSegment("fine"))});
+    pastCount.replace(8, 4, le(1));
+    QTest::newRow("records past the count") << pastCount << QStringLiteral("无效的备份文件") << QStringList{};
+    QTest::newRow("bytes after the end")
+        << archive({good}) + "x" << QStringLiteral("无效的备份文件") << QStringList{};
+    QTest::newRow("a second archive after the end")
+        << archive({good}) + archive({good}) << QStringLiteral("无效的备份文件") << QStringList{};
 }
 
 void TestBackupFile::damage() {

@@ -18,12 +18,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <cstdio>
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -109,6 +112,19 @@ QString integrity(const QString& file) {
     return result;
 }
 
+// Every file and folder of a tree, files with their bytes.
+QMap<QString, QByteArray> tree(const QString& folder) {
+    QMap<QString, QByteArray> entries;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        entries.insert(root.relativeFilePath(f), QFileInfo(f).isDir() ? QByteArray("<folder>") : readAll(f));
+    }
+    return entries;
+}
+
 // Hand-made archives by the format's tables.
 QByteArray le(qint32 v) {
     char b[4];
@@ -180,6 +196,73 @@ struct Fixture {
     }
 };
 
+// A restore's case: a database folder backed up by the program itself (the
+// database, photos E2401010000 and E2401010001, template T0001), then changed:
+// rows and files changed, one photo gone, a journal beside the database. The
+// database is closed.
+struct RestoreCase {
+    Fixture f;
+    QString archive;
+    QString folder;
+    QStringList atBackup;
+    QMap<QString, QByteArray> restored; // the folder as a restore leaves it
+
+    RestoreCase() {
+        folder = f.env.DatabaseFolder();
+        MachineSettings::SetBackupFolder(f.backups);
+        QDir(f.dataFiles()).removeRecursively();
+        writeFile(folder + QStringLiteral("/E2401010000"), "old photo");
+        writeFile(folder + QStringLiteral("/E2401010001"), "photo gone since");
+        writeFile(folder + QStringLiteral("/T0001"), "old template");
+        atBackup = rowsOf(f.databaseFile());
+        if (!BackupDatabase(nullptr, true))
+            return;
+        archive = f.ui.Texts().last().mid(kDone.size());
+        f.ui.Clear();
+        restored = tree(folder);
+        f.dm.MainDatabase.Execute(QStringLiteral("DELETE FROM SYS_USER_TABLE WHERE USE_ID = 'U2'"));
+        f.dm.MainDatabase.Close();
+        writeFile(folder + QStringLiteral("/E2401010000"), "photo changed since");
+        QFile::remove(folder + QStringLiteral("/E2401010001"));
+        writeFile(folder + QStringLiteral("/T0001"), "template changed since");
+        writeFile(f.databaseFile() + QStringLiteral("-journal"), "journal");
+    }
+    // The restore command, answered: the text it ends with.
+    QString restore(const QString& chosen = QString()) {
+        f.ui.Clear();
+        f.ui.OpenNames = {chosen.isEmpty() ? archive : chosen};
+        f.ui.Answers = {true};
+        RestoreDatabase(nullptr);
+        return f.ui.Texts().value(f.ui.Texts().size() - 1);
+    }
+};
+
+// Replaces the restore's rename for the life of the object: every step is
+// recorded as "from > to" (the database folder "db", the staging folder
+// "staged", the folder of old files "old"), and the steps named fail.
+struct RenameSteps {
+    QStringList Steps;
+    QList<int> Failing;
+    explicit RenameSteps(const QString& folder) {
+        BackupSteps::RenameStep = [this, folder](const QString& from, const QString& to) {
+            const auto label = [&](const QString& path) {
+                QString rel = QDir(folder).relativeFilePath(path);
+                static const QRegularExpression old(QStringLiteral("^\\.restore-old-[^/]*"));
+                static const QRegularExpression staged(QStringLiteral("^\\.restore-[^/]*"));
+                rel.replace(old, QStringLiteral("old")).replace(staged, QStringLiteral("staged"));
+                return rel.contains(QLatin1Char('/')) ? rel : QStringLiteral("db/") + rel;
+            };
+            const bool fail = Failing.contains(int(Steps.size()));
+            Steps << label(from) + QStringLiteral(" > ") + label(to);
+            return !fail &&
+                   ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+    }
+    ~RenameSteps() { BackupSteps::RenameStep = nullptr; }
+};
+
+const QString kCannotWrite = QStringLiteral("info: 备份的数据库文件恢复失败\r\n不能写入数据库目录");
+
 } // namespace
 
 class TestBackupProcedures : public QObject {
@@ -197,7 +280,185 @@ private Q_SLOTS:
     void hostileArchives();
     void traversalNamesLandInside_data();
     void traversalNamesLandInside();
+    void failedRenameLeavesFolderAsItWas();
+    void folderInTheWay_data();
+    void folderInTheWay();
+    void failedUndoKeepsOldFiles();
+    void damageTable();
 };
+
+// An archive the program wrote (the database and the folder's files), damaged
+// in many ways and put through the restore command: every copy is either
+// restored whole (a sound database in place) or refused with the folder as it
+// was; none ends the program or takes more than a moment.
+void TestBackupProcedures::damageTable() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QByteArray good = readAll(c.archive);
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    const QString file = c.f.backups + QStringLiteral("damaged.bak");
+    const QString db = c.f.databaseFile();
+    int restored = 0, refused = 0;
+    QElapsedTimer slowest;
+    qint64 longest = 0;
+    const auto run = [&](const QByteArray& bytes, const QString& what) {
+        writeFile(file, bytes);
+        Shared().CurrentUserID = QStringLiteral("ADMIN");
+        Shared().IsSystemUser = true;
+        slowest.start();
+        const QString last = c.restore(file);
+        longest = std::max(longest, slowest.elapsed());
+        if (last == kRestored) {
+            ++restored;
+            QVERIFY2(integrity(db) == QLatin1String("ok"), qPrintable(what));
+            // the folder back as it was, for the next copy
+            for (const QString& name : QDir(c.folder).entryList(QDir::Files | QDir::Hidden))
+                if (!before.contains(name))
+                    QFile::remove(QDir(c.folder).filePath(name));
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                writeFile(QDir(c.folder).filePath(it.key()), it.value());
+        } else {
+            ++refused;
+            QVERIFY2(last.startsWith(kRestoreFailed), qPrintable(what + QStringLiteral(": ") + last));
+        }
+        QVERIFY2(tree(c.folder) == before, qPrintable(what));
+    };
+    // Where the structure is: the header, and in every record its name, date,
+    // magic, block lengths and end. Each of those bytes is changed, the
+    // archive is cut at each of those places, and one byte in 251 of the
+    // block data is changed too (zlib's own check guards the rest).
+    QList<int> structure, cuts;
+    int at = 0;
+    const auto num = [&](int& value) {
+        for (int k = 0; k < 4; ++k)
+            structure << at + k;
+        value = qFromLittleEndian<qint32>(good.constData() + at);
+        at += 4;
+    };
+    int n = 0;
+    num(n);
+    at += n;
+    num(n); // total
+    num(n); // count
+    for (;;) {
+        cuts << at;
+        num(n);
+        if (n == 0)
+            break;
+        for (int k = 0; k < n; ++k)
+            structure << at + k;
+        at += n;
+        num(n); // date
+        num(n); // magic
+        for (num(n); n != 0; num(n)) {
+            cuts << at;
+            at += std::abs(n);
+        }
+    }
+    QCOMPARE(at, good.size()); // the whole archive walked
+    for (int k = 0; k < good.size(); k += 251)
+        structure << k;
+    for (int k : structure) {
+        QByteArray changed = good;
+        changed[k] = char(changed[k] ^ 0xff);
+        run(changed, QStringLiteral("byte %1 changed").arg(k));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (int k : cuts)
+        for (int cut : {k - 1, k, k + 1, k + 3}) {
+            run(good.left(cut), QStringLiteral("cut after %1 bytes").arg(cut));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    run(good + "x", QStringLiteral("a byte after the end"));
+    run(good, QStringLiteral("whole"));
+    qInfo("%lld bytes: %d copies restored, %d refused; the longest took %lld ms", qint64(good.size()),
+          restored, refused, longest);
+    QVERIFY(restored > 0 && refused > structure.size() / 2);
+    QVERIFY(longest < 5000);
+}
+
+// A rename that fails at any step of putting the files in place (the first,
+// any in the middle, the database's, the last) leaves the database folder as
+// it was, names and bytes, journal included; then one that does not fail
+// puts the archive in place.
+void TestBackupProcedures::failedRenameLeavesFolderAsItWas() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    const QString db = QFileInfo(c.f.databaseFile()).fileName();
+    // Each archived file in name order: the old one aside (when there is
+    // one), the new one in; then the journal aside; the database last.
+    QStringList sequence;
+    for (const QString& name : c.restored.keys()) {
+        if (name == db)
+            continue;
+        if (before.contains(name))
+            sequence << "db/" + name + " > old/" + name;
+        sequence << "staged/" + name + " > db/" + name;
+    }
+    sequence << "db/" + db + "-journal > old/" + db + "-journal"
+             << "staged/" + db + " > db/" + db;
+    QVERIFY(sequence.contains("staged/E2401010001 > db/E2401010001")); // one that was not there
+    QVERIFY(sequence.size() > 10);
+    for (int step = 0; step < sequence.size(); ++step) {
+        RenameSteps renames(c.folder);
+        renames.Failing = {step};
+        QCOMPARE(c.restore(), kCannotWrite);
+        QCOMPARE(renames.Steps.mid(0, step + 1), sequence.mid(0, step + 1));
+        QVERIFY2(tree(c.folder) == before, qPrintable(QStringLiteral("step %1").arg(step)));
+        QVERIFY(Shared().IsSystemUser);
+    }
+    RenameSteps renames(c.folder);
+    QCOMPARE(c.restore(), kRestored);
+    QCOMPARE(renames.Steps, sequence);
+    QMap<QString, QByteArray> after = tree(c.folder);
+    QCOMPARE(rowsOf(c.f.databaseFile()), c.atBackup);
+    QCOMPARE(integrity(c.f.databaseFile()), QStringLiteral("ok"));
+    after.remove(db);
+    c.restored.remove(db);
+    QCOMPARE(after, c.restored);
+}
+
+// A folder where an archived file would go makes that file's rename fail, on
+// the file system itself: the files already moved go back, the folder stays.
+void TestBackupProcedures::folderInTheWay_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first") << "E2401010000";
+    QTest::newRow("middle") << "E2401010001";
+    QTest::newRow("last before the database") << "T0001";
+}
+
+void TestBackupProcedures::folderInTheWay() {
+    QFETCH(QString, name);
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    QFile::remove(c.folder + QLatin1Char('/') + name);
+    writeFile(c.folder + QLatin1Char('/') + name + QStringLiteral("/inside"), "kept");
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    QCOMPARE(c.restore(), kCannotWrite);
+    QCOMPARE(tree(c.folder), before);
+}
+
+// When a step cannot be undone either, the old file is not lost: it stays in
+// the folder of old files inside the database folder.
+void TestBackupProcedures::failedUndoKeepsOldFiles() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QString first = c.restored.firstKey(); // the first file put in place
+    const QByteArray old = readAll(QDir(c.folder).filePath(first));
+    RenameSteps renames(c.folder);
+    renames.Failing = {1, 2}; // the first file's move in, then its way back
+    QCOMPARE(c.restore(), kCannotWrite);
+    QCOMPARE(renames.Steps.value(2), "old/" + first + " > db/" + first);
+    const QMap<QString, QByteArray> after = tree(c.folder);
+    QStringList kept;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (it.key().startsWith(QLatin1String(".restore-old-")) && it.value() != "<folder>")
+            kept << QFileInfo(it.key()).fileName() + QLatin1Char('=') + it.value();
+    QCOMPARE(kept, QStringList{first + QLatin1Char('=') + old});
+}
 
 void TestBackupProcedures::archiveName() {
     const QDateTime t(QDate(2024, 3, 5), QTime(9, 7, 59));
@@ -454,7 +715,8 @@ void TestBackupProcedures::hostileArchives_data() {
     QTest::addColumn<QStringList>("component"); // what the archive component reported itself
     const QString broken = QStringLiteral("备份文件已损坏或不完整");
     for (const char* kind : {"bad magic", "block over 16384", "inflates past 16384", "truncated",
-                             "name over 4096", "negative lengths", "journal beside the database"})
+                             "name over 4096", "negative lengths", "journal beside the database",
+                             "records short of the count", "bytes after the end"})
         QTest::newRow(kind) << kind << broken
                             << (QByteArray(kind) == "bad magic" || QByteArray(kind) == "block over 16384"
                                     ? QStringList{"error: 不能读文件"}
@@ -496,6 +758,10 @@ void TestBackupProcedures::hostileArchives() {
         bytes = archive({db, record(QByteArray(4097, 'n'), storedSegment("x"))});
     else if (kind == QLatin1String("negative lengths"))
         bytes = archive({photo, db}).chopped(4) + le(-1) + le(-1);
+    else if (kind == QLatin1String("records short of the count"))
+        bytes = archive({photo, db}).replace(8, 4, le(3));
+    else if (kind == QLatin1String("bytes after the end"))
+        bytes = archive({photo, db}) + "x";
     else if (kind == QLatin1String("journal beside the database"))
         bytes = archive({db, record("VIRurevuduRozuVudu.sqlite-journal", storedSegment("journal"))});
     else if (kind == QLatin1String("paradox"))
