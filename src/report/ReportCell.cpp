@@ -120,28 +120,46 @@ QFont FontOfLogFont(const TLogFont& lf) {
     return font;
 }
 
-QStringList WrapCellText(const QString& text, const QFont& font, int width) {
-    QStringList lines;
+TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int width, int horzAlign)
+    : m_lineStep(QFontMetrics(font).height()) {
+    width = std::max(1, width);
     for (const QString& paragraph : ParagraphsOf(text)) {
         if (paragraph.isEmpty()) {
-            lines.append(QString());
+            m_paragraphs.push_back(nullptr);
+            ++m_lineCount;
             continue;
         }
-        QTextLayout layout(paragraph, font);
+        auto layout = std::make_unique<QTextLayout>(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
+        layout->setTextOption(option);
+        layout->beginLayout();
         for (;;) {
-            QTextLine line = layout.createLine();
+            QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
-            line.setLineWidth(std::max(1, width));
-            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+            line.setLineWidth(width);
+            double offset = 0;
+            if (horzAlign == 1)
+                offset = (width - line.naturalTextWidth()) / 2;
+            else if (horzAlign == 2)
+                offset = width - line.naturalTextWidth();
+            line.setPosition(QPointF(offset, double(m_lineCount) * m_lineStep));
+            ++m_lineCount;
         }
-        layout.endLayout();
+        layout->endLayout();
+        m_paragraphs.push_back(std::move(layout));
     }
-    return lines;
+}
+
+TCellTextLayout::~TCellTextLayout() = default;
+TCellTextLayout::TCellTextLayout(TCellTextLayout&&) noexcept = default;
+TCellTextLayout& TCellTextLayout::operator=(TCellTextLayout&&) noexcept = default;
+
+void TCellTextLayout::Draw(QPainter& painter, const QPointF& topLeft) const {
+    for (const auto& layout : m_paragraphs)
+        if (layout)
+            layout->draw(&painter, topLeft);
 }
 
 // ---- cell
@@ -149,6 +167,10 @@ QStringList WrapCellText(const QString& text, const QFont& font, int width) {
 TReportCell::TReportCell() : CellFont(DefaultCellFont()) {}
 
 TReportCell::~TReportCell() = default;
+
+TCellTextLayout TReportCell::LayOutText(const QString& text) const {
+    return TCellTextLayout(text, FontOfLogFont(CellFont), TextWidth(), HorzAlign);
+}
 
 void TReportCell::SetOwnerLine(TReportLine* line) {
     if (line)
@@ -312,12 +334,10 @@ void TReportCell::CalcHeight() {
         return;
     }
     const QString measured = CellText.isEmpty() ? QStringLiteral("汉") : CellText;
-    const QFont font = FontOfLogFont(CellFont);
-    const QFontMetrics metrics(font);
-    const int width = CellWidth - 2 * TextMargin;
-    int h = int(WrapCellText(measured, font, width).size()) * metrics.height();
+    const TCellTextLayout layout = LayOutText(measured);
+    int h = layout.Height();
     if (Gbk::ByteLength(measured) > 1 && measured.endsWith(QLatin1String("\r\n")))
-        h += metrics.height();
+        h += layout.LineStep();
     if (h <= 0)
         h = 16;
     const int needed = h + 2 + TopLineWidth + BottomLineWidth;
@@ -406,24 +426,12 @@ void TReportCell::PaintCell(QPainter& painter, bool bordersOnly) const {
         painter.drawLine(r - 1, t + 1, midX, b - 1);
 
     if (!CellText.isEmpty()) {
-        const QFont font = FontOfLogFont(CellFont);
-        const QFontMetrics metrics(font);
-        const QRect area(TextRect.Left, TextRect.Top, TextRect.Right - TextRect.Left,
-                         TextRect.Bottom - TextRect.Top);
-        painter.setFont(font);
+        // The text is drawn from the very layout it was measured with, from
+        // the left margin and the top of the text rectangle; the cell's box
+        // keeps it from spilling onto its neighbours.
         painter.setPen(ColorOf(TextColor));
-        painter.setClipRect(area);
-        Qt::Alignment horz = Qt::AlignLeft;
-        if (HorzAlign == 1)
-            horz = Qt::AlignHCenter;
-        else if (HorzAlign == 2)
-            horz = Qt::AlignRight;
-        int y = area.top();
-        for (const QString& line : WrapCellText(CellText, font, area.width())) {
-            painter.drawText(QRect(area.left(), y, area.width(), metrics.height()), int(horz | Qt::AlignTop),
-                             line);
-            y += metrics.height();
-        }
+        painter.setClipRect(QRect(l, t, r - l, b - t));
+        LayOutText(CellText).Draw(painter, QPointF(CellLeft + TextMargin, TextRect.Top));
     }
     painter.restore();
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 class QPainter;
+class QPointF;
+class QTextLayout;
 class TReportLine;
 
 // COLORREF: red in the low byte.
@@ -59,10 +61,33 @@ constexpr int kMaxFontPixels = 1000;
 // (16 for 0; at most kMaxFontPixels), weight, italic, underline and strike-out.
 QFont FontOfLogFont(const TLogFont& font);
 
-// Text laid out the way cells lay it out: CR LF (or LF) breaks lines, each
-// paragraph wraps at word boundaries, a word wider than the width anywhere.
-// Lines of `text` within `width` pixels, each as its text.
-QStringList WrapCellText(const QString& text, const QFont& font, int width);
+// A cell text laid out in page pixels: CR LF (or LF) breaks lines, each
+// paragraph wraps at word boundaries, a word wider than the width anywhere;
+// lines follow one another at the font's line height. A cell is measured and
+// drawn through the same layout, so the lines it asks room for are the lines it
+// draws. The glyph positions are those of the font at its pixel size: drawing
+// the layout on a printer or into a PDF places every glyph where measuring
+// put it, whatever the device's resolution.
+class TCellTextLayout {
+public:
+    // `horzAlign`: 0 left (and any value other than 1 and 2), 1 centre, 2 right.
+    TCellTextLayout(const QString& text, const QFont& font, int width, int horzAlign);
+    ~TCellTextLayout();
+    TCellTextLayout(TCellTextLayout&&) noexcept;
+    TCellTextLayout& operator=(TCellTextLayout&&) noexcept;
+
+    int LineCount() const { return m_lineCount; }
+    int LineStep() const { return m_lineStep; }
+    int Height() const { return m_lineCount * m_lineStep; }
+    // Draws the lines with the painter's pen, the first at `topLeft`, each
+    // aligned within the width.
+    void Draw(QPainter& painter, const QPointF& topLeft) const;
+
+private:
+    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs; // none for an empty paragraph
+    int m_lineCount = 0;
+    int m_lineStep = 0;
+};
 
 // A rectangle as the template keeps it: left, top, right, bottom, the right
 // and bottom edges being the coordinates the borders are drawn on.
@@ -141,6 +166,13 @@ public:
     int CellHeight() const;
     // The smallest height a cell asks of its line: its borders and 18.
     int MinimumHeight() const { return TopLineWidth + BottomLineWidth + 18; }
+
+    // The width the text is laid out in, for measuring and drawing alike: the
+    // cell's width less its margin on either side.
+    int TextWidth() const { return CellWidth - 2 * TextMargin; }
+    // `text` laid out as the cell measures and draws its own: in TextWidth(),
+    // with the cell's font and horizontal alignment.
+    TCellTextLayout LayOutText(const QString& text) const;
 
     void CalcHeight();
     void CalcRect();

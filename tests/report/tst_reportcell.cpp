@@ -2,12 +2,19 @@
 // them, combined cells and the painting of one cell.
 
 #include "report/ReportCell.h"
+#include "report/ReportRunTime.h"
 
+#include "PdfTestUtil.h"
 #include "component/QZFonts.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -21,6 +28,107 @@ std::unique_ptr<TReportLine> MakeLine(int count, int width) {
     line->CreateCells(0, count, count * width);
     return line;
 }
+
+// A paint device of the given resolution that keeps every text item drawn on
+// it: the text and the box it takes (advance by ascent and descent) in the
+// painter's own coordinates, that is in page pixels when a page is rendered.
+class TTextRecorder : public QPaintDevice {
+public:
+    struct TRun {
+        QString Text;
+        QRectF Box;
+    };
+    TTextRecorder(int width, int height, int dpi) : m_width(width), m_height(height), m_dpi(dpi) {}
+    ~TTextRecorder() override = default;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<TRun>& Runs() const { return m_engine.Runs; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return m_width;
+        case PdmHeight:
+            return m_height;
+        case PdmWidthMM:
+            return int(m_width * 25.4 / m_dpi);
+        case PdmHeightMM:
+            return int(m_height * 25.4 / m_dpi);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class TEngine : public QPaintEngine {
+    public:
+        TEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            Runs.push_back({item.text(), QRectF(p.x(), p.y() - item.ascent(), item.width(),
+                                                item.ascent() + item.descent())});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<TRun> Runs;
+    };
+    mutable TEngine m_engine;
+    int m_width, m_height, m_dpi;
+};
+
+struct TCellCase {
+    QString Text;
+    int Width = 0;
+    int FontHeight = -16;
+    int HorzAlign = 0;
+};
+
+// A run time whose template holds one line for each case with the case's
+// cell in it: no detail line, so the template prints as one page.
+std::unique_ptr<TReportRunTime> PageOf(const std::vector<TCellCase>& cases, QStringList* messages) {
+    auto rt = std::make_unique<TReportRunTime>();
+    rt->OnMessage = [messages](const QString& text) { messages->append(text); };
+    for (const TCellCase& c : cases) {
+        auto line = std::make_unique<TReportLine>();
+        line->CreateCells(rt->Template.Header.LeftMargin, 1, c.Width);
+        TLogFont font = DefaultCellFont();
+        font.lfHeight = c.FontHeight;
+        line->Cell(0)->SetCellFont(font);
+        line->Cell(0)->SetCellText(c.Text);
+        line->Cell(0)->HorzAlign = c.HorzAlign;
+        rt->Template.Lines.push_back(std::move(line));
+    }
+    rt->Template.Layout();
+    return rt;
+}
+
+// The width of a cell, margins included, in which `text` just fits one line.
+int FittingWidth(const QString& text, int fontHeight) {
+    TLogFont font = DefaultCellFont();
+    font.lfHeight = fontHeight;
+    return int(std::ceil(QFontMetricsF(FontOfLogFont(font)).horizontalAdvance(text))) + 2 * 5;
+}
+
+const QString kDate = QStringLiteral("1961-01-04");
+const QString kIdentity = QStringLiteral("330159196101043632");
+const QString kCaption = QStringLiteral("进单位日期");
 
 } // namespace
 
@@ -39,6 +147,9 @@ private Q_SLOTS:
     void settersRecompute();
     void joiningAndCopying();
     void painting();
+    void printedTextFitsItsCell_data();
+    void printedTextFitsItsCell();
+    void pdfHoldsEveryValueWhole();
 };
 
 void TestReportCell::defaults() {
@@ -242,6 +353,100 @@ void TestReportCell::painting() {
     const QImage merged = paint(false);
     QCOMPARE(merged.pixelColor(10, 30), QColor(Qt::white));
     cell->OwnerCell = nullptr;
+}
+
+void TestReportCell::printedTextFitsItsCell_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("horzAlign");
+    QTest::addColumn<int>("dpi"); // of the device the page is rendered on
+    for (const QString& text : {kDate, kIdentity, kCaption})
+        for (int fontHeight : {-16, -24}) {
+            const int fit = FittingWidth(text, fontHeight);
+            for (int delta : {-2, -1, 0, 1, 2})
+                for (int align : {0, 1, 2})
+                    QTest::addRow("%s %dpx width %d align %d", qPrintable(text), -fontHeight, fit + delta,
+                                  align)
+                        << text << fontHeight << fit + delta << align << 1200;
+            QTest::addRow("%s %dpx width %d on the screen", qPrintable(text), -fontHeight, fit)
+                << text << fontHeight << fit << 0 << 96;
+        }
+    // The shipped templates: a birth date column of 90 pixels, and the
+    // register's captions 90 pixels wide.
+    QTest::newRow("date in the list's column") << kDate << -16 << 90 << 1 << 1200;
+    QTest::newRow("caption in the register") << kCaption << -16 << 90 << 1 << 1200;
+    QTest::newRow("caption in the register, screen") << kCaption << -16 << 90 << 1 << 96;
+}
+
+// Whatever the device, the text drawn for a cell is the cell's whole text,
+// every line of it inside the cell that page building made.
+void TestReportCell::printedTextFitsItsCell() {
+    QFETCH(QString, text);
+    QFETCH(int, fontHeight);
+    QFETCH(int, width);
+    QFETCH(int, horzAlign);
+    QFETCH(int, dpi);
+    QStringList messages;
+    auto rt = PageOf({{text, width, fontHeight, horzAlign}}, &messages);
+    QCOMPARE(rt->PreparePages(), 1);
+    QVERIFY(rt->LoadPage(1));
+    const TReportRect r = rt->PageLines.at(0)->Cell(0)->CellRect;
+    const TReportTemplate& t = rt->Template;
+    TTextRecorder device(t.Header.PageWidth * dpi / 96, t.Header.PageHeight * dpi / 96, dpi);
+    QPainter painter(&device);
+    rt->RenderPage(painter);
+    painter.end();
+    QCOMPARE(messages, QStringList{});
+
+    QString drawn;
+    const QRectF cell(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom));
+    for (const auto& run : device.Runs()) {
+        drawn += run.Text;
+        const QRectF box = run.Box.adjusted(0.01, 0.01, -0.01, -0.01);
+        QVERIFY2(cell.contains(box),
+                 qPrintable(QStringLiteral("\"%1\" drawn at (%2, %3)-(%4, %5) outside (%6, %7)-(%8, %9)")
+                                .arg(run.Text)
+                                .arg(box.left())
+                                .arg(box.top())
+                                .arg(box.right())
+                                .arg(box.bottom())
+                                .arg(cell.left())
+                                .arg(cell.top())
+                                .arg(cell.right())
+                                .arg(cell.bottom())));
+    }
+    QCOMPARE(drawn, text);
+}
+
+// A page of values that just fit their cells, printed into a PDF file: each
+// value reads back whole, on its own line.
+void TestReportCell::pdfHoldsEveryValueWhole() {
+    std::vector<TCellCase> cases;
+    QStringList expected;
+    for (const QString& text : {kDate, kIdentity, kCaption})
+        for (int fontHeight : {-16, -24})
+            for (int delta : {0, 1}) {
+                cases.push_back({text, FittingWidth(text, fontHeight) + delta, fontHeight, 1});
+                expected << text;
+            }
+    cases.push_back({kDate, 90, -16, 1});
+    cases.push_back({kCaption, 90, -16, 1});
+    expected << kDate << kCaption;
+    QStringList messages;
+    auto rt = PageOf(cases, &messages);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cells.pdf"));
+    rt->Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt->Printer().setOutputFileName(pdf);
+    rt->Print(1);
+    QCOMPARE(messages, QStringList{});
+    QCOMPARE(PdfPageCount(pdf), 1);
+    QStringList lines;
+    for (const QString& line : PdfPlainText(pdf).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    QCOMPARE(lines, expected);
 }
 
 QTEST_MAIN(TestReportCell)
