@@ -119,13 +119,18 @@ void TReportRunTime::Print(int mode) {
     PageStreams.clear();
     RowNo = 1;
     bool pdfChosenHere = false;
+    // The file chosen in the save dialog is this print's only: it is let go
+    // before any message of this print, since the window under the message
+    // may print again while it shows (e.g. through an accessibility tool).
     struct TForgetFile {
         TReportRunTime* Self;
-        const bool& Chosen;
-        ~TForgetFile() {
+        bool& Chosen;
+        void Now() {
             if (Chosen && Self->m_printer)
                 Self->m_printer->setOutputFileName(QString());
+            Chosen = false;
         }
+        ~TForgetFile() { Now(); }
     } forget{this, pdfChosenHere};
     try {
         if (DataSets.empty())
@@ -172,9 +177,11 @@ void TReportRunTime::Print(int mode) {
         freeBindingsUnlessPreviewing();
     } catch (const EPrintJobFailed&) {
         jobFailed();
+        forget.Now();
         message(kPrinterError);
     } catch (...) {
         jobFailed();
+        forget.Now();
         message(kBuildError);
     }
 }

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void deviceFailures();
     void noPrinterEveryModeAlike();
     void previewPrintFailsThenPrints();
+    void previewPrintsAgainUnderFailureMessage();
     void paper_data();
     void paper();
     void customPaperPrintsAsA4();
@@ -375,6 +376,38 @@ void TestReportPrinting::previewPrintFailsThenPrints() {
         // The preview goes on with its bindings and pages.
         QVERIFY(!rt->DataSets.empty());
         QCOMPARE(form->StatusText->text(), QStringLiteral("第1／3页"));
+        form->CloseBtn->click();
+    };
+    rt->PrintPreview(true);
+    QCOMPARE(PdfPageCount(pdf), 3);
+}
+
+// The preview's print pressed again while the first print's failure message
+// still shows (an accessibility tool can press it through the modal box) asks
+// for a file anew and writes it; the failed file is not kept.
+void TestReportPrinting::previewPrintsAgainUnderFailureMessage() {
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    QFile blocker(m_dir->filePath(QStringLiteral("folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const QString pdf = m_dir->filePath(QStringLiteral("again.pdf"));
+    m_ui->ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        m_ui->SaveNames = {m_dir->filePath(QStringLiteral("folder/first.pdf")), pdf};
+        bool pressed = false;
+        rt->OnMessage = [&](const QString& text) {
+            m_messages.append(text);
+            if (!pressed) {
+                pressed = true;
+                form->PrintBtn->click();
+            }
+        };
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        form->PrintBtn->click();
+        QCOMPARE(m_messages, QStringList{kPrinterError});
+        QVERIFY(m_ui->PageRangeRequests.isEmpty());
+        QVERIFY(m_ui->SaveNames.isEmpty());
         form->CloseBtn->click();
     };
     rt->PrintPreview(true);
