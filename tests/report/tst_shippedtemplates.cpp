@@ -35,6 +35,7 @@ private Q_SLOTS:
     void installerWritesThem();
     void pages_data();
     void pages();
+    void listKeepsDatesAndPhonesOnOneLine();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -179,6 +180,50 @@ void TestShippedTemplates::pages() {
                      !text.startsWith(QLatin1Char('<')) && !text.startsWith(QLatin1Char('`')) &&
                      !text.startsWith(QLatin1Char('@')) && !text.startsWith(QLatin1Char('#')),
                  qPrintable(text));
+}
+
+// The employee list prints a birth date and an eleven-digit mobile number on
+// one line of their columns, at the template's font.
+void TestShippedTemplates::listKeepsDatesAndPhonesOnOneLine() {
+    TQuery exec;
+    exec.Database = m_db.get();
+    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
+    exec.ExecSQL();
+    const QStringList values{QStringLiteral("1976-02-04"), QStringLiteral("1966-06-19"),
+                             QStringLiteral("13957112345"), QStringLiteral("18808080808")};
+    for (int i = 0; i < 2; ++i) {
+        exec.SQL = QStringList{
+            QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                           "EMPLOYEE_NAME, EMPLOYEE_BIRTHDAY, EMPLOYEE_TEXT_FIELD8) "
+                           "VALUES ('G001', 'E%1', 'E%1', '张三', '%2', '%3')")
+                .arg(i)
+                .arg(values[i], values[i + 2])};
+        exec.ExecSQL();
+    }
+    TQuery data;
+    data.Database = m_db.get();
+    data.SQL = QStringList{QStringLiteral(
+        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID")};
+    data.Open();
+    TReportRunTime rt;
+    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true);
+    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(QStringLiteral("200700000007")));
+    rt.AddDataSet(QStringLiteral("M"), &data);
+    rt.DefaultDataSet = &data;
+    data.First();
+    QCOMPARE(rt.PreparePages(), 1);
+    QVERIFY(rt.LoadPage(1));
+    QStringList found;
+    for (const TReportLine* line : rt.PageLines)
+        for (const auto& cell : line->Cells)
+            if (values.contains(cell->CellText)) {
+                found.append(cell->CellText);
+                QVERIFY2(cell->LayOutText(cell->CellText).LineCount() == 1, qPrintable(cell->CellText));
+            }
+    found.sort();
+    QStringList expected = values;
+    expected.sort();
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(TestShippedTemplates)
