@@ -8,7 +8,7 @@
 // The opener creates it (TQZBaseForm::Create), sets the fields below, runs it
 // through Ui().RunModal and frees it.
 
-#include "component/QZBasePopFormUnit.h"
+#include "records/employee/RecordEditorForm.h"
 #include "records/employee/SlotLayout.h"
 
 #include <QPointer>
@@ -20,7 +20,6 @@ class QKeyEvent;
 class TConfigRecordPanel;
 class TDataSet;
 class TQZ3DLabel;
-class TQZDBComboEdit;
 class TSelectEmployeeForm;
 struct TConfigRecordModule;
 
@@ -29,7 +28,7 @@ struct TConfigRecordModule;
 // its department named through `departments`.
 void RunEmployeeViewer(const QString& employeeRecordId, TDataSet* layout, TDataSet* departments);
 
-class TEditConfigRecordForm : public TQZBasePopEditShowForm {
+class TEditConfigRecordForm : public TRecordEditorForm {
     Q_OBJECT
 public:
     TEditConfigRecordForm(const TConfigRecordModule& module, QWidget* parent = nullptr);
@@ -67,19 +66,12 @@ public:
     void button_saveClick() override;
     void button_cancelClick() override;
     void button_deleteClick() override;
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
     void DSStateChange();
     void Button_ClientClick();
     void Button_CheckClick();
-    // The button of a date edit: the calendar, and the chosen day into `column`.
-    void DateButtonClick(TQZDBComboEdit* edit, const QString& column);
-    // Enter in a date edit: an empty edit opens the calendar; a cancelled one keeps the focus.
-    void DateSelect(TQZDBComboEdit* edit, const QString& column, bool& keepFocus);
-    // The pick-and-edit dialog of text column n; true keeps the focus.
-    bool PickTextFieldValue(int n);
+    // The pick-and-edit dialog of text column n over the module's pick-list
+    // table; true keeps the focus. The date edits are the frame's.
+    bool PickTextFieldValue(int n) override;
 
     // ---- own operations
     void LoadFieldLayout();
@@ -93,7 +85,7 @@ protected:
     void FormKeyDown(QKeyEvent* event) override;
 
 private:
-    bool editing() const;
-    void wireFieldInput();
+    // The banner and the status of the record moved to.
+    void showCurrentRecord() override;
     const TConfigRecordModule& m_module;
 };
