@@ -113,9 +113,7 @@ void TEditConfigRecordForm::FormShow() {
 }
 
 void TEditConfigRecordForm::LoadFieldLayout() {
-    Layout = RecordEditorLayout(*RecordPanel);
-    if (FieldLayoutQuery)
-        Layout.LoadFieldLayout(*FieldLayoutQuery);
+    loadFieldLayout(RecordEditorLayout(*RecordPanel));
 }
 
 void TEditConfigRecordForm::ShowEmployeeBanner(bool fromEmployeeQuery) {
@@ -159,16 +157,11 @@ void TEditConfigRecordForm::Button_addClick() {
         if (TField* f = EditDataSet->FindField(QLatin1String(carried[i])))
             f->SetAsString(values[i]);
     ShowEmployeeBanner();
-    // A taken record number found on save focuses this window's edit; the
-    // rule holds it guarded, so a freed editor leaves no target behind.
-    if (CheckRules && !CheckRules->empty())
-        CheckRules->front().Control = RecordPanel->QZDBEdit41;
-    RecordPanel->QZDBEdit41->setFocus();
+    focusNumberEditForChecks();
 }
 
-void TEditConfigRecordForm::button_editClick() {
-    TRecordEditorForm::button_editClick();
-    RecordPanel->QZDBEdit41->setFocus();
+TQZDBEdit* TEditConfigRecordForm::numberEdit() const {
+    return RecordPanel->QZDBEdit41;
 }
 
 void TEditConfigRecordForm::button_saveClick() {

@@ -45,7 +45,6 @@ public:
     QPushButton* Button_Check;       // "审核"
 
     // ---- handed over by the opener before the window is shown
-    TDataSet* FieldLayoutQuery = nullptr;         // the open layout query; drives the layout
     TDataSet* EmployeeLayoutQuery = nullptr;      // the employee field layout, for the employee viewer
     TDataSet* DeptLookupQuery = nullptr;          // the departments' names, for the employee viewer
     QPointer<TSelectEmployeeForm> EmployeePicker; // the opener's picker; shown, never freed here
@@ -53,7 +52,6 @@ public:
     bool AddOnShow = false;
     bool EditOnShow = false;
     bool HideEmployeeChoice = false;
-    TCheckDataArray* CheckRules = nullptr; // the opener's query's rules; the first checks the record number
     // The opener's delete of the current record (its documents and their
     // files go with it); without one the base delete runs.
     std::function<void()> DeleteRecord;
@@ -62,7 +60,6 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void Button_addClick() override;
-    void button_editClick() override;
     void button_saveClick() override;
     void button_cancelClick() override;
     void button_deleteClick() override;
@@ -79,7 +76,6 @@ public:
     // The banner from the employee query when `fromEmployeeQuery` and it is
     // set, else from the record being edited.
     void ShowEmployeeBanner(bool fromEmployeeQuery = false);
-    TSlotLayout Layout;
 
 protected:
     void FormKeyDown(QKeyEvent* event) override;
@@ -87,5 +83,7 @@ protected:
 private:
     // The banner and the status of the record moved to.
     void showCurrentRecord() override;
+    // The record-number edit of the record area.
+    TQZDBEdit* numberEdit() const override;
     const TConfigRecordModule& m_module;
 };

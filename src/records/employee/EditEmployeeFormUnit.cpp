@@ -89,9 +89,7 @@ void TEditEmployeeForm::FormShow() {
 }
 
 void TEditEmployeeForm::LoadFieldLayout() {
-    Layout = EmployeeEditorLayout(*RecordPanel, Button_Type, Button_Copy, button_photo);
-    if (FieldLayoutQuery)
-        Layout.LoadFieldLayout(*FieldLayoutQuery);
+    loadFieldLayout(EmployeeEditorLayout(*RecordPanel, Button_Type, Button_Copy, button_photo));
     // The layout switches copy on; it stays off without the add right.
     if (!Rights.AddRight)
         Button_Copy->setEnabled(false);
@@ -112,10 +110,6 @@ QString TEditEmployeeForm::field(const QString& name) const {
     return f ? f->AsString() : QString();
 }
 
-TQZDBEdit* TEditEmployeeForm::numberEdit() const {
-    return RecordPanel->QZDBEdit41;
-}
-
 TQZDBEdit* TEditEmployeeForm::nameEdit() const {
     return RecordPanel->QZDBEdit5;
 }
@@ -134,16 +128,7 @@ void TEditEmployeeForm::Button_addClick() {
     ShowEmployeePhoto();
     EditDataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(NewRecordDeptId);
     EditDataSet->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->SetAsString(NewRecordDeptName);
-    // A taken number found on save focuses this window's number edit; the
-    // rule holds it guarded, so a freed editor leaves no target behind.
-    if (CheckRules && !CheckRules->empty())
-        CheckRules->front().Control = numberEdit();
-    numberEdit()->setFocus();
-}
-
-void TEditEmployeeForm::button_editClick() {
-    TEmployeeRecordWindow::button_editClick();
-    numberEdit()->setFocus();
+    focusNumberEditForChecks();
 }
 
 void TEditEmployeeForm::button_saveClick() {
@@ -225,10 +210,7 @@ void TEditEmployeeForm::Button_CopyClick() {
         throw;
     }
     PhotoBox->hide();
-    // A taken number found on save focuses this window's number edit.
-    if (CheckRules && !CheckRules->empty())
-        CheckRules->front().Control = numberEdit();
-    numberEdit()->setFocus();
+    focusNumberEditForChecks();
 }
 
 void TEditEmployeeForm::Button_TypeClick() {

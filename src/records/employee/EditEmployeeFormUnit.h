@@ -41,15 +41,12 @@ public:
     // ---- controls
     QPushButton *Button_Type, *button_photo, *Button_Copy;
 
-    // ---- handed over by the opener before the window is shown
-    // The list window's open layout query; the editor neither closes nor frees it.
-    TDataSet* FieldLayoutQuery = nullptr;
+    // ---- handed over by the opener before the window is shown (with the
+    // frame's FieldLayoutQuery and CheckRules)
     // The department that records added here receive: its COMPANY_ID and the
     // name written into COMPANY_DEPT_NAME (also the header on add).
     QString NewRecordDeptId;
     QString NewRecordDeptName;
-    // The list query's check rules themselves; rule 0 checks EMPLOYEE_ID.
-    TCheckDataArray* CheckRules = nullptr;
     // The list window's department picker, which the list window owns.
     QPointer<TSelectDeptForm> DeptPicker;
     // Start adding, or start editing the current record, when shown.
@@ -61,7 +58,6 @@ public:
     // ---- handlers
     void FormShow() override;
     void Button_addClick() override;
-    void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
     void button_cancelClick() override;
@@ -100,14 +96,12 @@ public:
     void LoadFieldLayout();
     // The header of the current record: its department path, empty without one.
     void ShowRecordHeader();
-    TSlotLayout Layout;
 
 private:
     // Whether the data set stands on a record; the text of one of its fields
     // (empty without a record).
     bool onRecord() const;
     QString field(const QString& name) const;
-    TQZDBEdit* numberEdit() const;
     TQZDBEdit* nameEdit() const;
     // Turns ActiveColor on again for this window's and the list's data source.
     void restoreColouring();

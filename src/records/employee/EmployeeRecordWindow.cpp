@@ -54,6 +54,10 @@ void TEmployeeRecordWindow::SetHeaderText(const QString& path) {
     Label2400->SetAlignment(taCenter);
 }
 
+TQZDBEdit* TEmployeeRecordWindow::numberEdit() const {
+    return RecordPanel->QZDBEdit41;
+}
+
 void TEmployeeRecordWindow::FormKeyDown(QKeyEvent* event) {
     clickFunctionKey(event, nullptr, /*shownOnly=*/true);
 }

@@ -38,4 +38,6 @@ protected:
     static constexpr int kButtonBarHeight = 72;
 
     void FormKeyDown(QKeyEvent* event) override;
+    // The employee number edit of the slot panel.
+    TQZDBEdit* numberEdit() const override;
 };

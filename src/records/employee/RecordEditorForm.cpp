@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kEditorHeaderHeight = 32;
@@ -80,10 +82,32 @@ void TRecordEditorForm::PlaceOverOpener() {
     move(area.center().x() - frameGeometry().width() / 2, kEditorShownTop);
 }
 
+void TRecordEditorForm::loadFieldLayout(TSlotLayout layout) {
+    Layout = std::move(layout);
+    if (FieldLayoutQuery)
+        Layout.LoadFieldLayout(*FieldLayoutQuery);
+}
+
 // ---------------------------------------------------------------- records
 
 bool TRecordEditorForm::editing() const {
     return FormKit::IsEditing(EditDataSet);
+}
+
+void TRecordEditorForm::button_editClick() {
+    TQZBasePopEditShowForm::button_editClick();
+    if (TQZDBEdit* edit = numberEdit())
+        edit->setFocus();
+}
+
+void TRecordEditorForm::focusNumberEditForChecks() {
+    TQZDBEdit* edit = numberEdit();
+    if (!edit)
+        return;
+    // The rule holds the edit guarded, so a freed window leaves no target behind.
+    if (CheckRules && !CheckRules->empty())
+        CheckRules->front().Control = edit;
+    edit->setFocus();
 }
 
 void TRecordEditorForm::button1_firstClick() {

@@ -12,7 +12,9 @@
 // required text before saving, and the refresh after each move to another
 // record. An editor names its own date columns, pick lists and refresh.
 
+#include "Fun/QZFunTypes.h"
 #include "component/QZBasePopFormUnit.h"
+#include "records/employee/SlotLayout.h"
 #include "records/employee/SlotPanel.h"
 
 #include <QString>
@@ -21,6 +23,7 @@
 
 class QPushButton;
 class QRect;
+class TDataSet;
 class TQZ3DLabel;
 class TQZDBComboEdit;
 class TQZDBEdit;
@@ -30,7 +33,21 @@ class TRecordEditorForm : public TQZBasePopEditShowForm {
 public:
     explicit TRecordEditorForm(QWidget* parent = nullptr);
 
+    // ---- handed over by the opener before the window is shown
+    // The opener's open field-layout query, which lays out the record panel;
+    // the window neither closes nor frees it.
+    TDataSet* FieldLayoutQuery = nullptr;
+    // The opener's check rules themselves, not a copy; the first checks the
+    // record's number, and adding a record makes the window's number edit the
+    // control it focuses, so that a taken number focuses that edit.
+    TCheckDataArray* CheckRules = nullptr;
+
+    // The layout of the record panel, loaded from FieldLayoutQuery.
+    TSlotLayout Layout;
+
     void FormCreate() override;
+    // The base's edit, then the focus on the number edit.
+    void button_editClick() override;
     // The moves to the first, prior, next and last record, each followed by
     // the editor's refresh of what it shows beside the bound fields.
     void button1_firstClick() override;
@@ -82,6 +99,14 @@ protected:
 
     // Whether the edited data set is adding or editing a record.
     bool editing() const;
+    // The edit of the record's number (slot 1), which takes the focus when a
+    // record is added or edited; none by default.
+    virtual TQZDBEdit* numberEdit() const { return nullptr; }
+    // The end of an add: the first check rule focuses the number edit, and
+    // the number edit takes the focus now.
+    void focusNumberEditForChecks();
+    // Takes `layout` as the panel's layout and loads it from FieldLayoutQuery.
+    void loadFieldLayout(TSlotLayout layout);
     // Wires the button and Enter of each date edit to its column.
     void wireDateEdits(const TDateEditColumns& dates);
     // Wires the button and Enter of pick-list edits 1..count to PickTextFieldValue.

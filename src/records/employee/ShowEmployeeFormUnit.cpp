@@ -69,11 +69,8 @@ void TShowEmployeeForm::FormShow() {
 }
 
 void TShowEmployeeForm::LoadFieldLayout() {
-    if (Layout.Loaded())
-        return;
-    Layout = EmployeeViewerLayout(*RecordPanel);
-    if (FieldLayoutQuery)
-        Layout.LoadFieldLayout(*FieldLayoutQuery);
+    if (!Layout.Loaded())
+        loadFieldLayout(EmployeeViewerLayout(*RecordPanel));
 }
 
 void TShowEmployeeForm::ShowEmployeePhoto() {

@@ -114,14 +114,11 @@ void TEditIntoEmployeeForm::Button_addClick() {
     EditDataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(DeptId);
     if (TField* name = EditDataSet->FindField(QStringLiteral("COMPANY_DEPT_NAME")))
         name->SetAsString(DeptName);
-    if (CheckRules && !CheckRules->empty())
-        (*CheckRules)[0].Control = QZDBEdit41;
-    QZDBEdit41->setFocus();
+    focusNumberEditForChecks();
 }
 
-void TEditIntoEmployeeForm::button_editClick() {
-    TRecordEditorForm::button_editClick();
-    QZDBEdit41->setFocus();
+TQZDBEdit* TEditIntoEmployeeForm::numberEdit() const {
+    return QZDBEdit41;
 }
 
 void TEditIntoEmployeeForm::button_saveClick() {

@@ -34,20 +34,15 @@ public:
     TQZDBEdit* QZDBEdit1;     // EMPLOYEE_ORDER_ID, read-only
     QPushButton* Button_Type; // "部门选择"
 
-    // Set by the opener before showing.
-    TDataSet* FieldLayoutQuery = nullptr;
+    // Set by the opener before showing (with the frame's FieldLayoutQuery and CheckRules).
     QString DeptId;
     QString DeptName;
     bool AutoEdit = false;
-    TCheckDataArray* CheckRules = nullptr;
     // Chooses a department (id, name); false when cancelled or refused.
     std::function<bool(QString&, QString&)> DeptPicker;
 
-    TSlotLayout Layout;
-
     void FormShow() override;
     void Button_addClick() override;
-    void button_editClick() override;
     void button_saveClick() override;
     void button_cancelClick() override;
     void button_deleteClick() override;
@@ -62,4 +57,5 @@ public:
 private:
     // The header line of the row moved to.
     void showCurrentRecord() override;
+    TQZDBEdit* numberEdit() const override;
 };
