@@ -186,38 +186,6 @@ QString SortByDateColumns(const TConfigRecordModule& m, QString orderBy) {
     return orderBy;
 }
 
-// ---------------------------------------------------------------- layouts
-
-void OpenSeededLayout(TDataSet& layout, const std::vector<TEmployeeLayoutRow>& rows) {
-    layout.Close();
-    layout.Open();
-    if (!layout.IsEmpty())
-        return;
-    TDatabase* db = TDatabase::Find(kProgramDatabaseName);
-    if (!db)
-        throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
-    try {
-        TTransaction transaction(*db);
-        const auto& columns = EmployeeLayoutColumns();
-        for (const TEmployeeLayoutRow& row : rows) {
-            layout.Append();
-            for (int c = 0; c < int(columns.size()); ++c) {
-                const QString value = EmployeeLayoutValue(row, c);
-                if (!value.isEmpty())
-                    layout.FieldByName(QString::fromLatin1(columns[c]))->SetAsString(value);
-            }
-            layout.Post();
-        }
-        transaction.Commit();
-    } catch (...) {
-        if (layout.State() == dsInsert || layout.State() == dsEdit)
-            layout.Cancel();
-        layout.Close();
-        layout.Open();
-        throw;
-    }
-}
-
 void StampNewRecordEvent(TDataSet& record, const TConfigRecordModule& m) {
     if (m.DateTimePairs.empty())
         return;

@@ -165,10 +165,3 @@ void RunRecordDelete(TDataSet& query, QStringList& collected, const std::functio
 // A sort clause on a pseudo-column sorts by its date column (the first
 // occurrence of each name is replaced).
 QString SortByDateColumns(const TConfigRecordModule& m, QString orderBy);
-
-// ---- layouts
-
-// Opens (or reopens) a layout query and, when its table is empty, writes the
-// rows in one transaction: all or none. After a failure the query shows the
-// table as it is and the error travels on. A table holding any row is left alone.
-void OpenSeededLayout(TDataSet& layout, const std::vector<TEmployeeLayoutRow>& rows);

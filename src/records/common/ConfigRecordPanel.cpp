@@ -4,84 +4,34 @@
 #include "component/QZEditUnit.h"
 #include "records/common/ConfigRecordModule.h"
 
-#include <QEvent>
 #include <QLabel>
 
 namespace {
 
-constexpr int kControlHeight = 20;
-constexpr int kCaptionHeight = 12;
-constexpr int kCaptionGap = 2;       // a caption ends this far left of its control
-constexpr int kDateButtonWidth = 19; // the calendar button
 constexpr int kPickButtonWidth = 19; // the pick-list button
-constexpr int kNumberLength = 12;
 constexpr int kTimeLength = 5;
 constexpr int kFirstParkedTop = 200; // below the visible part of the panel
 constexpr int kFirstTimeTab = 22;    // the time edits follow every slot control
 
-TSlotGrid recordGrid() {
-    TSlotGrid g;
-    g.Lefts = {63, 264, 465, 666};
-    g.LastGridSlot = 20;
-    g.NoteSlot = TConfigRecordPanel::kSlotCount;
-    g.NoteTop = 110;
-    g.NoteLeft = 63;
-    return g;
+// Five rows of four cells and the note row.
+constexpr int kLastRecordGridSlot = TConfigRecordPanel::kSlotCount - 1;
+constexpr int kRecordNoteTop = 110;
+
+template <typename T> T* panelControl(const std::vector<T*>& list, int n) {
+    return n >= 1 && n <= int(list.size()) ? list[size_t(n - 1)] : nullptr;
 }
-
-// A slot caption: right-aligned, sized to its text, its right edge fixed.
-class TSlotLabel : public QLabel {
-public:
-    TSlotLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-
-protected:
-    void changeEvent(QEvent* e) override {
-        QLabel::changeEvent(e);
-        if (e->type() == QEvent::FontChange)
-            FitCaptionRight(this);
-    }
-};
 
 } // namespace
 
 TConfigRecordPanel::TConfigRecordPanel(const TConfigRecordModule& module, TDataSource* source,
                                        QWidget* parent)
-    : QWidget(parent), m_module(module), m_source(source) {
+    : TSlotPanel(RecordPanelGrid(kLastRecordGridSlot, kRecordNoteTop), kFirstParkedTop, source, parent),
+      m_module(module) {
     setObjectName(QStringLiteral("Panel1"));
     setFixedSize(kWidth, kHeight);
-    const TSlotGrid grid = recordGrid();
+    addSlotCaptions(QStringLiteral("档案编号"), QStringLiteral("档案名称"));
 
-    // Captions first, so that the controls lie above them.
-    for (int s = 1; s <= kSlotCount; ++s) {
-        const QString text = s == 1   ? QStringLiteral("档案编号")
-                             : s == 2 ? QStringLiteral("档案名称")
-                                      : kUndefinedSlotCaption;
-        auto* label = new TSlotLabel(text, this);
-        label->setObjectName(QStringLiteral("Label") + QString::number(s));
-        const int left = s == kSlotCount ? grid.NoteLeft : grid.Left(s);
-        const int top = (s == kSlotCount ? grid.NoteTop : grid.Top(s)) + grid.CaptionBelow;
-        const int width = label->sizeHint().width();
-        label->setGeometry(left - kCaptionGap - width, top, width, kCaptionHeight);
-        m_labels.push_back(label);
-    }
-
-    int parked = 0;
-    auto park = [&](QWidget* w, const QString& name, int width = 0) {
-        w->setObjectName(name);
-        w->setGeometry(grid.Lefts[size_t(parked % 4)], kFirstParkedTop + kControlHeight * (parked / 4),
-                       width ? width : grid.CellWidth, kControlHeight);
-        SetControlTabStop(w, false);
-        ++parked;
-    };
-
-    QZDBEdit41 = new TQZDBEdit(this);
-    QZDBEdit41->setObjectName(QStringLiteral("QZDBEdit41"));
-    QZDBEdit41->setGeometry(grid.Left(1), grid.Top(1), grid.CellWidth, kControlHeight);
-    QZDBEdit41->SetDataField(module.NumberColumn);
-    QZDBEdit41->SetDataSource(source);
-    SetControlTabStop(QZDBEdit41, false);
+    QZDBEdit41 = addSlotEdit(QStringLiteral("QZDBEdit41"), 1, module.NumberColumn);
 
     for (int n = 1; n <= module.TextColumns; ++n) {
         const QString column = module.TextColumn(n);
@@ -93,18 +43,12 @@ TConfigRecordPanel::TConfigRecordPanel(const TConfigRecordModule& module, TDataS
         park(pick, QStringLiteral("QZDBComboEdit_") + column);
         m_textComboEdits.push_back(pick);
     }
-    auto dateEdit = [&](const QString& column, int width) {
-        auto* e = new TQZDBComboEdit(this);
-        e->SetEditType(etDate);
-        e->SetButtonWidth(kDateButtonWidth);
-        park(e, QStringLiteral("QZDBComboEdit_") + column, width);
-        return e;
-    };
     for (int n = 1; n <= module.DateColumns; ++n)
-        m_dateEdits.push_back(dateEdit(module.DateColumn(n), 0));
+        m_dateEdits.push_back(parkDateEdit(QStringLiteral("QZDBComboEdit_") + module.DateColumn(n)));
     int timeTab = kFirstTimeTab;
     for (const TRecordDateTimePair& pair : module.DateTimePairs) {
-        m_pairDateEdits.push_back(dateEdit(pair.DateColumn, kSlotPairDateWidth));
+        m_pairDateEdits.push_back(
+            parkDateEdit(QStringLiteral("QZDBComboEdit_") + pair.DateColumn, kSlotPairDateWidth));
         auto* time = new TQZDBEdit(this);
         time->SetEditType(etTime);
         time->SetMaxLength(kTimeLength);
@@ -119,23 +63,16 @@ TConfigRecordPanel::TConfigRecordPanel(const TConfigRecordModule& module, TDataS
         // The module's event stands in its slot before any layout.
         const int slot = module.DesignPairSlot;
         TQZDBComboEdit* date = m_pairDateEdits.front();
-        date->move(grid.Left(slot), grid.Top(slot));
+        date->move(grid().Left(slot), grid().Top(slot));
         date->SetDataField(module.DateTimePairs.front().DateColumn);
         date->SetDataSource(source);
         SetControlTabStop(date, true);
         SetControlTabOrder(date, slot);
-        m_timeEdits.front()->move(grid.Left(slot) + kSlotPairDateWidth, grid.Top(slot));
+        m_timeEdits.front()->move(grid().Left(slot) + kSlotPairDateWidth, grid().Top(slot));
     }
-    for (int n = 1; n <= module.NumberColumns; ++n) {
-        auto* e = new TQZDBEdit(this);
-        e->SetEditType(etFloat);
-        e->SetMaxLength(kNumberLength);
-        park(e, QStringLiteral("QZDBEdit_") + module.NumberColumnName(n));
-        m_numberEdits.push_back(e);
-    }
-    NoteEdit = new TQZDBEdit(this);
-    parked += 4 - parked % 4; // a row of its own
-    park(NoteEdit, QStringLiteral("QZDBEdit_") + module.NoteColumn(), grid.CellWidth + grid.ColumnPitch * 3);
+    for (int n = 1; n <= module.NumberColumns; ++n)
+        m_numberEdits.push_back(parkNumberEdit(QStringLiteral("QZDBEdit_") + module.NumberColumnName(n)));
+    NoteEdit = parkNoteEdit(QStringLiteral("QZDBEdit_") + module.NoteColumn());
 
     Panel3 = new QLabel(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
@@ -143,46 +80,43 @@ TConfigRecordPanel::TConfigRecordPanel(const TConfigRecordModule& module, TDataS
     Panel3->setGeometry(0, kHeight - kStatusHeight, kWidth, kStatusHeight);
 }
 
-namespace {
-template <typename T> T* at(const std::vector<T*>& list, int n) {
-    return n >= 1 && n <= int(list.size()) ? list[size_t(n - 1)] : nullptr;
-}
-} // namespace
-
-QLabel* TConfigRecordPanel::Label(int slot) const {
-    return at(m_labels, slot);
-}
-
 TQZDBEdit* TConfigRecordPanel::TextEdit(int n) const {
-    return at(m_textEdits, n);
+    return panelControl(m_textEdits, n);
 }
 
 TQZDBComboEdit* TConfigRecordPanel::TextComboEdit(int n) const {
-    return at(m_textComboEdits, n);
+    return panelControl(m_textComboEdits, n);
 }
 
 TQZDBComboEdit* TConfigRecordPanel::DateEdit(int n) const {
-    return at(m_dateEdits, n);
+    return panelControl(m_dateEdits, n);
 }
 
 TQZDBEdit* TConfigRecordPanel::NumberEdit(int n) const {
-    return at(m_numberEdits, n);
+    return panelControl(m_numberEdits, n);
 }
 
 TQZDBComboEdit* TConfigRecordPanel::PairDateEdit(int i) const {
-    return at(m_pairDateEdits, i);
+    return panelControl(m_pairDateEdits, i);
 }
 
 TQZDBEdit* TConfigRecordPanel::PairTimeEdit(int i) const {
-    return at(m_timeEdits, i);
+    return panelControl(m_timeEdits, i);
+}
+
+TDateEditColumns TConfigRecordPanel::DateEditColumns() const {
+    TDateEditColumns dates;
+    for (int n = 1; n <= m_module.DateColumns; ++n)
+        dates.emplace_back(DateEdit(n), m_module.DateColumn(n));
+    for (int i = 1; i <= int(m_module.DateTimePairs.size()); ++i)
+        dates.emplace_back(PairDateEdit(i), m_module.DateTimePairs[size_t(i - 1)].DateColumn);
+    return dates;
 }
 
 TSlotLayout RecordEditorLayout(TConfigRecordPanel& panel) {
     const TConfigRecordModule& m = panel.Module();
     TSlotLayout l;
-    l.Grid = recordGrid();
-    for (int s = 1; s <= TConfigRecordPanel::kSlotCount; ++s)
-        l.Grid.Captions.push_back(panel.Label(s));
+    l.Grid = panel.CaptionedGrid();
     l.Binding.Source = panel.DataSource();
 
     QWidget* note = panel.NoteEdit;

@@ -10,9 +10,7 @@
 // time columns and tab stops after every slot control. RecordEditorLayout
 // lays the panel out from the module's field layout.
 
-#include "records/employee/SlotLayout.h"
-
-#include <QWidget>
+#include "records/employee/SlotPanel.h"
 
 #include <vector>
 
@@ -22,7 +20,7 @@ class TQZDBComboEdit;
 class TQZDBEdit;
 struct TConfigRecordModule;
 
-class TConfigRecordPanel : public QWidget {
+class TConfigRecordPanel : public TSlotPanel {
     Q_OBJECT
 public:
     static constexpr int kSlotCount = 21; // the note row is the last
@@ -33,10 +31,8 @@ public:
     TConfigRecordPanel(const TConfigRecordModule& module, TDataSource* source, QWidget* parent = nullptr);
 
     const TConfigRecordModule& Module() const { return m_module; }
-    TDataSource* DataSource() const { return m_source; }
 
-    // The caption of slot n (1..21): Label1..Label21.
-    QLabel* Label(int slot) const;
+    // Label(n), the caption of slot n (1..21): Label1..Label21.
     // Text column n: QZDBEdit_<column> and QZDBComboEdit_<column>.
     TQZDBEdit* TextEdit(int n) const;
     TQZDBComboEdit* TextComboEdit(int n) const;
@@ -48,6 +44,8 @@ public:
     // column and the time edit on its time column.
     TQZDBComboEdit* PairDateEdit(int i) const;
     TQZDBEdit* PairTimeEdit(int i) const;
+    // The date edits with the date columns they write: the date columns', then the pairs'.
+    TDateEditColumns DateEditColumns() const;
 
     TQZDBEdit* QZDBEdit41; // the record number, slot 1
     TQZDBEdit* NoteEdit;   // QZDBEdit_<note column>, four cells wide
@@ -55,8 +53,6 @@ public:
 
 private:
     const TConfigRecordModule& m_module;
-    TDataSource* m_source;
-    std::vector<QLabel*> m_labels;
     std::vector<TQZDBEdit*> m_textEdits, m_numberEdits, m_timeEdits;
     std::vector<TQZDBComboEdit*> m_textComboEdits, m_dateEdits, m_pairDateEdits;
 };

@@ -8,7 +8,7 @@
 // The opener creates it (TQZBaseForm::Create), sets the fields below, runs it
 // through Ui().RunModal and frees it.
 
-#include "component/QZBasePopFormUnit.h"
+#include "records/employee/RecordEditorForm.h"
 #include "records/employee/SlotLayout.h"
 
 #include <QPointer>
@@ -20,7 +20,6 @@ class QKeyEvent;
 class TConfigRecordPanel;
 class TDataSet;
 class TQZ3DLabel;
-class TQZDBComboEdit;
 class TSelectEmployeeForm;
 struct TConfigRecordModule;
 
@@ -29,7 +28,7 @@ struct TConfigRecordModule;
 // its department named through `departments`.
 void RunEmployeeViewer(const QString& employeeRecordId, TDataSet* layout, TDataSet* departments);
 
-class TEditConfigRecordForm : public TQZBasePopEditShowForm {
+class TEditConfigRecordForm : public TRecordEditorForm {
     Q_OBJECT
 public:
     TEditConfigRecordForm(const TConfigRecordModule& module, QWidget* parent = nullptr);
@@ -46,7 +45,6 @@ public:
     QPushButton* Button_Check;       // "审核"
 
     // ---- handed over by the opener before the window is shown
-    TDataSet* FieldLayoutQuery = nullptr;         // the open layout query; drives the layout
     TDataSet* EmployeeLayoutQuery = nullptr;      // the employee field layout, for the employee viewer
     TDataSet* DeptLookupQuery = nullptr;          // the departments' names, for the employee viewer
     QPointer<TSelectEmployeeForm> EmployeePicker; // the opener's picker; shown, never freed here
@@ -54,7 +52,6 @@ public:
     bool AddOnShow = false;
     bool EditOnShow = false;
     bool HideEmployeeChoice = false;
-    TCheckDataArray* CheckRules = nullptr; // the opener's query's rules; the first checks the record number
     // The opener's delete of the current record (its documents and their
     // files go with it); without one the base delete runs.
     std::function<void()> DeleteRecord;
@@ -63,23 +60,15 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void Button_addClick() override;
-    void button_editClick() override;
     void button_saveClick() override;
     void button_cancelClick() override;
     void button_deleteClick() override;
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
     void DSStateChange();
     void Button_ClientClick();
     void Button_CheckClick();
-    // The button of a date edit: the calendar, and the chosen day into `column`.
-    void DateButtonClick(TQZDBComboEdit* edit, const QString& column);
-    // Enter in a date edit: an empty edit opens the calendar; a cancelled one keeps the focus.
-    void DateSelect(TQZDBComboEdit* edit, const QString& column, bool& keepFocus);
-    // The pick-and-edit dialog of text column n; true keeps the focus.
-    bool PickTextFieldValue(int n);
+    // The pick-and-edit dialog of text column n over the module's pick-list
+    // table; true keeps the focus. The date edits are the frame's.
+    bool PickTextFieldValue(int n) override;
 
     // ---- own operations
     void LoadFieldLayout();
@@ -87,13 +76,14 @@ public:
     // The banner from the employee query when `fromEmployeeQuery` and it is
     // set, else from the record being edited.
     void ShowEmployeeBanner(bool fromEmployeeQuery = false);
-    TSlotLayout Layout;
 
 protected:
     void FormKeyDown(QKeyEvent* event) override;
 
 private:
-    bool editing() const;
-    void wireFieldInput();
+    // The banner and the status of the record moved to.
+    void showCurrentRecord() override;
+    // The record-number edit of the record area.
+    TQZDBEdit* numberEdit() const override;
     const TConfigRecordModule& m_module;
 };

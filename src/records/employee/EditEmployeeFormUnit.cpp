@@ -11,7 +11,6 @@
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
 #include "component/SelectDeptFormUnit.h"
-#include "component/SelectEditFormUnit.h"
 #include "platform/Tag.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeePhoto.h"
@@ -19,12 +18,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 
 #include <utility>
 #include <vector>
@@ -38,10 +34,6 @@ bool keptByTheCopy(const QString& field) {
            field == QLatin1String("CREATE_NAME") || field == QLatin1String("CREATE_DATE");
 }
 
-QString textColumn(int n) {
-    return QStringLiteral("EMPLOYEE_TEXT_FIELD") + QString::number(n);
-}
-
 } // namespace
 
 TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TEmployeeRecordWindow(parent) {
@@ -49,16 +41,9 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TEmployeeRecordWindow(pa
 
     // The button bar in two rows: the order number and the editor's own
     // buttons above, the record buttons below.
-    auto ownButton = [this](const char* name, const char* caption, int left) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), Panel2);
-        b->setObjectName(QLatin1String(name));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setGeometry(left, 9, 107, 27);
-        return b;
-    };
-    Button_Type = ownButton("Button_Type", "部门选择", 315);
-    button_photo = ownButton("button_photo", "照片选择", 422);
-    Button_Copy = ownButton("Button_Copy", "员工资料复制", 529);
+    Button_Type = addBarButton("Button_Type", "部门选择", {315, 9, 107, 27});
+    button_photo = addBarButton("button_photo", "照片选择", {422, 9, 107, 27});
+    Button_Copy = addBarButton("Button_Copy", "员工资料复制", {529, 9, 107, 27});
 
     int left = 100;
     for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
@@ -67,38 +52,21 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TEmployeeRecordWindow(pa
         b->move(left, 36);
         left += 75;
     }
-    button_Ok->setText(QStringLiteral("审核[F3]"));
-    Button_Print->setVisible(false);
-    button_Ok->setVisible(false);
+    hidePrintAndCheck();
     DS->Button_Check = button_Ok;
 
     FormKit::BindClick(this, Button_Copy, [this] { Button_CopyClick(); });
     FormKit::BindClick(this, Button_Type, [this] { Button_TypeClick(); });
     FormKit::BindClick(this, button_photo, [this] { button_photoClick(); });
     DS->OnStateChange = [this](TDataSource*) { DSStateChange(); };
-    wireFieldInput();
+
+    // The date edits open the calendar and the pick-list edits their dialog.
+    wireDateEdits(RecordPanel->DateEditColumns());
+    wirePickListEdits(TEmployeeRecordPanel::kTextColumns,
+                      [this](int n) { return RecordPanel->TextComboEdit(n); });
 }
 
 TEditEmployeeForm::~TEditEmployeeForm() = default;
-
-void TEditEmployeeForm::wireFieldInput() {
-    std::vector<std::pair<TQZDBComboEdit*, QString>> dates;
-    for (int n = 1; n <= TEmployeeRecordPanel::kDateColumns; ++n)
-        dates.emplace_back(RecordPanel->DateEdit(n),
-                           QStringLiteral("EMPLOYEE_DATE_FIELD") + QString::number(n));
-    dates.emplace_back(RecordPanel->QZDBComboEdit_EMPLOYEE_BIRTHDAY, QStringLiteral("EMPLOYEE_BIRTHDAY"));
-    for (const auto& [edit, column] : dates) {
-        edit->OnButtonClick = [this, edit = edit, column = column] { DateButtonClick(edit, column); };
-        edit->OnSelect = [this, edit = edit, column = column](bool& value) {
-            DateSelect(edit, column, value);
-        };
-    }
-    for (int n = 1; n <= TEmployeeRecordPanel::kTextColumns; ++n) {
-        TQZDBComboEdit* edit = RecordPanel->TextComboEdit(n);
-        edit->OnButtonClick = [this, n] { PickTextFieldValue(n); };
-        edit->OnSelect = [this, n](bool& value) { value = PickTextFieldValue(n); };
-    }
-}
 
 // ---------------------------------------------------------------- create and show
 
@@ -121,9 +89,7 @@ void TEditEmployeeForm::FormShow() {
 }
 
 void TEditEmployeeForm::LoadFieldLayout() {
-    Layout = EmployeeEditorLayout(*RecordPanel, Button_Type, Button_Copy, button_photo);
-    if (FieldLayoutQuery)
-        Layout.LoadFieldLayout(*FieldLayoutQuery);
+    loadFieldLayout(EmployeeEditorLayout(*RecordPanel, Button_Type, Button_Copy, button_photo));
     // The layout switches copy on; it stays off without the add right.
     if (!Rights.AddRight)
         Button_Copy->setEnabled(false);
@@ -135,10 +101,6 @@ void TEditEmployeeForm::ShowRecordHeader() {
     SetHeaderText(deptId.isEmpty() ? QString() : GetDeptPath(deptId));
 }
 
-bool TEditEmployeeForm::editing() const {
-    return FormKit::IsEditing(EditDataSet);
-}
-
 bool TEditEmployeeForm::onRecord() const {
     return EditDataSet && EditDataSet->Active() && !EditDataSet->IsEmpty();
 }
@@ -146,10 +108,6 @@ bool TEditEmployeeForm::onRecord() const {
 QString TEditEmployeeForm::field(const QString& name) const {
     const TField* f = onRecord() ? EditDataSet->FindField(name) : nullptr;
     return f ? f->AsString() : QString();
-}
-
-TQZDBEdit* TEditEmployeeForm::numberEdit() const {
-    return RecordPanel->QZDBEdit41;
 }
 
 TQZDBEdit* TEditEmployeeForm::nameEdit() const {
@@ -165,39 +123,22 @@ void TEditEmployeeForm::restoreColouring() {
 // ---------------------------------------------------------------- records
 
 void TEditEmployeeForm::Button_addClick() {
-    TQZBasePopEditShowForm::Button_addClick();
+    TEmployeeRecordWindow::Button_addClick();
     SetHeaderText(NewRecordDeptName);
     ShowEmployeePhoto();
     EditDataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(NewRecordDeptId);
     EditDataSet->FieldByName(QStringLiteral("COMPANY_DEPT_NAME"))->SetAsString(NewRecordDeptName);
-    // A taken number found on save focuses this window's number edit; the
-    // rule holds it guarded, so a freed editor leaves no target behind.
-    if (CheckRules && !CheckRules->empty())
-        CheckRules->front().Control = numberEdit();
-    numberEdit()->setFocus();
-}
-
-void TEditEmployeeForm::button_editClick() {
-    TQZBasePopEditShowForm::button_editClick();
-    numberEdit()->setFocus();
+    focusNumberEditForChecks();
 }
 
 void TEditEmployeeForm::button_saveClick() {
     // The texts as typed, before anything reaches the record.
-    if (numberEdit()->text().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须输入") + Shared().EmployeeIdCaption);
-        numberEdit()->setFocus();
-        throw EAbort();
-    }
-    if (nameEdit()->text().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须输入") + Shared().EmployeeNameCaption);
-        nameEdit()->setFocus();
-        throw EAbort();
-    }
+    requireText(numberEdit(), Shared().EmployeeIdCaption);
+    requireText(nameEdit(), Shared().EmployeeNameCaption);
     if (EditDataSet)
         EditDataSet->QuietChange = false;
     restoreColouring();
-    TQZBasePopEditShowForm::button_saveClick();
+    TEmployeeRecordWindow::button_saveClick();
     // A deleted photo's file goes once its record is saved without a kind;
     // a save the database refused leaves the record in edit and the removal
     // pending for the next save.
@@ -214,9 +155,8 @@ void TEditEmployeeForm::button_cancelClick() {
         EditDataSet->QuietChange = false;
     restoreColouring();
     m_photoToRemove.clear(); // the kind comes back, and the file stays
-    TQZBasePopEditShowForm::button_cancelClick();
-    ShowRecordHeader();
-    ShowEmployeePhoto();
+    TEmployeeRecordWindow::button_cancelClick();
+    showCurrentRecord();
 }
 
 void TEditEmployeeForm::button_deleteClick() {
@@ -229,34 +169,14 @@ void TEditEmployeeForm::button_deleteClick() {
         const QString kind = stored ? field(QStringLiteral("EMPLOYEE_PICTURE")) : QString();
         const QString id = stored ? field(QStringLiteral("EMPLOYEE_RECORD_ID")) : QString();
         const int rows = stored ? EditDataSet->RecordCount() : 0;
-        TQZBasePopEditShowForm::button_deleteClick();
+        TEmployeeRecordWindow::button_deleteClick();
         if (stored && EditDataSet->RecordCount() < rows)
             DeleteEmployeePhotoFile(kind, id);
     }
-    ShowRecordHeader();
-    ShowEmployeePhoto();
+    showCurrentRecord();
 }
 
-void TEditEmployeeForm::button1_firstClick() {
-    TQZBasePopEditShowForm::button1_firstClick();
-    ShowRecordHeader();
-    ShowEmployeePhoto();
-}
-
-void TEditEmployeeForm::button1_priorClick() {
-    TQZBasePopEditShowForm::button1_priorClick();
-    ShowRecordHeader();
-    ShowEmployeePhoto();
-}
-
-void TEditEmployeeForm::button1_nextClick() {
-    TQZBasePopEditShowForm::button1_nextClick();
-    ShowRecordHeader();
-    ShowEmployeePhoto();
-}
-
-void TEditEmployeeForm::button1_lastClick() {
-    TQZBasePopEditShowForm::button1_lastClick();
+void TEditEmployeeForm::showCurrentRecord() {
     ShowRecordHeader();
     ShowEmployeePhoto();
 }
@@ -290,10 +210,7 @@ void TEditEmployeeForm::Button_CopyClick() {
         throw;
     }
     PhotoBox->hide();
-    // A taken number found on save focuses this window's number edit.
-    if (CheckRules && !CheckRules->empty())
-        CheckRules->front().Control = numberEdit();
-    numberEdit()->setFocus();
+    focusNumberEditForChecks();
 }
 
 void TEditEmployeeForm::Button_TypeClick() {
@@ -325,39 +242,12 @@ void TEditEmployeeForm::DSStateChange() {
 
 // ---------------------------------------------------------------- dates and pick lists
 
-void TEditEmployeeForm::DateButtonClick(TQZDBComboEdit* edit, const QString& column) {
-    if (!editing())
-        return;
-    const QString chosen = PickDate(edit->text(), Shared().TodayText);
-    if (!chosen.isEmpty())
-        EditDataSet->FieldByName(column)->SetAsString(chosen);
-}
-
-void TEditEmployeeForm::DateSelect(TQZDBComboEdit* edit, const QString& column, bool& value) {
-    if (!editing() || !edit->text().trimmed().isEmpty())
-        return;
-    const QString chosen = PickDate(edit->text(), Shared().TodayText);
-    if (chosen.isEmpty()) {
-        value = true;
-        return;
-    }
-    value = false;
-    EditDataSet->FieldByName(column)->SetAsString(chosen);
-}
-
 bool TEditEmployeeForm::PickTextFieldValue(int n) {
-    if (!editing() || n < 1 || n > TEmployeeRecordPanel::kTextColumns)
+    if (n < 1 || n > TEmployeeRecordPanel::kTextColumns)
         return false;
-    const QString column = textColumn(n);
-    TSelectEditForm dialog;
-    dialog.SetCodeTable(column, Shared().EmployeeTextFieldCaption[n],
-                        QStringLiteral("QZ_") + column + QStringLiteral("_TABLE"));
-    dialog.Query->Open();
-    ForceFocus(&dialog);
-    if (Ui().RunModal(dialog) != QDialog::Accepted)
-        return true;
-    EditDataSet->FieldByName(column)->SetAsString(dialog.Query->FieldByName(column)->AsString());
-    return false;
+    const QString column = QStringLiteral("EMPLOYEE_TEXT_FIELD") + QString::number(n);
+    return pickListValue(column, Shared().EmployeeTextFieldCaption[n],
+                         QStringLiteral("QZ_") + column + QStringLiteral("_TABLE"));
 }
 
 // ---------------------------------------------------------------- the photo
@@ -514,9 +404,4 @@ void TEditEmployeeForm::ExportEmployeePhoto() {
 
 void TEditEmployeeForm::ShowEmployeePhoto() {
     ::ShowEmployeePhoto(EditDataSet, *PhotoBox);
-}
-
-void TEditEmployeeForm::DeleteEmployeePhotoFile(const QString& kind, const QString& recordId) {
-    if (!kind.isEmpty())
-        RemoveEmployeePhotoFile(recordId);
 }

@@ -29,7 +29,6 @@ class TEmployeeForm;
 class TEmployeePhotoBox;
 class TEmployeeRecordPanel;
 class TQZ3DLabel;
-class TQZDBComboEdit;
 class TQZDBEdit;
 class TSelectDeptForm;
 
@@ -42,15 +41,12 @@ public:
     // ---- controls
     QPushButton *Button_Type, *button_photo, *Button_Copy;
 
-    // ---- handed over by the opener before the window is shown
-    // The list window's open layout query; the editor neither closes nor frees it.
-    TDataSet* FieldLayoutQuery = nullptr;
+    // ---- handed over by the opener before the window is shown (with the
+    // frame's FieldLayoutQuery and CheckRules)
     // The department that records added here receive: its COMPANY_ID and the
     // name written into COMPANY_DEPT_NAME (also the header on add).
     QString NewRecordDeptId;
     QString NewRecordDeptName;
-    // The list query's check rules themselves; rule 0 checks EMPLOYEE_ID.
-    TCheckDataArray* CheckRules = nullptr;
     // The list window's department picker, which the list window owns.
     QPointer<TSelectDeptForm> DeptPicker;
     // Start adding, or start editing the current record, when shown.
@@ -62,14 +58,9 @@ public:
     // ---- handlers
     void FormShow() override;
     void Button_addClick() override;
-    void button_editClick() override;
     void button_deleteClick() override;
     void button_saveClick() override;
     void button_cancelClick() override;
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
     void Button_CopyClick();
     void Button_TypeClick();
     void DSStateChange();
@@ -94,38 +85,28 @@ public:
     void ExportEmployeePhoto();
     // The box shows the current record's photo, or hides.
     void ShowEmployeePhoto();
-    // Removes the photo file of a record deleted with this kind and id.
-    static void DeleteEmployeePhotoFile(const QString& kind, const QString& recordId);
 
-    // ---- the date and pick-list edits
-    // The button of a date edit: the calendar on the edit's date (today when
-    // it holds none); the chosen day goes into `column`.
-    void DateButtonClick(TQZDBComboEdit* edit, const QString& column);
-    // Enter in a date edit: an empty edit opens the calendar on today; a
-    // cancelled calendar keeps the focus (value true).
-    void DateSelect(TQZDBComboEdit* edit, const QString& column, bool& value);
-    // The pick-list dialog of text column n (1..16); the chosen value goes
-    // into EMPLOYEE_TEXT_FIELDn. True when the dialog was offered and left
-    // without a choice.
-    bool PickTextFieldValue(int n);
+    // ---- the pick-list edits
+    // The pick-list dialog of text column n (1..16) over
+    // QZ_EMPLOYEE_TEXT_FIELDn_TABLE; the chosen value goes into
+    // EMPLOYEE_TEXT_FIELDn. The date edits are the frame's.
+    bool PickTextFieldValue(int n) override;
 
     // ---- own operations
     void LoadFieldLayout();
     // The header of the current record: its department path, empty without one.
     void ShowRecordHeader();
-    TSlotLayout Layout;
 
 private:
-    bool editing() const;
     // Whether the data set stands on a record; the text of one of its fields
     // (empty without a record).
     bool onRecord() const;
     QString field(const QString& name) const;
-    TQZDBEdit* numberEdit() const;
     TQZDBEdit* nameEdit() const;
     // Turns ActiveColor on again for this window's and the list's data source.
     void restoreColouring();
-    void wireFieldInput();
+    // The header and the photo of the record moved to.
+    void showCurrentRecord() override;
     // Posts `kind` into EMPLOYEE_PICTURE of the current record quietly; the
     // record ends in browse, also when the post fails (then it throws).
     void postPhotoKind(const QString& kind);

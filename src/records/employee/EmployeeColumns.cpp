@@ -10,31 +10,16 @@ namespace {
 
 const QString kYes = QStringLiteral("是");
 
-// The entry at `index`, the array grown when a layout holds more rows than it was made for.
-template <typename Array> typename Array::value_type& entry(Array& array, int index) {
-    if (index >= int(array.size()))
-        array.resize(size_t(index) + 1);
-    return array[size_t(index)];
-}
-
 TFieldsData descriptor(const char* field, const char* label, int width, const char* kind,
                        const char* findKind, bool visible, bool required) {
-    TFieldsData d;
-    d.FieldName = QString::fromLatin1(field);
-    d.DisplayLabel = QString::fromUtf8(label);
-    d.DisplayWidth = width;
-    d.DataKind = QString::fromLatin1(kind);
-    d.FindKind = QString::fromLatin1(findKind);
-    d.Visible = visible;
-    d.Required = required;
-    return d;
+    return ColumnDescriptor(field, label, width, kind, findKind, visible, required);
 }
 
 void printEntry(TPrintFieldsArray* list, int index, const QString& field, const QString& caption,
                 bool inDetailList) {
     if (!list)
         return;
-    TPrintFields& p = entry(*list, index);
+    TPrintFields& p = ColumnEntry(*list, index);
     p.FieldName = field;
     p.Caption = caption;
     p.DataSetName = QStringLiteral("M");
@@ -55,7 +40,7 @@ void addSortChoice(const TEmployeeColumnSet& set, const QString& caption, const 
     }
 }
 
-QString text(const TDataSet& layout, const char* column) {
+QString layoutColumnText(const TDataSet& layout, const char* column) {
     const TField* f = layout.FindField(QString::fromLatin1(column));
     return f ? f->AsString() : QString();
 }
@@ -87,7 +72,7 @@ void buildFallback(const TEmployeeColumnSet& set) {
     int d = int(set.LeadingEntries.size());
     int p = 1;
     for (const TFieldsData& row : rows) {
-        TFieldsData& e = entry(fields, d++);
+        TFieldsData& e = ColumnEntry(fields, d++);
         e = row;
         if (row.FieldName.startsWith(QLatin1String("EMPLOYEE_NUMBER_FIELD")))
             e.Footer = QStringLiteral("@Sum");
@@ -101,6 +86,49 @@ void buildFallback(const TEmployeeColumnSet& set) {
 }
 
 } // namespace
+
+TFieldsData ColumnDescriptor(const char* field, const char* label, int width, const char* kind,
+                             const char* findKind, bool visible, bool required, const char* alias) {
+    TFieldsData d;
+    d.FieldName = QString::fromLatin1(field);
+    d.DisplayLabel = QString::fromUtf8(label);
+    d.DisplayWidth = width;
+    d.DataKind = QString::fromLatin1(kind);
+    d.FindKind = QString::fromLatin1(findKind);
+    d.TableAlias = QString::fromLatin1(alias);
+    d.Visible = visible;
+    d.Required = required;
+    return d;
+}
+
+TFieldsData LayoutRowDescriptor(const TDataSet& layout) {
+    TFieldsData e;
+    e.FieldName = layoutColumnText(layout, "FIELD_NAME");
+    e.DisplayLabel = layoutColumnText(layout, "FIELD_DISPLAY_NAME");
+    e.DisplayWidth = RoundHalfEven(ParseMoneyText(layoutColumnText(layout, "FIELD_DISPLAY_WIDTH")));
+    TypeLetterOfFieldType(layoutColumnText(layout, "FIELD_TYPE"), e.DataKind);
+    e.FindKind = layoutColumnText(layout, "FIELD_FIND_TYPE");
+    e.Required = false;
+    e.Visible = true;
+    if (e.FieldName == QLatin1String("EMPLOYEE_SEX"))
+        e.ValueList = QStringLiteral("男;女");
+    StoreColumnCaption(e.FieldName, e.DisplayLabel);
+    return e;
+}
+
+TFieldsData BirthdayFindDescriptor(const char* alias) {
+    return ColumnDescriptor("EMPLOYEE_BIRTHDAY_FIND", "员工生日", 0, "D", "BS", false, false, alias);
+}
+
+std::vector<TFieldsData> BookkeepingDescriptors(const char* stampAlias) {
+    return {ColumnDescriptor("CREATE_NAME", "建档人员", 0, "C", "T", true, false, stampAlias),
+            ColumnDescriptor("CREATE_DATE", "建档日期", 0, "D", "D", true, false, stampAlias),
+            ColumnDescriptor("EDIT_NAME", "修改人员", 0, "C", "T", true, false, stampAlias),
+            ColumnDescriptor("EDIT_DATE", "修改日期", 0, "D", "D", true, false, stampAlias),
+            ColumnDescriptor("EMPLOYEE_RECORD_ID", "纪录编号", 0, "C", "", false, true),
+            ColumnDescriptor("COMPANY_ID", "COMPANY_ID", 0, "C", "", false, true),
+            ColumnDescriptor("EMPLOYEE_ORDER_ID", "排列序号", 0, "C", "", true, true)};
+}
 
 void TypeLetterOfFieldType(const QString& fieldType, QString& letter) {
     if (fieldType == QLatin1String("String"))
@@ -156,7 +184,7 @@ void ArrangeGridFields(TDataSet& list, TDataSet& layout) {
     if (layout.Active()) {
         layout.First();
         for (; !layout.Eof(); layout.Next()) {
-            const QString name = text(layout, "FIELD_NAME");
+            const QString name = layoutColumnText(layout, "FIELD_NAME");
             TField* f = list.FindField(name);
             if (!f)
                 continue;
@@ -187,7 +215,7 @@ void InitColumnDescriptors(TDataSet& layout, const TEmployeeColumnSet& set) {
             for (TPrintFields& p : *list)
                 p = TPrintFields{};
     for (int i = 0; i < int(set.LeadingEntries.size()); ++i)
-        entry(*set.FieldsData, i) = set.LeadingEntries[size_t(i)];
+        ColumnEntry(*set.FieldsData, i) = set.LeadingEntries[size_t(i)];
     printEntries(set, 0, QStringLiteral("COMPANY_DEPT_NAME"), QStringLiteral("部门名称"));
     if (set.SortCaptions && set.SortFieldNames) {
         set.SortCaptions->clear();
@@ -207,32 +235,20 @@ void BuildColumnDescriptors(TDataSet& layout, const TEmployeeColumnSet& set) {
     int p = 1;
     layout.First();
     for (; !layout.Eof(); layout.Next()) {
-        const QString name = text(layout, "FIELD_NAME");
-        const QString caption = text(layout, "FIELD_DISPLAY_NAME");
-        TFieldsData& e = entry(fields, d);
-        e = TFieldsData{};
-        e.FieldName = name;
-        e.DisplayLabel = caption;
-        e.DisplayWidth = RoundHalfEven(ParseMoneyText(text(layout, "FIELD_DISPLAY_WIDTH")));
-        TypeLetterOfFieldType(text(layout, "FIELD_TYPE"), e.DataKind);
-        e.FindKind = text(layout, "FIELD_FIND_TYPE");
-        e.Required = false;
-        e.Visible = true;
-        StoreColumnCaption(name, caption);
-        if (text(layout, "FIELD_ORDER_TYPE") == kYes)
+        TFieldsData& e = ColumnEntry(fields, d);
+        e = LayoutRowDescriptor(layout);
+        // Copies: the birthday's entry may grow the list under `e`.
+        const QString name = e.FieldName;
+        const QString caption = e.DisplayLabel;
+        if (layoutColumnText(layout, "FIELD_ORDER_TYPE") == kYes)
             addSortChoice(set, caption, name);
         e.Footer = e.DataKind == QLatin1String("N") ? QStringLiteral("@Sum") : QString();
         if (name == QLatin1String("EMPLOYEE_ID"))
             e.Footer = QStringLiteral("合计:");
         else if (name == QLatin1String("EMPLOYEE_NAME"))
             e.Footer = QStringLiteral("@Count");
-        else if (name == QLatin1String("EMPLOYEE_SEX"))
-            e.ValueList = QStringLiteral("男;女");
         if (name == QLatin1String("EMPLOYEE_BIRTHDAY")) {
-            // Not a field of the query: the find dialog offers it, and the
-            // window answers its pick with a condition on month and day.
-            entry(fields, d + 1) =
-                descriptor("EMPLOYEE_BIRTHDAY_FIND", "员工生日", 0, "D", "BS", false, false);
+            ColumnEntry(fields, d + 1) = BirthdayFindDescriptor();
             d += 2;
         } else {
             d += 1;
@@ -245,16 +261,10 @@ void BuildColumnDescriptors(TDataSet& layout, const TEmployeeColumnSet& set) {
                                      descriptor("EMPLOYEE_NOTE", "员工附注", 0, "C", "", false, false)};
     if (set.PhotoEntry)
         tail.push_back(descriptor("EMPLOYEE_PHOTO", "员工照片", 0, "C", "", false, false));
-    for (TFieldsData row : {descriptor("CREATE_NAME", "建档人员", 0, "C", "T", true, false),
-                            descriptor("CREATE_DATE", "建档日期", 0, "D", "D", true, false),
-                            descriptor("EDIT_NAME", "修改人员", 0, "C", "T", true, false),
-                            descriptor("EDIT_DATE", "修改日期", 0, "D", "D", true, false),
-                            descriptor("EMPLOYEE_RECORD_ID", "纪录编号", 0, "C", "", false, true),
-                            descriptor("COMPANY_ID", "COMPANY_ID", 0, "C", "", false, true),
-                            descriptor("EMPLOYEE_ORDER_ID", "排列序号", 0, "C", "", true, true)})
+    for (const TFieldsData& row : BookkeepingDescriptors())
         tail.push_back(row);
     for (const TFieldsData& row : tail)
-        entry(fields, d++) = row;
+        ColumnEntry(fields, d++) = row;
 
     if (set.RegisterPrintFields) {
         printEntry(set.RegisterPrintFields, p, QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("员工简历"),

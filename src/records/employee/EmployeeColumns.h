@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TDataSet;
 
 // The layout query's statement.
@@ -34,6 +36,33 @@ struct TEmployeeColumnSet {
     // A hidden EMPLOYEE_PHOTO descriptor after EMPLOYEE_NOTE.
     bool PhotoEntry = false;
 };
+
+// The entry at `index` of a descriptor or print list, the list grown when a
+// layout holds more rows than it was made for.
+template <typename Array> typename Array::value_type& ColumnEntry(Array& array, int index) {
+    if (index >= int(array.size()))
+        array.resize(size_t(index) + 1);
+    return array[size_t(index)];
+}
+
+// A descriptor of a column the program names itself, `alias` its table's alias.
+TFieldsData ColumnDescriptor(const char* field, const char* label, int width, const char* kind,
+                             const char* findKind, bool visible, bool required, const char* alias = "");
+
+// The descriptor of the layout query's current row: its column, caption,
+// display width, type letter and find kind, shown and not required, the sex
+// column offering "男;女". The caption is kept in the caption globals
+// (StoreColumnCaption).
+TFieldsData LayoutRowDescriptor(const TDataSet& layout);
+
+// The find dialog's entry right after EMPLOYEE_BIRTHDAY: not a field of the
+// query; the window answers its pick with a condition on month and day.
+TFieldsData BirthdayFindDescriptor(const char* alias = "");
+
+// The bookkeeping descriptors that end a list: the creation and edit stamps
+// (shown, their table's alias `stampAlias`), then the record id, the
+// department id and the order number (hidden).
+std::vector<TFieldsData> BookkeepingDescriptors(const char* stampAlias = "");
 
 // The descriptor letter of a FIELD_TYPE: "String" "C", "Integer" and "Float"
 // "N", "Date" "D"; anything else "C". Exact and case-sensitive.

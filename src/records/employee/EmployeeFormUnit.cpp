@@ -683,12 +683,6 @@ void TEmployeeForm::QueryBeforeDelete() {
     m_cascadeFiles = files;
 }
 
-void TEmployeeForm::DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId) {
-    // A record without a photo kind has no photo file.
-    if (!pictureKind.isEmpty())
-        RemoveEmployeePhotoFile(recordId);
-}
-
 // ---------------------------------------------------------------- printing
 
 namespace {

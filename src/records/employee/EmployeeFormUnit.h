@@ -138,9 +138,6 @@ public:
     // After the layout designer changed the layout: every user's saved
     // columns of the grid go, the layout is read again and the list reloaded.
     void RelayoutAfterDesign();
-    // Removes the photo file of a deleted employee (a kind is stored only for
-    // an employee with a photo).
-    static void DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId);
     // Assembles the current employee's register row in QyPrint: the list
     // row's fields, the photo as a bitmap, the résumé and notes. False when
     // the list is empty or the photo cannot be loaded (the row is then

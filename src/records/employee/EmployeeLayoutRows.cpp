@@ -46,15 +46,18 @@ QString EmployeeLayoutValue(const TEmployeeLayoutRow& row, int column) {
     return column >= 0 && column < 8 ? QString::fromUtf8(values[column]) : QString();
 }
 
-void SeedDefaultEmployeeLayout(TDataSet& layout) {
+void SeedLayoutRows(TDataSet& layout, std::span<const TEmployeeLayoutRow> rows) {
     if (!layout.IsEmpty())
         return;
     try {
         const auto& columns = EmployeeLayoutColumns();
-        for (const TEmployeeLayoutRow& row : DefaultEmployeeLayoutRows()) {
+        for (const TEmployeeLayoutRow& row : rows) {
             layout.Append();
-            for (int c = 0; c < int(columns.size()); ++c)
-                layout.FieldByName(QString::fromLatin1(columns[c]))->SetAsString(EmployeeLayoutValue(row, c));
+            for (int c = 0; c < int(columns.size()); ++c) {
+                const QString value = EmployeeLayoutValue(row, c);
+                if (!value.isEmpty())
+                    layout.FieldByName(QString::fromLatin1(columns[c]))->SetAsString(value);
+            }
             layout.Post();
         }
     } catch (...) {
@@ -64,7 +67,11 @@ void SeedDefaultEmployeeLayout(TDataSet& layout) {
     }
 }
 
-void OpenSeededEmployeeLayout(TDataSet& layout) {
+void SeedDefaultEmployeeLayout(TDataSet& layout) {
+    SeedLayoutRows(layout, DefaultEmployeeLayoutRows());
+}
+
+void OpenSeededLayout(TDataSet& layout, std::span<const TEmployeeLayoutRow> rows) {
     layout.Close();
     layout.Open();
     if (!layout.IsEmpty())
@@ -74,11 +81,15 @@ void OpenSeededEmployeeLayout(TDataSet& layout) {
         throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
     try {
         TTransaction transaction(*db);
-        SeedDefaultEmployeeLayout(layout);
+        SeedLayoutRows(layout, rows);
         transaction.Commit();
     } catch (...) {
         layout.Close();
         layout.Open();
         throw;
     }
+}
+
+void OpenSeededEmployeeLayout(TDataSet& layout) {
+    OpenSeededLayout(layout, DefaultEmployeeLayoutRows());
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <span>
 
 // One layout row, every value as the text written into its column; an empty
 // text leaves the column empty.
@@ -34,14 +35,20 @@ QString EmployeeLayoutValue(const TEmployeeLayoutRow& row, int column);
 
 class TDataSet;
 
-// Appends the twenty default rows to an open, empty layout query and posts
-// each; the caller wraps the writes in its transaction. Does nothing when the
-// query holds a row. Whatever happens the query is left out of insert or edit
-// state.
+// Appends `rows` to an open, empty layout query and posts each (an empty text
+// of a row leaves its column empty); the caller wraps the writes in its
+// transaction. Does nothing when the query holds a row. Whatever happens the
+// query is left out of insert or edit state.
+void SeedLayoutRows(TDataSet& layout, std::span<const TEmployeeLayoutRow> rows);
+// The same with the twenty default rows.
 void SeedDefaultEmployeeLayout(TDataSet& layout);
 
 // Opens (or reopens) a window's layout query on the program's database and,
-// when the table is empty, writes the twenty default rows in one transaction:
-// all or none. After a failure the query shows the table as it is (empty) and
-// the error travels on, so the next opening seeds again.
+// when its table is empty, writes `rows` in one transaction: all or none.
+// After a failure the query shows the table as it is (empty) and the error
+// travels on, so the next opening seeds again. A table holding any row is
+// left alone. The employee layout and the layouts of the configurable records
+// (attendance, rewards) all open this way.
+void OpenSeededLayout(TDataSet& layout, std::span<const TEmployeeLayoutRow> rows);
+// The same with the twenty default rows.
 void OpenSeededEmployeeLayout(TDataSet& layout);

@@ -84,6 +84,11 @@ void RemoveEmployeePhotoFile(const QString& recordId) {
         QFile::remove(file);
 }
 
+void DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId) {
+    if (!pictureKind.isEmpty())
+        RemoveEmployeePhotoFile(recordId);
+}
+
 bool ReadEmployeePhoto(const QString& fileName, const QString& kind, QImage& picture) {
     if (kind == QLatin1String(".BMP"))
         return LoadBitmapFile(fileName, picture);

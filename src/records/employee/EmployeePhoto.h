@@ -61,6 +61,11 @@ QString EmployeePhotoFile(const QString& recordId);
 // Deletes the photo file of the record when there is one.
 void RemoveEmployeePhotoFile(const QString& recordId);
 
+// Removes the photo file of an employee record deleted with the photo kind
+// `pictureKind` and the id `recordId`: a record without a kind has no photo
+// file, so nothing goes then.
+void DeleteEmployeePhotoFile(const QString& pictureKind, const QString& recordId);
+
 // Reads the file as a picture of a shown kind: a bitmap for ".BMP", a JPEG
 // picture for ".JPG" and ".JPEG". False when it cannot be read (or is larger
 // than Qt's image allocation limit allows); another kind reads nothing and

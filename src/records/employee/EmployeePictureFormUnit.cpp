@@ -55,31 +55,6 @@ constexpr int kDesignHeight = 651;
 // The distance of a bar's mark above the bar, in pixels.
 constexpr int kBarMarkDistance = 20;
 
-TFieldsData descriptor(const char* field, const char* label, const char* kind, const char* findKind,
-                       const char* alias, bool visible, bool required) {
-    TFieldsData d;
-    d.FieldName = QString::fromLatin1(field);
-    d.DisplayLabel = QString::fromUtf8(label);
-    d.DataKind = QString::fromLatin1(kind);
-    d.FindKind = QString::fromLatin1(findKind);
-    d.TableAlias = QString::fromLatin1(alias);
-    d.Visible = visible;
-    d.Required = required;
-    return d;
-}
-
-QString layoutText(const TDataSet& layout, const char* column) {
-    const TField* f = layout.FindField(QString::fromLatin1(column));
-    return f ? f->AsString() : QString();
-}
-
-// The entry at `index`, the array grown when a layout holds more rows than it was made for.
-template <typename Array> typename Array::value_type& entry(Array& array, int index) {
-    if (index >= int(array.size()))
-        array.resize(size_t(index) + 1);
-    return array[size_t(index)];
-}
-
 // Whether `name` is a column of the employee table: only such names become
 // chartable items, whose name the chart statement groups by.
 bool isEmployeeColumn(const QString& name) {
@@ -377,13 +352,13 @@ void TEmployeePictureForm::InitColumnDescriptors() {
         d = TFieldsData{};
     for (TPrintFields& p : PrintFields)
         p = TPrintFields{};
-    TFieldsData& dept = entry(FieldsData, 0);
+    TFieldsData& dept = ColumnEntry(FieldsData, 0);
     dept.FieldName = kDeptItem;
     dept.DisplayLabel = QStringLiteral("部门名称");
     dept.DisplayWidth = 20;
     dept.DataKind = QStringLiteral("C");
     dept.Visible = true;
-    TPrintFields& item = entry(PrintFields, 0);
+    TPrintFields& item = ColumnEntry(PrintFields, 0);
     item.FieldName = kDeptItem;
     item.Caption = QStringLiteral("部门名称");
     BuildColumnDescriptors();
@@ -397,44 +372,27 @@ void TEmployeePictureForm::BuildColumnDescriptors() {
     int p = 1;
     if (layout.Active()) {
         for (layout.First(); !layout.Eof(); layout.Next()) {
-            const QString name = layoutText(layout, "FIELD_NAME");
-            const QString caption = layoutText(layout, "FIELD_DISPLAY_NAME");
-            TFieldsData& e = entry(FieldsData, d++);
-            e = TFieldsData{};
-            e.FieldName = name;
-            e.DisplayLabel = caption;
-            e.DisplayWidth = RoundHalfEven(ParseMoneyText(layoutText(layout, "FIELD_DISPLAY_WIDTH")));
-            TypeLetterOfFieldType(layoutText(layout, "FIELD_TYPE"), e.DataKind);
-            e.FindKind = layoutText(layout, "FIELD_FIND_TYPE");
+            TFieldsData& e = ColumnEntry(FieldsData, d++);
+            e = LayoutRowDescriptor(layout);
             e.TableAlias = QStringLiteral("A");
-            e.Required = false;
-            e.Visible = true;
-            if (name == QLatin1String("EMPLOYEE_SEX"))
-                e.ValueList = QStringLiteral("男;女");
-            StoreColumnCaption(name, caption);
+            const QString name = e.FieldName;
+            const QString caption = e.DisplayLabel;
             const bool chartable =
                 e.DataKind == QLatin1String("C") && !caption.isEmpty() && isEmployeeColumn(name) &&
                 name != QLatin1String("EMPLOYEE_ID") && name != QLatin1String("EMPLOYEE_NAME") &&
                 name != QLatin1String("EMPLOYEE_BIRTHDAY") && name != QLatin1String("EMPLOYEE_CARD_ID");
             if (name == QLatin1String("EMPLOYEE_BIRTHDAY"))
-                entry(FieldsData, d++) =
-                    descriptor("EMPLOYEE_BIRTHDAY_FIND", "员工生日", "D", "BS", "A", false, false);
+                ColumnEntry(FieldsData, d++) = BirthdayFindDescriptor("A");
             if (chartable) {
-                TPrintFields& item = entry(PrintFields, p++);
+                TPrintFields& item = ColumnEntry(PrintFields, p++);
                 item.FieldName = name;
                 item.Caption = caption;
             }
         }
     }
-    for (const TFieldsData& row : {descriptor("EMPLOYEE_NOTE", "员工附注", "C", "", "", false, false),
-                                   descriptor("CREATE_NAME", "建档人员", "C", "T", "A", true, false),
-                                   descriptor("CREATE_DATE", "建档日期", "D", "D", "A", true, false),
-                                   descriptor("EDIT_NAME", "修改人员", "C", "T", "A", true, false),
-                                   descriptor("EDIT_DATE", "修改日期", "D", "D", "A", true, false),
-                                   descriptor("EMPLOYEE_RECORD_ID", "纪录编号", "C", "", "", false, true),
-                                   descriptor("COMPANY_ID", "COMPANY_ID", "C", "", "", false, true),
-                                   descriptor("EMPLOYEE_ORDER_ID", "排列序号", "C", "", "", true, true)})
-        entry(FieldsData, d++) = row;
+    ColumnEntry(FieldsData, d++) = ColumnDescriptor("EMPLOYEE_NOTE", "员工附注", 0, "C", "", false, false);
+    for (const TFieldsData& row : BookkeepingDescriptors("A"))
+        ColumnEntry(FieldsData, d++) = row;
 }
 
 void TEmployeePictureForm::TypeLetterOfFieldType(const QString& fieldType, QString& letter) {

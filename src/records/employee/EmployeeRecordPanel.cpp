@@ -4,120 +4,42 @@
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
 
-#include <QEvent>
 #include <QLabel>
 
 namespace {
 
-constexpr int kPanelWidth = 950;
-constexpr int kPanelHeight = 234;
-constexpr int kControlHeight = 20;
-constexpr int kCaptionHeight = 12;
-constexpr int kCaptionGap = 2;       // a caption ends this far left of its control
-constexpr int kDateButtonWidth = 19; // the calendar button
-constexpr int kNumberLength = 12;
-
 // The employee record's grid: nine rows of four cells and the note row.
-TSlotGrid employeeGrid() {
-    TSlotGrid g;
-    g.Lefts = {63, 264, 465, 666};
-    g.LastGridSlot = 36;
-    g.NoteSlot = TEmployeeRecordPanel::kSlotCount;
-    g.NoteTop = 190;
-    g.NoteLeft = 63;
-    return g;
-}
+constexpr int kLastEmployeeGridSlot = TEmployeeRecordPanel::kSlotCount - 1;
+constexpr int kEmployeeNoteTop = 190;
 
-// A slot caption: right-aligned, sized to its text, its right edge fixed.
-class TSlotLabel : public QLabel {
-public:
-    TSlotLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
-
-protected:
-    void changeEvent(QEvent* e) override {
-        QLabel::changeEvent(e);
-        if (e->type() == QEvent::FontChange)
-            FitCaptionRight(this);
-    }
-};
-
-QString numbered(const char* prefix, int n) {
+QString employeeColumn(const char* prefix, int n) {
     return QLatin1String(prefix) + QString::number(n);
 }
 
 } // namespace
 
 TEmployeeRecordPanel::TEmployeeRecordPanel(TDataSource* source, QWidget* parent)
-    : QWidget(parent), m_source(source) {
+    : TSlotPanel(RecordPanelGrid(kLastEmployeeGridSlot, kEmployeeNoteTop), kFirstParkedTop, source, parent) {
     setObjectName(QStringLiteral("Panel1"));
-    resize(kPanelWidth, kPanelHeight);
-    const TSlotGrid grid = employeeGrid();
+    resize(kWidth, kHeight);
+    addSlotCaptions(QStringLiteral("员工编号"), QStringLiteral("档案名称"));
 
-    // Captions first, so that the controls lie above them.
-    for (int s = 1; s <= kSlotCount; ++s) {
-        const QString text = s == 1   ? QStringLiteral("员工编号")
-                             : s == 2 ? QStringLiteral("档案名称")
-                                      : kUndefinedSlotCaption;
-        auto* label = new TSlotLabel(text, this);
-        label->setObjectName(numbered("Label", s));
-        const int left = s == kSlotCount ? grid.NoteLeft : grid.Left(s);
-        const int top = (s == kSlotCount ? grid.NoteTop : grid.Top(s)) + grid.CaptionBelow;
-        const int width = label->sizeHint().width();
-        label->setGeometry(left - kCaptionGap - width, top, width, kCaptionHeight);
-        m_labels[size_t(s - 1)] = label;
-    }
-
-    // Parked controls lie in a hidden grid of their own below the panel's visible part.
-    int parked = 0;
-    auto park = [&](QWidget* w, const QString& name, int width = 0) {
-        w->setObjectName(name);
-        w->setGeometry(grid.Lefts[size_t(parked % 4)], kFirstParkedTop + kControlHeight * (parked / 4),
-                       width ? width : grid.CellWidth, kControlHeight);
-        SetControlTabStop(w, false);
-        ++parked;
-    };
-
-    QZDBEdit41 = new TQZDBEdit(this);
-    QZDBEdit5 = new TQZDBEdit(this);
-    const std::pair<TQZDBEdit*, const char*> fixed[] = {{QZDBEdit41, "EMPLOYEE_ID"},
-                                                        {QZDBEdit5, "EMPLOYEE_NAME"}};
-    int slot = 1;
-    for (const auto& [edit, column] : fixed) {
-        edit->setObjectName(slot == 1 ? QStringLiteral("QZDBEdit41") : QStringLiteral("QZDBEdit5"));
-        edit->setGeometry(grid.Left(slot), grid.Top(slot), grid.CellWidth, kControlHeight);
-        edit->SetDataField(QLatin1String(column));
-        edit->SetDataSource(source);
-        SetControlTabStop(edit, false);
-        ++slot;
-    }
+    QZDBEdit41 = addSlotEdit(QStringLiteral("QZDBEdit41"), 1, QStringLiteral("EMPLOYEE_ID"));
+    QZDBEdit5 = addSlotEdit(QStringLiteral("QZDBEdit5"), 2, QStringLiteral("EMPLOYEE_NAME"));
 
     for (int n = 1; n <= kTextColumns; ++n) {
         auto* plain = new TQZDBEdit(this);
-        park(plain, numbered("QZDBEdit_EMPLOYEE_TEXT_FIELD", n));
+        park(plain, employeeColumn("QZDBEdit_EMPLOYEE_TEXT_FIELD", n));
         m_textEdits[size_t(n - 1)] = plain;
         auto* pick = new TQZDBComboEdit(this);
-        park(pick, numbered("QZDBComboEdit_EMPLOYEE_TEXT_FIELD", n));
+        park(pick, employeeColumn("QZDBComboEdit_EMPLOYEE_TEXT_FIELD", n));
         m_textComboEdits[size_t(n - 1)] = pick;
     }
-    auto dateEdit = [&](const QString& name) {
-        auto* e = new TQZDBComboEdit(this);
-        e->SetEditType(etDate);
-        e->SetButtonWidth(kDateButtonWidth);
-        park(e, name);
-        return e;
-    };
     for (int n = 1; n <= kDateColumns; ++n)
-        m_dateEdits[size_t(n - 1)] = dateEdit(numbered("QZDBComboEdit_EMPLOYEE_DATE_FIELD", n));
-    QZDBComboEdit_EMPLOYEE_BIRTHDAY = dateEdit(QStringLiteral("QZDBComboEdit_EMPLOYEE_BIRTHDAY"));
-    for (int n = 1; n <= kNumberColumns; ++n) {
-        auto* e = new TQZDBEdit(this);
-        e->SetEditType(etFloat);
-        e->SetMaxLength(kNumberLength);
-        park(e, numbered("QZDBEdit_EMPLOYEE_NUMBER_FIELD", n));
-        m_numberEdits[size_t(n - 1)] = e;
-    }
+        m_dateEdits[size_t(n - 1)] = parkDateEdit(employeeColumn("QZDBComboEdit_EMPLOYEE_DATE_FIELD", n));
+    QZDBComboEdit_EMPLOYEE_BIRTHDAY = parkDateEdit(QStringLiteral("QZDBComboEdit_EMPLOYEE_BIRTHDAY"));
+    for (int n = 1; n <= kNumberColumns; ++n)
+        m_numberEdits[size_t(n - 1)] = parkNumberEdit(employeeColumn("QZDBEdit_EMPLOYEE_NUMBER_FIELD", n));
     QZDBEdit_EMPLOYEE_CARD_ID = new TQZDBEdit(this);
     park(QZDBEdit_EMPLOYEE_CARD_ID, QStringLiteral("QZDBEdit_EMPLOYEE_CARD_ID"));
 
@@ -132,14 +54,7 @@ TEmployeeRecordPanel::TEmployeeRecordPanel(TDataSource* source, QWidget* parent)
     QZDBComboBox_EMPLOYEE_SEX->addItems({QStringLiteral("男"), QStringLiteral("女")});
     park(QZDBComboBox_EMPLOYEE_SEX, QStringLiteral("QZDBComboBox_EMPLOYEE_SEX"));
 
-    QZDBEdit_EMPLOYEE_TEXT_NOTE = new TQZDBEdit(this);
-    parked += 4 - parked % 4; // a row of its own
-    park(QZDBEdit_EMPLOYEE_TEXT_NOTE, QStringLiteral("QZDBEdit_EMPLOYEE_TEXT_NOTE"),
-         grid.CellWidth + grid.ColumnPitch * 3);
-}
-
-QLabel* TEmployeeRecordPanel::Label(int slot) const {
-    return slot >= 1 && slot <= kSlotCount ? m_labels[size_t(slot - 1)] : nullptr;
+    QZDBEdit_EMPLOYEE_TEXT_NOTE = parkNoteEdit(QStringLiteral("QZDBEdit_EMPLOYEE_TEXT_NOTE"));
 }
 
 TQZDBEdit* TEmployeeRecordPanel::TextEdit(int n) const {
@@ -154,6 +69,14 @@ TQZDBComboEdit* TEmployeeRecordPanel::DateEdit(int n) const {
     return n >= 1 && n <= kDateColumns ? m_dateEdits[size_t(n - 1)] : nullptr;
 }
 
+TDateEditColumns TEmployeeRecordPanel::DateEditColumns() const {
+    TDateEditColumns dates;
+    for (int n = 1; n <= kDateColumns; ++n)
+        dates.emplace_back(DateEdit(n), employeeColumn("EMPLOYEE_DATE_FIELD", n));
+    dates.emplace_back(QZDBComboEdit_EMPLOYEE_BIRTHDAY, QStringLiteral("EMPLOYEE_BIRTHDAY"));
+    return dates;
+}
+
 TQZDBEdit* TEmployeeRecordPanel::NumberEdit(int n) const {
     return n >= 1 && n <= kNumberColumns ? m_numberEdits[size_t(n - 1)] : nullptr;
 }
@@ -164,9 +87,7 @@ namespace {
 // note's tab orders with layout rows and in the fallback.
 TSlotLayout employeeLayout(TEmployeeRecordPanel& panel, int noteTab, int fallbackNoteTab) {
     TSlotLayout l;
-    l.Grid = employeeGrid();
-    for (int s = 1; s <= TEmployeeRecordPanel::kSlotCount; ++s)
-        l.Grid.Captions.push_back(panel.Label(s));
+    l.Grid = panel.CaptionedGrid();
     l.Binding.Source = panel.DataSource();
 
     QWidget* note = panel.QZDBEdit_EMPLOYEE_TEXT_NOTE;
@@ -183,20 +104,20 @@ TSlotLayout employeeLayout(TEmployeeRecordPanel& panel, int noteTab, int fallbac
 
     TSlotPlacer dates{{QStringLiteral("D")}, {}, 3, 36};
     for (int n = 1; n <= TEmployeeRecordPanel::kDateColumns; ++n)
-        dates.Columns.push_back({numbered("EMPLOYEE_DATE_FIELD", n), panel.DateEdit(n)});
+        dates.Columns.push_back({employeeColumn("EMPLOYEE_DATE_FIELD", n), panel.DateEdit(n)});
     dates.Columns.push_back({QStringLiteral("EMPLOYEE_BIRTHDAY"), panel.QZDBComboEdit_EMPLOYEE_BIRTHDAY});
 
     TSlotPlacer pickLists{{QStringLiteral("DT")}, {}, 3, 36};
     TSlotPlacer plainTexts{{QStringLiteral("T")}, {}, 3, 36};
     for (int n = 1; n <= TEmployeeRecordPanel::kTextColumns; ++n) {
-        const QString column = numbered("EMPLOYEE_TEXT_FIELD", n);
+        const QString column = employeeColumn("EMPLOYEE_TEXT_FIELD", n);
         pickLists.Columns.push_back({column, panel.TextComboEdit(n), {}, panel.TextEdit(n), true});
         plainTexts.Columns.push_back({column, panel.TextEdit(n), {}, panel.TextComboEdit(n), true});
     }
 
     TSlotPlacer numbers{{QStringLiteral("T"), QStringLiteral("B")}, {}, 1, 36};
     for (int n = 1; n <= TEmployeeRecordPanel::kNumberColumns; ++n)
-        numbers.Columns.push_back({numbered("EMPLOYEE_NUMBER_FIELD", n), panel.NumberEdit(n)});
+        numbers.Columns.push_back({employeeColumn("EMPLOYEE_NUMBER_FIELD", n), panel.NumberEdit(n)});
     numbers.Columns.push_back({QStringLiteral("EMPLOYEE_CARD_ID"), panel.QZDBEdit_EMPLOYEE_CARD_ID});
     numbers.Columns.push_back({QStringLiteral("EMPLOYEE_SEX"), panel.QZDBComboBox_EMPLOYEE_SEX});
 

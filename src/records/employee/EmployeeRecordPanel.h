@@ -14,9 +14,7 @@
 // with its open query "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER BY
 // FIELD_ORDER" once, before the first add or edit.
 
-#include "records/employee/SlotLayout.h"
-
-#include <QWidget>
+#include "records/employee/SlotPanel.h"
 
 #include <array>
 
@@ -26,7 +24,7 @@ class TQZDBComboBox;
 class TQZDBComboEdit;
 class TQZDBEdit;
 
-class TEmployeeRecordPanel : public QWidget {
+class TEmployeeRecordPanel : public TSlotPanel {
     Q_OBJECT
 public:
     static constexpr int kSlotCount = 37;       // the note row is the last
@@ -34,13 +32,12 @@ public:
     static constexpr int kDateColumns = 5;      // EMPLOYEE_DATE_FIELD1..5
     static constexpr int kNumberColumns = 6;    // EMPLOYEE_NUMBER_FIELD1..6
     static constexpr int kFirstParkedTop = 388; // the parked controls lie here and below
+    static constexpr int kWidth = 950;
+    static constexpr int kHeight = 234;
 
     explicit TEmployeeRecordPanel(TDataSource* source, QWidget* parent = nullptr);
 
-    TDataSource* DataSource() const { return m_source; }
-
-    // The caption of slot n (1..37): Label1..Label37.
-    QLabel* Label(int slot) const;
+    // Label(n), the caption of slot n (1..37): Label1..Label37.
     // EMPLOYEE_TEXT_FIELDn: the plain edit QZDBEdit_EMPLOYEE_TEXT_FIELDn and the
     // pick-list edit QZDBComboEdit_EMPLOYEE_TEXT_FIELDn (n 1..16).
     TQZDBEdit* TextEdit(int n) const;
@@ -49,6 +46,8 @@ public:
     TQZDBComboEdit* DateEdit(int n) const;
     // EMPLOYEE_NUMBER_FIELDn: QZDBEdit_EMPLOYEE_NUMBER_FIELDn (n 1..6).
     TQZDBEdit* NumberEdit(int n) const;
+    // The six date edits with their columns: EMPLOYEE_DATE_FIELD1..5 and EMPLOYEE_BIRTHDAY.
+    TDateEditColumns DateEditColumns() const;
 
     TQZDBEdit* QZDBEdit41; // EMPLOYEE_ID, slot 1
     TQZDBEdit* QZDBEdit5;  // EMPLOYEE_NAME, slot 2
@@ -59,8 +58,6 @@ public:
     TQZDBEdit* QZDBEdit_EMPLOYEE_TEXT_NOTE;   // slot 37, four cells wide
 
 private:
-    TDataSource* m_source;
-    std::array<QLabel*, kSlotCount> m_labels{};
     std::array<TQZDBEdit*, kTextColumns> m_textEdits{};
     std::array<TQZDBComboEdit*, kTextColumns> m_textComboEdits{};
     std::array<TQZDBComboEdit*, kDateColumns> m_dateEdits{};

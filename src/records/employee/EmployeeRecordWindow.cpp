@@ -6,54 +6,33 @@
 #include "records/employee/EmployeePhoto.h"
 #include "records/employee/EmployeeRecordPanel.h"
 
-#include <QFrame>
 #include <QLabel>
-#include <QScreen>
-#include <QVBoxLayout>
 
 namespace {
 
-constexpr int kHeaderHeight = 32;
-constexpr int kPanelHeight = 234;
-constexpr int kRestoreTop = 160;
-constexpr int kShownTop = 50;
+constexpr int kEmployeeHeaderHeight = 32;
 
 } // namespace
 
-TEmployeeRecordWindow::TEmployeeRecordWindow(QWidget* parent) : TQZBasePopEditShowForm(parent) {
+TEmployeeRecordWindow::TEmployeeRecordWindow(QWidget* parent) : TRecordEditorForm(parent) {
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
-    setFixedSize(kWidth, kHeaderHeight + kPanelHeight + kButtonBarHeight);
-
-    auto* top = qobject_cast<QVBoxLayout*>(layout());
+    setFixedSize(kWidth, kEmployeeHeaderHeight + TEmployeeRecordPanel::kHeight + kButtonBarHeight);
 
     // The header with the department path.
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("Panel4"));
-    header->setFixedHeight(kHeaderHeight);
-    Panel4 = header;
-    auto* inner = new QFrame(Panel4);
-    inner->setObjectName(QStringLiteral("QZPanel1"));
-    inner->setFrameShape(QFrame::StyledPanel);
-    inner->setGeometry(0, 0, kWidth, kHeaderHeight);
-    QZPanel1 = inner;
-    Label2400 = new TQZ3DLabel(QZPanel1);
-    Label2400->setObjectName(QStringLiteral("Label2400"));
-    Label2400->setGeometry((kWidth - kHeaderWidth) / 2, 5, kHeaderWidth, 22);
-    top->insertWidget(0, Panel4);
+    const THeaderStrip header = addHeaderStrip(kWidth, kHeaderWidth, "Label2400");
+    Panel4 = header.Strip;
+    QZPanel1 = header.Inner;
+    Label2400 = header.Label;
 
     // The slot panel takes the place of the base's field panel; the photo
     // box stands on it right of the slot grid.
     RecordPanel = new TEmployeeRecordPanel(DS, this);
-    RecordPanel->setFixedSize(kWidth, kPanelHeight);
-    QWidget* designed = Panel1;
-    delete top->replaceWidget(designed, RecordPanel);
-    delete designed;
-    Panel1 = RecordPanel;
+    RecordPanel->setFixedSize(kWidth, TEmployeeRecordPanel::kHeight);
+    replaceFieldPanel(RecordPanel);
     PhotoBox = new TEmployeePhotoBox(RecordPanel);
 
     // The button bar, laid out by each window; the order number comes first.
-    Panel2->setFixedHeight(kButtonBarHeight);
-    delete Panel2->layout();
+    freeButtonBar(kButtonBarHeight);
     Label220 = new QLabel(QStringLiteral("排列序号"), Panel2);
     Label220->setObjectName(QStringLiteral("Label220"));
     Label220->move(12, 6);
@@ -69,21 +48,14 @@ TEmployeeRecordWindow::TEmployeeRecordWindow(QWidget* parent) : TQZBasePopEditSh
     QZDBEdit1->setFocusPolicy(Qt::ClickFocus);
 }
 
-void TEmployeeRecordWindow::FormCreate() {
-    TQZBasePopEditShowForm::FormCreate();
-    QZChild->RestoreTop = kRestoreTop;
-}
-
-void TEmployeeRecordWindow::PlaceOverOpener() {
-    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
-    move(area.center().x() - frameGeometry().width() / 2, kShownTop);
-}
-
 void TEmployeeRecordWindow::SetHeaderText(const QString& path) {
     Label2400->SetCaption(path);
     Label2400->setFixedWidth(kHeaderWidth);
     Label2400->SetAlignment(taCenter);
+}
+
+TQZDBEdit* TEmployeeRecordWindow::numberEdit() const {
+    return RecordPanel->QZDBEdit41;
 }
 
 void TEmployeeRecordWindow::FormKeyDown(QKeyEvent* event) {

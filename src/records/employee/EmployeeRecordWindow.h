@@ -6,7 +6,7 @@
 // Both windows open centred over their opener at Top 50 and go back to Top
 // 160 when restored; only a shown, enabled button answers its function key.
 
-#include "component/QZBasePopFormUnit.h"
+#include "records/employee/RecordEditorForm.h"
 
 class QLabel;
 class QKeyEvent;
@@ -15,7 +15,7 @@ class TEmployeeRecordPanel;
 class TQZ3DLabel;
 class TQZDBEdit;
 
-class TEmployeeRecordWindow : public TQZBasePopEditShowForm {
+class TEmployeeRecordWindow : public TRecordEditorForm {
     Q_OBJECT
 public:
     explicit TEmployeeRecordWindow(QWidget* parent = nullptr);
@@ -29,7 +29,6 @@ public:
     QLabel* Label220;                  // "排列序号"
     TQZDBEdit* QZDBEdit1;              // EMPLOYEE_ORDER_ID, read-only
 
-    void FormCreate() override;
     // Shows `path` centred in the header, 940 wide.
     void SetHeaderText(const QString& path);
 
@@ -38,8 +37,7 @@ protected:
     static constexpr int kHeaderWidth = 940;
     static constexpr int kButtonBarHeight = 72;
 
-    // Moves the window centred over the window it was opened from (the
-    // screen without one), at Top 50.
-    void PlaceOverOpener();
     void FormKeyDown(QKeyEvent* event) override;
+    // The employee number edit of the slot panel.
+    TQZDBEdit* numberEdit() const override;
 };

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
+const QString kViewedEmployeeTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
 
 } // namespace
 
@@ -43,7 +43,7 @@ TShowEmployeeForm::TShowEmployeeForm(QWidget* parent)
     QyMaster = m_master.get();
     QyMaster->Name = QStringLiteral("QyMaster");
     QyMaster->DatabaseName = kProgramDatabaseName;
-    QyMaster->SetTableName(kTable);
+    QyMaster->SetTableName(kViewedEmployeeTable);
     DeclareEmployeeListFields(*QyMaster, nullptr);
 }
 
@@ -69,11 +69,8 @@ void TShowEmployeeForm::FormShow() {
 }
 
 void TShowEmployeeForm::LoadFieldLayout() {
-    if (Layout.Loaded())
-        return;
-    Layout = EmployeeViewerLayout(*RecordPanel);
-    if (FieldLayoutQuery)
-        Layout.LoadFieldLayout(*FieldLayoutQuery);
+    if (!Layout.Loaded())
+        loadFieldLayout(EmployeeViewerLayout(*RecordPanel));
 }
 
 void TShowEmployeeForm::ShowEmployeePhoto() {

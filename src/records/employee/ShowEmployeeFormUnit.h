@@ -41,11 +41,10 @@ public:
     TQZQuery* QyMaster;
 
     // ---- handed over by the opener before the window is shown
-    // The EMPLOYEE_RECORD_ID of the employee to show.
+    // The EMPLOYEE_RECORD_ID of the employee to show. The frame's
+    // FieldLayoutQuery is the opener's open query "SELECT  *  FROM
+    // SYS_EMPLOYEE_FIELD_TABLE ORDER BY FIELD_ORDER".
     QString EmployeeRecordId;
-    // The opener's open query "SELECT  *  FROM  SYS_EMPLOYEE_FIELD_TABLE ORDER
-    // BY FIELD_ORDER".
-    TDataSet* FieldLayoutQuery = nullptr;
     // The opener's "SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE",
     // which names the record's department (COMPANY_DEPT_NAME).
     TDataSet* DeptLookupQuery = nullptr;
@@ -59,7 +58,6 @@ public:
     void LoadFieldLayout();
     // The box shows the photo of QyMaster's record, or hides.
     void ShowEmployeePhoto();
-    TSlotLayout Layout;
 
 private:
     std::unique_ptr<TQZQuery> m_master;

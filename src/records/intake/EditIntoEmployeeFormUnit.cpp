@@ -9,7 +9,6 @@
 #include "component/QZComboEditUnit.h"
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
-#include "component/SelectEditFormUnit.h"
 #include "records/employee/EmployeeRecordPanel.h"
 
 #include <QHBoxLayout>
@@ -18,13 +17,12 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kRootId = QStringLiteral("G001");
-QString numbered(const char* stem, int n) {
+QString stagedColumn(const char* stem, int n) {
     return QLatin1String(stem) + QString::number(n);
 }
 } // namespace
 
-TEditIntoEmployeeForm::TEditIntoEmployeeForm(QWidget* parent) : TQZBasePopEditShowForm(parent) {
+TEditIntoEmployeeForm::TEditIntoEmployeeForm(QWidget* parent) : TRecordEditorForm(parent) {
     setObjectName(QStringLiteral("EditIntoEmployeeForm"));
     setWindowTitle(QStringLiteral("临时员工资料录入编辑窗口"));
     resize(839, 338);
@@ -65,36 +63,16 @@ TEditIntoEmployeeForm::TEditIntoEmployeeForm(QWidget* parent) : TQZBasePopEditSh
     QZDBEdit1->setReadOnly(true);
     QZDBEdit1->SetDataField(QStringLiteral("EMPLOYEE_ORDER_ID"));
     QZDBEdit1->SetDataSource(DS);
-    Button_Type = new QPushButton(QStringLiteral("部门选择"), Panel2);
-    Button_Type->setObjectName(QStringLiteral("Button_Type"));
-    Button_Type->setGeometry(366, 9, 107, 27);
-    Button_Type->setCursor(Qt::PointingHandCursor);
+    Button_Type = addBarButton("Button_Type", "部门选择", {366, 9, 107, 27});
     Button_Type->setEnabled(false);
     FormKit::BindClick(this, Button_Type, [this] { Button_TypeClick(); });
 
-    Button_Print->setVisible(false);
-    button_Ok->setText(QStringLiteral("审核[F3]"));
-    button_Ok->setVisible(false);
+    hidePrintAndCheck();
 
     // The date pickers and the pick lists of the configurable columns.
-    auto dateControl = [this](TQZDBComboEdit* control, const QString& column) {
-        control->OnButtonClick = [this, control, column] {
-            GuardedCall([&] { PickDateInto(control, column); });
-        };
-        control->OnSelect = [this, control, column](bool& value) {
-            if (!editing() || !control->text().trimmed().isEmpty())
-                return;
-            value = PickDateInto(control, column);
-        };
-    };
-    for (int n = 1; n <= TEmployeeRecordPanel::kDateColumns; ++n)
-        dateControl(RecordPanel->DateEdit(n), numbered("EMPLOYEE_DATE_FIELD", n));
-    dateControl(RecordPanel->QZDBComboEdit_EMPLOYEE_BIRTHDAY, QStringLiteral("EMPLOYEE_BIRTHDAY"));
-    for (int n = 1; n <= TEmployeeRecordPanel::kTextColumns; ++n) {
-        TQZDBComboEdit* control = RecordPanel->TextComboEdit(n);
-        control->OnButtonClick = [this, n] { GuardedCall([&] { PickTextFieldValue(n); }); };
-        control->OnSelect = [this, n](bool& value) { value = PickTextFieldValue(n); };
-    }
+    wireDateEdits(RecordPanel->DateEditColumns());
+    wirePickListEdits(TEmployeeRecordPanel::kTextColumns,
+                      [this](int n) { return RecordPanel->TextComboEdit(n); });
     DS->OnStateChange = [this](TDataSource*) { DSStateChange(); };
 
     Layout = EmployeeEditorLayout(*RecordPanel, Button_Type);
@@ -102,17 +80,8 @@ TEditIntoEmployeeForm::TEditIntoEmployeeForm(QWidget* parent) : TQZBasePopEditSh
 
 TEditIntoEmployeeForm::~TEditIntoEmployeeForm() = default;
 
-bool TEditIntoEmployeeForm::editing() const {
-    return EditDataSet && (EditDataSet->State() == dsEdit || EditDataSet->State() == dsInsert);
-}
-
-void TEditIntoEmployeeForm::FormCreate() {
-    TQZBasePopEditShowForm::FormCreate();
-    QZChild->RestoreTop = 160;
-}
-
 void TEditIntoEmployeeForm::FormShow() {
-    TQZBasePopEditShowForm::FormShow();
+    TRecordEditorForm::FormShow();
     move(x(), 50);
     if (FieldLayoutQuery && !Layout.Loaded())
         Layout.LoadFieldLayout(*FieldLayoutQuery);
@@ -138,69 +107,42 @@ void TEditIntoEmployeeForm::ShowHeader() {
 }
 
 void TEditIntoEmployeeForm::Button_addClick() {
-    TQZBasePopEditShowForm::Button_addClick();
+    TRecordEditorForm::Button_addClick();
     if (!editing())
         return;
     Label2400->SetCaption(DeptName);
     EditDataSet->FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(DeptId);
     if (TField* name = EditDataSet->FindField(QStringLiteral("COMPANY_DEPT_NAME")))
         name->SetAsString(DeptName);
-    if (CheckRules && !CheckRules->empty())
-        (*CheckRules)[0].Control = QZDBEdit41;
-    QZDBEdit41->setFocus();
+    focusNumberEditForChecks();
 }
 
-void TEditIntoEmployeeForm::button_editClick() {
-    TQZBasePopEditShowForm::button_editClick();
-    QZDBEdit41->setFocus();
+TQZDBEdit* TEditIntoEmployeeForm::numberEdit() const {
+    return QZDBEdit41;
 }
 
 void TEditIntoEmployeeForm::button_saveClick() {
-    if (QZDBEdit41->text().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须输入") + Shared().EmployeeIdCaption);
-        QZDBEdit41->setFocus();
-        return;
-    }
-    if (QZDBEdit5->text().trimmed().isEmpty()) {
-        ShowInfoBox(QStringLiteral("必须输入") + Shared().EmployeeNameCaption);
-        QZDBEdit5->setFocus();
-        return;
-    }
+    requireText(QZDBEdit41, Shared().EmployeeIdCaption);
+    requireText(QZDBEdit5, Shared().EmployeeNameCaption);
     if (EditDataSet)
         EditDataSet->QuietChange = false;
-    TQZBasePopEditShowForm::button_saveClick();
+    TRecordEditorForm::button_saveClick();
     ShowHeader();
 }
 
 void TEditIntoEmployeeForm::button_cancelClick() {
     if (EditDataSet)
         EditDataSet->QuietChange = false;
-    TQZBasePopEditShowForm::button_cancelClick();
+    TRecordEditorForm::button_cancelClick();
     ShowHeader();
 }
 
 void TEditIntoEmployeeForm::button_deleteClick() {
-    TQZBasePopEditShowForm::button_deleteClick();
+    TRecordEditorForm::button_deleteClick();
     ShowHeader();
 }
 
-void TEditIntoEmployeeForm::button1_firstClick() {
-    TQZBasePopEditShowForm::button1_firstClick();
-    ShowHeader();
-}
-
-void TEditIntoEmployeeForm::button1_priorClick() {
-    TQZBasePopEditShowForm::button1_priorClick();
-    ShowHeader();
-}
-
-void TEditIntoEmployeeForm::button1_nextClick() {
-    TQZBasePopEditShowForm::button1_nextClick();
-    ShowHeader();
-}
-
-void TEditIntoEmployeeForm::button1_lastClick() {
-    TQZBasePopEditShowForm::button1_lastClick();
+void TEditIntoEmployeeForm::showCurrentRecord() {
     ShowHeader();
 }
 
@@ -227,27 +169,8 @@ void TEditIntoEmployeeForm::DSStateChange() {
         RecordPanel->QZDBEdit_EMPLOYEE_SEX->raise();
 }
 
-bool TEditIntoEmployeeForm::PickDateInto(TQZDBComboEdit* control, const QString& column) {
-    if (!editing())
-        return false;
-    const QString chosen = ::PickDate(control->text(), Shared().TodayText);
-    if (chosen.isEmpty())
-        return true;
-    EditDataSet->FieldByName(column)->SetAsString(chosen);
-    return false;
-}
-
 bool TEditIntoEmployeeForm::PickTextFieldValue(int n) {
-    if (!editing())
-        return false;
-    const QString column = numbered("EMPLOYEE_TEXT_FIELD", n);
-    TSelectEditForm dialog(this);
-    dialog.SetCodeTable(column, Shared().EmployeeTextFieldCaption[n],
-                        QStringLiteral("QZ_EMPLOYEE_TEXT_FIELD%1_TABLE ").arg(n));
-    dialog.Query->Open();
-    ForceFocus(&dialog);
-    if (Ui().RunModal(dialog) != QDialog::Accepted)
-        return true;
-    EditDataSet->FieldByName(column)->SetAsString(dialog.Query->FieldByName(column)->AsString());
-    return false;
+    const QString column = stagedColumn("EMPLOYEE_TEXT_FIELD", n);
+    return pickListValue(column, Shared().EmployeeTextFieldCaption[n],
+                         QStringLiteral("QZ_") + column + QStringLiteral("_TABLE"), this);
 }

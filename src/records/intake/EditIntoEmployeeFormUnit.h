@@ -9,7 +9,7 @@
 // lists of the configurable columns while the row is being added or edited.
 
 #include "Fun/QZFunTypes.h"
-#include "component/QZBasePopFormUnit.h"
+#include "records/employee/RecordEditorForm.h"
 #include "records/employee/SlotLayout.h"
 
 #include <functional>
@@ -19,10 +19,9 @@ class QPushButton;
 class TDataSet;
 class TEmployeeRecordPanel;
 class TQZ3DLabel;
-class TQZDBComboEdit;
 class TQZDBEdit;
 
-class TEditIntoEmployeeForm : public TQZBasePopEditShowForm {
+class TEditIntoEmployeeForm : public TRecordEditorForm {
     Q_OBJECT
 public:
     explicit TEditIntoEmployeeForm(QWidget* parent = nullptr);
@@ -35,37 +34,28 @@ public:
     TQZDBEdit* QZDBEdit1;     // EMPLOYEE_ORDER_ID, read-only
     QPushButton* Button_Type; // "部门选择"
 
-    // Set by the opener before showing.
-    TDataSet* FieldLayoutQuery = nullptr;
+    // Set by the opener before showing (with the frame's FieldLayoutQuery and CheckRules).
     QString DeptId;
     QString DeptName;
     bool AutoEdit = false;
-    TCheckDataArray* CheckRules = nullptr;
     // Chooses a department (id, name); false when cancelled or refused.
     std::function<bool(QString&, QString&)> DeptPicker;
 
-    TSlotLayout Layout;
-
-    void FormCreate() override;
     void FormShow() override;
     void Button_addClick() override;
-    void button_editClick() override;
     void button_saveClick() override;
     void button_cancelClick() override;
     void button_deleteClick() override;
-    void button1_firstClick() override;
-    void button1_priorClick() override;
-    void button1_nextClick() override;
-    void button1_lastClick() override;
     void Button_TypeClick();
     void DSStateChange();
-    // The date picker of a date control; true when the picker was cancelled.
-    bool PickDateInto(TQZDBComboEdit* control, const QString& column);
-    // The pick list of text column n; true when it was cancelled (or not offered).
-    bool PickTextFieldValue(int n);
+    // The pick list of text column n; true when it was cancelled (false when
+    // not offered). The date pickers are the frame's.
+    bool PickTextFieldValue(int n) override;
     // The header line: the department path of the row, or empty.
     void ShowHeader();
 
 private:
-    bool editing() const;
+    // The header line of the row moved to.
+    void showCurrentRecord() override;
+    TQZDBEdit* numberEdit() const override;
 };

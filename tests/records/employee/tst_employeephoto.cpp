@@ -63,6 +63,8 @@ private Q_SLOTS:
     void readersRefuseHugePictures();
     void photoFileNeedsABareId_data();
     void photoFileNeedsABareId();
+    void deletedRecordLosesItsPhotoFile_data();
+    void deletedRecordLosesItsPhotoFile();
 };
 
 // A chosen file is copied under the record's id, its upper-cased extension
@@ -436,6 +438,32 @@ void TestEmployeePhoto::photoFileNeedsABareId() {
     QFETCH(bool, named);
     Fixture f;
     QCOMPARE(EmployeePhotoFile(id), named ? f.photoFile(id) : QString());
+}
+
+// The photo file of a deleted record goes only when the record had a kind.
+void TestEmployeePhoto::deletedRecordLosesItsPhotoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fileBefore");
+    QTest::addColumn<bool>("fileAfter");
+    QTest::newRow("a shown kind") << ".JPG" << true << false;
+    QTest::newRow("a kind not shown") << ".GIF" << true << false;
+    QTest::newRow("no kind") << "" << true << true;
+    QTest::newRow("a kind, no file") << ".BMP" << false << false;
+}
+
+void TestEmployeePhoto::deletedRecordLosesItsPhotoFile() {
+    QFETCH(QString, kind);
+    QFETCH(bool, fileBefore);
+    QFETCH(bool, fileAfter);
+    Fixture f;
+    const QString id = QStringLiteral("E261212101010");
+    if (fileBefore) {
+        QFile file(f.photoFile(id));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("photo");
+    }
+    DeleteEmployeePhotoFile(kind, id);
+    QCOMPARE(QFile::exists(f.photoFile(id)), fileAfter);
 }
 
 QTEST_MAIN(TestEmployeePhoto)
