@@ -14,6 +14,7 @@
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 #include "records/employee/EmployeeLayoutRows.h"
+#include "records/employee/ListWindowKit.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -22,7 +23,6 @@
 namespace {
 
 const QString kTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
-const QString kFindCaption = QStringLiteral("查找条件：");
 const QString kDeparted = QStringLiteral("离职员工");
 const QString kWarning = QStringLiteral(
     "(包括员工电子文档资料,建议删除前先做个数据备份,在删除了不该删除的资料有用刚做的数据备份恢复)");
@@ -40,6 +40,8 @@ TFieldsData leading(const char* field, const char* label, const char* findKind, 
 }
 
 } // namespace
+
+using ListWindowKit::kFindCaption;
 
 const QString TDeleteArchivesForm::kNoEmployeeCondition =
     QStringLiteral("EMPLOYEE_RECORD_ID = 'ARCHIVE_RECORD_ID'");
@@ -62,32 +64,19 @@ TDeleteArchivesForm::TDeleteArchivesForm(QWidget* parent) : TQZAppPopForm(parent
     Label24->SetCaption(kFindCaption);
     top->addWidget(Label24, 0, Qt::AlignHCenter);
 
-    QyDept = new TQuery;
-    QyDept->Name = QStringLiteral("QyDept");
-    QyDept->Owner = this;
-    QyDept->DatabaseName = kProgramDatabaseName;
-    QyDept->SQL = QStringList{QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE")};
+    QyDept = ListWindowKit::NewDeptNameQuery(this);
 
     Query->SetTableName(kTable);
     DeclareEmployeeListFields(*Query, QyDept);
 
-    QyFieldName = new TQZQuery(this);
-    QyFieldName->Name = QStringLiteral("QyFieldName");
-    QyFieldName->DatabaseName = kProgramDatabaseName;
-    QyFieldName->SQL = QStringList{kEmployeeLayoutSql};
     // The default rows are written through it when the layout is empty.
-    QyFieldNameUpdate = new TUpdateSQL;
-    QyFieldNameUpdate->SetForTable(QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"),
-                                   {QStringLiteral("FIELD_NAME")});
-    QyFieldName->SetCachedUpdates(true);
-    QyFieldName->UpdateObject = QyFieldNameUpdate;
+    QyFieldName =
+        ListWindowKit::NewLayoutQuery(this, QStringLiteral("QyFieldName"), kEmployeeLayoutSql,
+                                      QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"), QyFieldNameUpdate);
 
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->Caption = QStringLiteral("员工");
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& field) {
-        FindFormDialogPopupWindow(value, id, field);
-    };
+    FindFormDialog = ListWindowKit::NewFindDialog(
+        this, QStringLiteral("员工"),
+        [this](QString& value, QString& id, QString& field) { FindFormDialogPopupWindow(value, id, field); });
 
     DBGrid->OnApplyCellAttr = [this](TField* f, TCellStyle& s, bool selected) {
         DBGridApplyCellAttr(f, s, selected);
@@ -105,23 +94,15 @@ TDeleteArchivesForm::~TDeleteArchivesForm() {
 void TDeleteArchivesForm::FormCreate() {
     TQZAppPopForm::FormCreate();
     FieldsData.assign(40, TFieldsData{});
-    const TShared& s = Shared();
     // Its own per-user column layout, apart from the employee window's.
-    DBGrid->ShowEmptyRows = true;
-    DBGrid->SetSaveColumnOrder(true);
-    DBGrid->FormName = QStringLiteral("DeleteArchivesForm");
-    DBGrid->LayoutTable = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
-    DBGrid->DatabaseName = kProgramDatabaseName;
-    DBGrid->UserId = s.CurrentUserID;
+    ListWindowKit::SetUpSavedLayoutGrid(*DBGrid, QStringLiteral("DeleteArchivesForm"),
+                                        QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE"), false);
     Query->SetFieldsData(&FieldsData);
     DBGrid->SetFieldsData(&FieldsData);
     SortCaptions.clear();
     SortFieldNames.clear();
-    FindFormDialog->ColorOnFocus = s.FocusColor;
-    FindFormDialog->ColorNotOnFocus = s.EditColor;
-    FindFormDialog->Color = s.EditColor;
     // Any text: the find dialog then offers "全部数据".
-    FindFormDialog->AllDataSql = QStringLiteral("ARCHIVE_RECORD_TABLE");
+    ListWindowKit::SetUpFindDialog(*FindFormDialog, QStringLiteral("ARCHIVE_RECORD_TABLE"));
 }
 
 void TDeleteArchivesForm::openFieldLayout() {
@@ -148,10 +129,8 @@ bool TDeleteArchivesForm::runFind(bool first) {
     } else if (FindFormDialog->GetAllData()) {
         PurgeCondition.clear();
     } else {
-        PurgeCondition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
-        QString description;
-        FindFormDialog->GetConditionText(description);
-        caption += description;
+        PurgeCondition = ListWindowKit::FindConditionOf(*FindFormDialog);
+        caption = ListWindowKit::FindCaptionOf(*FindFormDialog);
     }
     Label24->SetCaption(caption);
     Label24->setFixedWidth(810);
@@ -165,30 +144,13 @@ void TDeleteArchivesForm::button_findClick() {
 }
 
 void TDeleteArchivesForm::RefreshPurgeQuery() {
-    if (SortOrder.isEmpty() && SortCaptions.size() > 1)
-        ChooseSortOrder(SortCaptions, SortFieldNames, QString(), SortOrder, QStringLiteral("排序方式选择"));
-    if (SortOrder.isEmpty())
-        SortOrder = QStringLiteral(" ORDER BY EMPLOYEE_ID");
+    ListWindowKit::ChooseListOrder(SortCaptions, SortFieldNames, QString(), SortOrder,
+                                   QStringLiteral(" ORDER BY EMPLOYEE_ID"));
     const QString text =
         PurgeCondition.isEmpty()
             ? QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE ") + SortOrder
             : QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE WHERE ") + PurgeCondition + SortOrder;
-    Query->DisableControls();
-    try {
-        Query->Close();
-        QyDept->Close();
-        QyDept->Open();
-        Query->SQL = QStringList{text};
-        Query->Open();
-    } catch (...) {
-        Query->EnableControls();
-        throw;
-    }
-    Query->EnableControls();
-    if (Query->Active()) {
-        DBGrid->ClearSetupGuard();
-        DBGrid->ApplyFieldsData();
-    }
+    ListWindowKit::ReloadList(*Query, QyDept, *DBGrid, text);
 }
 
 void TDeleteArchivesForm::button_OkClick() {
@@ -220,12 +182,7 @@ TEmployeeColumnSet TDeleteArchivesForm::columnSet() {
 }
 
 void TDeleteArchivesForm::InitColumnDescriptors() {
-    ::InitColumnDescriptors(*QyFieldName, columnSet());
-    // Only the list's own columns go behind " ORDER BY ".
-    KeepSortChoicesOf(*Query, SortCaptions, SortFieldNames);
-    Query->SetFieldsData(&FieldsData);
-    DBGrid->SetFieldsData(&FieldsData);
-    FindFormDialog->SetFieldsData(FieldsData);
+    ListWindowKit::ApplyEmployeeColumns(*QyFieldName, columnSet(), *Query, {DBGrid}, *FindFormDialog);
 }
 
 void TDeleteArchivesForm::BuildColumnDescriptors() {
@@ -243,22 +200,11 @@ void TDeleteArchivesForm::StoreColumnCaption(const QString& column, const QStrin
 // ---------------------------------------------------------------- find picks and grid
 
 void TDeleteArchivesForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName) {
-    TPickListKind kind;
-    int n = 0;
-    if (FindPickListColumn(fieldName, kind, n) && kind == TPickListKind::Employee) {
-        PickTextFieldValue(kind, n, value, id, Shared().EmployeeTextFieldCaption[n]);
+    if (ListWindowKit::PickEmployeeFindValue(value, id, fieldName))
         return;
-    }
-    if (fieldName == QLatin1String("EMPLOYEE_BIRTHDAY_FIND")) {
-        PickMonthDayCondition(value, id, QStringLiteral("EMPLOYEE_BIRTHDAY"), Shared().DatabaseSqlType);
-        return;
-    }
     if (fieldName == QLatin1String("COMPANY_DEPT_NAME")) {
-        if (!DeptPicker) {
-            DeptPicker = new TSelectDeptForm(this);
-            DeptPicker->RootId = QStringLiteral("G001");
-            DeptPicker->RootName = Shared().CompanyName;
-        }
+        if (!DeptPicker)
+            DeptPicker = ListWindowKit::NewDeptPicker(this);
         PickDepartmentCondition(DeptPicker, value, id);
     }
 }
@@ -285,8 +231,7 @@ void TDeleteArchivesForm::DBGridApplyCellAttr(TField* field, TCellStyle& style, 
 
 bool TDeleteArchivesForm::eventFilter(QObject* watched, QEvent* event) {
     // The right mouse button on the grid offers to drop the user's saved columns.
-    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    if (ListWindowKit::IsGridMouse(watched, event, *DBGrid, QEvent::MouseButtonPress, Qt::RightButton))
         GuardedCall([this] { DBGridMouseDown(); });
     return TQZAppPopForm::eventFilter(watched, event);
 }

@@ -2,15 +2,13 @@
 
 #include "Fun/QZShellData.h"
 #include "records/attendance/SetTimeCardFieldFormUnit.h"
+#include "records/common/RecordModuleNaming.h"
 #include "records/employee/RecordLayoutRows.h"
 
 const TConfigRecordModule& AttendanceModule() {
     static const TConfigRecordModule m = [] {
         TConfigRecordModule a;
-        a.RecordTable = QStringLiteral("QZ_EMPLOYEE_TIME_CARD_TABLE");
-        a.RecordIdColumn = QStringLiteral("TIME_CARD_RECORD_ID");
-        a.NumberColumn = QStringLiteral("TIME_CARD_ID");
-        a.ColumnPrefix = QStringLiteral("TIME_CARD_");
+        NameModuleTables(a, QStringLiteral("TIME_CARD"));
         a.TextColumns = 12;
         a.DateColumns = 2;
         a.NumberColumns = 4;
@@ -20,17 +18,11 @@ const TConfigRecordModule& AttendanceModule() {
             {QStringLiteral("START_DATE_TIME"), QStringLiteral("START_DATE"), QStringLiteral("START_TIME")},
             {QStringLiteral("FINISH_DATE_TIME"), QStringLiteral("FINISH_DATE"),
              QStringLiteral("FINISH_TIME")}};
-        a.LayoutTable = QStringLiteral("SYS_EMPLOYEE_TIME_CARD_FIELD_TABLE");
-        a.DocumentTable = QStringLiteral("QZ_TIME_CARD_MASTER_FILE_TABLE");
         a.DocumentPrefix = QStringLiteral("D");
-        a.DocumentGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_TIME_CARD_FILE_TABLE");
         a.ListRecordPrefix = QStringLiteral("S");
         a.NumberingOption = kOptionTimeCardNumber;
         a.DuplicateNumberText = QStringLiteral("员工考勤编号重复");
         a.ListFormName = QStringLiteral("TimeCardForm");
-        a.ListGridTable = QStringLiteral("SYS_EMPLOYEE_TIME_CARD_TABLE");
-        a.PerEmployeeGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_TIME_CARD_TABLE");
-        a.ListDefaultOrder = QStringLiteral(" ORDER BY A.TIME_CARD_ID,A.TIME_CARD_DATE");
         a.ListFieldCount = 48;
         a.ProgramId = QStringLiteral("3");
         a.PerEmployeeFormName = QStringLiteral("SelectTimeCardForm");

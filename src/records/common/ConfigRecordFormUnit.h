@@ -9,28 +9,21 @@
 // added, edited and viewed in the module's editor on this window's query,
 // deleted here with their documents, and audited.
 
-#include "component/QZBaseFormUnit.h"
 #include "records/common/ConfigRecordModule.h"
 #include "records/common/EditConfigRecordFormUnit.h"
 #include "records/common/RecordFileFormUnit.h"
+#include "records/common/RecordListKit.h"
+#include "records/employee/DeptTreeListForm.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-class QLabel;
-class QStackedWidget;
-class QTreeWidgetItem;
-class TFindFormDialog;
-class TQZ3DLabel;
-class TQZNDBGrid;
-class TQZTreeView;
-class TQuery;
 class TSelectEmployeeForm;
 struct TCellStyle;
 
-class TConfigRecordForm : public TQZDForm {
+class TConfigRecordForm : public TDeptTreeListForm {
     Q_OBJECT
 public:
     TConfigRecordForm(const TConfigRecordModule& module, QWidget* parent = nullptr);
@@ -38,24 +31,15 @@ public:
 
     const TConfigRecordModule& Module() const { return m_module; }
 
-    // ---- controls
-    QWidget* Panel2; // the tree's side, 220 wide
-    TQZTreeView* QZTreeView;
-    TQZ3DLabel* QZ3DLabel1;    // "查找条件：" and the find in words
-    QStackedWidget* GridStack; // the grid, or PanelShow while the window lays itself out
-    TQZNDBGrid* DBGrid1;
-    QLabel* PanelShow;                        // "正在处理数据......"
+    // ---- controls (the tree, 220 wide, the find caption, the grid and
+    // PanelShow are the frame's)
     QWidget* Panel6;                          // the strip below the grid
     QWidget* Panel3;                          // centred in the strip
     QToolButton *SpeedButton1, *SpeedButton4; // "相关员工资料", "相关电子文档资料"
-    TFindFormDialog* FindFormDialog;
 
-    // The layouts and the department names.
-    TQZQuery* QyFieldName;
-    TUpdateSQL* UPFieldName;
+    // The employee layout, beside the module's layout (QyFieldName).
     TQZQuery* QyEmployeeFieldName;
     TUpdateSQL* UPEmployeeFieldName;
-    TQuery* QyDept;
 
     // ---- window state
     TFieldsDataArray FieldsData;
@@ -65,10 +49,8 @@ public:
     QString SqlBase;
     QString SortClause; // " ORDER BY ..."; empty asks
     bool AutoNumber = false;
-    bool SuppressTreeRefresh = false;
     QString FindCondition; // "(" ... ")" or empty
     QString FindCaption;   // "查找条件：" + the find in words
-    QString CurrentDeptId; // "G001" for the organisation
     QString QueryDeptId;   // the department the open list was built for
     QStringList SortCaptions, SortFields;
     TSelectEmployeeForm* EmployeePicker = nullptr; // made on first need, freed with the window
@@ -82,18 +64,15 @@ public:
     void button_addClick() override;
     void button_editClick() override;
     void button_deleteClick() override;
-    void button_findClick();
+    void button_findClick() override;
     void button_checkClick() override;
     void button_printClick();
     void SpeedButton1Click(); // the employee viewer
     void SpeedButton4Click(); // the documents
     void Button_OtherClick();
-    void DBGrid1DblClick();
-    void DBGrid1MouseDown();
+    void DBGrid1DblClick() override;
     void DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
-    void QZTreeViewChange(QTreeWidgetItem* node);
-    void QZTreeViewExpanding(QTreeWidgetItem* node, bool& allowExpansion);
-    void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
+    void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName) override;
     void QueryBeforeInsert();
     void QueryAfterInsert();
     void QueryBeforeEdit();
@@ -105,6 +84,7 @@ public:
     // Builds the list's statement and reopens it; nothing happens while the
     // open list was built for the selected department.
     void RefreshRecordQuery();
+    void RefreshList() override { RefreshRecordQuery(); }
     void InitColumnDescriptors();
     // After the designer changed the layout: the list's columns, find fields and
     // sort choices anew, every user's saved grid columns of both lists gone.
@@ -128,10 +108,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class TEditorMode { Add, Edit, Browse };
-    void openEditor(TEditorMode mode);
-    // Runs `open` with `button` disabled, enabling it again afterwards.
-    void runRelated(QToolButton* button, const std::function<void()>& open);
+    void openEditor(RecordListKit::TEditorMode mode);
     // Runs the find dialog; false when it was cancelled.
     bool runFind();
     const TConfigRecordModule& m_module;

@@ -20,6 +20,7 @@
 #include "records/employee/AttachmentFormUnit.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeFormUnit.h"
+#include "records/employee/ListWindowKit.h"
 #include "report/SelectPrintTableFormUnit.h"
 
 #include <QHBoxLayout>
@@ -31,17 +32,15 @@
 
 namespace {
 
-const QString kUnverified = QStringLiteral("未审核");
-const QString kYes = QStringLiteral("是");
-const QColor kUnverifiedColor(255, 210, 255);
-constexpr int kDeptNameWidth = 20;
+// The department name's width in the per-employee list.
+constexpr int kPerEmployeeDeptNameWidth = 20;
 // The employee window's own print fields end here; a print writes this list's after them.
 constexpr int kEmployeeMasterFields = 48;
 
 using RecordListKit::descriptor;
 using RecordListKit::entry;
-using RecordListKit::kBookkeeping;
-using RecordListKit::text;
+using RecordListKit::kUnverified;
+using RecordListKit::TEditorMode;
 
 } // namespace
 
@@ -103,7 +102,7 @@ TSelectConfigRecordForm::TSelectConfigRecordForm(const TConfigRecordModule& modu
     Query->SetTableName(module.RecordTable);
     Query->ActiveStatus = true;
     UpdateSQL1->SetForTable(module.RecordTable, {module.RecordIdColumn});
-    DeclareRecordListFields(*Query, module, nullptr, kDeptNameWidth);
+    DeclareRecordListFields(*Query, module, nullptr, kPerEmployeeDeptNameWidth);
     // A record's document rows go in the delete's own transaction.
     Query->DetailTable = module.DocumentTable;
     Query->KeyValue = module.RecordIdColumn;
@@ -111,20 +110,13 @@ TSelectConfigRecordForm::TSelectConfigRecordForm(const TConfigRecordModule& modu
     Query->BeforeDelete = [this](TDataSet*) { QueryBeforeDelete(); };
     Query->OnCalcFields = [this](TDataSet*) { QueryCalcFields(); };
 
-    QyFieldName = new TQZQuery(this);
-    QyFieldName->Name = QStringLiteral("QyFieldName");
-    QyFieldName->DatabaseName = kProgramDatabaseName;
-    QyFieldName->SQL = QStringList{module.LayoutSql()};
-    UPFieldName = new TUpdateSQL;
-    UPFieldName->SetForTable(module.LayoutTable, {QStringLiteral("FIELD_NAME")});
-    QyFieldName->SetCachedUpdates(true);
-    QyFieldName->UpdateObject = UPFieldName;
+    QyFieldName = ListWindowKit::NewLayoutQuery(this, QStringLiteral("QyFieldName"), module.LayoutSql(),
+                                                module.LayoutTable, UPFieldName);
 
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& field) {
-        FindFormDialogPopupWindow(value, id, field);
-    };
+    FindFormDialog =
+        ListWindowKit::NewFindDialog(this, QString(), [this](QString& value, QString& id, QString& field) {
+            FindFormDialogPopupWindow(value, id, field);
+        });
 
     DBGrid->OnApplyCellAttr = [this](TField* f, TCellStyle& s, bool selected) {
         DBGridApplyCellAttr(f, s, selected);
@@ -150,13 +142,8 @@ void TSelectConfigRecordForm::FormCreate() {
     PrintFields.assign(size_t(m_module.PerEmployeePrintCount), TPrintFields{});
     ExcelFieldList.assign(size_t(m_module.PerEmployeeFieldCount), TPrintFields{});
 
-    DBGrid->ShowEmptyRows = true;
-    DBGrid->FormName = m_module.PerEmployeeFormName;
-    DBGrid->LayoutTable = m_module.PerEmployeeGridTable;
-    DBGrid->DatabaseName = kProgramDatabaseName;
-    DBGrid->UserId = Shared().CurrentUserID;
-    DBGrid->SetSaveColumnOrder(true);
-    DBGrid->SetFooterSumsActive(true);
+    ListWindowKit::SetUpSavedLayoutGrid(*DBGrid, m_module.PerEmployeeFormName, m_module.PerEmployeeGridTable,
+                                        true);
 
     CheckData = RecordCheckRules(m_module);
     Query->SetCheckData(&CheckData);
@@ -168,12 +155,7 @@ void TSelectConfigRecordForm::FormCreate() {
     // An empty layout gets the per-employee default rows, all or none.
     OpenSeededLayout(*QyFieldName, m_module.DefaultRows(true));
 
-    const TShared& s = Shared();
-    FindFormDialog->ColorOnFocus = s.FocusColor;
-    FindFormDialog->ColorNotOnFocus = s.EditColor;
-    FindFormDialog->Color = s.EditColor;
-    FindFormDialog->Caption = m_module.TitleText() + QStringLiteral("资料");
-    FindFormDialog->AllDataSql = m_module.RecordTable;
+    RecordListKit::SetUpRecordFind(*FindFormDialog, m_module);
     AutoNumbering = GetYesNoOption(m_module.NumberingOption);
 
     ArrangeGridFields();
@@ -209,59 +191,20 @@ void TSelectConfigRecordForm::BuildRecordQuery() {
               QStringLiteral(" A,QZ_EMPLOYEE_TABLE B WHERE A.EMPLOYEE_RECORD_ID = B.EMPLOYEE_RECORD_ID AND "
                              "A.EMPLOYEE_RECORD_ID = ") +
               QuotedStr(EmployeeRecordId) + QStringLiteral("  ");
-    if (SortClause.isEmpty()) {
-        if (SortCaptions.size() >= 2)
-            ChooseSortOrder(SortCaptions, SortFields, QStringLiteral("A"), SortClause,
-                            QStringLiteral("排序方式选择"));
-        SortClause = SortByDateColumns(m_module, SortClause);
-    }
-    if (SortClause.isEmpty())
-        SortClause = m_module.ListDefaultOrder;
+    RecordListKit::ChooseRecordOrder(m_module, SortCaptions, SortFields, SortClause);
     QString sql = SqlBase;
     // The find narrows the employee's records, never replaces them.
     if (!FindCondition.isEmpty())
         sql += QStringLiteral(" AND ") + FindCondition;
-
-    Query->DisableControls();
-    struct Restore {
-        TSelectConfigRecordForm* form;
-        ~Restore() {
-            form->Query->EnableControls();
-            if (form->Query->Active()) {
-                form->DBGrid->ClearSetupGuard();
-                form->DBGrid->ApplyFieldsData();
-            }
-        }
-    } restore{this};
-    Query->Close();
-    Query->SQL = QStringList{sql + SortClause};
-    Query->Open();
+    ListWindowKit::ReloadList(*Query, nullptr, *DBGrid, sql + SortClause);
 }
 
 void TSelectConfigRecordForm::ArrangeGridFields() {
-    Query->Close();
-    for (int i = 1; i < Query->FieldCount(); ++i)
-        Query->Fields(i)->SetVisible(false);
-    int k = 0;
-    if (QyFieldName->Active())
-        for (QyFieldName->First(); !QyFieldName->Eof(); QyFieldName->Next())
-            if (TField* f = Query->FindField(text(*QyFieldName, "FIELD_NAME")))
-                Query->MoveField(f, ++k);
-    for (const QString& shown :
-         {m_module.NumberColumn, QStringLiteral("CREATE_NAME"), QStringLiteral("VERIFY_NAME"),
-          QStringLiteral("VERIFY_DATE"), QStringLiteral("STATUS"), QStringLiteral("CREATE_DATE"),
-          QStringLiteral("EDIT_NAME"), QStringLiteral("EDIT_DATE")})
-        if (TField* f = Query->FindField(shown))
-            f->SetVisible(true);
+    RecordListKit::ArrangeRecordFields(*Query, *QyFieldName, m_module);
 }
 
 void TSelectConfigRecordForm::InitColumnDescriptors() {
-    for (TFieldsData& d : FieldsData)
-        d = TFieldsData{};
-    for (TPrintFields& p : PrintFields)
-        p = TPrintFields{};
-    for (TPrintFields& p : ExcelFieldList)
-        p = TPrintFields{};
+    RecordListKit::ClearColumns(FieldsData, {&PrintFields, &ExcelFieldList});
     const TShared& s = Shared();
     const std::pair<QString, QString> fixed[] = {
         {QStringLiteral("COMPANY_DEPT_NAME"), QStringLiteral("部门名称")},
@@ -273,11 +216,7 @@ void TSelectConfigRecordForm::InitColumnDescriptors() {
         x.FieldName = fixed[i].first;
         x.Caption = fixed[i].second;
     }
-    TFieldsData& status = entry(FieldsData, 3) =
-        descriptor(QStringLiteral("STATUS"), QStringLiteral("状态"), 8, "C", "B", "A", true);
-    status.ValueList = QStringLiteral("未审核;已审核");
-    status.Footer = QStringLiteral("合计");
-    status.Required = true;
+    entry(FieldsData, 3) = RecordListKit::StatusColumn();
     SortCaptions.clear();
     SortFields.clear();
     BuildColumnDescriptors();
@@ -287,71 +226,29 @@ void TSelectConfigRecordForm::InitColumnDescriptors() {
 }
 
 void TSelectConfigRecordForm::BuildColumnDescriptors() {
-    auto print = [this](int index, const QString& field, const QString& caption) {
-        TPrintFields& p = entry(PrintFields, index);
-        p.FieldName = field;
-        p.Caption = caption;
-        p.DataSetName = QStringLiteral("D");
-        p.InMasterList = true;
-        p.InDetailList = true;
-        TPrintFields& x = entry(ExcelFieldList, index);
+    int p = 3;
+    auto print = [this, &p](const QString& field, const QString& caption) {
+        TPrintFields& e = entry(PrintFields, p);
+        e.FieldName = field;
+        e.Caption = caption;
+        e.DataSetName = QStringLiteral("D");
+        e.InMasterList = true;
+        e.InDetailList = true;
+        TPrintFields& x = entry(ExcelFieldList, p++);
         x.FieldName = field;
         x.Caption = caption;
     };
-    print(3, QStringLiteral("STATUS"), QStringLiteral("状态"));
-    if (!QyFieldName->Active() || QyFieldName->IsEmpty())
-        return;
-    int d = 4;
-    int p = 4;
-    for (QyFieldName->First(); !QyFieldName->Eof(); QyFieldName->Next()) {
-        const QString name = text(*QyFieldName, "FIELD_NAME");
-        const QString caption = text(*QyFieldName, "FIELD_DISPLAY_NAME");
-        TFieldsData& e = entry(FieldsData, d++);
-        e = TFieldsData{};
-        e.FieldName = name;
-        e.DisplayLabel = caption;
-        e.DisplayWidth = int(RoundHalfEven(ParseMoneyText(text(*QyFieldName, "FIELD_DISPLAY_WIDTH"))));
-        TypeLetterOfFieldType(text(*QyFieldName, "FIELD_TYPE"), e.DataKind);
-        e.FindKind = text(*QyFieldName, "FIELD_FIND_TYPE");
-        e.TableAlias = QStringLiteral("A");
-        e.Visible = true;
-        if (e.DataKind == QLatin1String("N"))
-            e.Footer = QStringLiteral("@Sum");
-        if (name == m_module.NumberColumn) {
-            e.Footer = QStringLiteral("@Count");
-            if (RecordCheckNumber < int(CheckData.size()))
-                CheckData[RecordCheckNumber].Message = caption + QStringLiteral("重复");
-        }
-        StoreColumnCaption(name, caption);
-        if (text(*QyFieldName, "FIELD_ORDER_TYPE") == kYes) {
-            SortCaptions << caption;
-            SortFields << name;
-        }
-        print(p++, name, caption);
-        if (const TRecordDateTimePair* pair = m_module.PairOf(name)) {
-            // The table has no date-and-time column: finding by one finds by its date.
-            e.FindKind.clear();
-            entry(FieldsData, d++) = descriptor(pair->DateColumn, caption, -2, "D", "D", "A", false);
-        }
-    }
-    for (const auto& [field, caption] : kBookkeeping) {
-        const bool date = QByteArray(field).endsWith("_DATE");
-        entry(FieldsData, d++) = descriptor(QLatin1String(field), QString::fromUtf8(caption), 0,
-                                            date ? "D" : "C", date ? "D" : "T", "A", true);
-        print(p++, QLatin1String(field), QString::fromUtf8(caption));
-    }
+    // A repeated record number names its column.
+    auto afterColumn = [this](const QString& name, const QString& caption, int&) {
+        if (name == m_module.NumberColumn && RecordCheckNumber < int(CheckData.size()))
+            CheckData[RecordCheckNumber].Message = caption + QStringLiteral("重复");
+    };
+    RecordListKit::BuildLayoutColumns(*QyFieldName, m_module, FieldsData, 4, SortCaptions, SortFields, print,
+                                      afterColumn);
 }
 
 void TSelectConfigRecordForm::StoreColumnCaption(const QString& column, const QString& caption) {
-    TShared& s = Shared();
-    if (column == QLatin1String("EMPLOYEE_ID"))
-        s.EmployeeIdCaption = caption;
-    else if (column == QLatin1String("EMPLOYEE_NAME"))
-        s.EmployeeNameCaption = caption;
-    else if (column == m_module.NumberColumn && m_module.NumberCaption)
-        s.*m_module.NumberCaption = caption;
-    else if (const int n = m_module.TextColumnNumber(column); n > 0 && m_module.TextCaptions)
-        (s.*m_module.TextCaptions)[n] = caption;
+    RecordListKit::StoreRecordColumnCaption(m_module, column, caption);
 }
 
 // ---------------------------------------------------------------- find
@@ -359,15 +256,12 @@ void TSelectConfigRecordForm::StoreColumnCaption(const QString& column, const QS
 void TSelectConfigRecordForm::button_findClick() {
     if (!FindFormDialog->Execute())
         return;
-    FindCondition.clear();
-    if (!FindFormDialog->GetAllData())
-        FindCondition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
+    FindCondition = ListWindowKit::FindConditionOf(*FindFormDialog);
     BuildRecordQuery();
 }
 
 void TSelectConfigRecordForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName) {
-    if (m_module.TextColumnNumber(fieldName) > 0)
-        PickTextFieldValueByName(fieldName, value, id);
+    RecordListKit::PickRecordFindValue(m_module, value, id, fieldName);
 }
 
 // ---------------------------------------------------------------- query events
@@ -378,13 +272,11 @@ void TSelectConfigRecordForm::QueryAfterInsert() {
     if (!EmployeeQuery || !EmployeeQuery->Active() || EmployeeQuery->IsEmpty())
         return;
     for (const char* f : {"EMPLOYEE_RECORD_ID", "EMPLOYEE_NAME", "EMPLOYEE_ID"})
-        Query->FieldByName(QLatin1String(f))->SetAsString(text(*EmployeeQuery, f));
+        Query->FieldByName(QLatin1String(f))->SetAsString(RecordListKit::text(*EmployeeQuery, f));
 }
 
 void TSelectConfigRecordForm::QueryBeforeDelete() {
-    // The stored copies of this record's documents; they go once the delete is committed.
-    m_documentFiles = RecordDocumentIds(m_module, Query->FieldByName(m_module.RecordIdColumn)->AsString());
-    Query->DetailDError = QStringLiteral("该") + m_module.TitleText() + QStringLiteral("的电子文档记录");
+    RecordListKit::CollectRecordDocuments(*Query, m_module, m_documentFiles);
 }
 
 void TSelectConfigRecordForm::QueryCalcFields() {
@@ -398,22 +290,11 @@ void TSelectConfigRecordForm::button_deleteClick() {
 // ---------------------------------------------------------------- grid, audit, print
 
 void TSelectConfigRecordForm::DBGridApplyCellAttr(TField* field, TCellStyle& style, bool selected) {
-    if (!field || !field->DataSet())
-        return;
-    const TField* status = field->DataSet()->FindField(QStringLiteral("STATUS"));
-    if (!status || status->AsString() != kUnverified)
-        return;
-    if (selected) {
-        style.FontColor = kUnverifiedColor;
-    } else {
-        style.Brush = kUnverifiedColor;
-        style.FontColor = DBGrid->palette().color(QPalette::WindowText);
-    }
+    RecordListKit::MarkUnverifiedCell(field, style, selected, *DBGrid);
 }
 
 bool TSelectConfigRecordForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DBGrid->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    if (ListWindowKit::IsGridMouse(watched, event, *DBGrid, QEvent::MouseButtonPress, Qt::RightButton))
         GuardedCall([this] { DBGridMouseDown(); });
     return TQZAppPopForm::eventFilter(watched, event);
 }
@@ -425,11 +306,7 @@ void TSelectConfigRecordForm::DBGridMouseDown() {
 void TSelectConfigRecordForm::Button_CheckClick() {
     if (!Rights.VerifyRight || !Query->Active() || Query->IsEmpty() || FormKit::IsEditing(Query))
         return;
-    QString chosen;
-    if (!Ui().ChooseStatus(this, QString(), {kUnverified, QStringLiteral("已审核")}, chosen))
-        return;
-    if (chosen != Query->FieldByName(QStringLiteral("STATUS"))->AsString())
-        Query->SetVerifyStatus(chosen);
+    RecordListKit::ChooseRecordStatus(this, *Query);
 }
 
 void TSelectConfigRecordForm::Button_PrintClick() {
@@ -445,25 +322,8 @@ void TSelectConfigRecordForm::Button_PrintClick() {
     form->KindChoiceText1 = QStringLiteral("设置") + title + QStringLiteral("报表(主从报表模版)");
     form->MasterDataSetName = QStringLiteral("M,EmployeeForm.Query");
     form->DetailPrintFields = *EmployeePrintFields;
-    form->TemplateTable.clear();
-    form->TemplateFolder = Shared().DatabaseFolder;
-    form->PrintIndex = m_module.PerEmployeePrintIndex();
-    form->TemplateKind = 2;
-    form->ExcelRowNumbers = true;
-    form->Button_Excel->setEnabled(true);
-    form->QZExcel->DataSet = Query;
-    form->QZExcel->ReportName = title + QStringLiteral("报表");
-    form->ExcelFields.clear();
-    for (const TPrintFields& x : ExcelFieldList)
-        if (!x.FieldName.isEmpty())
-            form->ExcelFields.append(TExcelFieldName{x.FieldName, QString(), x.Caption});
-    form->PrintDataSet = Query;
-    Query->DisableControls();
-    struct Enable {
-        TQZQuery* q;
-        ~Enable() { q->EnableControls(); }
-    } enable{Query};
-    Ui().RunModal(*form);
+    RecordListKit::RunRecordPrint(*form, *Query, m_module, m_module.PerEmployeePrintIndex(), 2,
+                                  ExcelFieldList);
 }
 
 // ---------------------------------------------------------------- the editor
@@ -488,17 +348,11 @@ TFormPtr<TEditConfigRecordForm> TSelectConfigRecordForm::CreateEditor() {
 
 void TSelectConfigRecordForm::openEditor(TEditorMode mode) {
     TFormPtr<TEditConfigRecordForm> editor = CreateEditor();
-    editor->EditDataSet = Query;
-    editor->Rights = Rights;
-    editor->FieldLayoutQuery = QyFieldName;
+    RecordListKit::PrepareRecordEditor(*editor, *Query, Rights, QyFieldName, DeptLookupQuery, &CheckData,
+                                       mode, [this] { button_deleteClick(); });
     editor->EmployeeQuery = EmployeeQuery;
-    editor->DeptLookupQuery = DeptLookupQuery;
-    editor->CheckRules = &CheckData;
     editor->HideEmployeeChoice = true;
     editor->Button_Client->setVisible(false);
-    editor->AddOnShow = mode == TEditorMode::Add;
-    editor->EditOnShow = mode == TEditorMode::Edit;
-    editor->DeleteRecord = [this] { button_deleteClick(); };
     ForceFocus(editor.get());
     Ui().RunModal(*editor);
 }
@@ -510,31 +364,20 @@ TFormPtr<TSelectRecordFileForm> TSelectConfigRecordForm::CreateDocumentList() {
 }
 
 void TSelectConfigRecordForm::button_FileClick() {
-    const QString title = m_module.TitleText();
-    if (!Query->Active() || Query->IsEmpty()) {
-        ShowInfoBox(QStringLiteral("没有") + title + QStringLiteral("记录,不能有") + title +
-                    QStringLiteral("电子文档"));
-        throw EAbort();
-    }
+    RecordListKit::RequireRecordForDocuments(*Query, m_module);
     if (FormKit::IsEditing(Query))
         throw EAbort();
-    button_File->setEnabled(false);
-    struct Enable {
-        QPushButton* b;
-        ~Enable() { b->setEnabled(true); }
-    } enable{button_File};
-    TFormPtr<TSelectRecordFileForm> list = CreateDocumentList();
-    RunRecordDocuments(*list, *Query, Rights,
-                       m_module.ProgramName ? Shared().*m_module.ProgramName : QString());
+    ListWindowKit::RunWithButtonOff(button_File, [this] {
+        TFormPtr<TSelectRecordFileForm> list = CreateDocumentList();
+        RunRecordDocuments(*list, *Query, Rights,
+                           m_module.ProgramName ? Shared().*m_module.ProgramName : QString());
+    });
 }
 
 // ---------------------------------------------------------------- the layout designer
 
 void TSelectConfigRecordForm::button_OkClick() {
-    if (!Shared().IsSystemUser) {
-        ShowInfoBox(QStringLiteral("只有系统管理员才能设置"));
-        throw EAbort();
-    }
+    ListWindowKit::RequireSystemUser();
     // The re-layout closes the record query: never under a record being edited.
     if (!m_module.LayoutDesigner || FormKit::IsEditing(Query))
         throw EAbort();
@@ -561,12 +404,7 @@ void TSelectConfigRecordForm::AfterLayoutDesigner(bool layoutChanged) {
     Query->Close();
     DBGrid->ResetLayoutForAllUsers();
     // Both lists' saved columns go for every user; a failure here leaves only old widths behind.
-    for (const QString& table : {m_module.PerEmployeeGridTable, m_module.ListGridTable}) {
-        try {
-            ExecBdeSql(kProgramDatabaseName, QStringLiteral("DELETE FROM ") + table);
-        } catch (const std::exception&) {
-        }
-    }
+    RecordListKit::DropSavedColumns({m_module.PerEmployeeGridTable, m_module.ListGridTable});
     TShared& s = Shared();
     if (m_module.ListGridResetPending)
         s.*m_module.ListGridResetPending = true;

@@ -18,6 +18,7 @@
 #include "records/common/ConfigRecordModule.h"
 #include "records/common/EditConfigRecordFormUnit.h"
 #include "records/common/RecordFileFormUnit.h"
+#include "records/common/RecordListKit.h"
 
 #include <QString>
 #include <QStringList>
@@ -113,8 +114,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class TEditorMode { Add, Edit, Browse };
-    void openEditor(TEditorMode mode);
+    void openEditor(RecordListKit::TEditorMode mode);
     // Drops the saved columns of this grid for every user when a layout
     // change asked for it.
     void resetPendingGridLayout();

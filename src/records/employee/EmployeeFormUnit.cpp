@@ -22,6 +22,7 @@
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
 #include "records/employee/EmployeePhoto.h"
+#include "records/employee/ListWindowKit.h"
 #include "records/employee/SetResumeFormUnit.h"
 #include "report/SelectPrintTableFormUnit.h"
 
@@ -39,14 +40,9 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
-const QString kRootId = QStringLiteral("G001");
+const QString kEmployeeTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
 const QString kServing = QStringLiteral("在职员工");
 const QString kDeparted = QStringLiteral("离职员工");
-const QString kFindCaption = QStringLiteral("查找条件：");
-// The window's design size, used when the main window's client size is unknown.
-constexpr int kDesignWidth = 1011;
-constexpr int kDesignHeight = 651;
 
 QToolButton* stripButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& caption) {
     auto* b = new QToolButton(parent);
@@ -69,28 +65,18 @@ TCheckData uniqueRule(const char* field, const char* selected, const QString& me
     return rule;
 }
 
-TInsertData insertRule(const char* field, const char* rule, const QString& value = QString(), int width = 0,
-                       const QString& prefix = QString()) {
-    TInsertData d;
-    d.FieldName = QLatin1String(field);
-    d.Rule = QLatin1String(rule);
-    d.Value = value;
-    d.Width = width;
-    d.Prefix = prefix;
-    return d;
-}
-
 } // namespace
+
+using ListWindowKit::InsertRule;
 
 const QColor TEmployeeForm::MarkColor(255, 210, 255);
 std::function<bool(TQZQuery&)> TEmployeeForm::LayoutDesigner;
 std::function<void(TEmployeeForm&, QAbstractButton*, const TProgramRights&)> TEmployeeForm::TimeCardList;
 std::function<void(TEmployeeForm&, QAbstractButton*, const TProgramRights&)> TEmployeeForm::RewardsList;
 
-TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
+TEmployeeForm::TEmployeeForm(QWidget* parent) : TDeptTreeListForm(parent) {
     setObjectName(QStringLiteral("EmployeeForm"));
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
-    resize(kDesignWidth, kDesignHeight);
 
     // The tool bar as this window uses it: adding and editing go through the
     // record editor; delete, move ("移动") and the state change ("审核") work on
@@ -103,27 +89,11 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     Button_Other->setText(QStringLiteral("设 置"));
     button_check->setText(QStringLiteral("移动"));
     button_close->setText(QStringLiteral("审核"));
-    button_closeNew = new QToolButton(ToolBar1);
-    button_closeNew->setObjectName(QStringLiteral("button_closeNew"));
-    button_closeNew->setText(QStringLiteral("关闭F12"));
-    button_closeNew->setMinimumSize(49, 51);
-    button_closeNew->setAutoRaise(true);
-    button_closeNew->setCursor(Qt::PointingHandCursor);
-    button_closeNew->setFocusPolicy(Qt::NoFocus);
-    if (auto* row = qobject_cast<QHBoxLayout*>(ToolBar1->layout()))
-        row->insertWidget(row->indexOf(button_close) + 1, button_closeNew);
-
-    auto* body = new QHBoxLayout(Panel1);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(2);
+    button_closeNew = addCloseF12Button("button_closeNew");
 
     // The tree's side: the state switch above the tree.
-    Panel2 = new QWidget(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(200);
-    auto* left = new QVBoxLayout(Panel2);
-    left->setContentsMargins(0, 0, 0, 0);
-    left->setSpacing(2);
+    TreeColumn->setSpacing(2);
     SpeedButton1 = new QToolButton(Panel2);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("显示在职员工"));
@@ -132,45 +102,15 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     SpeedButton1->setStyleSheet(QStringLiteral("color: blue;"));
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    left->addWidget(SpeedButton1);
-    QZTreeView = new TQZTreeView(Panel2);
-    QZTreeView->setObjectName(QStringLiteral("QZTreeView"));
+    TreeColumn->insertWidget(0, SpeedButton1);
     QZTreeView->setCursor(Qt::PointingHandCursor);
-    QZTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    left->addWidget(QZTreeView, 1);
-    body->addWidget(Panel2);
 
-    // The list's side: the find caption, the grid and the strip below it.
-    auto* right = new QWidget(Panel1);
-    auto* column = new QVBoxLayout(right);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    QZ3DLabel1 = new TQZ3DLabel(right);
-    QZ3DLabel1->setObjectName(QStringLiteral("QZ3DLabel1"));
-    QZ3DLabel1->SetCaption(kFindCaption);
-    QZ3DLabel1->SetAlignment(taCenter);
-    QZ3DLabel1->setFixedHeight(22);
-    column->addWidget(QZ3DLabel1, 0, Qt::AlignHCenter);
-    GridStack = new QStackedWidget(right);
-    DBGrid1 = new TQZNDBGrid(GridStack);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->FooterColor = QColor(Qt::yellow);
-    QFont gridFont = DBGrid1->font();
-    gridFont.setFamily(QStringLiteral("隶书"));
-    DBGrid1->setFont(gridFont);
-    PanelShow = new QLabel(QStringLiteral("正在处理数据......"), GridStack);
-    PanelShow->setObjectName(QStringLiteral("PanelShow"));
-    PanelShow->setAlignment(Qt::AlignCenter);
-    GridStack->addWidget(DBGrid1);
-    GridStack->addWidget(PanelShow);
-    GridStack->setCurrentWidget(DBGrid1);
-    column->addWidget(GridStack, 1);
+    // The list's side: the find caption, the grid (or PanelShow) and the strip below it.
+    styleListGrid();
+    coverWithNotice();
     // The strip of the related windows stays centred under the grid; the
     // rewards button comes with its window, the attendance button with its list.
-    Panel6 = new QWidget(right);
+    Panel6 = new QWidget(ListColumn->parentWidget());
     Panel6->setObjectName(QStringLiteral("Panel6"));
     auto* strip = new QHBoxLayout(Panel6);
     strip->setContentsMargins(0, 0, 0, 0);
@@ -184,19 +124,12 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     strip->addStretch();
     SpeedButton6->setVisible(bool(TimeCardList));
     SpeedButton7->setVisible(bool(RewardsList));
-    column->addWidget(Panel6);
-    body->addWidget(right, 1);
-
-    // The department names the list looks up.
-    QyDept = new TQuery;
-    QyDept->Name = QStringLiteral("QyDept");
-    QyDept->Owner = this;
-    QyDept->DatabaseName = kProgramDatabaseName;
-    QyDept->SQL = QStringList{QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE")};
+    ListColumn->addWidget(Panel6);
 
     // The list query: the employee table, written by COMPANY_ID and EMPLOYEE_RECORD_ID.
-    Query->SetTableName(kTable);
-    UpdateSQL1->SetForTable(kTable, {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID")});
+    Query->SetTableName(kEmployeeTable);
+    UpdateSQL1->SetForTable(kEmployeeTable,
+                            {QStringLiteral("COMPANY_ID"), QStringLiteral("EMPLOYEE_RECORD_ID")});
     DeclareEmployeeListFields(*Query, QyDept);
     DS->ButtonNew = button_check;
     DS->ButtonCheck = nullptr;
@@ -204,15 +137,9 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
     Query->BeforeDelete = [this](TDataSet*) { QueryBeforeDelete(); };
 
     // The field layout, written by FIELD_NAME.
-    QyFieldName = new TQZQuery(this);
-    QyFieldName->Name = QStringLiteral("QyFieldName");
-    QyFieldName->DatabaseName = kProgramDatabaseName;
-    QyFieldName->SQL = QStringList{kEmployeeLayoutSql};
-    QyFieldNameUpdate = new TUpdateSQL;
-    QyFieldNameUpdate->SetForTable(QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"),
-                                   {QStringLiteral("FIELD_NAME")});
-    QyFieldName->SetCachedUpdates(true);
-    QyFieldName->UpdateObject = QyFieldNameUpdate;
+    QyFieldName =
+        ListWindowKit::NewLayoutQuery(this, QStringLiteral("QyFieldName"), kEmployeeLayoutSql,
+                                      QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"), QyFieldNameUpdate);
 
     // The register form's print buffer: its rows stay in the cache and go
     // when it closes, so the table only lends its structure.
@@ -236,25 +163,12 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TQZDForm(parent) {
         "SELECT  *  FROM  QZ_EMPLOYEE_NOTE_TABLE WHERE EMPLOYEE_RECORD_ID = :EMPLOYEE_RECORD_ID")};
     QyNote->SetCachedUpdates(true);
 
-    FindFormDialog = new TFindFormDialog(this);
     FindFormDialog->Caption = QStringLiteral("员工资料");
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& field) {
-        FindFormDialogPopupWindow(value, id, field);
-    };
 
     DBGrid1->OnApplyCellAttr = [this](TField* f, TCellStyle& s, bool selected) {
         DBGrid1ApplyCellAttr(f, s, selected);
     };
-    DBGrid1->SetDataSource(DS);
-    Query->DBNGride = DBGrid1;
-    DBGrid1->viewport()->installEventFilter(this);
-
-    QZTreeView->OnExpanding = [this](QTreeWidgetItem* node, bool& allow) {
-        QZTreeViewExpanding(node, allow);
-    };
-    QZTreeView->OnChange = [this](QTreeWidgetItem* node) { QZTreeViewChange(node); };
-    bindClick(button_find, [this] { button_findClick(); });
+    watchGridMouse();
     bindClick(button_closeNew, [this] { button_closeNewClick(); });
     bindClick(SpeedButton1, [this] { SpeedButton1Click(); });
     bindClick(Button_Other, [this] { Button_OtherClick(); });
@@ -271,30 +185,17 @@ TEmployeeForm::~TEmployeeForm() {
     delete QyPrint;
     delete QyPrintUpdate;
     delete QyNote;
-    delete QyDept;
-    delete QyFieldName;
-    delete QyFieldNameUpdate;
 }
 
 void TEmployeeForm::FormCreate() {
-    // A module window fills the main window's client area.
+    TDeptTreeListForm::FormCreate();
     const TShared& s = Shared();
-    if (s.MainClientHeight > 35 && s.MainClientWidth > 10)
-        setFixedSize(s.MainClientWidth - 10, s.MainClientHeight - 35);
-    else
-        setFixedSize(kDesignWidth, kDesignHeight);
-    TQZDForm::FormCreate();
     FieldsData.assign(48, TFieldsData{});
     ListPrintFields.assign(48, TPrintFields{});
     RegisterPrintFields.assign(100, TPrintFields{});
 
-    DBGrid1->ShowEmptyRows = true;
-    DBGrid1->FormName = QStringLiteral("EmployeeForm");
-    DBGrid1->LayoutTable = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
-    DBGrid1->DatabaseName = kProgramDatabaseName;
-    DBGrid1->UserId = s.CurrentUserID;
-    DBGrid1->SetSaveColumnOrder(true);
-    DBGrid1->SetFooterSumsActive(true);
+    ListWindowKit::SetUpSavedLayoutGrid(*DBGrid1, QStringLiteral("EmployeeForm"),
+                                        QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE"), true);
 
     SpeedButton6->setText(s.TimeCardTitle + QStringLiteral("资料"));
     SpeedButton7->setText(s.RewardsTitle + QStringLiteral("资料"));
@@ -314,26 +215,16 @@ void TEmployeeForm::FormCreate() {
     ComposeName = QStringLiteral("人事管理");
     ProgramName = QStringLiteral("员工资料录入编辑");
     openFieldLayout();
-    FindCaption = kFindCaption;
+    FindCaption = ListWindowKit::kFindCaption;
 
-    FindFormDialog->ColorOnFocus = s.FocusColor;
-    FindFormDialog->ColorNotOnFocus = s.EditColor;
-    FindFormDialog->Color = s.EditColor;
-    FindFormDialog->AllDataSql = kTable;
+    ListWindowKit::SetUpFindDialog(*FindFormDialog, kEmployeeTable);
     AutoEmployeeId = GetYesNoOption(kOptionEmployeeNumber);
 
     QyDept->Open();
     ArrangeGridFields();
     InitColumnDescriptors();
 
-    QZTreeView->HookEvents();
-    TreeChangeMuted = true;
-    CurrentDeptId = kRootId;
-    QZTreeView->RootName = s.CompanyName.isEmpty() ? QStringLiteral("单位部门") : s.CompanyName;
-    QZTreeView->RootId = kRootId;
-    QZTreeView->DataBaseName = kProgramDatabaseName;
-    // The company node shows its expand mark until it is first opened.
-    QZTreeView->SetNodeQuery(TQZTreeView::CountQuery, {.KeyType = QStringLiteral("A")});
+    setUpTree();
 }
 
 void TEmployeeForm::openFieldLayout() {
@@ -343,22 +234,19 @@ void TEmployeeForm::openFieldLayout() {
 void TEmployeeForm::FormShow() {
     TQZDForm::FormShow();
     const TShared& s = Shared();
-    InsertData = {insertRule("EMPLOYEE_RECORD_ID", "T", QString(), 12, QStringLiteral("E")),
-                  insertRule("CREATE_NAME", "A", s.CurrentUserName),
-                  insertRule("CREATE_DATE", "A", s.TodayText),
-                  insertRule("EMPLOYEE_ORDER_ID", "C", QString(), 5)};
+    InsertData = {InsertRule("EMPLOYEE_RECORD_ID", "T", QString(), 12, QStringLiteral("E")),
+                  InsertRule("CREATE_NAME", "A", s.CurrentUserName),
+                  InsertRule("CREATE_DATE", "A", s.TodayText),
+                  InsertRule("EMPLOYEE_ORDER_ID", "C", QString(), 5)};
     if (AutoEmployeeId)
-        InsertData.push_back(insertRule("EMPLOYEE_ID", "C", QString(), 5));
-    InsertData.push_back(insertRule("EMPLOYEE_TYPE", "A", kServing));
+        InsertData.push_back(InsertRule("EMPLOYEE_ID", "C", QString(), 5));
+    InsertData.push_back(InsertRule("EMPLOYEE_TYPE", "A", kServing));
     Query->SetInsertData(&InsertData);
-    EditData = {{QStringLiteral("EDIT_NAME"), QString(), s.CurrentUserName},
-                {QStringLiteral("EDIT_DATE"), QString(), s.TodayText}};
+    EditData = ListWindowKit::EditStampRules();
     Query->SetEditData(&EditData);
     EmployeeState = kServing;
     Button_Other->setVisible(s.IsSystemUser && LayoutDesigner);
-    QZTreeView->CreateRootNode();
-    if (QTreeWidgetItem* first = QZTreeView->RootNode())
-        QZTreeView->setCurrentItem(first);
+    showRootNode();
     RefreshEmployeeQuery();
 }
 
@@ -370,11 +258,8 @@ void TEmployeeForm::FormActivate() {
 
 void TEmployeeForm::RefreshEmployeeQuery() {
     TreeChangeMuted = false;
-    bool disabled = false;
-    // Whatever happened, the list's controls work again and the caption shows.
+    // Whatever happened, the caption shows.
     auto finish = [&] {
-        if (disabled)
-            Query->EnableControls();
         QZ3DLabel1->SetCaption(FindCaption);
         QZ3DLabel1->setFixedWidth(782);
     };
@@ -385,8 +270,6 @@ void TEmployeeForm::RefreshEmployeeQuery() {
             const QString dept = level > 0 ? BuildDeptSubtreeCondition(CurrentDeptId, level) : QString();
             LoadedDeptId = CurrentDeptId;
             BaseSql = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE ");
-            Query->DisableControls();
-            disabled = true;
             QString text = BaseSql;
             if (!dept.isEmpty() && !FindCondition.isEmpty())
                 text += QStringLiteral(" WHERE ") + FindCondition + QStringLiteral(" AND ") + dept;
@@ -394,30 +277,17 @@ void TEmployeeForm::RefreshEmployeeQuery() {
                 text += QStringLiteral(" WHERE ") + dept;
             else if (!FindCondition.isEmpty())
                 text += QStringLiteral(" WHERE ") + FindCondition;
-            if (OrderBySql.isEmpty() && SortCaptions.size() > 1)
-                ChooseSortOrder(SortCaptions, SortFieldNames, QString(), OrderBySql,
-                                QStringLiteral("排序方式选择"));
-            if (OrderBySql.isEmpty())
-                OrderBySql = kEmployeeDefaultOrder;
+            ListWindowKit::ChooseListOrder(SortCaptions, SortFieldNames, QString(), OrderBySql,
+                                           kEmployeeDefaultOrder);
             text += (text.contains(QLatin1String(" WHERE ")) ? QStringLiteral(" AND EMPLOYEE_TYPE = ")
                                                              : QStringLiteral(" WHERE EMPLOYEE_TYPE = ")) +
                     QuotedStr(EmployeeState) + OrderBySql;
-            Query->Close();
-            // The department names may have changed since the last load.
-            QyDept->Close();
-            QyDept->Open();
-            Query->SQL = QStringList{text};
-            Query->Open();
-            for (const char* shown :
-                 {"EMPLOYEE_ID", "EMPLOYEE_NAME", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"})
-                if (TField* f = Query->FindField(QLatin1String(shown)))
-                    f->SetVisible(true);
-            Query->EnableControls();
-            disabled = false;
-            if (Query->Active()) {
-                DBGrid1->ClearSetupGuard();
-                DBGrid1->ApplyFieldsData();
-            }
+            ListWindowKit::ReloadList(*Query, QyDept, *DBGrid1, text, [this] {
+                for (const char* shown :
+                     {"EMPLOYEE_ID", "EMPLOYEE_NAME", "CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE"})
+                    if (TField* f = Query->FindField(QLatin1String(shown)))
+                        f->SetVisible(true);
+            });
         }
     } catch (...) {
         finish();
@@ -438,23 +308,13 @@ TEmployeeColumnSet TEmployeeForm::columnSet() {
     set.RegisterPrintFields = &RegisterPrintFields;
     set.SortCaptions = &SortCaptions;
     set.SortFieldNames = &SortFieldNames;
-    TFieldsData dept;
-    dept.FieldName = QStringLiteral("COMPANY_DEPT_NAME");
-    dept.DisplayLabel = QStringLiteral("任职部门");
-    dept.DisplayWidth = 20;
-    dept.DataKind = QStringLiteral("C");
-    dept.Visible = true;
-    set.LeadingEntries = {dept};
+    set.LeadingEntries = {ListWindowKit::DeptNameColumn()};
     return set;
 }
 
 void TEmployeeForm::InitColumnDescriptors() {
-    ::InitColumnDescriptors(*QyFieldName, columnSet());
-    KeepSortChoicesOf(*Query, SortCaptions, SortFieldNames);
+    ListWindowKit::ApplyEmployeeColumns(*QyFieldName, columnSet(), *Query, {DBGrid1}, *FindFormDialog);
     recomposeCheckMessages();
-    Query->SetFieldsData(&FieldsData);
-    DBGrid1->SetFieldsData(&FieldsData);
-    FindFormDialog->SetFieldsData(FieldsData);
 }
 
 void TEmployeeForm::BuildColumnDescriptors() {
@@ -477,46 +337,17 @@ void TEmployeeForm::recomposeCheckMessages() {
 }
 
 void TEmployeeForm::RelayoutAfterDesign() {
-    GridStack->setCurrentWidget(PanelShow);
-    // The grid comes back to the front however the re-layout ends.
-    struct ShowGrid {
-        TEmployeeForm* form;
-        ~ShowGrid() { form->GridStack->setCurrentWidget(form->DBGrid1); }
-    } showGrid{this};
-    QyFieldName->Close();
-    QyFieldName->Open();
-    Query->Close();
-    DBGrid1->ResetLayoutForAllUsers();
-    DBGrid1->ClearSetupGuard();
-    ArrangeGridFields();
-    InitColumnDescriptors();
-    RefreshEmployeeQuery();
+    runRelayout([this] {
+        ArrangeGridFields();
+        InitColumnDescriptors();
+        RefreshEmployeeQuery();
+    });
 }
 
 void TEmployeeForm::Button_OtherClick() {
-    if (!Shared().IsSystemUser) {
-        ShowInfoBox(QStringLiteral("只有系统管理员才能设置"));
-        throw EAbort();
-    }
+    ListWindowKit::RequireSystemUser();
     if (LayoutDesigner && LayoutDesigner(*QyFieldName))
         RelayoutAfterDesign();
-}
-
-// ---------------------------------------------------------------- tree
-
-void TEmployeeForm::QZTreeViewChange(QTreeWidgetItem* node) {
-    if (node) {
-        CurrentDeptId = QZTreeView->GetNodeId(node);
-        if (!TreeChangeMuted)
-            RefreshEmployeeQuery();
-    } else {
-        Query->Close();
-        CurrentDeptId = kRootId;
-    }
-}
-
-void TEmployeeForm::QZTreeViewExpanding(QTreeWidgetItem* node, bool&) {
-    SetDeptLevelQueries(QZTreeView, node, kRootId);
 }
 
 // ---------------------------------------------------------------- find and state
@@ -524,27 +355,11 @@ void TEmployeeForm::QZTreeViewExpanding(QTreeWidgetItem* node, bool&) {
 void TEmployeeForm::button_findClick() {
     if (!FindFormDialog->Execute())
         return;
-    QString condition;
-    if (!FindFormDialog->GetAllData())
-        condition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
-    FindCondition = condition;
-    QString description;
-    FindFormDialog->GetConditionText(description);
-    FindCaption = kFindCaption + description;
+    FindCondition = ListWindowKit::FindConditionOf(*FindFormDialog);
+    FindCaption = ListWindowKit::FindCaptionOf(*FindFormDialog);
     LoadedDeptId.clear();
     OrderBySql.clear();
     RefreshEmployeeQuery();
-}
-
-void TEmployeeForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName) {
-    TPickListKind kind;
-    int n = 0;
-    if (FindPickListColumn(fieldName, kind, n) && kind == TPickListKind::Employee) {
-        PickTextFieldValue(kind, n, value, id, Shared().EmployeeTextFieldCaption[n]);
-        return;
-    }
-    if (fieldName == QLatin1String("EMPLOYEE_BIRTHDAY_FIND"))
-        PickMonthDayCondition(value, id, QStringLiteral("EMPLOYEE_BIRTHDAY"), Shared().DatabaseSqlType);
 }
 
 void TEmployeeForm::SpeedButton1Click() {
@@ -582,12 +397,7 @@ void TEmployeeForm::DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool 
     // its text; the list's own background (the program's grid colour, not a
     // desktop colour) gives way to the mark, with the text in the window-text
     // colour, so that the pale mark never becomes the colour of the text.
-    if (selected) {
-        style.FontColor = MarkColor;
-    } else {
-        style.Brush = MarkColor;
-        style.FontColor = DBGrid1->palette().color(QPalette::WindowText);
-    }
+    ListWindowKit::MarkRowCell(style, selected, MarkColor, *DBGrid1);
 }
 
 void TEmployeeForm::DSStateChange() {
@@ -831,41 +641,6 @@ bool TEmployeeForm::FillEmployeePrintRow() {
     }
 }
 
-// ---------------------------------------------------------------- keys
-
-void TEmployeeForm::FormKeyDown(QKeyEvent* event) {
-    // Only a shown, enabled button with a handler answers its key.
-    const std::pair<int, QToolButton*> keys[] = {{Qt::Key_F5, button_add},       {Qt::Key_F7, button_delete},
-                                                 {Qt::Key_F9, button_cancel},    {Qt::Key_F8, button_save},
-                                                 {Qt::Key_F12, button_closeNew}, {Qt::Key_F6, button_edit},
-                                                 {Qt::Key_F10, button_find},     {Qt::Key_F11, button_print}};
-    for (const auto& [key, button] : keys) {
-        if (event->key() != key)
-            continue;
-        if (button && button->isEnabled() && !button->isHidden())
-            button->click();
-        return;
-    }
-}
-
-bool TEmployeeForm::eventFilter(QObject* watched, QEvent* event) {
-    // The right mouse button on the grid offers to drop the user's saved
-    // columns; a double click anywhere in it, rows or none, opens the editor.
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-        GuardedCall([this] { DBGrid1MouseDown(); });
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        GuardedCall([this] { DBGrid1DblClick(); });
-        return true;
-    }
-    return TQZDForm::eventFilter(watched, event);
-}
-
-void TEmployeeForm::DBGrid1MouseDown() {
-    DBGrid1->RestoreUserLayout();
-}
-
 // ---------------------------------------------------------------- record editor
 
 void TEmployeeForm::button_addClick() {
@@ -893,7 +668,7 @@ bool TEmployeeForm::treeHoldsOnlyCompany() const {
     return QueryBdeNumber(
                kProgramDatabaseName,
                QStringLiteral("SELECT COUNT(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = ") +
-                   QuotedStr(kRootId)) <= 0;
+                   QuotedStr(ListWindowKit::kRootDeptId)) <= 0;
 }
 
 void TEmployeeForm::openEditor(TEditorMode mode) {
@@ -935,11 +710,8 @@ void TEmployeeForm::openEditor(TEditorMode mode) {
 }
 
 TSelectDeptForm* TEmployeeForm::deptPicker() {
-    if (!DeptPicker) {
-        DeptPicker = new TSelectDeptForm(this);
-        DeptPicker->RootId = kRootId;
-        DeptPicker->RootName = Shared().CompanyName;
-    }
+    if (!DeptPicker)
+        DeptPicker = ListWindowKit::NewDeptPicker(this);
     return DeptPicker;
 }
 
@@ -995,21 +767,12 @@ void TEmployeeForm::button_closeClick() {
 
 // ---------------------------------------------------------------- related windows
 
-void TEmployeeForm::runRelated(QToolButton* button, const std::function<void()>& run) {
-    button->setEnabled(false);
-    struct Enable {
-        QToolButton* b;
-        ~Enable() { b->setEnabled(true); }
-    } enable{button};
-    run();
-}
-
 void TEmployeeForm::SpeedButton5Click() {
     if (!Query->Active() || Query->IsEmpty()) {
         ShowInfoBox(QStringLiteral("没有员工记录,不能有员工附注资料"));
         throw EAbort();
     }
-    runRelated(SpeedButton5, [this] {
+    ListWindowKit::RunWithButtonOff(SpeedButton5, [this] {
         TFormPtr<TSetNoteForm> form = TQZBaseForm::Create<TSetNoteForm>(nullptr);
         form->EmployeeRecordId = Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
         form->Rights = Rights;
@@ -1023,7 +786,7 @@ void TEmployeeForm::SpeedButton4Click() {
         ShowInfoBox(QStringLiteral("没有员工记录,不能有员工简历资料"));
         throw EAbort();
     }
-    runRelated(SpeedButton4, [this] {
+    ListWindowKit::RunWithButtonOff(SpeedButton4, [this] {
         TFormPtr<TSetResumeForm> form = TQZBaseForm::Create<TSetResumeForm>(nullptr);
         form->EmployeeRecordId = Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
         form->Rights = Rights;
@@ -1050,7 +813,7 @@ void TEmployeeForm::SpeedButton3Click() {
         ShowInfoBox(QStringLiteral("没有员工记录,不能有员工图片资料"));
         throw EAbort();
     }
-    runRelated(SpeedButton3, [this] {
+    ListWindowKit::RunWithButtonOff(SpeedButton3, [this] {
         TFormPtr<TSelectEmployeePictureForm> list =
             TQZAppPopForm::Create<TSelectEmployeePictureForm>(nullptr);
         runAttachments(*list, *Query, Rights, ProgramName);
@@ -1062,7 +825,7 @@ void TEmployeeForm::SpeedButton2Click() {
         ShowInfoBox(QStringLiteral("没有员工记录，不能有员工电子文档"));
         throw EAbort();
     }
-    runRelated(SpeedButton2, [this] {
+    ListWindowKit::RunWithButtonOff(SpeedButton2, [this] {
         TFormPtr<TSelectEmployeeFileForm> list = TQZAppPopForm::Create<TSelectEmployeeFileForm>(nullptr);
         runAttachments(*list, *Query, Rights, ProgramName);
     });
@@ -1091,5 +854,5 @@ void TEmployeeForm::runRecordList(
     }
     if (!list)
         throw EAbort();
-    runRelated(button, [this, button, &rights, &list] { list(*this, button, rights); });
+    ListWindowKit::RunWithButtonOff(button, [this, button, &rights, &list] { list(*this, button, rights); });
 }

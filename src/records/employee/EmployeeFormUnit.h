@@ -8,50 +8,30 @@
 // (SYS_EMPLOYEE_FIELD_TABLE), which the window seeds with the default rows
 // when it finds the table empty.
 
-#include "component/QZBaseFormUnit.h"
+#include "records/employee/DeptTreeListForm.h"
 #include "records/employee/EmployeeColumns.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-#include <functional>
-
 class QAbstractButton;
 class QLabel;
-class QStackedWidget;
-class QTreeWidgetItem;
-class TFindFormDialog;
-class TQZ3DLabel;
-class TQZNDBGrid;
-class TQZTreeView;
-class TQuery;
 class TSelectDeptForm;
 struct TCellStyle;
 
-class TEmployeeForm : public TQZDForm {
+class TEmployeeForm : public TDeptTreeListForm {
     Q_OBJECT
 public:
     explicit TEmployeeForm(QWidget* parent = nullptr);
     ~TEmployeeForm() override;
 
-    // ---- controls
-    QWidget* Panel2;           // the tree's side
-    QToolButton* SpeedButton1; // the employment-state switch
-    TQZTreeView* QZTreeView;
-    TQZ3DLabel* QZ3DLabel1;    // the find caption
-    QStackedWidget* GridStack; // the grid, or PanelShow while the window lays itself out
-    TQZNDBGrid* DBGrid1;       //
-    QLabel* PanelShow;         // "正在处理数据......"
+    // ---- controls (the tree, the find caption and the grid are the frame's)
+    QToolButton* SpeedButton1; // the employment-state switch, above the tree
     QWidget* Panel6;           // the strip of the related windows, centred below the grid
     QToolButton *SpeedButton5, *SpeedButton4, *SpeedButton3, *SpeedButton2, *SpeedButton6, *SpeedButton7;
     QToolButton* button_closeNew; // "关闭F12"
-    TFindFormDialog* FindFormDialog;
 
-    // The field layout and the department names the list looks up.
-    TQZQuery* QyFieldName;
-    TUpdateSQL* QyFieldNameUpdate;
-    TQuery* QyDept;
     // The print buffer of the register form: one row of the current employee
     // over QZ_EMPLOYEE_PRINT_TABLE, held in the cache and never applied, and
     // the note query it takes the résumé and notes from.
@@ -71,11 +51,9 @@ public:
     QString OrderBySql;    // " ORDER BY ...", or empty until chosen
     QString FindCondition; // "(" + lines + ")", or empty
     QString FindCaption;   // "查找条件：" + the find description
-    QString CurrentDeptId; // the selected node's COMPANY_ID; "G001" for the company
     QString LoadedDeptId;  // the department of the last load; emptied to force one
     QString EmployeeState; // "在职员工" or "离职员工"
     bool AutoEmployeeId = false;
-    bool TreeChangeMuted = false;
     // The department picker of the record editor, made on first need and
     // freed with the window.
     TSelectDeptForm* DeptPicker = nullptr;
@@ -87,14 +65,9 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormActivate() override;
-    void QZTreeViewChange(QTreeWidgetItem* node);
-    void QZTreeViewExpanding(QTreeWidgetItem* node, bool& allowExpansion);
-    void button_findClick();
-    void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
+    void button_findClick() override;
     void SpeedButton1Click();
     void DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
-    // The right mouse button on the grid.
-    void DBGrid1MouseDown();
     void DSStateChange();
     void button_closeNewClick();
     // Deletes the current employee with its attendance and rewards records and
@@ -117,7 +90,7 @@ public:
     // (a double click on the grid).
     void button_addClick() override;
     void button_editClick() override;
-    void DBGrid1DblClick();
+    void DBGrid1DblClick() override;
     // "设 置": administrators only; runs the layout designer on QyFieldName and,
     // when it reports a change, lays the list out again.
     void Button_OtherClick();
@@ -129,6 +102,7 @@ public:
     // Loads the list for the selected department, state, find condition and
     // order; nothing is reloaded while the department stays the one loaded.
     void RefreshEmployeeQuery();
+    void RefreshList() override { RefreshEmployeeQuery(); }
     // The layout routines, on this window's queries and arrays.
     void ArrangeGridFields();
     void InitColumnDescriptors();
@@ -166,10 +140,6 @@ public:
     // rewards program, else runs RewardsList.
     void SpeedButton7Click();
 
-protected:
-    void FormKeyDown(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     TEmployeeColumnSet columnSet();
     // A module's per-employee list for the current employee: refuses an empty
@@ -194,8 +164,6 @@ private:
     // The two print choices.
     void printEmployeeList();
     void printEmployeeRegister();
-    // Runs a related window with its button disabled meanwhile.
-    void runRelated(QToolButton* button, const std::function<void()>& run);
     // The stored files of the rows the delete cascade removes.
     QStringList m_cascadeFiles;
 };

@@ -18,6 +18,7 @@
 #include "platform/db/SqlText.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
+#include "records/employee/ListWindowKit.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -42,16 +43,11 @@
 
 namespace {
 
-const QString kRootId = QStringLiteral("G001");
-const QString kFindCaption = QStringLiteral("查找条件：");
 const QString kDesignTitle = QStringLiteral("员工结构分析图");
 const QString kDeptItem = QStringLiteral("COMPANY_DEPT_NAME");
 // A condition no employee record meets: the chart stays empty until a find.
 const QString kNoRecord = QStringLiteral(" A.EMPLOYEE_RECORD_ID = 'MONEY_TYPE'");
 const QString kPrinterError = QStringLiteral("打印机错误或打印机驱动程序错误 !");
-// The window's design size, used when the main window's client size is unknown.
-constexpr int kDesignWidth = 1011;
-constexpr int kDesignHeight = 651;
 // The distance of a bar's mark above the bar, in pixels.
 constexpr int kBarMarkDistance = 20;
 
@@ -62,6 +58,8 @@ bool isEmployeeColumn(const QString& name) {
 }
 
 } // namespace
+
+using ListWindowKit::kRootDeptId;
 
 QString ChartMarkText(const QString& label, qint64 value, qint64 total) {
     // The share in hundredths of a percent, rounded half up, shown with at
@@ -80,7 +78,7 @@ QString ChartMarkText(const QString& label, qint64 value, qint64 total) {
 TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     setObjectName(QStringLiteral("EmployeePictureForm"));
     setWindowTitle(QStringLiteral("员工结构分析图表窗口"));
-    resize(kDesignWidth, kDesignHeight);
+    resize(ListWindowKit::kModuleDesignWidth, ListWindowKit::kModuleDesignHeight);
 
     // The tool bar: find, the four steps, print and close. The record
     // commands stay hidden; F5, F6 and F7 still reach them while enabled.
@@ -143,7 +141,7 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     captionRow->setContentsMargins(0, 1, 0, 1);
     QZ3DLabel1 = new TQZ3DLabel(Panel4);
     QZ3DLabel1->setObjectName(QStringLiteral("QZ3DLabel1"));
-    QZ3DLabel1->SetCaption(kFindCaption);
+    QZ3DLabel1->SetCaption(ListWindowKit::kFindCaption);
     QZ3DLabel1->SetAlignment(taCenter);
     captionRow->addWidget(QZ3DLabel1, 0, Qt::AlignHCenter);
     column->addWidget(Panel4);
@@ -220,23 +218,15 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     Query->AfterClose = [this](TDataSet*) { fillSeries(); };
 
     // The field layout, written by FIELD_NAME.
-    QyFieldName = new TQZQuery(this);
-    QyFieldName->Name = QStringLiteral("QyFieldName");
-    QyFieldName->DatabaseName = kProgramDatabaseName;
-    QyFieldName->SQL = QStringList{kEmployeeLayoutSql};
-    UPFieldName = new TUpdateSQL;
-    UPFieldName->SetForTable(QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"), {QStringLiteral("FIELD_NAME")});
-    QyFieldName->SetCachedUpdates(true);
-    QyFieldName->UpdateObject = UPFieldName;
+    QyFieldName = ListWindowKit::NewLayoutQuery(this, QStringLiteral("QyFieldName"), kEmployeeLayoutSql,
+                                                QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"), UPFieldName);
 
-    FindFormDialog = new TFindFormDialog(this);
-    FindFormDialog->Caption = QStringLiteral("员工资料");
-    FindFormDialog->SqlType = urStandard;
+    FindFormDialog = ListWindowKit::NewFindDialog(this, QStringLiteral("员工资料"),
+                                                  [this](QString& value, QString& condition, QString& field) {
+                                                      FindFormDialogPopupWindow(value, condition, field);
+                                                  });
     FindFormDialog->FieldIndex = -1;
     FindFormDialog->ConnectionIndex = -1;
-    FindFormDialog->PopupWindow = [this](QString& value, QString& condition, QString& field) {
-        FindFormDialogPopupWindow(value, condition, field);
-    };
 
     QZTreeView->OnExpanding = [this](QTreeWidgetItem* node, bool& allow) {
         QZTreeViewExpanding(node, allow);
@@ -271,12 +261,7 @@ TEmployeePictureForm::~TEmployeePictureForm() {
 // ---------------------------------------------------------------- creation and showing
 
 void TEmployeePictureForm::FormCreate() {
-    // A module window fills the main window's client area.
-    const TShared& s = Shared();
-    if (s.MainClientHeight > 35 && s.MainClientWidth > 10)
-        setFixedSize(s.MainClientWidth - 10, s.MainClientHeight - 35);
-    else
-        setFixedSize(kDesignWidth, kDesignHeight);
+    ListWindowKit::FitToMainClient(*this);
     TQZDForm::FormCreate();
     FieldsData.assign(48, TFieldsData{});
     PrintFields.assign(48, TPrintFields{});
@@ -293,20 +278,12 @@ void TEmployeePictureForm::FormCreate() {
     if (!layoutRead)
         return;
 
-    FindFormDialog->ColorOnFocus = s.FocusColor;
-    FindFormDialog->ColorNotOnFocus = s.EditColor;
-    FindFormDialog->Color = s.EditColor;
-    FindFormDialog->AllDataSql = QStringLiteral("QZ_EMPLOYEE_TABLE");
+    ListWindowKit::SetUpFindDialog(*FindFormDialog, QStringLiteral("QZ_EMPLOYEE_TABLE"));
     InitColumnDescriptors();
 
-    QZTreeView->HookEvents();
+    ListWindowKit::SetUpDeptTree(*QZTreeView);
     NotYetActivated = true;
-    DeptId = kRootId;
-    QZTreeView->RootId = kRootId;
-    QZTreeView->RootName = s.CompanyName.isEmpty() ? QStringLiteral("单位部门") : s.CompanyName;
-    QZTreeView->DataBaseName = kProgramDatabaseName;
-    // The company node shows its expand mark until it is first opened.
-    QZTreeView->SetNodeQuery(TQZTreeView::CountQuery, {.KeyType = QStringLiteral("A")});
+    DeptId = kRootDeptId;
 }
 
 void TEmployeePictureForm::openFieldLayout() {
@@ -334,13 +311,8 @@ void TEmployeePictureForm::FormActivate() {
 }
 
 void TEmployeePictureForm::takeFindResult() {
-    if (FindFormDialog->GetAllData())
-        FindCondition.clear();
-    else
-        FindCondition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
-    QString description;
-    FindFormDialog->GetConditionText(description);
-    QZ3DLabel1->SetCaption(kFindCaption + description);
+    FindCondition = ListWindowKit::FindConditionOf(*FindFormDialog);
+    QZ3DLabel1->SetCaption(ListWindowKit::FindCaptionOf(*FindFormDialog));
     QZ3DLabel1->setFixedWidth(qMax(0, Panel4->width() - 10));
     QZ3DLabel1->SetAlignment(taCenter);
 }
@@ -590,15 +562,7 @@ void TEmployeePictureForm::button_findClick() {
 }
 
 void TEmployeePictureForm::FindFormDialogPopupWindow(QString& value, QString& condition, QString& fieldName) {
-    TPickListKind kind;
-    int n = 0;
-    if (FindPickListColumn(fieldName, kind, n) && kind == TPickListKind::Employee) {
-        PickTextFieldValue(kind, n, value, condition, Shared().EmployeeTextFieldCaption[n]);
-        return;
-    }
-    if (fieldName == QLatin1String("EMPLOYEE_BIRTHDAY_FIND"))
-        PickMonthDayCondition(value, condition, QStringLiteral("EMPLOYEE_BIRTHDAY"),
-                              Shared().DatabaseSqlType);
+    ListWindowKit::PickEmployeeFindValue(value, condition, fieldName);
 }
 
 void TEmployeePictureForm::QZTreeViewChange(QTreeWidgetItem* node) {
@@ -608,12 +572,12 @@ void TEmployeePictureForm::QZTreeViewChange(QTreeWidgetItem* node) {
             RefreshChartQuery(ChartField, SpeedButton1->text());
     } else {
         Query->Close();
-        DeptId = kRootId;
+        DeptId = kRootDeptId;
     }
 }
 
 void TEmployeePictureForm::QZTreeViewExpanding(QTreeWidgetItem* node, bool&) {
-    SetDeptLevelQueries(QZTreeView, node, kRootId);
+    SetDeptLevelQueries(QZTreeView, node, kRootDeptId);
 }
 
 void TEmployeePictureForm::QZTreeViewCollapsing(QTreeWidgetItem* node) {

@@ -20,6 +20,7 @@
 #include "platform/db/SqlText.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
+#include "records/employee/ListWindowKit.h"
 #include "records/intake/EditIntoEmployeeFormUnit.h"
 #include "records/intake/IntakeImport.h"
 #include "records/intake/SelectExcelIntoFormUnit.h"
@@ -33,24 +34,8 @@
 
 namespace {
 
-const QString kRootId = QStringLiteral("G001");
-const QString kFindCaption = QStringLiteral("查找条件：");
 const QString kNoRows = QStringLiteral("EMPLOYEE_RECORD_ID = 'EMPLOYEE_RECORD_ID'");
 const QString kBaseSql = QStringLiteral("SELECT * FROM QZ_INTO_EMPLOYEE_TABLE ");
-constexpr int kDesignWidth = 1011;
-constexpr int kDesignHeight = 651;
-
-TInsertData insertRule(const char* field, const char* rule, const QString& value = QString(), int width = 0,
-                       const QString& prefix = QString()) {
-    TInsertData d;
-    d.FieldName = QLatin1String(field);
-    d.Rule = QLatin1String(rule);
-    d.Value = value;
-    d.Width = width;
-    d.Prefix = prefix;
-    return d;
-}
-
 TDatabase& programDatabase() {
     TDatabase* db = TDatabase::Find(kProgramDatabaseName);
     if (!db)
@@ -60,10 +45,13 @@ TDatabase& programDatabase() {
 
 } // namespace
 
-TIntoArchiveForm::TIntoArchiveForm(QWidget* parent) : TQZDForm(parent) {
+using ListWindowKit::InsertRule;
+using ListWindowKit::kFindCaption;
+using ListWindowKit::kRootDeptId;
+
+TIntoArchiveForm::TIntoArchiveForm(QWidget* parent) : TDeptTreeListForm(parent) {
     setObjectName(QStringLiteral("IntoArchiveForm"));
     setWindowTitle(QStringLiteral("EXCEL资料导入管理窗口"));
-    resize(kDesignWidth, kDesignHeight);
 
     button_add->setText(QStringLiteral("导入F5"));
     for (QToolButton* b : {button_save, button_cancel, button_print})
@@ -73,67 +61,22 @@ TIntoArchiveForm::TIntoArchiveForm(QWidget* parent) : TQZDForm(parent) {
     Button_Other->setText(QStringLiteral("批处理"));
     button_check->setText(QStringLiteral("审核"));
     button_close->setText(QStringLiteral("移动"));
-    Button_Move = new QToolButton(ToolBar1);
-    Button_Move->setObjectName(QStringLiteral("Button_Move"));
-    Button_Move->setText(QStringLiteral("关闭F12"));
-    Button_Move->setMinimumSize(49, 51);
-    Button_Move->setAutoRaise(true);
-    Button_Move->setCursor(Qt::PointingHandCursor);
-    Button_Move->setFocusPolicy(Qt::NoFocus);
-    if (auto* row = qobject_cast<QHBoxLayout*>(ToolBar1->layout()))
-        row->insertWidget(row->indexOf(button_close) + 1, Button_Move);
+    Button_Move = addCloseF12Button("Button_Move");
 
-    auto* body = new QHBoxLayout(Panel1);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(2);
-    Panel2 = new QWidget(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(220);
-    auto* left = new QVBoxLayout(Panel2);
-    left->setContentsMargins(0, 0, 0, 0);
-    QZTreeView = new TQZTreeView(Panel2);
-    QZTreeView->setObjectName(QStringLiteral("QZTreeView"));
-    QZTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QZTreeView->setCursor(Qt::PointingHandCursor);
-    left->addWidget(QZTreeView);
-    body->addWidget(Panel2);
-
-    auto* right = new QWidget(Panel1);
-    auto* column = new QVBoxLayout(right);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    QZ3DLabel1 = new TQZ3DLabel(right);
-    QZ3DLabel1->setObjectName(QStringLiteral("QZ3DLabel1"));
-    QZ3DLabel1->SetCaption(kFindCaption);
-    QZ3DLabel1->SetAlignment(taCenter);
-    QZ3DLabel1->setFixedHeight(22);
-    column->addWidget(QZ3DLabel1, 0, Qt::AlignHCenter);
-    GridStack = new QStackedWidget(right);
-    DBGrid1 = new TQZNDBGrid(GridStack);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridShow = new TQZNDBGrid(GridStack);
     DBGridShow->setObjectName(QStringLiteral("DBGridShow"));
     DBGridShow->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridStack->addWidget(DBGrid1);
     GridStack->addWidget(DBGridShow);
     GridStack->setCurrentWidget(DBGridShow);
-    column->addWidget(GridStack, 1);
-    NoteLabel = new QLabel(QStringLiteral("审核后的临时人员数据库中人员将移动到正式的人员数据库中"), right);
+    NoteLabel = new QLabel(QStringLiteral("审核后的临时人员数据库中人员将移动到正式的人员数据库中"),
+                           ListColumn->parentWidget());
     NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
     NoteLabel->setStyleSheet(QStringLiteral("color: red;"));
     NoteLabel->setAlignment(Qt::AlignCenter);
     NoteLabel->setFixedHeight(22);
-    column->addWidget(NoteLabel);
-    body->addWidget(right, 1);
-
-    QyDept = new TQuery;
-    QyDept->Name = QStringLiteral("QyDept");
-    QyDept->Owner = this;
-    QyDept->DatabaseName = kProgramDatabaseName;
-    QyDept->SQL = QStringList{QStringLiteral("SELECT COMPANY_ID,COMPANY_NAME FROM SYS_COMPANY_TABLE")};
+    ListColumn->addWidget(NoteLabel);
 
     // The list: the staging table, written by COMPANY_ID and EMPLOYEE_RECORD_ID.
     Query->SetTableName(kStagingTable);
@@ -151,62 +94,30 @@ TIntoArchiveForm::TIntoArchiveForm(QWidget* parent) : TQZDForm(parent) {
     DS->ButtonCheck = nullptr;
     DS->OnStateChange = [this](TDataSource*) { DSStateChange(); };
 
-    QyFieldName = new TQZQuery(this);
-    QyFieldName->Name = QStringLiteral("QyFieldName");
-    QyFieldName->DatabaseName = kProgramDatabaseName;
-    QyFieldName->SQL = QStringList{kEmployeeLayoutSql};
-    QyFieldNameUpdate = new TUpdateSQL;
-    QyFieldNameUpdate->SetForTable(QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"),
-                                   {QStringLiteral("FIELD_NAME")});
-    QyFieldName->SetCachedUpdates(true);
-    QyFieldName->UpdateObject = QyFieldNameUpdate;
+    QyFieldName =
+        ListWindowKit::NewLayoutQuery(this, QStringLiteral("QyFieldName"), kEmployeeLayoutSql,
+                                      QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE"), QyFieldNameUpdate);
 
-    FindFormDialog = new TFindFormDialog(this);
     FindFormDialog->Caption = QStringLiteral("临时人员");
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->PopupWindow = [this](QString& value, QString& id, QString& field) {
-        FindFormDialogPopupWindow(value, id, field);
-    };
 
     QZThread = new TQZThread(this);
     QZThread->Caption = QStringLiteral("正在处理......");
     BatchStop = [this] { return QZThread->CheckStop(); };
 
-    DBGrid1->SetDataSource(DS);
-    Query->DBNGride = DBGrid1;
-    QZTreeView->OnExpanding = [this](QTreeWidgetItem* node, bool& allow) {
-        QZTreeViewExpanding(node, allow);
-    };
-    QZTreeView->OnChange = [this](QTreeWidgetItem* node) { QZTreeViewChange(node); };
+    // Only a double click on a row opens the staging editor.
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this,
             [this] { GuardedCall([this] { DBGrid1DblClick(); }); });
-    bindClick(button_find, [this] { button_findClick(); });
     bindClick(Button_Other, [this] { Button_OtherClick(); });
     bindClick(Button_Move, [this] { Button_MoveClick(); });
 }
 
-TIntoArchiveForm::~TIntoArchiveForm() {
-    delete QyDept;
-    delete QyFieldName;
-    delete QyFieldNameUpdate;
-}
+TIntoArchiveForm::~TIntoArchiveForm() = default;
 
 void TIntoArchiveForm::FormCreate() {
-    const TShared& s = Shared();
-    if (s.MainClientHeight > 35 && s.MainClientWidth > 10)
-        setFixedSize(s.MainClientWidth - 10, s.MainClientHeight - 35);
-    else
-        setFixedSize(kDesignWidth, kDesignHeight);
-    TQZDForm::FormCreate();
+    TDeptTreeListForm::FormCreate();
     Descriptors.assign(48, TFieldsData{});
-
-    DBGrid1->ShowEmptyRows = true;
-    DBGrid1->FormName = QStringLiteral("IntoArchiveForm");
-    DBGrid1->LayoutTable = QStringLiteral("SYS_EMPLOYEE_REWARDS_TABLE");
-    DBGrid1->DatabaseName = kProgramDatabaseName;
-    DBGrid1->UserId = s.CurrentUserID;
-    DBGrid1->SetSaveColumnOrder(true);
-    DBGrid1->SetFooterSumsActive(true);
+    ListWindowKit::SetUpSavedLayoutGrid(*DBGrid1, QStringLiteral("IntoArchiveForm"),
+                                        QStringLiteral("SYS_EMPLOYEE_REWARDS_TABLE"), true);
 
     TCheckData rule;
     rule.Fields[0] = {QStringLiteral("EMPLOYEE_RECORD_ID"),
@@ -228,30 +139,19 @@ void TIntoArchiveForm::FormCreate() {
     ProgramName = QStringLiteral("EXCEL资料导入管理");
     ConditionCaption = kFindCaption;
 
-    FindFormDialog->ColorOnFocus = s.FocusColor;
-    FindFormDialog->ColorNotOnFocus = s.EditColor;
-    FindFormDialog->Color = s.EditColor;
-    FindFormDialog->AllDataSql = kStagingTable;
-
-    QZTreeView->HookEvents();
-    CurrentDeptId = kRootId;
+    ListWindowKit::SetUpFindDialog(*FindFormDialog, kStagingTable);
     QZTreeView->LevelImages = true;
-    QZTreeView->DataBaseName = kProgramDatabaseName;
-    Initialising = true;
-    QZTreeView->RootName = s.CompanyName.isEmpty() ? QStringLiteral("单位部门") : s.CompanyName;
-    QZTreeView->RootId = kRootId;
-    QZTreeView->SetNodeQuery(TQZTreeView::CountQuery, {.KeyType = QStringLiteral("A")});
+    setUpTree();
 }
 
 void TIntoArchiveForm::FormShow() {
     TQZDForm::FormShow();
     const TShared& s = Shared();
-    InsertRules = {insertRule("EMPLOYEE_RECORD_ID", "T", QString(), 12, QStringLiteral("N")),
-                   insertRule("CREATE_NAME", "A", s.CurrentUserName),
-                   insertRule("CREATE_DATE", "A", s.TodayText), insertRule("EMPLOYEE_ORDER_ID", "C")};
+    InsertRules = {InsertRule("EMPLOYEE_RECORD_ID", "T", QString(), 12, QStringLiteral("N")),
+                   InsertRule("CREATE_NAME", "A", s.CurrentUserName),
+                   InsertRule("CREATE_DATE", "A", s.TodayText), InsertRule("EMPLOYEE_ORDER_ID", "C")};
     Query->SetInsertData(&InsertRules);
-    EditRules = {{QStringLiteral("EDIT_NAME"), QString(), s.CurrentUserName},
-                 {QStringLiteral("EDIT_DATE"), QString(), s.TodayText}};
+    EditRules = ListWindowKit::EditStampRules();
     Query->SetEditData(&EditRules);
 
     // Verification follows the add right, whatever happens below.
@@ -260,14 +160,12 @@ void TIntoArchiveForm::FormShow() {
         ~FollowAddRight() { f->DSStateChange(); }
     } follow{this};
 
-    QZTreeView->CreateRootNode();
-    if (QTreeWidgetItem* root = QZTreeView->RootNode())
-        QZTreeView->setCurrentItem(root);
+    showRootNode();
     {
         struct ClearInitialising {
             bool& flag;
             ~ClearInitialising() { flag = false; }
-        } clear{Initialising};
+        } clear{TreeChangeMuted};
         SeedDefaultEmployeeLayout();
         QyDept->Close();
         QyDept->Open();
@@ -285,10 +183,8 @@ void TIntoArchiveForm::FormShow() {
         FindCondition.clear();
         ConditionCaption = kFindCaption;
     } else {
-        FindCondition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
-        QString text;
-        FindFormDialog->GetConditionText(text);
-        ConditionCaption = kFindCaption + text;
+        FindCondition = ListWindowKit::FindConditionOf(*FindFormDialog);
+        ConditionCaption = ListWindowKit::FindCaptionOf(*FindFormDialog);
     }
     RefreshStagingQuery();
 }
@@ -325,24 +221,9 @@ void TIntoArchiveForm::RefreshStagingQuery() {
                                 ? BuildDeptSubtreeCondition(CurrentDeptId, TQZTreeView::NodeLevel(node))
                                 : QString();
         ListedDeptId = CurrentDeptId;
-        Query->DisableControls();
-        struct Enable {
-            TIntoArchiveForm* f;
-            ~Enable() {
-                f->Query->EnableControls();
-                if (f->Query->Active()) {
-                    f->DBGrid1->ClearSetupGuard();
-                    f->DBGrid1->ApplyFieldsData();
-                }
-            }
-        } enable{this};
-        if (OrderBy.isEmpty() && SortCaptions.size() > 1)
-            ChooseSortOrder(SortCaptions, SortFields, QString(), OrderBy, QStringLiteral("排序方式选择"));
-        if (OrderBy.isEmpty())
-            OrderBy = QStringLiteral(" ORDER BY EMPLOYEE_ID");
-        Query->Close();
-        Query->SQL = QStringList{kBaseSql + StagingWhere() + OrderBy};
-        Query->Open();
+        ListWindowKit::ChooseListOrder(SortCaptions, SortFields, QString(), OrderBy,
+                                       QStringLiteral(" ORDER BY EMPLOYEE_ID"));
+        ListWindowKit::ReloadList(*Query, nullptr, *DBGrid1, kBaseSql + StagingWhere() + OrderBy);
         ListBuilt = true;
     }
     GridStack->setCurrentWidget(DBGrid1);
@@ -374,38 +255,15 @@ void TIntoArchiveForm::InitColumnDescriptors() {
     set.SortCaptions = &SortCaptions;
     set.SortFieldNames = &SortFields;
     set.PhotoEntry = true;
-    TFieldsData dept;
-    dept.FieldName = QStringLiteral("COMPANY_DEPT_NAME");
-    dept.DisplayLabel = QStringLiteral("任职部门");
-    dept.DisplayWidth = 20;
-    dept.DataKind = QStringLiteral("C");
-    dept.Visible = true;
-    set.LeadingEntries = {dept};
-    ::InitColumnDescriptors(*QyFieldName, set);
-    KeepSortChoicesOf(*Query, SortCaptions, SortFields);
-    Query->SetFieldsData(&Descriptors);
-    DBGrid1->SetFieldsData(&Descriptors);
-    DBGridShow->SetFieldsData(&Descriptors);
-    FindFormDialog->SetFieldsData(Descriptors);
+    set.LeadingEntries = {ListWindowKit::DeptNameColumn()};
+    ListWindowKit::ApplyEmployeeColumns(*QyFieldName, set, *Query, {DBGrid1, DBGridShow}, *FindFormDialog);
 }
 
 // ---------------------------------------------------------------- tree and find
 
 void TIntoArchiveForm::QZTreeViewChange(QTreeWidgetItem* node) {
-    if (node) {
-        CurrentDeptId = QZTreeView->GetNodeId(node);
-        CurrentDeptName = QZTreeView->GetNodeName(node);
-        if (!Initialising)
-            RefreshStagingQuery();
-    } else {
-        Query->Close();
-        CurrentDeptId = kRootId;
-        CurrentDeptName.clear();
-    }
-}
-
-void TIntoArchiveForm::QZTreeViewExpanding(QTreeWidgetItem* node, bool&) {
-    SetDeptLevelQueries(QZTreeView, node, kRootId);
+    CurrentDeptName = node ? QZTreeView->GetNodeName(node) : QString();
+    TDeptTreeListForm::QZTreeViewChange(node);
 }
 
 void TIntoArchiveForm::button_findClick() {
@@ -415,10 +273,8 @@ void TIntoArchiveForm::button_findClick() {
         FindCondition.clear();
         ConditionCaption = kFindCaption;
     } else {
-        FindCondition = QLatin1Char('(') + FindFormDialog->GetSqlLines().join(QString()) + QLatin1Char(')');
-        QString text;
-        FindFormDialog->GetConditionText(text);
-        ConditionCaption = kFindCaption + text;
+        FindCondition = ListWindowKit::FindConditionOf(*FindFormDialog);
+        ConditionCaption = ListWindowKit::FindCaptionOf(*FindFormDialog);
     }
     ListedDeptId.clear();
     OrderBy.clear();
@@ -426,25 +282,11 @@ void TIntoArchiveForm::button_findClick() {
     RefreshStagingQuery();
 }
 
-void TIntoArchiveForm::FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName) {
-    TPickListKind kind;
-    int n = 0;
-    if (FindPickListColumn(fieldName, kind, n) && kind == TPickListKind::Employee) {
-        PickTextFieldValue(kind, n, value, id, Shared().EmployeeTextFieldCaption[n]);
-        return;
-    }
-    if (fieldName == QLatin1String("EMPLOYEE_BIRTHDAY_FIND"))
-        PickMonthDayCondition(value, id, QStringLiteral("EMPLOYEE_BIRTHDAY"), Shared().DatabaseSqlType);
-}
-
 // ---------------------------------------------------------------- departments
 
 TSelectDeptForm* TIntoArchiveForm::Picker() {
-    if (!DeptPicker) {
-        DeptPicker = new TSelectDeptForm(this);
-        DeptPicker->RootId = kRootId;
-        DeptPicker->RootName = Shared().CompanyName;
-    }
+    if (!DeptPicker)
+        DeptPicker = ListWindowKit::NewDeptPicker(this);
     return DeptPicker;
 }
 
@@ -453,7 +295,7 @@ bool TIntoArchiveForm::PickStagingDepartment(QString& deptId, QString& deptName)
     ForceFocus(picker);
     if (Ui().RunModal(*picker) != QDialog::Accepted)
         return false;
-    if (picker->DeptId.isEmpty() || picker->DeptId == kRootId) {
+    if (picker->DeptId.isEmpty() || picker->DeptId == kRootDeptId) {
         ShowInfoBox(QStringLiteral("必须选择一个部门节点"));
         return false;
     }
@@ -675,18 +517,4 @@ void TIntoArchiveForm::Button_MoveClick() {
 void TIntoArchiveForm::DSStateChange() {
     button_check->setEnabled(button_add->isEnabled());
     Button_Other->setEnabled(button_check->isEnabled());
-}
-
-void TIntoArchiveForm::FormKeyDown(QKeyEvent* event) {
-    const std::pair<int, QToolButton*> keys[] = {{Qt::Key_F5, button_add},    {Qt::Key_F6, button_edit},
-                                                 {Qt::Key_F7, button_delete}, {Qt::Key_F8, button_save},
-                                                 {Qt::Key_F9, button_cancel}, {Qt::Key_F10, button_find},
-                                                 {Qt::Key_F11, button_print}, {Qt::Key_F12, Button_Move}};
-    for (const auto& [key, button] : keys) {
-        if (event->key() != key)
-            continue;
-        if (button && button->isEnabled() && !button->isHidden())
-            button->click();
-        return;
-    }
 }

@@ -8,7 +8,7 @@
 // moved to another department.
 
 #include "Fun/QZFunTypes.h"
-#include "component/QZBaseFormUnit.h"
+#include "records/employee/DeptTreeListForm.h"
 #include "records/intake/IntakeVerify.h"
 
 #include <QString>
@@ -16,40 +16,22 @@
 #include <functional>
 
 class QLabel;
-class QStackedWidget;
-class QTreeWidgetItem;
-class TFindFormDialog;
-class TQZ3DLabel;
-class TQZNDBGrid;
 class TQZThread;
-class TQZTreeView;
-class TQuery;
 class TSelectDeptForm;
 
-class TIntoArchiveForm : public TQZDForm {
+class TIntoArchiveForm : public TDeptTreeListForm {
     Q_OBJECT
 public:
     explicit TIntoArchiveForm(QWidget* parent = nullptr);
     ~TIntoArchiveForm() override;
 
-    // ---- controls
-    QWidget* Panel2; // the tree's side
-    TQZTreeView* QZTreeView;
-    TQZ3DLabel* QZ3DLabel1;
-    QStackedWidget* GridStack;
-    TQZNDBGrid* DBGrid1;
+    // ---- controls (the tree, the find caption and the grid are the frame's)
     TQZNDBGrid* DBGridShow;   // covers the list while it is reopened
     QLabel* NoteLabel;        // the red note under the list
     QToolButton* Button_Move; // "关闭F12"
-    TFindFormDialog* FindFormDialog;
     TQZThread* QZThread;
 
-    TQZQuery* QyFieldName;
-    TUpdateSQL* QyFieldNameUpdate;
-    TQuery* QyDept;
-
     // ---- window state
-    QString CurrentDeptId; // "G001" for the company
     QString CurrentDeptName;
     QString ListedDeptId;
     QString DeptCondition; // empty for the company: the list is then empty
@@ -57,7 +39,6 @@ public:
     QString OrderBy;
     QString ConditionCaption;
     bool ListBuilt = false;
-    bool Initialising = false;
     QStringList SortCaptions, SortFields;
     TSelectDeptForm* DeptPicker = nullptr;
     TFieldsDataArray Descriptors;
@@ -72,13 +53,12 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void FormDestroy() override;
-    void QZTreeViewChange(QTreeWidgetItem* node);
-    void QZTreeViewExpanding(QTreeWidgetItem* node, bool& allowExpansion);
-    void button_findClick();
-    void FindFormDialogPopupWindow(QString& value, QString& id, QString& fieldName);
+    // The selected department's name kept with its id.
+    void QZTreeViewChange(QTreeWidgetItem* node) override;
+    void button_findClick() override;
     void button_addClick() override;
     void button_editClick() override;
-    void DBGrid1DblClick();
+    void DBGrid1DblClick() override;
     // Opens the staging editor on the list's current row (editing it when `autoEdit`).
     void OpenStagingEditor(bool autoEdit);
     void button_checkClick() override;
@@ -90,6 +70,7 @@ public:
     // ---- own operations
     void SeedDefaultEmployeeLayout();
     void RefreshStagingQuery();
+    void RefreshList() override { RefreshStagingQuery(); }
     void ArrangeGridFields();
     void InitColumnDescriptors();
     // The list's WHERE clause from the stored department and find conditions;
@@ -104,9 +85,6 @@ public:
     void BatchVerify(const QString& state);
     // Reopens the list with the same statement, behind the cover grid.
     void ReopenList();
-
-protected:
-    void FormKeyDown(QKeyEvent* event) override;
 
 private:
     QList<TStagedKey> listedKeys();

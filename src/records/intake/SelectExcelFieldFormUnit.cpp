@@ -18,7 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TSelectExcelFieldForm::TSelectExcelFieldForm(QWidget* parent) : TQZBaseForm(parent) {
+TSelectExcelFieldForm::TSelectExcelFieldForm(QWidget* parent)
+    : TIntakeStepForm(QStringLiteral("确定"), parent) {
     setObjectName(QStringLiteral("SelectExcelFieldForm"));
     setWindowTitle(QStringLiteral("EXCEL导入字段设置窗口"));
     resize(498, 423);
@@ -53,25 +54,14 @@ TSelectExcelFieldForm::TSelectExcelFieldForm(QWidget* parent) : TQZBaseForm(pare
         QStringLiteral("注意: 人员的日期字段只能导入Excel 里的日期资料,数据字段只能导入Excel 里"), this);
     auto* note2 =
         new QLabel(QStringLiteral("的数据资料,字符字段可以导入任意类型的资料,包括日期和数据资料。"), this);
-    auto* buttons = new QHBoxLayout;
-    Button_ok = new QPushButton(QStringLiteral("确定"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    buttons->addStretch();
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
-    buttons->addStretch();
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid, 1);
     column->addWidget(note1);
     column->addWidget(note2);
-    column->addLayout(buttons);
+    column->addLayout(buttonRow());
 
     FormKit::BindClick(this, Button_Right1, [this] { Button_Right1Click(); });
     FormKit::BindClick(this, SpeedButton1, [this] { SpeedButton1Click(); });
-    FormKit::BindClick(this, Button_ok, [this] { Button_okClick(); });
-    FormKit::BindClick(this, Button_Close, [this] { Button_CloseClick(); });
     connect(QZListBox1, &QListWidget::currentRowChanged, this, [this] { QZListBox1Click(); });
     connect(QZListBox2, &QListWidget::currentRowChanged, this, [this] { QZListBox2Click(); });
 }
@@ -169,22 +159,4 @@ void TSelectExcelFieldForm::Button_okClick() {
         throw EDatabaseError(QStringLiteral("Unknown database: ") + kProgramDatabaseName);
     ReplaceMapping(*db, pairs, orders);
     closeWithResult(QDialog::Accepted);
-}
-
-void TSelectExcelFieldForm::Button_CloseClick() {
-    closeWithResult(QDialog::Rejected);
-}
-
-void TSelectExcelFieldForm::FormClose() {
-    TQZBaseForm::FormClose();
-    setAttribute(Qt::WA_DeleteOnClose, false);
-}
-
-void TSelectExcelFieldForm::keyPressEvent(QKeyEvent* event) {
-    // Esc confirms, as the confirming button is the window's cancel button.
-    if (event->key() == Qt::Key_Escape) {
-        Button_ok->click();
-        return;
-    }
-    TQZBaseForm::keyPressEvent(event);
 }

@@ -5,7 +5,7 @@
 // (QZ_INTO_ARCHIVE_FIELD_TABLE) with the pairs shown, in one transaction.
 // Result Accepted when the pairs were saved, Rejected when closed.
 
-#include "component/QZBaseFormUnit.h"
+#include "records/intake/IntakeStepForm.h"
 
 #include <QStringList>
 
@@ -14,7 +14,7 @@ class QToolButton;
 class TQZComboBox;
 class TQZListBox;
 
-class TSelectExcelFieldForm : public TQZBaseForm {
+class TSelectExcelFieldForm : public TIntakeStepForm {
     Q_OBJECT
 public:
     explicit TSelectExcelFieldForm(QWidget* parent = nullptr);
@@ -25,8 +25,6 @@ public:
     TQZListBox* QZListBox2;   // the pairs' captions
     QToolButton* Button_Right1;
     QToolButton* SpeedButton1;
-    QPushButton* Button_ok;
-    QPushButton* Button_Close;
 
     // Set by the import window: the open sheet's column names.
     QStringList SheetColumns;
@@ -35,15 +33,9 @@ public:
     QStringList LayoutFieldNames;
 
     void FormShow() override;
-    // Closing only hides the window: its opener frees it.
-    void FormClose() override;
     void QZListBox1Click();
     void QZListBox2Click();
     void Button_Right1Click();
     void SpeedButton1Click();
-    void Button_okClick();
-    void Button_CloseClick();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void Button_okClick() override;
 };

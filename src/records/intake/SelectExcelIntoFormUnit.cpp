@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Installer.h"
 #include "platform/db/SqlText.h"
+#include "records/employee/ListWindowKit.h"
 #include "records/intake/IntakeImport.h"
 #include "records/intake/SelectExcelFieldFormUnit.h"
 
@@ -58,12 +59,8 @@ private:
     const TExcelSheet& m_sheet;
 };
 
-namespace {
-const QString kRootId = QStringLiteral("G001");
-}
-
 TSelectExcelIntoForm::TSelectExcelIntoForm(QWidget* parent)
-    : TQZBaseForm(parent), m_qyShow(std::make_unique<TQZQuery>(this)),
+    : TIntakeStepForm(QStringLiteral("开始导入"), parent), m_qyShow(std::make_unique<TQZQuery>(this)),
       m_dsShow(std::make_unique<TQZDataSource>(this)) {
     setObjectName(QStringLiteral("SelectExcelIntoForm"));
     setWindowTitle(QStringLiteral("人员资料从Excel文件导入临时中转库窗口"));
@@ -115,21 +112,10 @@ TSelectExcelIntoForm::TSelectExcelIntoForm(QWidget* parent)
     ProgressBar1->setMaximum(0);
     ProgressBar1->setTextVisible(false);
     column->addWidget(ProgressBar1);
-    auto* buttons = new QHBoxLayout;
-    Button_ok = new QPushButton(QStringLiteral("开始导入"), this);
-    Button_ok->setObjectName(QStringLiteral("Button_ok"));
-    Button_Close = new QPushButton(QStringLiteral("关闭"), this);
-    Button_Close->setObjectName(QStringLiteral("Button_Close"));
-    buttons->addStretch();
-    buttons->addWidget(Button_ok);
-    buttons->addWidget(Button_Close);
-    buttons->addStretch();
-    column->addLayout(buttons);
+    column->addLayout(buttonRow());
 
     QZComboEdit1->OnButtonClick = [this] { GuardedCall([this] { QZComboEdit1ButtonClick(); }); };
     QZComboEdit2->OnButtonClick = [this] { GuardedCall([this] { QZComboEdit2ButtonClick(); }); };
-    FormKit::BindClick(this, Button_ok, [this] { Button_okClick(); });
-    FormKit::BindClick(this, Button_Close, [this] { Button_CloseClick(); });
 }
 
 TSelectExcelIntoForm::~TSelectExcelIntoForm() = default;
@@ -205,7 +191,7 @@ void TSelectExcelIntoForm::Button_okClick() {
     if (Sheet.ColumnCount() <= 0)
         return refuse(QStringLiteral("打开的Excel文件里没有人员资料"), QZComboEdit1);
     // The company itself holds no staged rows: they could never be listed.
-    if (DeptId.isEmpty() || DeptId == kRootId)
+    if (DeptId.isEmpty() || DeptId == ListWindowKit::kRootDeptId)
         return refuse(QStringLiteral("必须选择一个部门节点"), QZComboEdit2);
 
     {
@@ -259,22 +245,4 @@ void TSelectExcelIntoForm::Button_okClick() {
     }
     ShowInfoBox(QStringLiteral("人员资料导入完成"));
     closeWithResult(QDialog::Accepted);
-}
-
-void TSelectExcelIntoForm::Button_CloseClick() {
-    closeWithResult(QDialog::Rejected);
-}
-
-void TSelectExcelIntoForm::FormClose() {
-    TQZBaseForm::FormClose();
-    setAttribute(Qt::WA_DeleteOnClose, false);
-}
-
-void TSelectExcelIntoForm::keyPressEvent(QKeyEvent* event) {
-    // Esc starts the import, as the confirming button is the window's cancel button.
-    if (event->key() == Qt::Key_Escape) {
-        Button_ok->click();
-        return;
-    }
-    TQZBaseForm::keyPressEvent(event);
 }

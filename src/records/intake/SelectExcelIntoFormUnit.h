@@ -6,8 +6,8 @@
 // whole or not at all. Result Accepted after a run that ended (or a closed
 // mapping dialog), Rejected from "关闭".
 
-#include "component/QZBaseFormUnit.h"
 #include "records/intake/ExcelSheet.h"
+#include "records/intake/IntakeStepForm.h"
 
 #include <functional>
 #include <memory>
@@ -20,7 +20,7 @@ class TQZComboEdit;
 class TQZNDBGrid;
 class TSheetModel;
 
-class TSelectExcelIntoForm : public TQZBaseForm {
+class TSelectExcelIntoForm : public TIntakeStepForm {
     Q_OBJECT
 public:
     explicit TSelectExcelIntoForm(QWidget* parent = nullptr);
@@ -37,8 +37,6 @@ public:
     TQZQuery* QyShow;
     TQZDataSource* DSShow;
     QProgressBar* ProgressBar1;
-    QPushButton* Button_ok;
-    QPushButton* Button_Close;
 
     // Set by the opener.
     QString DeptId;
@@ -51,17 +49,11 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
-    // Closing only hides the window: its opener frees it.
-    void FormClose() override;
     void QZComboEdit1ButtonClick();
     void QZComboEdit2ButtonClick();
     // Opens the workbook at `path` as the button does after the file dialog.
     void OpenWorkbook(const QString& path);
-    void Button_okClick();
-    void Button_CloseClick();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void Button_okClick() override;
 
 private:
     TSheetModel* m_model;

@@ -1,6 +1,7 @@
 #include "records/rewards/RewardsModule.h"
 
 #include "Fun/QZShellData.h"
+#include "records/common/RecordModuleNaming.h"
 #include "records/employee/RecordLayoutRows.h"
 #include "records/rewards/SetRewardsFieldFormUnit.h"
 
@@ -16,10 +17,7 @@ const std::vector<TEmployeeLayoutRow>& rewardsRows(bool) {
 const TConfigRecordModule& RewardsModule() {
     static const TConfigRecordModule m = [] {
         TConfigRecordModule r;
-        r.RecordTable = QStringLiteral("QZ_EMPLOYEE_REWARDS_TABLE");
-        r.RecordIdColumn = QStringLiteral("REWARDS_RECORD_ID");
-        r.NumberColumn = QStringLiteral("REWARDS_ID");
-        r.ColumnPrefix = QStringLiteral("REWARDS_");
+        NameModuleTables(r, QStringLiteral("REWARDS"));
         r.TextColumns = 12;
         r.DateColumns = 2;
         r.NumberColumns = 4;
@@ -27,10 +25,7 @@ const TConfigRecordModule& RewardsModule() {
                             QStringLiteral("REWARDS_TIME")},
                            {QStringLiteral("TRANSACT_DATE_TIME"), QStringLiteral("TRANSACT_DATE"),
                             QStringLiteral("TRANSACT_TIME")}};
-        r.LayoutTable = QStringLiteral("SYS_EMPLOYEE_REWARDS_FIELD_TABLE");
-        r.DocumentTable = QStringLiteral("QZ_REWARDS_MASTER_FILE_TABLE");
         r.DocumentPrefix = QStringLiteral("C");
-        r.DocumentGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_FILE_TABLE");
         r.DocumentEditorOpensStored = true;
         r.ListRecordPrefix = QStringLiteral("S");
         r.NumberingOption = kOptionRewardsNumber;
@@ -40,12 +35,9 @@ const TConfigRecordModule& RewardsModule() {
         r.DesignPairSlot = 2; // an empty layout leaves the REWARDS_DATE pair in slot 2
         r.ListFormName = QStringLiteral("RewardsAndPunishmentForm");
         r.ListPrintKey = QStringLiteral("RewardsForm");
-        r.ListGridTable = QStringLiteral("SYS_EMPLOYEE_REWARDS_TABLE");
-        r.PerEmployeeGridTable = QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_TABLE");
         r.ListLayoutResetTables = {QStringLiteral("SYS_SELECT_EMPLOYEE_REWARDS_TABLE"),
                                    QStringLiteral("SYS_EMPLOYEE_REWARDS_QUERY_TABLE"),
                                    QStringLiteral("SYS_EMPLOYEE_REWARDS_TABLE")};
-        r.ListDefaultOrder = QStringLiteral(" ORDER BY A.REWARDS_ID,A.REWARDS_DATE");
         r.ListFieldCount = 38;
         r.ProgramId = QStringLiteral("4");
         r.PerEmployeeFormName = QStringLiteral("SelectRewardsAndPunishmentForm");
