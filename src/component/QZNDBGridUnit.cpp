@@ -413,6 +413,26 @@ void TQZNDBGrid::onSectionResized(int, int, int) {
     const TDataSet* ds = DataSet();
     if (m_settingUp || !m_colWidthChange || !m_listsExist || !ds || !ds->Active())
         return;
+    forEachLayoutEntry([this](int c, int i) {
+        const int pixels = trackedWidth(c);
+        const int w = RoundHalfEven(pixels * 0.16);
+        const int s = widthUnits(LayoutWidths.value(i));
+        // Small changes of a wide column are not worth a row; every change of a narrow one is.
+        if (s - w > 1 || s - w < -1 || w <= 10)
+            setAt(LayoutWidths, i, QString::number(pixels));
+    });
+}
+
+void TQZNDBGrid::onSectionMoved(int, int, int) {
+    m_footerRow->update();
+    if (!m_saveColumnOrder || !m_listsExist)
+        return;
+    forEachLayoutEntry([this](int c, int i) {
+        setAt(LayoutOrders, i, QString::number(horizontalHeader()->visualIndex(c)));
+    });
+}
+
+void TQZNDBGrid::forEachLayoutEntry(const std::function<void(int column, int entry)>& step) {
     for (int c = 0; c < int(m_columnNames.size()); ++c) {
         const QString& name = m_columnNames[c];
         // A hidden column is not the user's: a saved width would show a column
@@ -420,32 +440,10 @@ void TQZNDBGrid::onSectionResized(int, int, int) {
         if (name.isEmpty() || isColumnHidden(c))
             continue;
         const int i = findLayoutEntry(name);
-        if (i < 0) {
-            appendLayoutEntry(c);
-            continue;
-        }
-        const int pixels = trackedWidth(c);
-        const int w = RoundHalfEven(pixels * 0.16);
-        const int s = widthUnits(LayoutWidths.value(i));
-        // Small changes of a wide column are not worth a row; every change of a narrow one is.
-        if (s - w > 1 || s - w < -1 || w <= 10)
-            setAt(LayoutWidths, i, QString::number(pixels));
-    }
-}
-
-void TQZNDBGrid::onSectionMoved(int, int, int) {
-    m_footerRow->update();
-    if (!m_saveColumnOrder || !m_listsExist)
-        return;
-    for (int c = 0; c < int(m_columnNames.size()); ++c) {
-        const QString& name = m_columnNames[c];
-        if (name.isEmpty() || isColumnHidden(c))
-            continue;
-        const int i = findLayoutEntry(name);
         if (i < 0)
             appendLayoutEntry(c);
         else
-            setAt(LayoutOrders, i, QString::number(horizontalHeader()->visualIndex(c)));
+            step(c, i);
     }
 }
 

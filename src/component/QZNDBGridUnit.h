@@ -135,6 +135,9 @@ private:
     int trackedWidth(int column) const;
     void onSectionResized(int logical, int oldSize, int newSize);
     void onSectionMoved(int logical, int oldVisual, int newVisual);
+    // Runs `step` for every shown column with a field that has its entry in
+    // the layout lists; a column without one gets a new entry instead.
+    void forEachLayoutEntry(const std::function<void(int column, int entry)>& step);
     void onModelAboutToBeReset();
     void onModelReset();
     void applyFooter(int column, const TFieldsData& entry);
