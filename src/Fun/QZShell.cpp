@@ -6,14 +6,10 @@
 #include "Fun/QZThread.h"
 #include "Fun/ScreenCursor.h"
 #include "Fun/UiService.h"
-#include "component/QZComboUnit.h"
-#include "component/QZEditBase.h"
 #include "platform/AppPaths.h"
 #include "platform/Colors.h"
-#include "platform/InputMethods.h"
 #include "platform/Tag.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QSettings>
 #include <QWidget>
@@ -209,46 +205,29 @@ void SetBackupFolder(const QString& folder) {
 // ---------------------------------------------------------------- input methods
 
 namespace {
-
-// The input-method name of a control: the program's controls keep it with their
-// focus style; other components (grids, find dialogs) take it as a property.
-// A control that has the focus switches at once, the others when they get it.
-void setImeName(QObject* object, const QString& name) {
-    if (auto* style = dynamic_cast<TQZFocusStyle*>(object))
-        style->ImeName = name;
-    else
-        object->setProperty("ImeName", name);
-    auto* widget = qobject_cast<QWidget*>(object);
-    QWidget* focused = QApplication::focusWidget();
-    if (widget && focused && (focused == widget || widget->isAncestorOf(focused)))
-        InputMethods::Request(focused, name);
-}
-
-// The content type of a typed control: the combo boxes and the edits (the combo
-// edits among them) keep it themselves; anything else may carry it as a property.
-TEditTypes editTypeOf(QObject* object) {
-    if (object->inherits("TQZComboBox"))
-        return static_cast<TQZComboBox*>(object)->EditType();
-    if (object->inherits("TQZInputEdit"))
-        return static_cast<TQZInputEdit*>(object)->EditType();
-    return TEditTypes(object->property("EditType").toInt());
-}
-
+IImeControls* g_imeControls = nullptr;
 } // namespace
+
+void SetImeControls(IImeControls* controls) {
+    g_imeControls = controls;
+}
 
 void ApplyImeName(QWidget* form, const QString& imeName) {
     if (!form)
         return;
+    if (!g_imeControls)
+        qFatal("no input-method controls installed");
+    IImeControls& controls = *g_imeControls;
     const QString none;
     for (QObject* object : form->findChildren<QObject*>()) {
         if (object->isWidgetType() && TagOf(object) == 100)
             continue;
         if (dynamic_cast<IQZDBGrid*>(object) || dynamic_cast<IQZNDBGrid*>(object)) {
-            setImeName(object, none); // no input method in grids
+            controls.SetImeName(object, none); // no input method in grids
             continue;
         }
         if (object->inherits("TFindSimpleFormDialog") || object->inherits("TFindFormDialog")) {
-            setImeName(object, imeName); // their dialogs hand it on to their own controls
+            controls.SetImeName(object, imeName); // their dialogs hand it on to their own controls
             continue;
         }
         const auto* control = dynamic_cast<IQZControl*>(object);
@@ -261,13 +240,13 @@ void ApplyImeName(QWidget* form, const QString& imeName) {
         case IQZControl::DBComboBox:
         case IQZControl::ComboEdit:
         case IQZControl::DBComboEdit:
-            setImeName(object, editTypeOf(object) == etString ? imeName : none);
+            controls.SetImeName(object, controls.TakesText(object) ? imeName : none);
             break;
         case IQZControl::ListBox:
         case IQZControl::DBMemo:
         case IQZControl::DBLookupListBox:
         case IQZControl::DBLookupComboBox:
-            setImeName(object, imeName);
+            controls.SetImeName(object, imeName);
             break;
         default:
             break;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+class QObject;
 class QWidget;
 class TQZQuery;
 
@@ -80,6 +81,25 @@ void SetBackupFolder(const QString& folder);
 // controls with Tag 100 are left alone. A component that is none of the
 // program's controls takes the name as its "ImeName" property.
 void ApplyImeName(QWidget* form, const QString& imeName);
+
+// What ApplyImeName needs of the program's controls, which are built on these
+// routines: the controls' library implements it and the program installs it
+// at start-up.
+class IImeControls {
+public:
+    virtual ~IImeControls() = default;
+    // Gives one component the input method `name`: one of the program's
+    // controls keeps it with its focus style, anything else takes it as its
+    // "ImeName" property. A component that has the focus (or holds it)
+    // switches at once, the others when they get it.
+    virtual void SetImeName(QObject* object, const QString& name) = 0;
+    // Whether a typed control takes plain text: the combo boxes and the edits
+    // (the combo edits among them) by their own content type, anything else
+    // by its "EditType" property.
+    virtual bool TakesText(QObject* object) = 0;
+};
+// Installs the controls' side of ApplyImeName.
+void SetImeControls(IImeControls* controls);
 
 // ---- the folder for database backups
 

@@ -1,357 +1,21 @@
 #include "UiService.h"
 
-#include "Fun/QZFun.h"
-#include "component/DateFormUnit.h"
-#include "component/DirOpenFormUnit.h"
-#include "component/QZComboUnit.h"
-#include "component/SelectFormUnit.h"
-#include "component/SelectImesFormUnit.h"
-#include "component/SelectItemFormUnit.h"
-#include "component/SelectReportFormUnit.h"
-#include "component/SetStatusFormUnit.h"
-#include "component/ShowPictureFormUnit.h"
-
-#include <QApplication>
-#include <QColorDialog>
-#include <QDate>
-#include <QDesktopServices>
-#include <QDialog>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QFontDialog>
 #include <QHash>
-#include <QIdentityProxyModel>
-#include <QLocale>
-#include <QMessageBox>
-#include <QMimeDatabase>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QProcess>
-#include <QRadioButton>
-#include <QStandardPaths>
-#include <QTableView>
-#include <QUrl>
-#include <QWidget>
+#include <QtGlobal>
 
 namespace {
 
-// The kind names of the file dialogs' type column in the program's language:
-// Qt's translations name a folder, a drive and a link in English; the kinds of
-// files come from the desktop's file-type list in the default locale's language.
-class DialogIconProvider : public QFileIconProvider {
-public:
-    QString type(const QFileInfo& info) const override {
-        if (QDir(info.absoluteFilePath()).isRoot())
-            return QStringLiteral("驱动器");
-        if (info.isFile())
-            return QFileIconProvider::type(info);
-        if (info.isSymLink())
-            return QStringLiteral("快捷方式");
-        return QStringLiteral("文件夹");
-    }
-};
-
-// The dialogs' file list with the modification times in the default locale's
-// form: Qt writes them in the desktop's form, English in a C locale.
-class DialogFilesModel : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.column() == 3)
-            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
-                const QDateTime modified = files->lastModified(mapToSource(index));
-                return modified.isValid() ? QLocale().toString(modified, QLocale::ShortFormat) : QString();
-            }
-        return QIdentityProxyModel::data(index, role);
-    }
-};
-
-// A file dialog as the program shows it, with the kind names and times above.
-void prepareFileDialog(QFileDialog& dialog) {
-    static DialogIconProvider provider;
-    dialog.setIconProvider(&provider);
-    dialog.setProxyModel(new DialogFilesModel(&dialog));
-}
-
-// Message boxes as the program shows them: modal, on top, with fixed captions
-// and icons; questions answer Yes or No.
-class StandardUiService : public IUiService {
-public:
-    bool Message(TMessageKind kind, QWidget* owner, const QString& text, const QString& caption) override {
-        QMessageBox box(owner);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box.setText(text);
-        switch (kind) {
-        case TMessageKind::Info:
-            box.setWindowTitle(QStringLiteral("提示信息"));
-            box.setIcon(QMessageBox::Warning); // the exclamation icon
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case TMessageKind::Error:
-            box.setWindowTitle(QStringLiteral("错误信息"));
-            box.setIcon(QMessageBox::Critical);
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        case TMessageKind::Question:
-            box.setWindowTitle(QStringLiteral("提示信息"));
-            box.setIcon(QMessageBox::Question);
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
-            break;
-        }
-        if (!caption.isEmpty())
-            box.setWindowTitle(caption);
-        return box.exec() == QMessageBox::Yes;
-    }
-
-    bool AskOkCancel(QWidget* owner, const QString& text) override {
-        QMessageBox box(owner);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box.setWindowTitle(QStringLiteral("提示信息"));
-        box.setIcon(QMessageBox::Information);
-        box.setText(text);
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        return box.exec() == QMessageBox::Ok;
-    }
-
-    // The calendar dialog: OK (F3, a double click) takes its date, F4 closes.
-    bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) override {
-        TDateForm dialog(owner);
-        dialog.SetDate(initial);
-        ForceFocus(&dialog);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        chosen = dialog.Date();
-        return true;
-    }
-
-    QString SaveFileName(QWidget* owner, const QString& filter, const QString& suggested,
-                         const QString& title) override {
-        const QString key = QStringLiteral("save|") + filter + QLatin1Char('|') + title;
-        // A suggestion in a folder of its own starts there; a bare name, none,
-        // or one whose folder is gone, in the dialog's start folder.
-        const QFileInfo given(suggested);
-        const QString start = given.isAbsolute() && QFileInfo(given.absolutePath()).isDir()
-                                  ? suggested
-                                  : QDir(DialogStartFolder(key)).filePath(given.fileName());
-        QFileDialog dialog(owner, title, start, filter);
-        prepareFileDialog(dialog);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        const QString chosen = dialog.selectedFiles().constFirst();
-        RememberDialogFolder(key, QFileInfo(chosen).absolutePath());
-        return chosen;
-    }
-
-    QString OpenFileName(QWidget* owner, const QString& filter, const QString& title) override {
-        const QString key = QStringLiteral("open|") + filter + QLatin1Char('|') + title;
-        QFileDialog dialog(owner, title, DialogStartFolder(key), filter);
-        prepareFileDialog(dialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        // "*.jpg" also offers "PHOTO.JPG", as the program's users expect.
-        dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        const QString chosen = dialog.selectedFiles().constFirst();
-        RememberDialogFolder(key, QFileInfo(chosen).absolutePath());
-        return chosen;
-    }
-
-    int ChooseItemWithClose(QWidget*, const QString& caption, const QStringList& items) override {
-        TSelectItemQueryForm dialog;
-        return runChooser(dialog, caption, items, 0);
-    }
-
-    int ChooseItem(QWidget*, const QString& caption, const QStringList& items, int preset,
-                   bool tall) override {
-        TSelectItemForm dialog;
-        if (tall)
-            dialog.SetTall();
-        return runChooser(dialog, caption, items, preset);
-    }
-
-    bool ChooseDirectory(QWidget*, QString& folder) override {
-        const QString key = QStringLiteral("folder");
-        TOpenDirDialog dialog;
-        dialog.Form()->DirectoryListBox1->SetDirectory(DialogStartFolder(key));
-        if (!dialog.Execute())
-            return false;
-        dialog.GetDirectory(folder);
-        RememberDialogFolder(key, QDir::fromNativeSeparators(folder));
-        return true;
-    }
-
-    bool SelectRecord(QWidget* owner, TDataSet& dataSet, const QColor& gridColor) override {
-        TSelectForm dialog(owner, &dataSet);
-        QPalette pal = dialog.DBGrid->palette();
-        pal.setColor(QPalette::Base, gridColor);
-        dialog.DBGrid->setPalette(pal);
-        ForceFocus(&dialog);
-        return dialog.exec() == QDialog::Accepted;
-    }
-
-    bool ShowPicture(QWidget* owner, const QString& caption, const QString& fileName,
-                     const QString& typeName) override {
-        TShowPictureForm viewer(owner);
-        viewer.setWindowTitle(caption);
-        if (!viewer.LoadPicture(fileName, typeName))
-            return false;
-        ForceFocus(&viewer);
-        viewer.exec();
-        return true;
-    }
-
-    bool ChooseImeName(QWidget* owner, QString& name) override {
-        TSelectImesForm dialog(owner);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        name = dialog.QZComboBox1->currentText();
-        return true;
-    }
-
-    int ChooseOption(QWidget* owner, const QString& caption, const QString& option1,
-                     const QString& option2) override {
-        TSelectReportForm dialog(owner);
-        dialog.setWindowTitle(caption);
-        dialog.RadioButton1->setText(option1);
-        dialog.RadioButton2->setText(option2);
-        ForceFocus(&dialog);
-        if (dialog.exec() != QDialog::Accepted)
-            return 0;
-        return dialog.CheckedOption();
-    }
-
-    bool ChooseColor(QWidget* owner, QColor& color) override {
-        const QColor chosen = QColorDialog::getColor(color, owner);
-        if (!chosen.isValid())
-            return false;
-        color = chosen;
-        return true;
-    }
-
-    int RunModal(QDialog& dialog) override { return dialog.exec(); }
-
-    // Created without owner, freed when its modal run ends.
-    bool ChooseStatus(QWidget*, const QString& caption, const QStringList& items, QString& chosen) override {
-        TSetStatusForm dialog;
-        if (!caption.isEmpty())
-            dialog.setWindowTitle(caption);
-        dialog.QZComboBox1->addItems(items);
-        ForceFocus(&dialog);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        chosen = dialog.QZComboBox1->currentText();
-        return true;
-    }
-
-    bool PrintDialog(QWidget* owner, QPrinter& printer) override {
-        QPrintDialog dialog(&printer, owner);
-        ForceFocus(&dialog);
-        return dialog.exec() == QDialog::Accepted;
-    }
-
-    QStringList PrinterNames() override { return QPrinterInfo::availablePrinterNames(); }
-
-    TYesNoCancel AskYesNoCancel(QWidget* owner, const QString& text, const QString& caption) override {
-        QMessageBox box(owner);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box.setWindowTitle(caption.isEmpty() ? QStringLiteral("提示信息") : caption);
-        box.setIcon(QMessageBox::Question);
-        box.setText(text);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::Cancel);
-        switch (box.exec()) {
-        case QMessageBox::Yes:
-            return TYesNoCancel::Yes;
-        case QMessageBox::No:
-            return TYesNoCancel::No;
-        default:
-            return TYesNoCancel::Cancel;
-        }
-    }
-
-    bool ChooseFont(QWidget* owner, QFont& font) override {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, owner);
-        if (ok)
-            font = chosen;
-        return ok;
-    }
-
-    bool PrintPageRange(QWidget* owner, QPrinter& printer, int pageCount, int& fromPage,
-                        int& toPage) override {
-        QPrintDialog dialog(&printer, owner);
-        dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
-        dialog.setMinMax(1, pageCount);
-        printer.setFromTo(1, pageCount);
-        ForceFocus(&dialog);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        fromPage = 1;
-        toPage = pageCount;
-        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-            fromPage = qBound(1, printer.fromPage(), pageCount);
-            toPage = qBound(fromPage, printer.toPage() > 0 ? printer.toPage() : pageCount, pageCount);
-        }
-        return true;
-    }
-
-    bool PrinterSetup(QWidget* owner, QPrinter& printer) override {
-        QPageSetupDialog dialog(&printer, owner);
-        ForceFocus(&dialog);
-        return dialog.exec() == QDialog::Accepted;
-    }
-
-    bool OpenWithDesktop(const QString& fileName) override {
-        // The desktop's opener starts whether or not a program handles the
-        // file, so the program for its type is asked first: none is a failure.
-        const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-        if (!xdgMime.isEmpty()) {
-            QProcess query;
-            query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                                  QMimeDatabase().mimeTypeForFile(fileName).name()});
-            if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit ||
-                query.exitCode() != 0 || query.readAllStandardOutput().trimmed().isEmpty())
-                return false;
-        }
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-    }
-
-private:
-    // The radio choosers, created without owner: items in order, `preset`
-    // chosen first (from 1), the chosen number on OK, 0 otherwise.
-    static int runChooser(TSelectItemFormBase& dialog, const QString& caption, const QStringList& items,
-                          int preset) {
-        dialog.RadioGroup->SetItems(items);
-        if (preset >= 1)
-            dialog.RadioGroup->SetItemIndex(preset - 1);
-        dialog.setWindowTitle(caption);
-        ForceFocus(&dialog);
-        if (dialog.exec() != QDialog::Accepted)
-            return 0;
-        return dialog.Choice;
-    }
-};
-
-StandardUiService g_standard;
+// The service the program installed at start-up, and the one in force.
+IUiService* g_standard = nullptr;
+IUiService* g_current = nullptr;
 
 // The folder each dialog last made its choice in, during this run.
 QHash<QString, QString>& lastFolders() {
     static QHash<QString, QString> folders;
     return folders;
 }
-
-IUiService* g_current = &g_standard;
 
 } // namespace
 
@@ -369,11 +33,21 @@ void RememberDialogFolder(const QString& dialog, const QString& folder) {
 }
 
 IUiService& Ui() {
+    // Without a service no refusal could be shown: a program that forgot to
+    // install one at start-up stops here rather than going on unseen.
+    if (!g_current)
+        qFatal("no user-interface service installed");
     return *g_current;
+}
+
+void SetStandardUiService(IUiService* service) {
+    if (g_current == g_standard)
+        g_current = service;
+    g_standard = service;
 }
 
 IUiService* SetUiService(IUiService* service) {
     IUiService* previous = g_current;
-    g_current = service ? service : &g_standard;
-    return previous == &g_standard ? nullptr : previous;
+    g_current = service ? service : g_standard;
+    return previous == g_standard ? nullptr : previous;
 }

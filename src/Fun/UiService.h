@@ -122,5 +122,10 @@ void RememberDialogFolder(const QString& dialog, const QString& folder);
 
 // The service in force: the standard one unless a test installed another.
 IUiService& Ui();
-// Installs a service (null restores the standard one); returns the previous one.
+// Installs a service (null restores the standard one); returns the previous
+// one, null when that was the standard one.
 IUiService* SetUiService(IUiService* service);
+// Makes `service` the standard one. The standard service shows the program's
+// own dialogs, which are built on these routines, so it lives with them and
+// the program installs it at start-up; until then no service is in force.
+void SetStandardUiService(IUiService* service);

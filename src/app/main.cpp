@@ -10,10 +10,13 @@
 #include "app/ModuleWindows.h"
 #include "app/StartUp.h"
 #include "component/QZFonts.h"
+#include "component/StandardServices.h"
 #include "report/VreportFormUnit.h"
 
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
+    // The message boxes and dialogs the routines show, first of all.
+    InstallStandardServices();
     QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
     InstallChineseLocale();
     InstallTranslations();

@@ -14,7 +14,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 // Keeps the grid disabled while the record is being edited, so that a click on
@@ -39,8 +38,8 @@ QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const c
 } // namespace
 
 TQZAppPopForm::TQZAppPopForm(QWidget* parent)
-    : QDialog(parent), m_query(std::make_unique<TQZQuery>(this)), m_ds(std::make_unique<TQZDataSource>(this)),
-      m_update(std::make_unique<TUpdateSQL>()) {
+    : TQZCheckedDialog(parent), m_query(std::make_unique<TQZQuery>(this)),
+      m_ds(std::make_unique<TQZDataSource>(this)), m_update(std::make_unique<TUpdateSQL>()) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QZChild = new TQZChild(this);
     Rights.AddRight = true;
@@ -65,13 +64,7 @@ TQZAppPopForm::TQZAppPopForm(QWidget* parent)
     client->addWidget(Panel1000, 1);
     auto* gridLayout = new QVBoxLayout(Panel1000);
     gridLayout->setContentsMargins(1, 1, 1, 1);
-    DBGrid = new TQZNDBGrid(Panel1000);
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid->setTabKeyNavigation(false);
-    DBGrid->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid = NewRowPickGrid(Panel1000);
     gridLayout->addWidget(DBGrid);
 
     Panel2 = panel(Panel400, "Panel2", QFrame::StyledPanel, QFrame::Raised);
@@ -222,49 +215,16 @@ void TQZAppPopForm::button_cancelClick() {
 }
 
 void TQZAppPopForm::button_OkClick() {
-    if (Query->IsEmpty()) {
-        ShowInfoBox(QStringLiteral("必须选择一个记录"));
-        return;
-    }
-    closeWithResult(QDialog::Accepted);
+    acceptCurrentRecord(*Query);
 }
 
 void TQZAppPopForm::button_closeClick() {
     closeWithResult(QDialog::Rejected);
 }
 
-bool TQZAppPopForm::closeWithResult(int result) {
-    const QScopedValueRollback<int> keep(m_closeResult, result);
-    return close();
-}
-
-void TQZAppPopForm::done(int result) {
-    if (m_closing) {
-        QDialog::done(result);
-        return;
-    }
-    // From outside a close: the same way as close(), through the checks.
-    closeWithResult(result);
-}
-
-void TQZAppPopForm::reject() {
-    done(m_closeResult);
-}
-
 void TQZAppPopForm::closeEvent(QCloseEvent* event) {
     // Reached only when the companion's close checks let the window go; it is
     // hidden, and its opener frees it.
     GuardedCall([this] { FormClose(); });
-    const QScopedValueRollback<bool> closing(m_closing, true);
-    // A visible dialog ends through reject(), a hidden one is only given its result.
-    if (!isVisible())
-        QDialog::done(m_closeResult);
-    QDialog::closeEvent(event);
-}
-
-void TQZAppPopForm::keyPressEvent(QKeyEvent* event) {
-    // Enter moves between fields and Escape belongs to the controls: neither
-    // presses a default button or closes the window.
-    if (!FormKit::IgnoreDialogKey(event))
-        QDialog::keyPressEvent(event);
+    TQZCheckedDialog::closeEvent(event);
 }

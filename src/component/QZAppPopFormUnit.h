@@ -16,10 +16,10 @@
 
 #include "Fun/QZDataSource.h"
 #include "Fun/QZQuery.h"
+#include "component/QZCheckedDialog.h"
 #include "component/QZChildUnit.h"
 #include "component/QZNDBGridUnit.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 
@@ -29,7 +29,7 @@ class QKeyEvent;
 class QPushButton;
 class TDataSetModel;
 
-class TQZAppPopForm : public QDialog {
+class TQZAppPopForm : public TQZCheckedDialog {
     Q_OBJECT
 public:
     explicit TQZAppPopForm(QWidget* parent = nullptr);
@@ -77,24 +77,13 @@ public:
     virtual void button_OkClick();
     virtual void DBGridDblClick() {}
 
-    // Close the window as close() does, through the close checks; a close
-    // they allow ends the modal run with the result asked for.
-    void done(int result) override;
-    void reject() override;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     // Connects a button's click to a handler that runs as an entry point.
     void bindClick(QAbstractButton* button, std::function<void()> handler);
-    // Closes the window through its close checks, ending the modal run with
-    // `result` (QDialog::Accepted for OK) when the close is allowed; false when refused.
-    bool closeWithResult(int result);
 
 private:
     std::unique_ptr<TQZQuery> m_query;
     std::unique_ptr<TQZDataSource> m_ds;
     std::unique_ptr<TUpdateSQL> m_update;
-    int m_closeResult = QDialog::Rejected;
-    bool m_closing = false; // inside a close the checks allowed
 };

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- FormKit
@@ -192,7 +191,7 @@ void TQZSetForm::ResetImeNames(const QString& imeName) {
 
 // ---------------------------------------------------------------- TQZBaseForm
 
-TQZBaseForm::TQZBaseForm(QWidget* parent) : QDialog(parent) {
+TQZBaseForm::TQZBaseForm(QWidget* parent) : TQZCheckedDialog(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("宋体"), 9));
@@ -236,42 +235,13 @@ void TQZBaseForm::FormClose() {
 bool TQZBaseForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         GuardedCall([this] { FormActivate(); });
-    return QDialog::event(event);
-}
-
-bool TQZBaseForm::closeWithResult(int result) {
-    const QScopedValueRollback<int> keep(m_closeResult, result);
-    return close();
-}
-
-void TQZBaseForm::done(int result) {
-    if (m_closing) {
-        QDialog::done(result);
-        return;
-    }
-    // From outside a close: the same way as close(), through the checks.
-    closeWithResult(result);
-}
-
-void TQZBaseForm::reject() {
-    done(m_closeResult);
+    return TQZCheckedDialog::event(event);
 }
 
 void TQZBaseForm::closeEvent(QCloseEvent* event) {
     // Reached only when the companion's close checks let the window go.
     GuardedCall([this] { FormClose(); });
-    const QScopedValueRollback<bool> closing(m_closing, true);
-    // A visible dialog ends through reject(), a hidden one is only given its result.
-    if (!isVisible())
-        QDialog::done(m_closeResult);
-    QDialog::closeEvent(event);
-}
-
-void TQZBaseForm::keyPressEvent(QKeyEvent* event) {
-    // Enter moves between fields and Escape belongs to the controls: neither
-    // presses a default button or closes the window.
-    if (!FormKit::IgnoreDialogKey(event))
-        QDialog::keyPressEvent(event);
+    TQZCheckedDialog::closeEvent(event);
 }
 
 void TQZBaseForm::PrepareQuery(TQZQuery* query) {

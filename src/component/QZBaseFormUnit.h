@@ -16,9 +16,9 @@
 
 #include "Fun/QZDataSource.h"
 #include "Fun/QZQuery.h"
+#include "component/QZCheckedDialog.h"
 #include "component/QZChildUnit.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QToolButton>
 #include <functional>
@@ -99,7 +99,7 @@ private:
     QWidget* m_owner;
 };
 
-class TQZBaseForm : public QDialog {
+class TQZBaseForm : public TQZCheckedDialog {
     Q_OBJECT
 public:
     explicit TQZBaseForm(QWidget* parent = nullptr);
@@ -138,25 +138,15 @@ public:
     void PrepareQuery(TQZQuery* query);
     void PrepareDataSource(TQZDataSource* dataSource);
 
-    // Close the window as close() does, through the close checks; a close
-    // they allow ends a modal run with the result asked for.
-    void done(int result) override;
-    void reject() override;
-
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    // Closes through the close checks, ending a modal run with `result`; false when refused.
-    bool closeWithResult(int result);
     // The window's own key handler; the companion calls it after its focus steps.
     virtual void FormKeyDown(QKeyEvent* event) { Q_UNUSED(event) }
 
 private:
     bool m_forwarding = false;
     bool m_fontApplied = false;
-    int m_closeResult = QDialog::Rejected;
-    bool m_closing = false; // inside a close the checks allowed
 };
 
 class TQZAppForm : public TQZBaseForm {

@@ -109,19 +109,6 @@ TFormMemo* FormMemo(bool create) {
 
 // ---------------------------------------------------------------- the grid
 
-class TQZDBGrid::CellDelegate : public QStyledItemDelegate {
-public:
-    explicit CellDelegate(TQZDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        if (!m_grid->drawCell(painter, option, index))
-            QStyledItemDelegate::paint(painter, option, index);
-    }
-
-private:
-    TQZDBGrid* m_grid;
-};
-
 // Tells the grid when its data set closes.
 class TQZDBGrid::Link : public TDataLink {
 public:
@@ -135,10 +122,7 @@ private:
     TQZDBGrid* m_grid;
 };
 
-TQZDBGrid::TQZDBGrid(QWidget* parent) : QTableView(parent), m_link(std::make_unique<Link>(this)) {
-    setItemDelegate(new CellDelegate(this));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+TQZDBGrid::TQZDBGrid(QWidget* parent) : TQZGridView(parent), m_link(std::make_unique<Link>(this)) {
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { GuardedCall([&] { CellClick(index); }); });
 }
@@ -156,30 +140,13 @@ TQZDBGrid::~TQZDBGrid() {
 }
 
 void TQZDBGrid::SetDataSource(TDataSource* source) {
-    if (!m_ownModel)
-        m_ownModel = NewGridModel();
-    m_ownModel->SetDataSource(source);
-    m_ownModel->AttachView(this);
+    showThroughOwnModel(source);
     m_link->SetDataSource(source);
-}
-
-TDataSetModel* TQZDBGrid::DataSetModel() const {
-    return qobject_cast<TDataSetModel*>(model());
 }
 
 TDataSource* TQZDBGrid::DataSource() const {
     TDataSetModel* m = DataSetModel();
     return m ? m->DataSource() : nullptr;
-}
-
-TDataSet* TQZDBGrid::DataSet() const {
-    TDataSetModel* m = DataSetModel();
-    return m ? m->DataSet() : nullptr;
-}
-
-TField* TQZDBGrid::ColumnField(int column) const {
-    TDataSetModel* m = DataSetModel();
-    return m ? m->ColumnField(column) : nullptr;
 }
 
 int TQZDBGrid::GridTag() const {
@@ -190,7 +157,7 @@ void TQZDBGrid::setModel(QAbstractItemModel* newModel) {
     for (const QMetaObject::Connection& c : std::as_const(m_modelConnections))
         disconnect(c);
     m_modelConnections.clear();
-    QTableView::setModel(newModel);
+    TQZGridView::setModel(newModel);
     if (auto* m = qobject_cast<TDataSetModel*>(newModel)) {
         m_link->SetDataSource(m->DataSource());
         m_modelConnections << connect(m, &QAbstractItemModel::modelReset, this, &TQZDBGrid::onModelReset);
@@ -241,11 +208,7 @@ void TQZDBGrid::SetupColumns() {
 }
 
 void TQZDBGrid::ApplyStyle(const QColor& color, const QFont& font, bool selectionOnly) {
-    ColorOnFocus = color;
-    QPalette p = palette();
-    p.setColor(QPalette::Base, color);
-    setPalette(p);
-    setCursor(Qt::PointingHandCursor);
+    setGridColor(color);
     if (selectionOnly) {
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -255,21 +218,6 @@ void TQZDBGrid::ApplyStyle(const QColor& color, const QFont& font, bool selectio
     }
     setFont(font);
     horizontalHeader()->setFont(font);
-}
-
-void TQZDBGrid::ApplyCellAttr(TField* field, TCellStyle& style, bool selected) {
-    if (OnApplyCellAttr)
-        OnApplyCellAttr(field, style, selected);
-}
-
-void TQZDBGrid::focusInEvent(QFocusEvent* event) {
-    m_focusColor.Enter(this, event, FocusColorChange, ColorOnFocus);
-    QTableView::focusInEvent(event);
-}
-
-void TQZDBGrid::focusOutEvent(QFocusEvent* event) {
-    m_focusColor.Leave(this, event, FocusColorChange);
-    QTableView::focusOutEvent(event);
 }
 
 void TQZDBGrid::paintEvent(QPaintEvent* event) {
@@ -282,20 +230,14 @@ void TQZDBGrid::paintEvent(QPaintEvent* event) {
         }
         m_fieldsApplied = true;
     }
-    QTableView::paintEvent(event);
+    TQZGridView::paintEvent(event);
 }
 
 bool TQZDBGrid::drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
-    TField* field = ColumnField(index.column());
-    const TDataSet* ds = DataSet();
-    if (!field || !ds || index.row() >= ds->RecordCount())
+    std::optional<TDataCell> cell = dataCellAt(option, index);
+    if (!cell)
         return false;
-    const bool selected = option.state & QStyle::State_Selected;
-    const QPalette::ColorGroup group =
-        option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    TCellStyle style{option.font,
-                     option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text),
-                     option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base)};
+    auto& [field, ds, selected, style] = *cell;
     const TFieldsData* money = nullptr;
     if (m_fieldsData)
         for (const TFieldsData& d : std::as_const(*m_fieldsData))

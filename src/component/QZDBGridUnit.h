@@ -12,10 +12,10 @@
 
 #include "Fun/QZLinks.h"
 #include "component/QZGridCells.h"
+#include "component/QZGridView.h"
 
 #include <QDialog>
 #include <QLabel>
-#include <QTableView>
 #include <memory>
 
 class QFontMetrics;
@@ -60,7 +60,7 @@ public:
 // `create` false, null until then.
 TFormMemo* FormMemo(bool create = true);
 
-class TQZDBGrid : public QTableView, public IQZDBGrid {
+class TQZDBGrid : public TQZGridView, public IQZDBGrid {
     Q_OBJECT
 public:
     explicit TQZDBGrid(QWidget* parent = nullptr);
@@ -69,20 +69,10 @@ public:
     // ---- the data shown
     // Shows the data source through the grid's own model (null: nothing).
     void SetDataSource(TDataSource* source);
-    TDataSetModel* DataSetModel() const;
     TDataSource* DataSource() const;
-    TDataSet* DataSet() const;
-    TField* ColumnField(int column) const;
 
-    // ---- look, events and settings
-    QColor ColorOnFocus;
-    bool FocusColorChange = false;
-    TApplyCellAttrEvent OnApplyCellAttr;
+    // ---- events and settings
     bool MemoEditable = true; // the pop-up may edit a memo
-    // Shares the window's array; not a copy.
-    void SetFieldsData(TFieldsDataArray* array) { m_fieldsData = array; }
-    TFieldsDataArray* FieldsData() const { return m_fieldsData; }
-    bool FieldsApplied() const { return m_fieldsApplied; }
     // Applies the field settings to the columns unless they were applied:
     // captions, widths, visibility.
     void ApplyFieldsData();
@@ -100,27 +90,16 @@ public:
     void setModel(QAbstractItemModel* model) override;
 
 protected:
-    // The window's colouring of one data cell; raises OnApplyCellAttr.
-    virtual void ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
-
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
 private:
-    class CellDelegate;
     class Link;
-    friend class CellDelegate;
     friend class Link;
-    bool drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
     void onModelReset();
     void dataSetClosed();
 
-    TFieldsDataArray* m_fieldsData = nullptr;
-    bool m_fieldsApplied = false;
     bool m_shownPopup = false;
-    TGridFocusColor m_focusColor;
-    std::unique_ptr<TDataSetModel> m_ownModel;
     std::unique_ptr<Link> m_link;
     QList<QMetaObject::Connection> m_modelConnections;
 };

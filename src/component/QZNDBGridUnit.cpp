@@ -63,21 +63,6 @@ bool countsOrSums(const TFieldsData& d) {
 
 // ---------------------------------------------------------------- drawing helpers
 
-// Draws every data cell through the grid: the window's colouring, the text,
-// and ledger boxes for money columns.
-class TQZNDBGrid::CellDelegate : public QStyledItemDelegate {
-public:
-    explicit CellDelegate(TQZNDBGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        if (!m_grid->drawDataCell(painter, option, index))
-            QStyledItemDelegate::paint(painter, option, index);
-    }
-
-private:
-    TQZNDBGrid* m_grid;
-};
-
 // The footer row below the data rows.
 class TQZNDBGrid::FooterRow : public QWidget {
 public:
@@ -95,11 +80,8 @@ private:
 
 // ---------------------------------------------------------------- construction
 
-TQZNDBGrid::TQZNDBGrid(QWidget* parent) : QTableView(parent) {
+TQZNDBGrid::TQZNDBGrid(QWidget* parent) : TQZGridView(parent) {
     DatabaseName = kProgramDatabaseName;
-    setItemDelegate(new CellDelegate(this));
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
     horizontalHeader()->setSectionsMovable(true);
     // A column may be narrowed until it disappears (and kept at width 0).
     horizontalHeader()->setMinimumSectionSize(0);
@@ -115,31 +97,19 @@ TQZNDBGrid::~TQZNDBGrid() {
     setModel(nullptr);
 }
 
-std::unique_ptr<TDataSetModel> NewGridModel() {
-    auto model = std::make_unique<TDataSetModel>();
-    model->OnError = [](std::exception_ptr error) { GuardedCall([&] { std::rethrow_exception(error); }); };
-    return model;
+TQZNDBGrid* NewRowPickGrid(QWidget* parent) {
+    auto* grid = new TQZNDBGrid(parent);
+    grid->setObjectName(QStringLiteral("DBGrid"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    return grid;
 }
 
 void TQZNDBGrid::SetDataSource(TDataSource* source) {
-    if (!m_ownModel)
-        m_ownModel = NewGridModel();
-    m_ownModel->SetDataSource(source);
-    m_ownModel->AttachView(this);
-}
-
-TDataSetModel* TQZNDBGrid::DataSetModel() const {
-    return qobject_cast<TDataSetModel*>(model());
-}
-
-TDataSet* TQZNDBGrid::DataSet() const {
-    TDataSetModel* m = DataSetModel();
-    return m ? m->DataSet() : nullptr;
-}
-
-TField* TQZNDBGrid::ColumnField(int column) const {
-    TDataSetModel* m = DataSetModel();
-    return m ? m->ColumnField(column) : nullptr;
+    showThroughOwnModel(source);
 }
 
 int TQZNDBGrid::ColumnOfField(const QString& fieldName) const {
@@ -160,7 +130,7 @@ void TQZNDBGrid::setModel(QAbstractItemModel* newModel) {
     for (const QMetaObject::Connection& c : std::as_const(m_modelConnections))
         disconnect(c);
     m_modelConnections.clear();
-    QTableView::setModel(newModel);
+    TQZGridView::setModel(newModel);
     m_columnNames.clear();
     m_kept.clear();
     m_hiddenWidths.clear();
@@ -443,6 +413,26 @@ void TQZNDBGrid::onSectionResized(int, int, int) {
     const TDataSet* ds = DataSet();
     if (m_settingUp || !m_colWidthChange || !m_listsExist || !ds || !ds->Active())
         return;
+    forEachLayoutEntry([this](int c, int i) {
+        const int pixels = trackedWidth(c);
+        const int w = RoundHalfEven(pixels * 0.16);
+        const int s = widthUnits(LayoutWidths.value(i));
+        // Small changes of a wide column are not worth a row; every change of a narrow one is.
+        if (s - w > 1 || s - w < -1 || w <= 10)
+            setAt(LayoutWidths, i, QString::number(pixels));
+    });
+}
+
+void TQZNDBGrid::onSectionMoved(int, int, int) {
+    m_footerRow->update();
+    if (!m_saveColumnOrder || !m_listsExist)
+        return;
+    forEachLayoutEntry([this](int c, int i) {
+        setAt(LayoutOrders, i, QString::number(horizontalHeader()->visualIndex(c)));
+    });
+}
+
+void TQZNDBGrid::forEachLayoutEntry(const std::function<void(int column, int entry)>& step) {
     for (int c = 0; c < int(m_columnNames.size()); ++c) {
         const QString& name = m_columnNames[c];
         // A hidden column is not the user's: a saved width would show a column
@@ -450,32 +440,10 @@ void TQZNDBGrid::onSectionResized(int, int, int) {
         if (name.isEmpty() || isColumnHidden(c))
             continue;
         const int i = findLayoutEntry(name);
-        if (i < 0) {
-            appendLayoutEntry(c);
-            continue;
-        }
-        const int pixels = trackedWidth(c);
-        const int w = RoundHalfEven(pixels * 0.16);
-        const int s = widthUnits(LayoutWidths.value(i));
-        // Small changes of a wide column are not worth a row; every change of a narrow one is.
-        if (s - w > 1 || s - w < -1 || w <= 10)
-            setAt(LayoutWidths, i, QString::number(pixels));
-    }
-}
-
-void TQZNDBGrid::onSectionMoved(int, int, int) {
-    m_footerRow->update();
-    if (!m_saveColumnOrder || !m_listsExist)
-        return;
-    for (int c = 0; c < int(m_columnNames.size()); ++c) {
-        const QString& name = m_columnNames[c];
-        if (name.isEmpty() || isColumnHidden(c))
-            continue;
-        const int i = findLayoutEntry(name);
         if (i < 0)
             appendLayoutEntry(c);
         else
-            setAt(LayoutOrders, i, QString::number(horizontalHeader()->visualIndex(c)));
+            step(c, i);
     }
 }
 
@@ -733,30 +701,11 @@ int TQZNDBGrid::FooterHeight() const {
 // ---------------------------------------------------------------- look
 
 void TQZNDBGrid::ApplyStyle(const QColor& color, const QFont& font) {
-    ColorOnFocus = color;
-    QPalette p = palette();
-    p.setColor(QPalette::Base, color);
-    setPalette(p);
-    setCursor(Qt::PointingHandCursor);
+    setGridColor(color);
     if (GridTag() != 100) {
         setFont(font);
         horizontalHeader()->setFont(font);
     }
-}
-
-void TQZNDBGrid::ApplyCellAttr(TField* field, TCellStyle& style, bool selected) {
-    if (OnApplyCellAttr)
-        OnApplyCellAttr(field, style, selected);
-}
-
-void TQZNDBGrid::focusInEvent(QFocusEvent* event) {
-    m_focusColor.Enter(this, event, FocusColorChange, ColorOnFocus);
-    QTableView::focusInEvent(event);
-}
-
-void TQZNDBGrid::focusOutEvent(QFocusEvent* event) {
-    m_focusColor.Leave(this, event, FocusColorChange);
-    QTableView::focusOutEvent(event);
 }
 
 // ---------------------------------------------------------------- painting
@@ -767,18 +716,11 @@ QColor TQZNDBGrid::gridLineColor() const {
     return QColor(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
 }
 
-bool TQZNDBGrid::drawDataCell(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) {
-    TField* field = ColumnField(index.column());
-    const TDataSet* ds = DataSet();
-    if (!field || !ds || index.row() >= ds->RecordCount())
+bool TQZNDBGrid::drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
+    std::optional<TDataCell> cell = dataCellAt(option, index);
+    if (!cell)
         return false;
-    const bool selected = option.state & QStyle::State_Selected;
-    const QPalette::ColorGroup group =
-        option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    TCellStyle style{option.font,
-                     option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text),
-                     option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base)};
+    auto& [field, ds, selected, style] = *cell;
     const TFieldsData* entry = FieldsDataEntry(m_fieldsData, field->FieldName());
     const bool money = entry && entry->MoneyColumn;
     QString text, fieldText;
@@ -810,7 +752,7 @@ bool TQZNDBGrid::drawDataCell(QPainter* painter, const QStyleOptionViewItem& opt
 }
 
 void TQZNDBGrid::paintEvent(QPaintEvent* event) {
-    QTableView::paintEvent(event);
+    TQZGridView::paintEvent(event);
     if (!ShowEmptyRows)
         return;
     QPainter painter(viewport());
@@ -896,7 +838,7 @@ void TQZNDBGrid::drawFooter(QPainter& painter, QWidget* on) {
 }
 
 void TQZNDBGrid::updateGeometries() {
-    QTableView::updateGeometries();
+    TQZGridView::updateGeometries();
     // The footer row takes the bottom of the viewport's area, under the data rows.
     const int footer = FooterHeight();
     const QMargins margins = viewportMargins();
@@ -915,7 +857,7 @@ void TQZNDBGrid::updateGeometries() {
 }
 
 void TQZNDBGrid::scrollContentsBy(int dx, int dy) {
-    QTableView::scrollContentsBy(dx, dy);
+    TQZGridView::scrollContentsBy(dx, dy);
     if (dx != 0)
         m_footerRow->update();
 }

@@ -22,24 +22,25 @@
 
 #include "Fun/QZLinks.h"
 #include "component/QZGridCells.h"
+#include "component/QZGridView.h"
 
 #include <QHash>
 #include <QPointer>
-#include <QTableView>
 #include <memory>
 
 class TDataSetModel;
 class TDataSource;
 class TField;
 
-// A grid's own model over a data source: its errors go to the application's
-// error handler (a refusal stays silent), as every entry point's do.
-std::unique_ptr<TDataSetModel> NewGridModel();
+class TQZNDBGrid;
+// A grid named "DBGrid" that the user picks one whole row from: read-only,
+// one row selected at a time, rows 20 high, and Tab leaves it.
+TQZNDBGrid* NewRowPickGrid(QWidget* parent);
 
 // The grid-layout tables of the program; a grid writes only to one of these.
 const QStringList& GridLayoutTables();
 
-class TQZNDBGrid : public QTableView, public IQZNDBGrid {
+class TQZNDBGrid : public TQZGridView, public IQZNDBGrid {
     Q_OBJECT
 public:
     explicit TQZNDBGrid(QWidget* parent = nullptr);
@@ -48,18 +49,10 @@ public:
     // ---- the data shown
     // Shows the data source through the grid's own model (null: nothing).
     void SetDataSource(TDataSource* source);
-    // The model shown: the grid's own or one the window attached.
-    TDataSetModel* DataSetModel() const;
-    TDataSet* DataSet() const;
-    // The field shown in a column, or null.
-    TField* ColumnField(int column) const;
     // The column of the first field with this name, or -1.
     int ColumnOfField(const QString& fieldName) const;
 
-    // ---- look and events
-    QColor ColorOnFocus;
-    bool FocusColorChange = false; // the grid takes ColorOnFocus while it has the focus
-    TApplyCellAttrEvent OnApplyCellAttr;
+    // ---- look
     // Fills the grid's height with ruled empty rows below the last record.
     bool ShowEmptyRows = false;
     // The footer row's colour; invalid: the grid's own.
@@ -71,9 +64,6 @@ public:
     QString DatabaseName;
     QString LayoutTable; // one of GridLayoutTables()
     void SetSaveColumnOrder(bool on) { m_saveColumnOrder = on; }
-    // Shares the window's array (the query edits the same entries); not a copy.
-    void SetFieldsData(TFieldsDataArray* array) { m_fieldsData = array; }
-    TFieldsDataArray* FieldsData() const { return m_fieldsData; }
 
     // Asks "是否恢复默认显示设置" and deletes the user's saved layout of this
     // grid; nothing is written when the window goes. The columns stay as they are.
@@ -81,7 +71,6 @@ public:
     // Deletes the saved layouts of this grid for every user, without asking.
     void ResetLayoutForAllUsers();
     bool LayoutReset() const { return m_layoutReset; }
-    bool FieldsApplied() const { return m_fieldsApplied; }
     // Whether the layout lists exist (they go when written or reset, and come
     // again with the next load).
     bool LayoutListsExist() const { return m_listsExist; }
@@ -120,19 +109,14 @@ public:
     void setModel(QAbstractItemModel* model) override;
 
 protected:
-    // The window's colouring of one data cell; raises OnApplyCellAttr.
-    virtual void ApplyCellAttr(TField* field, TCellStyle& style, bool selected);
-
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // False for a cell the grid does not draw itself (no field behind it).
+    bool drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
 private:
-    class CellDelegate;
     class FooterRow;
-    friend class CellDelegate;
     friend class FooterRow;
 
     // layout table
@@ -151,29 +135,26 @@ private:
     int trackedWidth(int column) const;
     void onSectionResized(int logical, int oldSize, int newSize);
     void onSectionMoved(int logical, int oldVisual, int newVisual);
+    // Runs `step` for every shown column with a field that has its entry in
+    // the layout lists; a column without one gets a new entry instead.
+    void forEachLayoutEntry(const std::function<void(int column, int entry)>& step);
     void onModelAboutToBeReset();
     void onModelReset();
     void applyFooter(int column, const TFieldsData& entry);
 
     // drawing
-    // False for a cell the grid does not draw itself (no field behind it).
-    bool drawDataCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index);
     void drawEmptyRows(QPainter& painter);
     void drawFooter(QPainter& painter, QWidget* on);
     QColor gridLineColor() const;
     void footersChanged();
 
-    TFieldsDataArray* m_fieldsData = nullptr;
     bool m_saveColumnOrder = false;
     bool m_colWidthChange = false; // on once the columns are set up
-    bool m_fieldsApplied = false;
     bool m_layoutReset = false;
     bool m_listsExist = true;
     bool m_sumListActive = true;
     bool m_settingUp = false; // columns changed by the grid itself, not the user
-    TGridFocusColor m_focusColor;
 
-    std::unique_ptr<TDataSetModel> m_ownModel;
     QPointer<QAbstractItemModel> m_connectedModel;
     QList<QMetaObject::Connection> m_modelConnections;
     // The fields of the columns since the last reset, and their widths and

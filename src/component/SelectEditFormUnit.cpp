@@ -23,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -43,8 +42,8 @@ constexpr int kValueWidth = 60;
 } // namespace
 
 TSelectEditForm::TSelectEditForm(QWidget* parent)
-    : QDialog(parent), m_query(std::make_unique<TQZQuery>(this)), m_ds(std::make_unique<TQZDataSource>(this)),
-      m_update(std::make_unique<TUpdateSQL>()) {
+    : TQZCheckedDialog(parent), m_query(std::make_unique<TQZQuery>(this)),
+      m_ds(std::make_unique<TQZDataSource>(this)), m_update(std::make_unique<TUpdateSQL>()) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(404, 293);
     setSizeGripEnabled(true);
@@ -73,13 +72,7 @@ TSelectEditForm::TSelectEditForm(QWidget* parent)
     strip->addWidget(EditPlace, 1);
 
     // The list and the buttons, in tab order.
-    DBGrid = new TQZNDBGrid(this);
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid->setTabKeyNavigation(false);
-    DBGrid->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid = NewRowPickGrid(this);
     auto* buttons = new QVBoxLayout;
     auto button = [&](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
@@ -259,7 +252,7 @@ void TSelectEditForm::SetCodeTable(const QString& fieldName, const QString& capt
 // ---------------------------------------------------------------- showing and closing
 
 void TSelectEditForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TQZCheckedDialog::showEvent(event);
     GuardedCall([this] { FormShow(); });
 }
 
@@ -306,24 +299,6 @@ void TSelectEditForm::FormCloseQuery(bool& canClose) {
     }
 }
 
-bool TSelectEditForm::closeWithResult(int result) {
-    const QScopedValueRollback<int> keep(m_closeResult, result);
-    return close();
-}
-
-void TSelectEditForm::done(int result) {
-    if (m_closing) {
-        QDialog::done(result);
-        return;
-    }
-    // From outside a close: the same way as close(), through the check.
-    closeWithResult(result);
-}
-
-void TSelectEditForm::reject() {
-    done(m_closeResult);
-}
-
 void TSelectEditForm::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     GuardedCall([&] {
@@ -336,11 +311,7 @@ void TSelectEditForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    const QScopedValueRollback<bool> closing(m_closing, true);
-    // A visible dialog ends through reject(), a hidden one is only given its result.
-    if (!isVisible())
-        QDialog::done(m_closeResult);
-    QDialog::closeEvent(event);
+    TQZCheckedDialog::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- keys
@@ -398,13 +369,7 @@ bool TSelectEditForm::eventFilter(QObject* watched, QEvent* event) {
         if (used)
             return true;
     }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TSelectEditForm::keyPressEvent(QKeyEvent* event) {
-    // Enter and Escape belong to the controls: neither presses a button or closes the dialog.
-    if (!FormKit::IgnoreDialogKey(event))
-        QDialog::keyPressEvent(event);
+    return TQZCheckedDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -443,11 +408,7 @@ void TSelectEditForm::button_cancelClick() {
 }
 
 void TSelectEditForm::button_OkClick() {
-    if (Query->IsEmpty()) {
-        ShowInfoBox(QStringLiteral("必须选择一个记录"));
-        return;
-    }
-    closeWithResult(QDialog::Accepted);
+    acceptCurrentRecord(*Query);
 }
 
 void TSelectEditForm::button_closeClick() {

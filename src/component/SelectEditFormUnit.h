@@ -19,9 +19,9 @@
 // the values containing its text.
 
 #include "Fun/QZFunTypes.h"
+#include "component/QZCheckedDialog.h"
 #include "platform/db/Query.h"
 
-#include <QDialog>
 #include <QString>
 #include <memory>
 
@@ -35,7 +35,7 @@ class TQZEdit;
 class TQZNDBGrid;
 class TQZQuery;
 
-class TSelectEditForm : public QDialog {
+class TSelectEditForm : public TQZCheckedDialog {
     Q_OBJECT
 public:
     explicit TSelectEditForm(QWidget* parent = nullptr);
@@ -85,19 +85,12 @@ public:
     // Enter in the search box; true when the key was used.
     bool QZEdit1KeyDown(QKeyEvent* event);
 
-    // Close as close() does, through the close check; a close it allows ends
-    // the modal run with the result asked for.
-    void done(int result) override;
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool closeWithResult(int result);
     void bindClick(QPushButton* button, void (TSelectEditForm::*handler)());
     // Closes the query, gives it `sql` and opens it again.
     void reopen(const QString& sql);
@@ -114,6 +107,4 @@ private:
     QString m_caption;
     QString m_tableName;
     QString m_baseSql;
-    int m_closeResult = QDialog::Rejected;
-    bool m_closing = false;
 };

@@ -59,14 +59,8 @@ TSelectEmployeeForm::TSelectEmployeeForm(QWidget* parent)
     QZTreeView->setRootIsDecorated(false);
     QZTreeView->SetColor = true;
 
-    DBGrid = new TQZNDBGrid(this);
-    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid = NewRowPickGrid(this);
     DBGrid->setGeometry(280, 0, 420, 410);
-    DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid->setTabKeyNavigation(false);
-    DBGrid->verticalHeader()->setDefaultSectionSize(20);
 
     Button_OK = new QPushButton(QStringLiteral("确认[F3]"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));

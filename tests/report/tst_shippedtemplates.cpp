@@ -3,7 +3,7 @@
 // through the print fields its list offers.
 
 #include "report/ReportRunTime.h"
-#include "report/tools/ShippedCaptions.h"
+#include "tools/ShippedCaptions.h"
 
 #include "TestEnv.h"
 #include "component/QZFonts.h"

@@ -1,7 +1,7 @@
 // Writes the shipped report templates into a folder (schema/templates in the
 // source tree): qz_make_templates FOLDER
 #include "report/ReportTemplate.h"
-#include "report/tools/ShippedCaptions.h"
+#include "tools/ShippedCaptions.h"
 
 #include <QCoreApplication>
 #include <QDir>
