@@ -1,6 +1,7 @@
 #include "app/EnrolFormUnit.h"
 
 #include "Fun/AppException.h"
+#include "Fun/FlagValues.h"
 #include "Fun/QZFun.h"
 #include "Fun/QZQuery.h"
 #include "Fun/QZShell.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
 const QString kRootId = QStringLiteral("G001");
 const QString kRootParentId = QStringLiteral("G002");
 

@@ -1,6 +1,7 @@
 #include "app/SetAutoIDFormUnit.h"
 
 #include "Fun/AppException.h"
+#include "Fun/FlagValues.h"
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
 #include "Fun/UiService.h"
@@ -11,8 +12,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
 
 // A module title, or its default while none has been read from the database.
 QString titleOr(const QString& title, const QString& fallback) {
@@ -64,7 +63,7 @@ void TSetAutoIDForm::Button_okClick() {
         accept();
         return;
     }
-    const auto yesNo = [](bool on) { return on ? kYes : kNo; };
+    const auto yesNo = [](bool on) { return on ? kFlagYes : kFlagNo; };
     const QList<QPair<QString, QString>> saves{
         {kOptionBirthdayReminder, yesNo(CheckBox4->isChecked())},
         {kOptionNoAutoBackup, yesNo(!CheckBox6->isChecked())},

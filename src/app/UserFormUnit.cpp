@@ -1,6 +1,7 @@
 #include "app/UserFormUnit.h"
 
 #include "Fun/AppException.h"
+#include "Fun/FlagValues.h"
 #include "Fun/QZShell.h"
 #include "Fun/Shared.h"
 #include "component/PrevFormUnit.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
 const QString kActive = QStringLiteral("有效");
 const QString kStopped = QStringLiteral("停用");
 const QString kUserTable = QStringLiteral("SYS_USER_TABLE");
@@ -302,7 +301,7 @@ void TUserForm::FormCreate() {
     Query->BeforePost = [this](TDataSet*) { QueryBeforePost(); };
     Query->BeforeDelete = [this](TDataSet* ds) {
         // Whatever path a delete takes, an administrator stays.
-        if (fieldText(ds, "SYS_USER") == kYes) {
+        if (fieldText(ds, "SYS_USER") == kFlagYes) {
             ShowInfoBox(QStringLiteral("该用户是系统管理员，不能被删除"));
             throw EAbort();
         }
@@ -393,7 +392,7 @@ void TUserForm::FormShow() {
     };
     // The password is not among them: a new user's hash is made when the row is saved.
     InsertData = {insertRule("CREATE_NAME", user), insertRule("CREATE_DATE", today),
-                  insertRule("STOP_RIGHT", kActive), insertRule("SYS_USER", kNo)};
+                  insertRule("STOP_RIGHT", kActive), insertRule("SYS_USER", kFlagNo)};
     EditData = {{QStringLiteral("EDIT_NAME"), QString(), user},
                 {QStringLiteral("EDIT_DATE"), QString(), today}};
     PageControl1Change();
@@ -471,7 +470,7 @@ void TUserForm::QueryBeforePost() {
     TField* name = Query->FieldByName(QStringLiteral("USE_NAME"));
     if (name->AsString() != name->AsString().trimmed())
         name->SetAsString(name->AsString().trimmed());
-    if (fieldText(Query, "SYS_USER") == kYes && fieldText(Query, "STOP_RIGHT") == kStopped) {
+    if (fieldText(Query, "SYS_USER") == kFlagYes && fieldText(Query, "STOP_RIGHT") == kStopped) {
         ShowInfoBox(QStringLiteral("该用户是系统管理员,不能被停用"));
         Query->FieldByName(QStringLiteral("STOP_RIGHT"))->SetAsString(kActive);
     }
@@ -494,7 +493,7 @@ void TUserForm::button_saveClick() {
 void TUserForm::button_deleteClick() {
     if (!Query->Active() || Query->IsEmpty())
         return;
-    if (fieldText(Query, "SYS_USER") == kYes) {
+    if (fieldText(Query, "SYS_USER") == kFlagYes) {
         ShowInfoBox(QStringLiteral("该用户是系统管理员，不能被删除"));
         return;
     }
@@ -519,7 +518,7 @@ void TUserForm::button_printClick() {
 }
 
 void TUserForm::DBGrid1ApplyCellAttr(TField* field, TCellStyle& style, bool selected) {
-    if (!field || !field->DataSet() || fieldText(field->DataSet(), "SYS_USER") != kYes)
+    if (!field || !field->DataSet() || fieldText(field->DataSet(), "SYS_USER") != kFlagYes)
         return;
     style.Brush = ColorFromBgr(0xD6FFC8);
     style.FontColor = selected ? ColorFromBgr(0xE6FFE6) : QColor(Qt::black);
@@ -592,7 +591,7 @@ void TUserForm::checked_enabled() {
             box->setChecked(false);
         PanelRight->setEnabled(true);
         for (int i = 0; i < 5; ++i)
-            Boxes()[size_t(i)]->setEnabled(fieldText(QueryProgram, kBoxFlags[i]) == kYes);
+            Boxes()[size_t(i)]->setEnabled(fieldText(QueryProgram, kBoxFlags[i]) == kFlagYes);
     }
     RightsLoaded = false;
     if (SelUserId.isEmpty()) {
@@ -614,7 +613,7 @@ void TUserForm::checked_enabled() {
             continue;
         QString value;
         QZChild->GetRight(SelUserId, SelComposeId, value, BoxRightIndex[size_t(i)], SelProgramId);
-        box->setChecked(value == kYes);
+        box->setChecked(value == kFlagYes);
     }
     RightsLoaded = true;
 }
@@ -634,21 +633,21 @@ void TUserForm::storeBox(int index) {
     const int right = BoxRightIndex[size_t(index)];
     bool stored = false;
     try {
-        stored =
-            QZChild->SetRight(SelUserId, SelComposeId, box->isChecked() ? kYes : kNo, right, SelProgramId);
+        stored = QZChild->SetRight(SelUserId, SelComposeId, box->isChecked() ? kFlagYes : kFlagNo, right,
+                                   SelProgramId);
     } catch (const Exception&) {
         stored = false;
     }
     if (stored)
         return;
     ShowInfoBox(QStringLiteral("权限设置过程发生错误"));
-    QString value = kNo;
+    QString value = kFlagNo;
     try {
         QZChild->GetRight(SelUserId, SelComposeId, value, right, SelProgramId);
     } catch (const Exception&) {
-        value = kNo;
+        value = kFlagNo;
     }
-    setBoxChecked(box, value == kYes);
+    setBoxChecked(box, value == kFlagYes);
     throw EAbort();
 }
 

@@ -32,6 +32,14 @@ class QToolButton;
 class TDataSet;
 class TSlotFieldDialog;
 
+// The size of a slot's caption and edit in both designers' slot areas, and a
+// control's object name numbered by its slot or column ("QZDBEdit_TEXT_FIELD3").
+inline constexpr int kDesignerCellWidth = 135;
+inline constexpr int kDesignerControlHeight = 20;
+inline QString DesignerSlotName(const char* prefix, int n) {
+    return QLatin1String(prefix) + QString::number(n);
+}
+
 // A slot whose dialog opens with defaults when the look-up finds no row.
 struct TDesignerSlotDefault {
     enum TWhen {

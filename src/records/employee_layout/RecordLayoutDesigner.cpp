@@ -16,9 +16,7 @@ namespace {
 
 constexpr int kSlotCount = 21; // 5 rows of 4, then the note
 constexpr int kLastGridSlot = 20;
-constexpr int kCellWidth = 135;
-constexpr int kControlHeight = 20;
-constexpr int kFirstParkedTop = 200; // below the 160 of the slot area
+constexpr int kRecordFirstParkedTop = 200; // below the 160 of the slot area
 const QString kCaptionSuffix = QStringLiteral("资料字段设置窗口");
 
 TLayoutDesignerTable frameTable(const TRecordDesignerTable& r) {
@@ -41,10 +39,6 @@ TLayoutDesignerTable frameTable(const TRecordDesignerTable& r) {
     return t;
 }
 
-QString numbered(const char* prefix, int n) {
-    return QLatin1String(prefix) + QString::number(n);
-}
-
 } // namespace
 
 TSetRecordFieldForm::TSetRecordFieldForm(TRecordDesignerTable table, QWidget* parent)
@@ -59,8 +53,8 @@ TSetRecordFieldForm::TSetRecordFieldForm(TRecordDesignerTable table, QWidget* pa
     int parked = 0;
     auto place = [&](QWidget* w, const QString& name) {
         w->setObjectName(name);
-        w->setGeometry(63 + 201 * (parked % 4), kFirstParkedTop + kControlHeight * (parked / 4), kCellWidth,
-                       kControlHeight);
+        w->setGeometry(63 + 201 * (parked % 4), kRecordFirstParkedTop + kDesignerControlHeight * (parked / 4),
+                       kDesignerCellWidth, kDesignerControlHeight);
         ++parked;
     };
     auto edit = [&](const QString& name) {
@@ -82,26 +76,26 @@ TSetRecordFieldForm::TSetRecordFieldForm(TRecordDesignerTable table, QWidget* pa
     };
 
     m_idEdit = edit(QStringLiteral("QZDBEdit_") + m.NumberColumn);
-    m_idEdit->setGeometry(63, 10, kCellWidth, kControlHeight);
+    m_idEdit->setGeometry(63, 10, kDesignerCellWidth, kDesignerControlHeight);
     m_noteEdit = edit(QStringLiteral("QZDBEdit_TEXT_NOTE"));
-    m_noteEdit->setGeometry(63, 109, 740, kControlHeight);
+    m_noteEdit->setGeometry(63, 109, 740, kDesignerControlHeight);
     parked = 0;
     for (const TRecordDateTimePair& p : m.DateTimePairs)
         m_pairEdits.push_back(comboEdit(QStringLiteral("QZDBComboEdit_") + p.DateColumn));
     for (int n = 1; n <= m.DateColumns; ++n)
-        m_dateEdits.push_back(comboEdit(numbered("QZDBComboEdit_DATE_FIELD", n)));
+        m_dateEdits.push_back(comboEdit(DesignerSlotName("QZDBComboEdit_DATE_FIELD", n)));
     for (int n = 1; n <= m.TextColumns; ++n) {
-        m_textEdits.push_back(edit(numbered("QZDBEdit_TEXT_FIELD", n)));
-        m_textComboEdits.push_back(comboEdit(numbered("QZDBComboEdit_TEXT_FIELD", n)));
+        m_textEdits.push_back(edit(DesignerSlotName("QZDBEdit_TEXT_FIELD", n)));
+        m_textComboEdits.push_back(comboEdit(DesignerSlotName("QZDBComboEdit_TEXT_FIELD", n)));
     }
     for (int n = 1; n <= m.NumberColumns; ++n)
-        m_numberEdits.push_back(edit(numbered("QZDBEdit_NUMBER_FIELD", n)));
+        m_numberEdits.push_back(edit(DesignerSlotName("QZDBEdit_NUMBER_FIELD", n)));
     Label10->raise();
 
     // The designer's grid: the editor's slots, with its own two right-hand lefts.
     TSlotLayout& l = m_layout;
     l.Grid.Lefts = {63, 264, 466, 668};
-    l.Grid.CellWidth = kCellWidth;
+    l.Grid.CellWidth = kDesignerCellWidth;
     l.Grid.LastGridSlot = kLastGridSlot;
     l.Grid.NoteSlot = kSlotCount;
     l.Grid.NoteTop = 109;

@@ -13,14 +13,8 @@
 
 namespace {
 
-constexpr int kCellWidth = 135;
-constexpr int kControlHeight = 20;
-constexpr int kFirstParkedTop = 300; // below the 260 of the slot area
+constexpr int kEmployeeFirstParkedTop = 300; // below the 260 of the slot area
 constexpr int kNoteSlot = 37;
-
-QString numbered(const char* prefix, int n) {
-    return QLatin1String(prefix) + QString::number(n);
-}
 
 TLayoutDesignerTable designerTable() {
     TLayoutDesignerTable t;
@@ -53,13 +47,14 @@ TSetEmployeeFieldForm::TSetEmployeeFieldForm(QWidget* parent) : TLayoutDesignerF
 
     // The samples out of sight lie in a grid of their own below the slot area.
     int parked = 0;
-    auto place = [&](QWidget* w, const QString& name, int width = kCellWidth) {
+    auto place = [&](QWidget* w, const QString& name, int width = kDesignerCellWidth) {
         w->setObjectName(name);
-        w->setGeometry(63 + 201 * (parked % 4), kFirstParkedTop + kControlHeight * (parked / 4), width,
-                       kControlHeight);
+        w->setGeometry(63 + 201 * (parked % 4),
+                       kEmployeeFirstParkedTop + kDesignerControlHeight * (parked / 4), width,
+                       kDesignerControlHeight);
         ++parked;
     };
-    auto edit = [&](const QString& name, int width = kCellWidth) {
+    auto edit = [&](const QString& name, int width = kDesignerCellWidth) {
         auto* e = new TQZDBEdit(panel);
         e->SetReadOnly(true);
         e->SetColor(Qt::white);
@@ -78,24 +73,24 @@ TSetEmployeeFieldForm::TSetEmployeeFieldForm(QWidget* parent) : TLayoutDesignerF
     };
 
     QZDBEdit_EMPLOYEE_ID = edit(QStringLiteral("QZDBEdit_EMPLOYEE_ID"));
-    QZDBEdit_EMPLOYEE_ID->setGeometry(63, 10, kCellWidth, kControlHeight);
+    QZDBEdit_EMPLOYEE_ID->setGeometry(63, 10, kDesignerCellWidth, kDesignerControlHeight);
     QZDBEdit_EMPLOYEE_NAME = edit(QStringLiteral("QZDBEdit_EMPLOYEE_NAME"));
-    QZDBEdit_EMPLOYEE_NAME->setGeometry(264, 10, kCellWidth, kControlHeight);
+    QZDBEdit_EMPLOYEE_NAME->setGeometry(264, 10, kDesignerCellWidth, kDesignerControlHeight);
     QZDBEdit_EMPLOYEE_TEXT_NOTE = edit(QStringLiteral("QZDBEdit_EMPLOYEE_TEXT_NOTE"));
-    QZDBEdit_EMPLOYEE_TEXT_NOTE->setGeometry(63, 189, 740, kControlHeight);
+    QZDBEdit_EMPLOYEE_TEXT_NOTE->setGeometry(63, 189, 740, kDesignerControlHeight);
     parked = 0;
 
     for (int n = 1; n <= 16; ++n) {
         // The ninth text column's sample is drawn across the row until placed.
         m_textEdits[size_t(n - 1)] =
-            edit(numbered("QZDBEdit_EMPLOYEE_TEXT_FIELD", n), n == 9 ? 738 : kCellWidth);
-        m_textComboEdits[size_t(n - 1)] = comboEdit(numbered("QZDBComboEdit_EMPLOYEE_TEXT_FIELD", n));
+            edit(DesignerSlotName("QZDBEdit_EMPLOYEE_TEXT_FIELD", n), n == 9 ? 738 : kDesignerCellWidth);
+        m_textComboEdits[size_t(n - 1)] = comboEdit(DesignerSlotName("QZDBComboEdit_EMPLOYEE_TEXT_FIELD", n));
     }
     for (int n = 1; n <= 5; ++n)
-        m_dateEdits[size_t(n - 1)] = comboEdit(numbered("QZDBComboEdit_EMPLOYEE_DATE_FIELD", n));
+        m_dateEdits[size_t(n - 1)] = comboEdit(DesignerSlotName("QZDBComboEdit_EMPLOYEE_DATE_FIELD", n));
     QZDBComboEdit_EMPLOYEE_BIRTHDAY = comboEdit(QStringLiteral("QZDBComboEdit_EMPLOYEE_BIRTHDAY"));
     for (int n = 1; n <= 6; ++n)
-        m_numberEdits[size_t(n - 1)] = edit(numbered("QZDBEdit_EMPLOYEE_NUMBER_FIELD", n));
+        m_numberEdits[size_t(n - 1)] = edit(DesignerSlotName("QZDBEdit_EMPLOYEE_NUMBER_FIELD", n));
     QZDBEdit_EMPLOYEE_CARD_ID = edit(QStringLiteral("QZDBEdit_EMPLOYEE_CARD_ID"));
     QZDBEdit_EMPLOYEE_SEX = edit(QStringLiteral("QZDBEdit_EMPLOYEE_SEX"));
     QZDBEdit_EMPLOYEE_SEX->setEnabled(false);
@@ -108,17 +103,17 @@ TSetEmployeeFieldForm::TSetEmployeeFieldForm(QWidget* parent) : TLayoutDesignerF
     // The designer's grid: the editor's slots, with its own two right-hand lefts.
     TSlotLayout& l = m_layout;
     l.Grid.Lefts = {63, 264, 466, 668};
-    l.Grid.CellWidth = kCellWidth;
+    l.Grid.CellWidth = kDesignerCellWidth;
     l.Grid.LastGridSlot = 36;
     l.Grid.NoteSlot = kNoteSlot;
     TSlotPlacer dates{{QStringLiteral("D")}, {}, 3, 36};
     for (int n = 1; n <= 5; ++n)
-        dates.Columns.push_back({numbered("EMPLOYEE_DATE_FIELD", n), DateEdit(n)});
+        dates.Columns.push_back({DesignerSlotName("EMPLOYEE_DATE_FIELD", n), DateEdit(n)});
     dates.Columns.push_back({QStringLiteral("EMPLOYEE_BIRTHDAY"), QZDBComboEdit_EMPLOYEE_BIRTHDAY});
     TSlotPlacer pickLists{{QStringLiteral("DT")}, {}, 3, 36};
     TSlotPlacer plainTexts{{QStringLiteral("T"), QStringLiteral("B")}, {}, 3, 36};
     for (int n = 1; n <= 16; ++n) {
-        const QString column = numbered("EMPLOYEE_TEXT_FIELD", n);
+        const QString column = DesignerSlotName("EMPLOYEE_TEXT_FIELD", n);
         pickLists.Columns.push_back({column, TextComboEdit(n), {}, TextEdit(n)});
         plainTexts.Columns.push_back({column, TextEdit(n), {}, TextComboEdit(n)});
     }
@@ -126,7 +121,7 @@ TSetEmployeeFieldForm::TSetEmployeeFieldForm(QWidget* parent) : TLayoutDesignerF
     plainTexts.Columns.push_back({QStringLiteral("EMPLOYEE_SEX"), QZDBEdit_EMPLOYEE_SEX});
     TSlotPlacer numbers{{QStringLiteral("T")}, {}, 3, 36};
     for (int n = 1; n <= 6; ++n)
-        numbers.Columns.push_back({numbered("EMPLOYEE_NUMBER_FIELD", n), NumberEdit(n)});
+        numbers.Columns.push_back({DesignerSlotName("EMPLOYEE_NUMBER_FIELD", n), NumberEdit(n)});
     l.Placers = {dates, pickLists, plainTexts, numbers};
 }
 
