@@ -103,6 +103,8 @@ TEmployeeForm::TEmployeeForm(QWidget* parent) : TDeptTreeListForm(parent) {
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SpeedButton1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     TreeColumn->insertWidget(0, SpeedButton1);
+    // Tab reaches the switch before the tree it sits above.
+    QWidget::setTabOrder(QZTreeView->previousInFocusChain(), SpeedButton1);
     QZTreeView->setCursor(Qt::PointingHandCursor);
 
     // The list's side: the find caption, the grid (or PanelShow) and the strip below it.

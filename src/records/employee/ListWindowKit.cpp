@@ -112,27 +112,28 @@ void ChooseListOrder(const QStringList& captions, const QStringList& fields, con
 void ReloadList(TQZQuery& query, TQuery* depts, TQZNDBGrid& grid, const QString& sql,
                 const std::function<void()>& afterOpen) {
     query.DisableControls();
-    struct Follow {
-        TQZQuery& q;
-        TQZNDBGrid& g;
-        ~Follow() {
-            q.EnableControls();
-            if (q.Active()) {
-                g.ClearSetupGuard();
-                g.ApplyFieldsData();
-            }
+    try {
+        query.Close();
+        // The department names may have changed since the last load.
+        if (depts) {
+            depts->Close();
+            depts->Open();
         }
-    } follow{query, grid};
-    query.Close();
-    // The department names may have changed since the last load.
-    if (depts) {
-        depts->Close();
-        depts->Open();
+        query.SQL = QStringList{sql};
+        query.Open();
+        if (afterOpen)
+            afterOpen();
+    } catch (...) {
+        query.EnableControls();
+        throw;
     }
-    query.SQL = QStringList{sql};
-    query.Open();
-    if (afterOpen)
-        afterOpen();
+    query.EnableControls();
+    // Applying the saved columns reads the database and may throw; it runs
+    // here, not during unwinding, so a failure reaches the caller's message.
+    if (query.Active()) {
+        grid.ClearSetupGuard();
+        grid.ApplyFieldsData();
+    }
 }
 
 TQuery* NewDeptNameQuery(QObject* owner) {

@@ -76,8 +76,8 @@ void ChooseListOrder(const QStringList& captions, const QStringList& fields, con
 
 // Reopens `query` on `sql` with its controls held, the department names
 // `depts` (when given) read anew first; `afterOpen` runs on the open list.
-// However it ends, the controls follow again and an open list takes its
-// columns from its descriptors in `grid`.
+// However it ends, the controls follow again; when it succeeds, the open list
+// takes its columns from its descriptors in `grid`.
 void ReloadList(TQZQuery& query, TQuery* depts, TQZNDBGrid& grid, const QString& sql,
                 const std::function<void()>& afterOpen = {});
 

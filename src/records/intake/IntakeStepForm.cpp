@@ -4,16 +4,18 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-TIntakeStepForm::TIntakeStepForm(const QString& okCaption, QWidget* parent) : TQZBaseForm(parent) {
-    Button_ok = new QPushButton(okCaption, this);
+TIntakeStepForm::TIntakeStepForm(const QString& okCaption, QWidget* parent)
+    : TQZBaseForm(parent), m_okCaption(okCaption) {}
+
+QHBoxLayout* TIntakeStepForm::buttonRow() {
+    // Made here, after the window's own controls, so that they come last in
+    // the tab order and the first field, not a button, takes the focus.
+    Button_ok = new QPushButton(m_okCaption, this);
     Button_ok->setObjectName(QStringLiteral("Button_ok"));
     Button_Close = new QPushButton(QStringLiteral("关闭"), this);
     Button_Close->setObjectName(QStringLiteral("Button_Close"));
     FormKit::BindClick(this, Button_ok, [this] { Button_okClick(); });
     FormKit::BindClick(this, Button_Close, [this] { Button_CloseClick(); });
-}
-
-QHBoxLayout* TIntakeStepForm::buttonRow() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button_ok);

@@ -14,15 +14,19 @@ class TIntakeStepForm : public TQZBaseForm {
 public:
     TIntakeStepForm(const QString& okCaption, QWidget* parent);
 
-    QPushButton* Button_ok;
-    QPushButton* Button_Close;
+    QPushButton* Button_ok = nullptr;
+    QPushButton* Button_Close = nullptr;
 
     void FormClose() override;
     virtual void Button_okClick() = 0;
     void Button_CloseClick();
 
 protected:
-    // The two buttons centred in a row, for the window's layout.
+    // Makes the two buttons and returns them centred in a row, for the
+    // window's layout; called once, after the window's other controls.
     QHBoxLayout* buttonRow();
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_okCaption;
 };

@@ -274,6 +274,26 @@ private Q_SLOTS:
         QCOMPARE(Ui().RunModal(*again), int(QDialog::Rejected));
         QCOMPARE(ReadMapping(*f.db).size(), 4);
     }
+
+    // Both dialogs tab through their fields before their buttons, so Enter on
+    // opening moves on from the first field instead of pressing a button.
+    void buttonsLastInTabOrder() {
+        IntakeFixture f;
+        f.seedLayout();
+        const auto tabIndex = [](QWidget* window, QWidget* target) {
+            int i = 0;
+            for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain(), ++i)
+                if (w == target)
+                    return i;
+            return -1;
+        };
+        auto into = TQZBaseForm::Create<TSelectExcelIntoForm>(nullptr);
+        QVERIFY(tabIndex(into.get(), into->QZComboEdit1) < tabIndex(into.get(), into->Button_ok));
+        QVERIFY(tabIndex(into.get(), into->Button_ok) < tabIndex(into.get(), into->Button_Close));
+        auto mapping = TQZBaseForm::Create<TSelectExcelFieldForm>(nullptr);
+        QVERIFY(tabIndex(mapping.get(), mapping->QZComboBox1) < tabIndex(mapping.get(), mapping->Button_ok));
+        QVERIFY(tabIndex(mapping.get(), mapping->Button_ok) < tabIndex(mapping.get(), mapping->Button_Close));
+    }
 };
 
 QTEST_MAIN(TstSelectExcelInto)
