@@ -54,7 +54,17 @@ TEditIntoEmployeeForm::TEditIntoEmployeeForm(QWidget* parent) : TRecordEditorFor
     QZDBEdit41 = RecordPanel->QZDBEdit41;
     QZDBEdit5 = RecordPanel->QZDBEdit5;
 
-    // The order number and the department choice in the button strip.
+    // The button strip, 72 high: the order number and the department choice
+    // above the record buttons, which stand in one row from left 45 in steps
+    // of 75.
+    freeButtonBar(72);
+    int left = 45;
+    for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
+                           button1_prior, button1_next, button1_last, button_close}) {
+        b->setFixedSize(73, 27);
+        b->move(left, 40);
+        left += 75;
+    }
     auto* orderLabel = new QLabel(QStringLiteral("排列序号"), Panel2);
     orderLabel->move(10, 6);
     QZDBEdit1 = new TQZDBEdit(Panel2);
@@ -82,7 +92,7 @@ TEditIntoEmployeeForm::~TEditIntoEmployeeForm() = default;
 
 void TEditIntoEmployeeForm::FormShow() {
     TRecordEditorForm::FormShow();
-    move(x(), 50);
+    PlaceOverOpener();
     if (FieldLayoutQuery && !Layout.Loaded())
         Layout.LoadFieldLayout(*FieldLayoutQuery);
     ShowHeader();

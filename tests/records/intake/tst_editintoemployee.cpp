@@ -122,6 +122,21 @@ private Q_SLOTS:
             }
             // A control no row places stays out of sight.
             QVERIFY(e.RecordPanel->DateEdit(5)->y() >= TEmployeeRecordPanel::kFirstParkedTop);
+            // The strip's buttons stand clear of one another and of the
+            // department choice, inside the strip.
+            const QList<QPushButton*> buttons = e.Panel2->findChildren<QPushButton*>();
+            for (const QPushButton* a : buttons) {
+                if (!a->isVisibleTo(&e))
+                    continue;
+                QVERIFY2(e.Panel2->rect().contains(a->geometry()), qPrintable(a->text()));
+                for (const QPushButton* b : buttons)
+                    if (a != b && b->isVisibleTo(&e))
+                        QVERIFY2(!a->geometry().intersects(b->geometry()),
+                                 qPrintable(a->text() + QStringLiteral(" / ") + b->text()));
+            }
+            // Centred over the list window, near its top.
+            QCOMPARE(e.frameGeometry().center().x(), list->window()->frameGeometry().center().x());
+            QCOMPARE(e.y(), 50);
         });
     }
 
