@@ -117,6 +117,11 @@ QFont FontOfLogFont(const TLogFont& lf) {
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
     font.setStrikeOut(lf.lfStrikeOut != 0);
+    // Text that needs no shaping (Latin letters and digits, Chinese) is drawn
+    // with the glyphs the font's character map gives. Shaped, the digits of a
+    // number such as "E0001" take alternate glyphs that a PDF's text layer has
+    // no characters for, so the number would copy and search as "E".
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -432,7 +432,9 @@ void TestReportCell::pdfHoldsEveryValueWhole() {
             }
     cases.push_back({kDate, 90, -16, 1});
     cases.push_back({kCaption, 90, -16, 1});
-    expected << kDate << kCaption;
+    // An employee number: letters and digits read back as printed.
+    cases.push_back({QStringLiteral("E0001"), 90, -16, 1});
+    expected << kDate << kCaption << QStringLiteral("E0001");
     QStringList messages;
     auto rt = PageOf(cases, &messages);
     QTemporaryDir dir;
