@@ -52,14 +52,7 @@ TEditConfigRecordForm::TEditConfigRecordForm(const TConfigRecordModule& module, 
     freeButtonBar(kRecordButtonBarHeight);
     Button_Client = addBarButton("Button_Client", "员工选择", {313, 8, 90, 27});
     Button_Check = addBarButton("Button_Check", "审核", {403, 8, 90, 27});
-    const std::pair<QPushButton*, int> row[] = {
-        {Button_add, 23},     {button_edit, 99},    {button_delete, 175}, {button_save, 251},
-        {button_cancel, 327}, {button1_first, 403}, {button1_prior, 479}, {button1_next, 555},
-        {button1_last, 631},  {button_close, 707}};
-    for (const auto& [b, left] : row) {
-        b->setFixedSize(76, 27);
-        b->move(left, 35);
-    }
+    placeRecordButtons(23, 35, 76, 76);
     Button_add->setText(QStringLiteral("增加[F5]"));
     button_edit->setText(QStringLiteral("编辑[F6]"));
     button_delete->setText(QStringLiteral("删除[F7]"));

@@ -45,13 +45,7 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* parent) : TEmployeeRecordWindow(pa
     button_photo = addBarButton("button_photo", "照片选择", {422, 9, 107, 27});
     Button_Copy = addBarButton("Button_Copy", "员工资料复制", {529, 9, 107, 27});
 
-    int left = 100;
-    for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
-                           button1_prior, button1_next, button1_last, button_close}) {
-        b->setFixedSize(75, 27);
-        b->move(left, 36);
-        left += 75;
-    }
+    placeRecordButtons(100, 36, 75, 75);
     hidePrintAndCheck();
     DS->Button_Check = button_Ok;
 

@@ -70,6 +70,15 @@ QPushButton* TRecordEditorForm::addBarButton(const char* name, const char* capti
     return b;
 }
 
+void TRecordEditorForm::placeRecordButtons(int left, int top, int width, int step) {
+    for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
+                           button1_prior, button1_next, button1_last, button_close}) {
+        b->setFixedSize(width, 27);
+        b->move(left, top);
+        left += step;
+    }
+}
+
 void TRecordEditorForm::hidePrintAndCheck() {
     button_Ok->setText(QStringLiteral("审核[F3]"));
     Button_Print->setVisible(false);

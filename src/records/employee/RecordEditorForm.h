@@ -90,6 +90,9 @@ protected:
     void freeButtonBar(int height);
     // A button of the editor's own on the button bar.
     QPushButton* addBarButton(const char* name, const char* caption, const QRect& geometry);
+    // Puts the ten record buttons (增加 … 末条, 关闭) in one row of the freed
+    // button bar: the first at `left`, each `step` further, `width` x 27.
+    void placeRecordButtons(int left, int top, int width, int step);
     // Hides the base's print button and its OK button ("审核[F3]"), so that
     // F11 and F3 do nothing.
     void hidePrintAndCheck();

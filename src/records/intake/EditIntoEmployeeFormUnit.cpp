@@ -58,13 +58,7 @@ TEditIntoEmployeeForm::TEditIntoEmployeeForm(QWidget* parent) : TRecordEditorFor
     // above the record buttons, which stand in one row from left 45 in steps
     // of 75.
     freeButtonBar(72);
-    int left = 45;
-    for (QPushButton* b : {Button_add, button_edit, button_delete, button_save, button_cancel, button1_first,
-                           button1_prior, button1_next, button1_last, button_close}) {
-        b->setFixedSize(73, 27);
-        b->move(left, 40);
-        left += 75;
-    }
+    placeRecordButtons(45, 40, 73, 75);
     auto* orderLabel = new QLabel(QStringLiteral("排列序号"), Panel2);
     orderLabel->move(10, 6);
     QZDBEdit1 = new TQZDBEdit(Panel2);
