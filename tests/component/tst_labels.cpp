@@ -126,7 +126,7 @@ private:
 
 void TestLabels::initTestCase() {
     InstallFontSubstitutions();
-    QVERIFY(QFontInfo(CaptionFont()).family().contains(QStringLiteral("CJK")));
+    QVERIFY(QFontInfo(CaptionFont()).family().startsWith(QStringLiteral("AR PL UMing")));
 }
 
 // ---- panel

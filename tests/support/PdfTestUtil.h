@@ -30,19 +30,10 @@ inline int PdfPageCount(const QString& file) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// The text of a PDF file, pages separated by form feeds. Qt names each glyph
-// in the file's text map by the lowest code point that shows it, so
-// ideographs whose glyph a radical shares come back as that radical: Kangxi
-// radicals fold back under NFKC, the few supplement radicals our texts use by
-// this table.
+// The text of a PDF file, pages separated by form feeds, exactly as a PDF
+// reader copies it: no folding of look-alike characters.
 inline QString PdfPlainText(const QString& file) {
-    QString text =
-        PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
-            .normalized(QString::NormalizationForm_KC);
-    for (const auto& [radical, ideograph] : {std::pair{u'\u2ED8', u'青'}, std::pair{u'\u2EDA', u'页'},
-                                             std::pair{u'\u2ED3', u'长'}, std::pair{u'\u2ED4', u'门'}})
-        text.replace(QChar(radical), QChar(ideograph));
-    return text;
+    return PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
 // The images of the file, one "page width height" text each.

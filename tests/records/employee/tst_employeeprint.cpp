@@ -319,6 +319,13 @@ void TestEmployeePrint::listPrintsThroughTheShippedTemplate() {
     QVERIFY2(texts.first().contains(QStringLiteral("员工01")), qPrintable(texts.first()));
     QVERIFY2(texts.last().contains(QStringLiteral("员工60")), qPrintable(texts.last()));
     QVERIFY(texts.join(QString()).contains(QStringLiteral("生产部")));
+    // A PDF reader copies the ideographs printed, never a radical that looks
+    // like one (⼯ for 工, ⻔ for 门), so a search for "员工" finds them.
+    const QString all = texts.join(QString());
+    for (const QString& caption : {QStringLiteral("员工编号"), QStringLiteral("员工姓名")})
+        QVERIFY2(all.contains(caption), qPrintable(caption));
+    for (const QChar c : all)
+        QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QString(c)));
     // The list stands where it stood, and follows its query again.
     QCOMPARE(form->Query->FieldByName(QStringLiteral("EMPLOYEE_NAME"))->AsString(), standing);
     QVERIFY(!form->Query->ControlsDisabled());
