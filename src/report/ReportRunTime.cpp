@@ -784,10 +784,11 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
 void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount,
                                  bool writePages, int totalPages) {
     const TTemplateHeader& h = Template.Header;
-    auto writeSheet = [&](const std::vector<TReportLine*>& sheet, size_t body) {
+    auto writeSheet = [&](const std::vector<TReportLine*>& sheet, size_t body, bool laidOut) {
         PageLines = sheet;
         BodyLineCount = int(body);
-        LayoutLines(PageLines, h.TopMargin);
+        if (!laidOut)
+            LayoutLines(PageLines, h.TopMargin);
         if (writePages)
             AppendPage(PageNo, totalPages);
         ++PageNo;
@@ -801,7 +802,8 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
     };
     const qint64 room = qint64(h.PageHeight) - h.TopMargin - h.BottomMargin;
     if (room <= 0 || heightOf(lines, 0, lines.size()) <= room) {
-        writeSheet(lines, bodyCount);
+        writeSheet(lines, bodyCount, true);
+        PageLines.clear();
         return;
     }
 
@@ -860,7 +862,7 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
         hasFlow = true;
     };
     auto endSheet = [&] {
-        writeSheet(sheet, sheetBody);
+        writeSheet(sheet, sheetBody, false);
         startSheet();
     };
     startSheet();
@@ -905,7 +907,7 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
         }
     }
     if (hasFlow)
-        writeSheet(sheet, sheetBody);
+        writeSheet(sheet, sheetBody, false);
     PageLines.clear();
 }
 
