@@ -157,6 +157,30 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
     }
 }
 
+std::vector<int> TCellTextLayout::LineStarts(const QString& text) const {
+    // The paragraphs are found as ParagraphsOf finds them: each ends at CR LF,
+    // CR or LF, and a break at the very end opens no further paragraph.
+    std::vector<int> starts;
+    const int length = int(text.size());
+    int from = 0;
+    for (const auto& layout : m_paragraphs) {
+        if (!layout) {
+            starts.push_back(from);
+        } else {
+            for (int i = 0; i < layout->lineCount(); ++i)
+                starts.push_back(from + layout->lineAt(i).textStart());
+        }
+        int end = from;
+        while (end < length && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        if (end < length && text.at(end) == QLatin1Char('\r') && end + 1 < length &&
+            text.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        from = std::min(end + 1, length);
+    }
+    return starts;
+}
+
 TCellTextLayout::~TCellTextLayout() = default;
 TCellTextLayout::TCellTextLayout(TCellTextLayout&&) noexcept = default;
 TCellTextLayout& TCellTextLayout::operator=(TCellTextLayout&&) noexcept = default;

@@ -82,6 +82,10 @@ public:
     // Draws the lines with the painter's pen, the first at `topLeft`, each
     // aligned within the width.
     void Draw(QPainter& painter, const QPointF& topLeft) const;
+    // Where each line begins in `text`, the text this layout was made of:
+    // one offset a line, in order. A page that ends inside a cell's text
+    // cuts it at one of them.
+    std::vector<int> LineStarts(const QString& text) const;
 
 private:
     std::vector<std::unique_ptr<QTextLayout>> m_paragraphs; // none for an empty paragraph

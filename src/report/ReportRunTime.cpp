@@ -14,6 +14,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
+#include <deque>
+#include <unordered_map>
 
 namespace {
 
@@ -102,6 +105,113 @@ QByteArray PictureAsBmp(const QByteArray& bytes) {
 bool IsPictureBytes(const QByteArray& bytes) {
     return bytes.startsWith("BM") ||
            (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8);
+}
+
+// ---- pages taller than a sheet
+
+// A cell of a piece of a page line: the layout and format of `from` with the
+// given text; no picture (the first piece takes it over) and no combination
+// (a piece stands alone).
+std::unique_ptr<TReportCell> PieceCell(const TReportCell& from, TReportLine* line, const QString& text) {
+    auto c = std::make_unique<TReportCell>();
+    c->OwnerLine = line;
+    c->TextMargin = from.TextMargin;
+    c->CellIndex = from.CellIndex;
+    c->CellLeft = from.CellLeft;
+    c->CellWidth = from.CellWidth;
+    c->MinHeight = from.MinHeight;
+    c->LeftLine = from.LeftLine;
+    c->LeftLineWidth = from.LeftLineWidth;
+    c->TopLine = from.TopLine;
+    c->TopLineWidth = from.TopLineWidth;
+    c->RightLine = from.RightLine;
+    c->RightLineWidth = from.RightLineWidth;
+    c->BottomLine = from.BottomLine;
+    c->BottomLineWidth = from.BottomLineWidth;
+    c->Diagonals = from.Diagonals;
+    c->TextColor = from.TextColor;
+    c->BackColor = from.BackColor;
+    c->HorzAlign = from.HorzAlign;
+    c->VertAlign = from.VertAlign;
+    c->CellFont = from.CellFont;
+    c->DisplayFormat = from.DisplayFormat;
+    c->CellText = text;
+    c->CalcHeight();
+    return c;
+}
+
+// The first `lines` lines of a cell's text (`starts` from LineStarts), less
+// the break that ended the last of them.
+QString TextHead(const QString& text, const std::vector<int>& starts, int lines) {
+    QString head = lines < int(starts.size()) ? text.left(starts[size_t(lines)]) : text;
+    if (head.endsWith(QLatin1String("\r\n")))
+        head.chop(2);
+    else if (head.endsWith(QLatin1Char('\r')) || head.endsWith(QLatin1Char('\n')))
+        head.chop(1);
+    return head;
+}
+
+struct TLinePieces {
+    std::unique_ptr<TReportLine> First; // reaches down to the room it was cut for
+    std::unique_ptr<TReportLine> Rest;  // none when no text is left over
+};
+
+// Cuts a page line between text lines of its cells: the first piece holds in
+// each cell as many lines of its text as fit `room` and is that high, the
+// rest holds what is left of each cell's text in the same column. No first
+// piece when not one more text line fits; `forced` (nothing else shares the
+// sheet) puts at least one line of each text into the first piece, however
+// high, so that every sheet moves the text on.
+TLinePieces SplitLine(const TReportLine& line, qint64 room, bool forced) {
+    const int space = int(std::clamp<qint64>(room, 0, INT_MAX));
+    auto first = std::make_unique<TReportLine>();
+    auto rest = std::make_unique<TReportLine>();
+    bool moved = false, left = false;
+    for (const auto& cell : line.Cells) {
+        const QString& text = cell->CellText;
+        auto head = PieceCell(*cell, first.get(), QString());
+        head->MinHeight = std::min(cell->MinHeight, space);
+        QString tail;
+        if (!text.isEmpty()) {
+            const TCellTextLayout layout = cell->LayOutText(text);
+            const std::vector<int> starts = layout.LineStarts(text);
+            const int count = int(starts.size());
+            const int step = std::max(1, layout.LineStep());
+            const qint64 estimate = (qint64(space) - 2 - cell->TopLineWidth - cell->BottomLineWidth) / step;
+            int k = int(std::clamp<qint64>(estimate, 0, count));
+            const int least = forced ? std::min(1, count) : 0;
+            k = std::max(k, least);
+            for (;; --k) {
+                head->CellText = TextHead(text, starts, k);
+                head->CalcHeight();
+                if (k <= least || head->NeededHeight() <= space)
+                    break;
+            }
+            if (k < count)
+                tail = text.mid(starts[size_t(k)]);
+            moved = moved || k > 0;
+        }
+        head->Picture = cell->Picture;
+        head->HasPicture = cell->HasPicture;
+        auto after = PieceCell(*cell, rest.get(), tail);
+        after->MinHeight = int(std::max<qint64>(0, qint64(cell->MinHeight) - space));
+        after->CalcHeight();
+        left = left || !tail.isEmpty();
+        first->Cells.push_back(std::move(head));
+        rest->Cells.push_back(std::move(after));
+    }
+    first->DragHeight = space;
+    first->UpdateCells();
+    if (!forced && ((left && !moved) || first->LineHeight() > space))
+        return {};
+    TLinePieces out;
+    out.First = std::move(first);
+    if (left) {
+        rest->DragHeight = int(std::max<qint64>(0, qint64(line.DragHeight) - space));
+        rest->UpdateCells();
+        out.Rest = std::move(rest);
+    }
+    return out;
 }
 
 } // namespace
@@ -538,12 +648,12 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     }
 
     if (detailIndex < 0) {
+        std::vector<TReportLine*> lines;
         for (const auto& line : header)
-            PageLines.push_back(line.get());
-        LayoutLines(PageLines, h.TopMargin);
-        if (writePages)
-            AppendPage(1, totalPages);
-        return writePages ? 0 : 1;
+            lines.push_back(line.get());
+        writeSheets(lines, 0, 0, writePages, totalPages);
+        --PageNo;
+        return writePages ? 0 : PageNo;
     }
 
     // A combination joins only cells of one part (header, detail row,
@@ -606,8 +716,10 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
             }
             padded = true;
         }
-        if (T + H + D + F + B > P || i == N) {
-            if (i < N && !rows.empty()) {
+        // A row that alone overflows the page stays on it: the page then
+        // goes on over further sheets rather than lose the row.
+        if ((T + H + D + F + B > P && !rows.empty()) || i == N) {
+            if (i < N && rows.size() > 1) {
                 D -= rows.back()->LineHeight();
                 rows.pop_back();
                 if (detail && detail->Active())
@@ -617,7 +729,7 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
                     return 0;
                 }
                 --i;
-            } else if (i == N && T + H + D + FA + B > P && !padded && !rows.empty()) {
+            } else if (i == N && T + H + D + FA + B > P && !padded && rows.size() > 1) {
                 D -= rows.back()->LineHeight();
                 rows.pop_back();
                 if (detail && detail->Active())
@@ -633,20 +745,16 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
                 message(kNoRecords);
                 break;
             }
-            PageLines.clear();
+            std::vector<TReportLine*> lines;
             for (const auto& line : header)
-                PageLines.push_back(line.get());
+                lines.push_back(line.get());
             for (const auto& row : rows)
-                PageLines.push_back(row.get());
-            BodyLineCount = int(PageLines.size());
+                lines.push_back(row.get());
+            const size_t body = lines.size();
             for (TReportLine* line : i == N ? fullFooter : shortFooter)
-                PageLines.push_back(line);
-            LayoutLines(PageLines, h.TopMargin);
-            if (writePages)
-                AppendPage(PageNo, totalPages);
+                lines.push_back(line);
+            writeSheets(lines, header.size(), body, writePages, totalPages);
             PageSums.fill(TDecimal());
-            ++PageNo;
-            PageLines.clear();
             rows.clear();
             D = 0;
         }
@@ -671,6 +779,136 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     }
     --PageNo;
     return writePages ? detailIndex : PageNo;
+}
+
+void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount,
+                                 bool writePages, int totalPages) {
+    const TTemplateHeader& h = Template.Header;
+    auto writeSheet = [&](const std::vector<TReportLine*>& sheet, size_t body, bool laidOut) {
+        PageLines = sheet;
+        BodyLineCount = int(body);
+        if (!laidOut)
+            LayoutLines(PageLines, h.TopMargin);
+        if (writePages)
+            AppendPage(PageNo, totalPages);
+        ++PageNo;
+    };
+    LayoutLines(lines, h.TopMargin);
+    auto heightOf = [](const std::vector<TReportLine*>& some, size_t from, size_t to) {
+        qint64 sum = 0;
+        for (size_t k = from; k < to; ++k)
+            sum += some[k]->LineHeight();
+        return sum;
+    };
+    const qint64 room = qint64(h.PageHeight) - h.TopMargin - h.BottomMargin;
+    if (room <= 0 || heightOf(lines, 0, lines.size()) <= room) {
+        writeSheet(lines, bodyCount, true);
+        PageLines.clear();
+        return;
+    }
+
+    // The page goes on over further sheets. Each begins with the header lines
+    // again, as after any page break, when they leave most of a sheet free.
+    const qint64 headerHeight = heightOf(lines, 0, headerCount);
+    const bool repeat = headerCount > 0 && 2 * headerHeight <= room;
+    const qint64 freshRoom = room - (repeat ? headerHeight : 0);
+
+    // What moves whole: a line, or the lines a combined cell spans.
+    struct TUnit {
+        std::vector<TReportLine*> Lines;
+        bool Body = false;
+    };
+    std::unordered_map<const TReportLine*, size_t> indexOf;
+    for (size_t k = 0; k < lines.size(); ++k)
+        indexOf[lines[k]] = k;
+    std::deque<TUnit> units;
+    for (size_t k = repeat ? headerCount : 0; k < lines.size();) {
+        size_t end = k;
+        for (size_t j = k; j <= end; ++j)
+            for (const auto& cell : lines[j]->Cells)
+                for (const TReportCell* merged : cell->MergedCells) {
+                    const auto found = indexOf.find(merged->OwnerLine);
+                    if (found != indexOf.end())
+                        end = std::max(end, found->second);
+                }
+        TUnit unit;
+        unit.Lines.assign(lines.begin() + qsizetype(k), lines.begin() + qsizetype(end + 1));
+        unit.Body = k < bodyCount;
+        units.push_back(std::move(unit));
+        k = end + 1;
+    }
+
+    std::vector<std::unique_ptr<TReportLine>> pieces; // lines cut in two, kept until written
+    std::vector<TReportLine*> sheet;
+    size_t sheetBody = 0;
+    qint64 used = 0;
+    bool hasFlow = false; // the sheet holds more than the repeated header
+    auto startSheet = [&] {
+        sheet.clear();
+        sheetBody = 0;
+        used = 0;
+        hasFlow = false;
+        if (repeat) {
+            sheet.assign(lines.begin(), lines.begin() + qsizetype(headerCount));
+            sheetBody = headerCount;
+            used = headerHeight;
+        }
+    };
+    auto place = [&](TReportLine* line, bool body) {
+        sheet.push_back(line);
+        used += line->LineHeight();
+        if (body)
+            ++sheetBody;
+        hasFlow = true;
+    };
+    auto endSheet = [&] {
+        writeSheet(sheet, sheetBody, false);
+        startSheet();
+    };
+    startSheet();
+    while (!units.empty()) {
+        TUnit unit = std::move(units.front());
+        units.pop_front();
+        const qint64 height = heightOf(unit.Lines, 0, unit.Lines.size());
+        if (used + height <= room || (hasFlow && height <= freshRoom)) {
+            if (used + height > room)
+                endSheet();
+            for (TReportLine* line : unit.Lines)
+                place(line, unit.Body);
+            continue;
+        }
+        if (unit.Lines.size() > 1) {
+            // Lines a combined cell spans that no sheet holds go on as lines
+            // of their own, the combined cell's text in its first line.
+            for (TReportLine* line : unit.Lines)
+                for (const auto& cell : line->Cells)
+                    if (!cell->MergedCells.empty()) {
+                        cell->ReleaseMergedCells();
+                        cell->CalcHeight();
+                    }
+            for (auto it = unit.Lines.rbegin(); it != unit.Lines.rend(); ++it) {
+                (*it)->UpdateCells();
+                units.push_front(TUnit{{*it}, unit.Body});
+            }
+            continue;
+        }
+        TLinePieces cut = SplitLine(*unit.Lines.front(), room - used, !hasFlow);
+        if (!cut.First) {
+            endSheet();
+            units.push_front(std::move(unit));
+            continue;
+        }
+        place(cut.First.get(), unit.Body);
+        pieces.push_back(std::move(cut.First));
+        if (cut.Rest) {
+            units.push_front(TUnit{{cut.Rest.get()}, unit.Body});
+            pieces.push_back(std::move(cut.Rest));
+            endSheet();
+        }
+    }
+    if (hasFlow)
+        writeSheet(sheet, sheetBody, false);
+    PageLines.clear();
 }
 
 int TReportRunTime::PreparePages() {

@@ -186,6 +186,11 @@ private:
     bool addRecordSums(const TReportLine& detailLine, TDataSet* detail, int sign);
     QString sumText(const QString& format, const QString& text, bool page);
     QString resolvedText(const TReportCell& cell, int pageNo, int pageCount);
+    // Lays out one built page (`headerCount` header lines first, the lines
+    // from `bodyCount` on its footer) and writes it as PageNo, on further
+    // sheets as its lines need: PageNo counts every sheet.
+    void writeSheets(const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount,
+                     bool writePages, int totalPages);
 
     QString m_reportFile;
     std::shared_ptr<QPrinter> m_printer;

@@ -61,6 +61,45 @@ std::vector<QStringList> PageTexts(TReportRunTime& rt, int page) {
     return out;
 }
 
+// The paragraphs <prefix>01, <prefix>02 ... up to `count`, joined by CR LF.
+QString Paragraphs(const QString& prefix, int count) {
+    QStringList out;
+    for (int i = 1; i <= count; ++i)
+        out << prefix + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    return out.join(QStringLiteral("\r\n"));
+}
+
+// The sheets built: each one's texts, line by line, and whether all its lines
+// end above the sheet's bottom margin.
+struct TSheet {
+    std::vector<QStringList> Texts;
+    bool Inside = true;
+};
+std::vector<TSheet> Sheets(TReportRunTime& rt) {
+    std::vector<TSheet> out;
+    for (int p = 1; p <= int(rt.PageStreams.size()); ++p) {
+        TSheet sheet;
+        sheet.Texts = PageTexts(rt, p);
+        const TTemplateHeader& h = rt.Template.Header;
+        for (const TReportLine* line : rt.PageLines)
+            sheet.Inside = sheet.Inside && line->LineRect.Bottom <= h.PageHeight - h.BottomMargin;
+        out.push_back(sheet);
+    }
+    return out;
+}
+
+// The paragraphs of column `column` over all sheets, in order, from the lines
+// whose first text passes `take`.
+QStringList ColumnParagraphs(const std::vector<TSheet>& sheets, int column,
+                             const std::function<bool(const QStringList&)>& take) {
+    QStringList out;
+    for (const TSheet& sheet : sheets)
+        for (const QStringList& line : sheet.Texts)
+            if (line.size() > column && take(line))
+                out << line[column].split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return out;
+}
+
 } // namespace
 
 class TestReportRunTime : public QObject {
@@ -91,6 +130,10 @@ private Q_SLOTS:
     void crossPartCombinations();
     void footerCombinationOverTheTotal();
     void noDetailLine();
+    void linesMoveWholeToFurtherSheets();
+    void cellTextGoesOnInItsColumn();
+    void tallRowsRepeatTheHeader();
+    void combinationTallerThanASheet();
     void noRecords();
     void upperWordsDetailCell();
     void unreadableAmount();
@@ -652,12 +695,114 @@ void TestReportRunTime::noRecords() {
     QCOMPARE(rt->PreparePages(), 0);
     QCOMPARE(m_messages, (QStringList{QStringLiteral("没有数据记录"), QStringLiteral("没有数据记录")}));
     QVERIFY(rt->PageStreams.empty());
-    // A single row taller than the page has no room either.
+    // A row taller than the page is no missing record: each row goes on a
+    // sheet of its own, cut at the sheet's end, and the total on a third.
     fill(2);
     m_messages.clear();
     rt->Template.Header.PageHeight = kLine - 10;
-    QCOMPARE(rt->BuildPages(false, 0), 0);
-    QCOMPARE(m_messages, QStringList{QStringLiteral("没有数据记录")});
+    QCOMPARE(rt->BuildPages(false, 0), 3);
+    QVERIFY(m_messages.isEmpty());
+    delete rt;
+}
+
+void TestReportRunTime::linesMoveWholeToFurtherSheets() {
+    // Two lines fit a sheet: the page goes on over three, numbered as such.
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("一")},
+                                 {QStringLiteral("二")},
+                                 {QStringLiteral("三")},
+                                 {QStringLiteral("四")},
+                                 {QStringLiteral("`PAGENUM/")}},
+                                2 * kLine + 20);
+    QCOMPARE(rt->BuildPages(false, 0), 3);
+    QCOMPARE(rt->BuildPages(true, 3), 0);
+    const auto sheets = Sheets(*rt);
+    QCOMPARE(sheets.size(), size_t(3));
+    QCOMPARE(sheets[0].Texts, (std::vector<QStringList>{{QStringLiteral("一")}, {QStringLiteral("二")}}));
+    QCOMPARE(sheets[1].Texts, (std::vector<QStringList>{{QStringLiteral("三")}, {QStringLiteral("四")}}));
+    QCOMPARE(sheets[2].Texts, std::vector<QStringList>{{QStringLiteral("第 3/3 页")}});
+    for (const TSheet& sheet : sheets)
+        QVERIFY(sheet.Inside);
+    QVERIFY(m_messages.isEmpty());
+    delete rt;
+}
+
+void TestReportRunTime::cellTextGoesOnInItsColumn() {
+    // A cell of 40 text lines on sheets of 300 pixels: cut between its lines,
+    // each sheet's part in the same column, every line printed once, the
+    // label in the first part only, and the lines below after the last part.
+    TReportRunTime* rt = newRunTime();
+    const QString resume = Paragraphs(QStringLiteral("第"), 40);
+    rt->Template = MakeTemplate({{QStringLiteral("标题")},
+                                 {QStringLiteral("简历"), resume},
+                                 {QStringLiteral("附注"), QStringLiteral("完")},
+                                 {QStringLiteral("`PAGENUM/")}},
+                                300);
+    const int count = rt->BuildPages(false, 0);
+    QVERIFY(count >= 3);
+    QCOMPARE(rt->BuildPages(true, count), 0);
+    const auto sheets = Sheets(*rt);
+    QCOMPARE(int(sheets.size()), count);
+    for (const TSheet& sheet : sheets)
+        QVERIFY(sheet.Inside);
+    const auto notNotes = [](const QStringList& line) { return line[0] != QStringLiteral("附注"); };
+    QCOMPARE(ColumnParagraphs(sheets, 1, notNotes), resume.split(QStringLiteral("\r\n")));
+    QCOMPARE(ColumnParagraphs(sheets, 0, [](const QStringList& line) { return line.size() == 2; }),
+             (QStringList{QStringLiteral("简历"), QStringLiteral("附注")}));
+    QCOMPARE(sheets[0].Texts[0], QStringList{QStringLiteral("标题")});
+    for (size_t p = 1; p < sheets.size(); ++p)
+        QCOMPARE(sheets[p].Texts[0].size(), 2); // no header to repeat: the cell goes on at the top
+    const auto& last = sheets.back().Texts;
+    QCOMPARE(last[last.size() - 2], (QStringList{QStringLiteral("附注"), QStringLiteral("完")}));
+    QCOMPARE(last.back(), QStringList{QStringLiteral("第 %1/%1 页").arg(count)});
+    QVERIFY(m_messages.isEmpty());
+    delete rt;
+}
+
+void TestReportRunTime::tallRowsRepeatTheHeader() {
+    // Detail rows taller than a sheet: every record printed whole over
+    // sheets that each begin with the header, the page number counting them.
+    fill(3);
+    TReportRunTime* rt = newRunTime();
+    const QString text = Paragraphs(QStringLiteral("行"), 20);
+    rt->Template = MakeTemplate(
+        {{QStringLiteral("标题")}, {QStringLiteral("#D.NAME"), text}, {QStringLiteral("`PAGENUM/")}}, 300);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    const int count = rt->PreparePages();
+    QVERIFY(count >= 6);
+    QVERIFY(m_messages.isEmpty());
+    const auto sheets = Sheets(*rt);
+    QCOMPARE(int(sheets.size()), count);
+    for (const TSheet& sheet : sheets) {
+        QVERIFY(sheet.Inside);
+        QCOMPARE(sheet.Texts[0], QStringList{QStringLiteral("标题")});
+    }
+    const auto rows = [](const QStringList& line) { return line.size() == 2; };
+    QCOMPARE(ColumnParagraphs(sheets, 0, rows),
+             (QStringList{QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")}));
+    const QStringList once = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(ColumnParagraphs(sheets, 1, rows), once + once + once);
+    QCOMPARE(sheets.back().Texts.back(), QStringList{QStringLiteral("第 %1/%1 页").arg(count)});
+    delete rt;
+}
+
+void TestReportRunTime::combinationTallerThanASheet() {
+    // A combined cell whose text is taller than a sheet: its lines go on
+    // apart, the text cut like any other, nothing of it lost.
+    TReportRunTime* rt = newRunTime();
+    const QString text = Paragraphs(QStringLiteral("段"), 20);
+    rt->Template = MakeTemplate({{text}, {QString()}, {QStringLiteral("尾")}}, 200);
+    Combine(rt->Template, 0, 1);
+    const int count = rt->BuildPages(false, 0);
+    QVERIFY(count >= 2);
+    rt->BuildPages(true, count);
+    const auto sheets = Sheets(*rt);
+    for (const TSheet& sheet : sheets)
+        QVERIFY(sheet.Inside);
+    QCOMPARE(
+        ColumnParagraphs(sheets, 0, [](const QStringList& line) { return line[0] != QStringLiteral("尾"); }),
+        text.split(QStringLiteral("\r\n")));
+    QCOMPARE(sheets.back().Texts.back(), QStringList{QStringLiteral("尾")});
     delete rt;
 }
 

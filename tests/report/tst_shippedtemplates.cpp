@@ -2,14 +2,22 @@
 // committed files byte for byte, and each builds pages from employee data
 // through the print fields its list offers.
 
+#include "report/Preview.h"
+#include "report/ReportControl.h"
 #include "report/ReportRunTime.h"
 #include "tools/ShippedCaptions.h"
 
+#include "PdfTestUtil.h"
+#include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "component/QZFonts.h"
 #include "platform/db/Query.h"
 #include "platform/db/ShippedFiles.h"
 
+#include <QLabel>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -36,6 +44,7 @@ private Q_SLOTS:
     void pages_data();
     void pages();
     void listKeepsDatesAndPhonesOnOneLine();
+    void registerWithLongResumeOnTwoSheets();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -224,6 +233,115 @@ void TestShippedTemplates::listKeepsDatesAndPhonesOnOneLine() {
     QStringList expected = values;
     expected.sort();
     QCOMPARE(found, expected);
+}
+
+// The register form of an employee whose résumé is longer than a sheet:
+// the preview and the PDF show the same two sheets, each résumé and notes
+// line printed once, the résumé going on at the top of the second sheet,
+// nothing below the sheet's printable area.
+void TestShippedTemplates::registerWithLongResumeOnTwoSheets() {
+    TQuery exec;
+    exec.Database = m_db.get();
+    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
+    exec.ExecSQL();
+    exec.SQL = QStringList{QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
+                                          "EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('G001', 'E1', 'E1', '张三')")};
+    exec.ExecSQL();
+    // One line of the résumé cell is a line of its font: enough of them to
+    // overflow a sheet by a fifth.
+    TReportCell probe;
+    const int step = probe.LayOutText(QStringLiteral("汉")).LineStep();
+    QVERIFY(step > 0);
+    const TTemplateHeader page;
+    const int room = page.PageHeight - page.TopMargin - page.BottomMargin;
+    QStringList resume, notes;
+    for (int i = 1; i <= room * 6 / 5 / step; ++i)
+        resume
+            << QStringLiteral("履历%1 一九九零年至一九九五年在青竹公司任职").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 12; ++i)
+        notes << QStringLiteral("附注%1 曾获先进个人").arg(i, 2, 10, QLatin1Char('0'));
+    const QString crlf = QStringLiteral("\r\n");
+    TQuery data;
+    data.Database = m_db.get();
+    data.SQL =
+        QStringList{QStringLiteral("SELECT E.*, '人事部' AS COMPANY_DEPT_NAME, '%1' AS EMPLOYEE_RESUME, "
+                                   "'%2' AS EMPLOYEE_NOTE FROM QZ_EMPLOYEE_TABLE E")
+                        .arg(resume.join(crlf), notes.join(crlf))};
+    data.Open();
+
+    QWidget owner;
+    TReportRunTime rt(&owner);
+    QStringList messages;
+    rt.OnMessage = [&](const QString& text) { messages.append(text); };
+    rt.Clock = [] { return QDateTime(QDate(2007, 3, 9), QTime(8, 0)); };
+    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), false,
+                              {{QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("员工简历")},
+                               {QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("员工附注")}});
+    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(QStringLiteral("200700000009")));
+    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    rt.DefaultDataSet = &data;
+
+    // Every entry of the résumé and the notes, in order, from texts that
+    // hold them a line each.
+    const QRegularExpression entry(QStringLiteral("(履历|附注)\\d\\d[^\\r\\n]*"));
+    auto entriesOf = [&](const QString& text) {
+        QStringList out;
+        for (auto it = entry.globalMatch(text); it.hasNext();)
+            out << it.next().captured(0).simplified();
+        return out;
+    };
+    const QStringList expected = resume + notes;
+
+    // The preview: its pages, as its grid control shows them.
+    ScriptedUi ui;
+    QStringList previewPages;
+    ui.ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        QCOMPARE(form->StatusText->text(), QStringLiteral("第1／2页"));
+        for (int p = 1; p <= form->PageCount; ++p) {
+            if (p > 1)
+                form->NextPageBtnClick();
+            QString texts;
+            const TReportControl* control = form->ReportControl1;
+            for (int i = 0; i < control->LineCount(); ++i) {
+                const TReportLine* line = control->Line(i);
+                QVERIFY(line->LineTop + line->LineHeight() <= page.PageHeight - page.BottomMargin);
+                for (const auto& cell : line->Cells)
+                    texts += cell->CellText + QLatin1Char('\n');
+            }
+            previewPages << texts;
+        }
+        form->CloseBtnClick();
+    };
+    data.First();
+    rt.PrintPreview(true);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QCOMPARE(previewPages.size(), 2);
+    QCOMPARE(entriesOf(previewPages.join(QString())), expected);
+    QVERIFY(entriesOf(previewPages[1]).value(0).startsWith(QStringLiteral("履历")));
+
+    // The PDF: the same two sheets.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("register.pdf"));
+    rt.Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt.Printer().setOutputFileName(pdf);
+    data.First();
+    rt.Print(1);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QCOMPARE(PdfPageCount(pdf), 2);
+    const QStringList sheets = PdfPlainText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(entriesOf(sheets.join(QString())), expected);
+    for (int p = 0; p < 2; ++p) {
+        // Each sheet holds part of the résumé, in the order the preview shows.
+        const QStringList printed = entriesOf(sheets[p]);
+        QCOMPARE(printed, entriesOf(previewPages[p]));
+        QVERIFY(printed.contains(resume[p == 0 ? 0 : resume.size() - 1]));
+    }
+    QVERIFY(sheets[0].contains(QStringLiteral("员工登记表")));
+    QVERIFY(sheets[0].contains(QStringLiteral("张三")));
+    QVERIFY(sheets[1].contains(QStringLiteral("2007-03-09")));
 }
 
 QTEST_MAIN(TestShippedTemplates)
