@@ -1,9 +1,11 @@
 #include "component/FixedReport.h"
 
 #include "Fun/Shared.h"
+#include "Fun/UiService.h"
 #include "platform/db/DataSet.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -219,6 +221,30 @@ std::unique_ptr<QPrinter> IdlePrinterLike(const QPrinter& old) {
     printer->setFullPage(old.fullPage());
     printer->setDocName(old.docName());
     return printer;
+}
+
+bool PrinterReady(const QPrinter& printer) {
+    try {
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            return true;
+        return !Ui().PrinterNames().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ChoosePdfFile(QWidget* owner, QPrinter& printer) {
+    QString file = Ui().SaveFileName(owner, QStringLiteral("PDF (*.pdf)"));
+    if (file.isEmpty())
+        return false;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".pdf");
+    // A device printer turned into a PDF writer keeps the paper it was given.
+    const QPageLayout layout = printer.pageLayout();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageLayout(layout);
+    return true;
 }
 
 TFixedReport UsersReportLayout() {

@@ -19,6 +19,7 @@ class QPainter;
 class QPrinter;
 class QRectF;
 class TDataSet;
+class QWidget;
 
 struct TFixedReportColumn {
     QString Caption;   // the heading
@@ -81,6 +82,15 @@ private:
 // replaced by one: a printer whose job could not start may stay busy with it
 // and refuse every later setting and job.
 std::unique_ptr<QPrinter> IdlePrinterLike(const QPrinter& printer);
+
+// Whether `printer` can take a job: it writes into a named PDF file, or a
+// device printer is installed. A failing printer look-up counts as none.
+bool PrinterReady(const QPrinter& printer);
+// Where every print goes on a machine without a printer: the save dialog
+// (owned by `owner`) asks for a PDF file, ".pdf" is added to a name without
+// a suffix, and `printer` is set to write that file. False when the dialog is
+// cancelled; `printer` is then left as it was.
+bool ChoosePdfFile(QWidget* owner, QPrinter& printer);
 
 // The users list: "用户列表", columns "用户编号", "用户姓名", "用户状态", "备注",
 // "注册日期" over USE_ID, USE_NAME, STOP_RIGHT, NOTE, CREATE_DATE; 38 rows a

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -165,13 +164,7 @@ void TPrevForm::SetZoom(int percent) {
 }
 
 bool TPrevForm::PrinterReady() const {
-    try {
-        if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
-            return true;
-        return !Ui().PrinterNames().isEmpty();
-    } catch (...) {
-        return false;
-    }
+    return ::PrinterReady(*m_printer);
 }
 
 // On activation the window moves to the screen's top left corner.
@@ -225,19 +218,17 @@ void TPrevForm::sbtnPreClick() {
     setStatus(QStringLiteral("总共%1页, 第%2页").arg(OwnQRPre->pageCount()).arg(OwnQRPre->currentPage()));
 }
 
-// Prints through the print dialog; without a printer, into a PDF file chosen
-// in a save dialog (cancelling it prints nothing).
+// Prints through the print dialog; without a printer, after the printer
+// check's message, into a PDF file chosen in the save dialog as every print
+// of the program does (cancelling it prints nothing). The file is this
+// print's only: the window's printer is left as it was, so the next print
+// asks again.
 void TPrevForm::PrintSBClick() {
     if (!PrinterReady()) {
         ShowInfoBox(kPrinterError);
-        QString file = Ui().SaveFileName(this, QStringLiteral("PDF (*.pdf)"));
-        if (file.isEmpty())
-            return;
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".pdf");
         QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(file);
+        if (!ChoosePdfFile(this, pdf))
+            return;
         TFixedReport::SetUpPrinter(pdf);
         if (!m_report.Print(pdf))
             ShowInfoBox(kPrinterError);

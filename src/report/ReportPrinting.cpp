@@ -13,7 +13,6 @@
 #include "component/FixedReport.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPointer>
@@ -41,17 +40,6 @@ public:
     using Exception::Exception;
     QString ClassName() const override { return QStringLiteral("EPrintJobFailed"); }
 };
-
-// The printer takes output: a PDF file is named, or a device printer exists.
-bool PrinterReady(const QPrinter& printer) {
-    try {
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            return true;
-        return !Ui().PrinterNames().isEmpty();
-    } catch (...) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -151,15 +139,10 @@ void TReportRunTime::Print(int mode) {
         if (!PrinterReady(printer)) {
             // No printer: whatever the mode, every page goes into a PDF file
             // of the user's choice (a print dialog would offer no device).
-            QString file = Ui().SaveFileName(OwnerWindow(), QStringLiteral("PDF (*.pdf)"));
-            if (file.isEmpty()) {
+            if (!ChoosePdfFile(OwnerWindow(), printer)) {
                 freeBindingsUnlessPreviewing();
                 return;
             }
-            if (QFileInfo(file).suffix().isEmpty())
-                file += QStringLiteral(".pdf");
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(file);
             // The file is this print's: the next print asks again rather
             // than writing over it.
             pdfChosenHere = true;

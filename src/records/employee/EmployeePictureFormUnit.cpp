@@ -6,6 +6,7 @@
 #include "Fun/QZShellData.h"
 #include "Fun/Shared.h"
 #include "Fun/UiService.h"
+#include "component/FixedReport.h"
 #include "component/QZ3DLabelUnit.h"
 #include "component/QZFindFormUnit.h"
 #include "component/QZTreeViewUnit.h"
@@ -622,26 +623,36 @@ void TEmployeePictureForm::button_printClick() {
 }
 
 bool TEmployeePictureForm::PrintChart(QPrinter& printer) {
-    const bool intoFile =
-        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
-    bool ready = intoFile;
-    if (!ready)
-        GuardedCall([&] { ready = !Ui().PrinterNames().isEmpty(); });
+    // Without a printer, after the printer message, the chart goes into a PDF
+    // file chosen in the save dialog, as every print of the program does
+    // then. The file is this print's only: `printer` is left as it was.
+    std::unique_ptr<QPrinter> pdf;
+    QPrinter* device = &printer;
+    if (!PrinterReady(printer)) {
+        ShowInfoBox(kPrinterError);
+        pdf = IdlePrinterLike(printer);
+        if (!ChoosePdfFile(this, *pdf))
+            return false;
+        device = pdf.get();
+    }
     QPainter painter;
-    if (!ready || !painter.begin(&printer)) {
+    if (!painter.begin(device)) {
         ShowInfoBox(kPrinterError);
         return false;
     }
     // The chart keeps its proportions inside the page less a tenth on every side.
-    const QRectF page(0, 0, printer.width(), printer.height());
+    const QRectF page(0, 0, device->width(), device->height());
     const QRectF inner =
         page.adjusted(page.width() / 10, page.height() / 10, -page.width() / 10, -page.height() / 10);
     const QRectF source = Chart->sceneBoundingRect();
     QSizeF size = source.size();
     size.scale(inner.size(), Qt::KeepAspectRatio);
-    const QRectF target(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
-                        size.width(), size.height());
-    Chart->scene()->render(&painter, target, source, Qt::KeepAspectRatio);
-    painter.end();
+    const QRectF area(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
+                      size.width(), size.height());
+    Chart->scene()->render(&painter, area, source, Qt::KeepAspectRatio);
+    if (!painter.end()) {
+        ShowInfoBox(kPrinterError);
+        return false;
+    }
     return true;
 }

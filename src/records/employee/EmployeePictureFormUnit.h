@@ -96,8 +96,10 @@ public:
     // The printer F11 prints on: the current printer unless a caller set it up otherwise.
     QPrinter& Printer();
     // Prints the chart on one page of `printer`, proportionally inside the
-    // page's margins. False (after the printer message) when the printer
-    // cannot take it.
+    // page's margins. Without a printer it says the printer message and
+    // prints into the PDF file the save dialog names instead, leaving
+    // `printer` as it was. False when the save dialog is cancelled, or (after
+    // the printer message) when the printer or file cannot take the page.
     bool PrintChart(QPrinter& printer);
     // The text each bar shows above it, in bar order.
     QStringList BarMarkTexts() const;

@@ -24,6 +24,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QDir>
 #include <QFileInfo>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -211,6 +212,7 @@ private Q_SLOTS:
     void findFieldsAndItemsFromTheLayout();
     void failedSeedLeavesTheLayoutEmpty();
     void printsOnePageOnlyWithRows();
+    void printsIntoPdfWithoutPrinter();
     void keysAndTheirMessages();
     void registered();
 };
@@ -506,10 +508,49 @@ void TestEmployeePictureForm::printsOnePageOnlyWithRows() {
     QVERIFY(!QFileInfo::exists(pdf));
     QCOMPARE(f.ui.Texts(), QStringList());
 
-    // Without a printer to take it, the printer message and no file.
+    // Without a printer to take it, the printer message; the save dialog
+    // that follows is cancelled: no file.
     QPrinter none;
     QVERIFY(!form->PrintChart(none));
     QCOMPARE(f.ui.Texts(), QStringList{"info: 打印机错误或打印机驱动程序错误 !"});
+}
+
+// Without a printer, F11 says the printer message and prints into the PDF
+// file the save dialog names; the chart's printer keeps no file, so every
+// print asks again.
+void TestEmployeePictureForm::printsIntoPdfWithoutPrinter() {
+    Fixture f;
+    QTemporaryDir dir;
+    auto form = openForm(f.ui, kAllData, QStringLiteral("部门名称"));
+    const QString printerMessage = QStringLiteral("info: 打印机错误或打印机驱动程序错误 !");
+    showAndFocus(form.get());
+    f.ui.Clear();
+    press(Qt::Key_F11); // the save dialog is cancelled
+    QCOMPARE(f.ui.Texts(), QStringList{printerMessage});
+    QCOMPARE(f.ui.SaveSuggestions.size(), 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+    f.ui.SaveNames = {dir.filePath(QStringLiteral("chart"))};
+    press(Qt::Key_F11);
+    QCOMPARE(f.ui.Texts(), (QStringList{printerMessage, printerMessage}));
+    QCOMPARE(f.ui.PrintRequests, 0);
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QFAIL("pdfinfo is not installed (scripts/install-deps installs it)");
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+    QVERIFY(form->Printer().outputFileName().isEmpty());
+
+    // A file that cannot be written: the printer message again, and false.
+    QFile blocker(dir.filePath(QStringLiteral("folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    f.ui.Clear();
+    f.ui.SaveNames = {dir.filePath(QStringLiteral("folder/chart.pdf"))};
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    QVERIFY(!form->PrintChart(form->Printer()));
+    QCOMPARE(f.ui.Texts(), (QStringList{printerMessage, printerMessage}));
+    QCOMPARE(f.ui.SaveSuggestions.size(), 3);
+    QVERIFY(form->Printer().outputFileName().isEmpty());
 }
 
 void TestEmployeePictureForm::keysAndTheirMessages() {
