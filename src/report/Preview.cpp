@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -167,6 +168,10 @@ void TPreviewForm::ShowPages(std::vector<QByteArray>* pages) {
     if (!m_pages || m_pages->empty())
         return;
     ShowPage();
+    // The window opens maximised. It first takes its screen's free area
+    // itself, since without a window manager the state alone changes nothing.
+    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     Ui().RunModal(*this);
 }
