@@ -86,6 +86,8 @@ TPreviewForm::TPreviewForm(QWidget* owner, TReportRunTime* runTime) : QDialog(ow
     ReportControl1 = new TReportControl(m_sheet);
     ReportControl1->setObjectName(QStringLiteral("ReportControl1"));
     ScrollBox1->setWidget(m_sheet);
+    // The page is centred again whenever the room beside it changes size.
+    ScrollBox1->viewport()->installEventFilter(this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
@@ -155,6 +157,12 @@ void TPreviewForm::centre() {
 void TPreviewForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     GuardedCall([&] { Fit(); });
+}
+
+bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == ScrollBox1->viewport())
+        GuardedCall([&] { centre(); });
+    return QDialog::eventFilter(watched, event);
 }
 
 void TPreviewForm::changeEvent(QEvent* event) {

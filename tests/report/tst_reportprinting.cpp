@@ -18,6 +18,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -808,6 +809,21 @@ void TestReportPrinting::previewOpensMaximised() {
         screenArea = form->screen()->availableGeometry();
         state = form->windowState();
         zoom = form->Zoom;
+        // The page stands in the middle of the room beside it.
+        const int room = form->ScrollBox1->viewport()->width();
+        QVERIFY(room > form->ReportControl1->width() + 20);
+        QCOMPARE(form->ReportControl1->x(), (room - form->ReportControl1->width() - 20) / 2);
+        // So too after a resize made while the window was hidden, which its
+        // page area takes only as it shows again.
+        form->hide();
+        form->setWindowState(Qt::WindowNoState);
+        form->setGeometry(QRect(0, 0, 700, 1000));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const int narrower = form->ScrollBox1->viewport()->width();
+        QCOMPARE(form->ReportControl1->x(), narrower > form->ReportControl1->width() + 20
+                                                ? (narrower - form->ReportControl1->width() - 20) / 2
+                                                : 23);
         form->CloseBtn->click();
     };
     rt->PrintPreview(true);
