@@ -117,6 +117,10 @@ void TMarginForm::BitBtn1Click() {
         throw EAbort();
     }
     m_page->SetMargins(margins.Left, margins.Top, margins.Right, margins.Bottom);
+    // The template keeps the paper its page was just sized from, so that a
+    // print lays its sheets out (paper and orientation) as the preview shows
+    // the page.
+    m_page->SetPaper(PrinterPaper());
     QString error;
     if (!WriteFileReplacing(FileName, m_template.ToBytes(), &error))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, error));

@@ -1,8 +1,8 @@
 #pragma once
 // TMarginForm: the run time's margin dialog "报表属性设置" (the preview's page
 // setup). It loads a template file, edits its margins and the printer's
-// paper, and on "确定" writes the file back with the margins and the page
-// size of the printer's paper; the template's own paper fields stay.
+// paper, and on "确定" writes the file back with the margins, the printer's
+// paper and the page size of that paper.
 
 #include "CorvanFormUnit.h"
 #include "PageSetupTarget.h"

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -85,6 +86,8 @@ TPreviewForm::TPreviewForm(QWidget* owner, TReportRunTime* runTime) : QDialog(ow
     ReportControl1 = new TReportControl(m_sheet);
     ReportControl1->setObjectName(QStringLiteral("ReportControl1"));
     ScrollBox1->setWidget(m_sheet);
+    // The page is centred again whenever the room beside it changes size.
+    ScrollBox1->viewport()->installEventFilter(this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
@@ -156,6 +159,12 @@ void TPreviewForm::resizeEvent(QResizeEvent* event) {
     GuardedCall([&] { Fit(); });
 }
 
+bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == ScrollBox1->viewport())
+        GuardedCall([&] { centre(); });
+    return QDialog::eventFilter(watched, event);
+}
+
 void TPreviewForm::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
@@ -167,6 +176,10 @@ void TPreviewForm::ShowPages(std::vector<QByteArray>* pages) {
     if (!m_pages || m_pages->empty())
         return;
     ShowPage();
+    // The window opens maximised. It first takes its screen's free area
+    // itself, since without a window manager the state alone changes nothing.
+    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     Ui().RunModal(*this);
 }

@@ -505,6 +505,15 @@ QImage TReportCell::PictureImage() const {
     return QImage::fromData(Picture, "BMP");
 }
 
+QRectF FitPictureRect(const QRectF& area, const QSize& picture) {
+    if (area.width() <= 0 || area.height() <= 0 || picture.width() <= 0 || picture.height() <= 0)
+        return {};
+    const double scale = std::min(area.width() / picture.width(), area.height() / picture.height());
+    const QSizeF size(picture.width() * scale, picture.height() * scale);
+    return QRectF(area.left() + (area.width() - size.width()) / 2,
+                  area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+}
+
 // ---- line
 
 TReportLine::~TReportLine() {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <array>
@@ -192,6 +193,11 @@ private:
     void setBorder(bool& flag, bool value);
     void setWidth(int32_t& width, int value);
 };
+
+// Where a picture of `picture` pixels is drawn inside `area`: as large as the
+// area allows with its proportions kept, centred. The screen and the printer
+// both place a cell's picture so. Empty when either has no size.
+QRectF FitPictureRect(const QRectF& area, const QSize& picture);
 
 // Something that holds lines and gives their left margin (the grid control).
 class TReportLineHost {

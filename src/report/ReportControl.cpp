@@ -301,8 +301,10 @@ void TReportControl::paintEvent(QPaintEvent* event) {
                     const QRect area(
                         QPoint(TruncHalfUp(cr.Left * s) + 3, TruncHalfUp(cr.Top * s) + 3),
                         QPoint(TruncHalfUp(cr.Right * s) - 3 - 1, TruncHalfUp(cr.Bottom * s) - 3 - 1));
-                    if (area.isValid())
-                        painter.drawImage(area, picture);
+                    // Inside the cell with its proportions kept, as printed.
+                    const QRectF placed = FitPictureRect(QRectF(area), picture.size());
+                    if (!placed.isEmpty())
+                        painter.drawImage(placed, picture);
                     painter.restore();
                 }
             }

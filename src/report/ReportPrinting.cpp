@@ -232,16 +232,14 @@ void TReportRunTime::RenderPage(QPainter& painter) {
                 continue;
             const TReportRect& r = cell->CellRect;
             if (cell->HasPicture) {
+                // The picture goes where the preview shows it: inside the
+                // cell, 3 page pixels in from its edges, proportions kept. Its
+                // own pixel count says nothing of its size on paper.
                 const QImage picture = cell->PictureImage();
-                if (!picture.isNull()) {
-                    const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-                    const int left = r.Left + RoundHalfEven((w - picture.width()) / 2.0 + 0.5);
-                    const int top = std::max(r.Top + 3, r.Top + RoundHalfEven((h - picture.height()) / 2.0));
-                    const int right = std::min(left + picture.width(), int(r.Right));
-                    const int bottom = std::min(top + picture.height(), int(r.Bottom));
-                    if (right > left && bottom > top)
-                        painter.drawImage(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), picture);
-                }
+                const QRectF area(r.Left + 3, r.Top + 3, r.Right - r.Left - 6, r.Bottom - r.Top - 6);
+                const QRectF placed = FitPictureRect(area, picture.size());
+                if (!picture.isNull() && !placed.isEmpty())
+                    painter.drawImage(placed, picture);
             }
             cell->PaintCell(painter, true);
         }

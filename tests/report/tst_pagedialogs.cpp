@@ -235,8 +235,11 @@ void TestPageDialogs::marginFormWritesFile() {
     QCOMPARE(saved.Header.TopMarginMm, 10);
     QCOMPARE(saved.Header.TopMargin, 35);
     QCOMPARE(QSize(saved.Header.PageWidth, saved.Header.PageHeight), QSize(534, 733));
-    QCOMPARE(saved.Trailer.PaperSize, 256); // the template's paper stays
-    QCOMPARE(saved.Trailer.PaperLength, 1500);
+    // The template takes the paper its page was sized from.
+    QCOMPARE(saved.Trailer.PaperSize, 11);
+    QCOMPARE(saved.Trailer.PaperOrientation, 1);
+    QCOMPARE(saved.Trailer.PaperLength, 2100);
+    QCOMPARE(saved.Trailer.PaperWidth, 1480);
     QCOMPARE(saved.Line(0)->LineTop, 35);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files) == QStringList{QStringLiteral("BX1")});
 }

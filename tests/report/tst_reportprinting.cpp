@@ -18,6 +18,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -36,6 +37,37 @@ public:
     bool newPage() override { return false; }
 };
 
+// The bounds of the clearly red pixels of an image; empty when there is none.
+QRect RedBounds(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QRect bounds;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (qRed(row[x]) > 200 && qGreen(row[x]) < 80 && qBlue(row[x]) < 80)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+// The first page of a PDF file as an image of `dpi` dots per inch.
+QImage PdfFirstPage(const QString& pdf, int dpi) {
+    const QString prefix = pdf + QStringLiteral("-page");
+    PdfToolOutput(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                   QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+QByteArray BmpOf(const QImage& image) {
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bmp;
+}
+
 } // namespace
 
 class TestReportPrinting : public QObject {
@@ -50,6 +82,8 @@ private Q_SLOTS:
     void noPageStartsNoJob();
     void pdfFallbackAsksEveryPrint();
     void picturePrinted();
+    void pictureInsideItsCell_data();
+    void pictureInsideItsCell();
     void failedStartThenPdfPrints();
     void deviceFailures_data();
     void deviceFailures();
@@ -65,6 +99,8 @@ private Q_SLOTS:
     void previewWithoutPagesShowsNothing();
     void previewPageSetup_data();
     void previewPageSetup();
+    void landscapeFromPageSetupPrintsLandscape();
+    void previewOpensMaximised();
     void designTimePreviewNeedsTemplate();
     void designTimePreviewWritesWidthsBack_data();
     void designTimePreviewWritesWidthsBack();
@@ -72,6 +108,7 @@ private Q_SLOTS:
 private:
     void fill(int count);
     TReportRunTime* newRunTime();
+    TReportRunTime* newPictureRunTime(const QImage& picture);
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<TDatabase> m_db;
@@ -279,6 +316,93 @@ void TestReportPrinting::picturePrinted() {
     rt->Printer().setOutputFileName(pdf);
     rt->Print(1);
     QCOMPARE(PdfImageSizes(pdf), QStringList{QStringLiteral("1 40 30")});
+}
+
+// A run time over R whose first line, 160 pixels high, holds a picture in a
+// cell 133 pixels wide, beside a cell with the organisation's name.
+TReportRunTime* TestReportPrinting::newPictureRunTime(const QImage& picture) {
+    TReportRunTime* rt = newRunTime();
+    TReportLine* line = rt->Template.Line(0);
+    line->SetDragHeight(160);
+    line->Cell(0)->SetCellWidth(467);
+    line->Cell(1)->SetCellWidth(133);
+    line->Cell(1)->Picture = BmpOf(picture);
+    line->Cell(1)->HasPicture = true;
+    rt->Template.Layout();
+    return rt;
+}
+
+void TestReportPrinting::pictureInsideItsCell_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("dpi"); // the printer's resolution
+    QTest::newRow("300 x 400 photo at 96 dpi") << QSize(300, 400) << 96;
+    QTest::newRow("300 x 400 photo at 1200 dpi") << QSize(300, 400) << 1200;
+    QTest::newRow("1200 x 1600 photo at 1200 dpi") << QSize(1200, 1600) << 1200;
+    QTest::newRow("1200 x 1600 photo at 96 dpi") << QSize(1200, 1600) << 96;
+    QTest::newRow("400 x 300, wider than the cell, at 1200 dpi") << QSize(400, 300) << 1200;
+    QTest::newRow("40 x 30, smaller than the cell, at 96 dpi") << QSize(40, 30) << 96;
+}
+
+// A printed picture lies inside its cell with its proportions kept, as large
+// as the cell lets it be, where the preview shows it, at any resolution.
+void TestReportPrinting::pictureInsideItsCell() {
+    QFETCH(QSize, picture);
+    QFETCH(int, dpi);
+    fill(1);
+    QImage image(picture, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    std::unique_ptr<TReportRunTime> rt(newPictureRunTime(image));
+    const QString pdf = m_dir->filePath(QStringLiteral("photo.pdf"));
+    rt->Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt->Printer().setOutputFileName(pdf);
+    rt->Printer().setResolution(dpi);
+    rt->Print(1);
+    QCOMPARE(m_messages, QStringList{});
+    QCOMPARE(rt->Printer().resolution(), dpi);
+
+    QVERIFY(rt->LoadPage(1));
+    const TReportRect cell = rt->PageLines.front()->Cell(1)->CellRect;
+    rt->PageLines.clear();
+    const QRectF cellRect(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top);
+
+    // The printed sheet at 150 dpi, its red pixels taken back to page
+    // pixels: the page fills the printer's printable area with equal scale.
+    const QImage sheet = PdfFirstPage(pdf, 150);
+    QVERIFY(!sheet.isNull());
+    const QRectF printable = rt->Printer().pageLayout().paintRect(QPageLayout::Point);
+    const double dots = 150 / 72.0;
+    const double scale = std::min(printable.width() * dots / rt->Template.Header.PageWidth,
+                                  printable.height() * dots / rt->Template.Header.PageHeight);
+    const QRect red = RedBounds(sheet);
+    QVERIFY(!red.isEmpty());
+    const QRectF printed((red.left() - printable.left() * dots) / scale,
+                         (red.top() - printable.top() * dots) / scale, red.width() / scale,
+                         red.height() / scale);
+    const auto describe = [&](const QRectF& r) {
+        return QStringLiteral("(%1, %2 %3 x %4)").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+    };
+    const QString where =
+        QStringLiteral("printed %1 in the cell %2").arg(describe(printed), describe(cellRect));
+    QVERIFY2(cellRect.adjusted(-1, -1, 1, 1).contains(printed), qPrintable(where));
+    // Proportions kept, and as large as the cell's inside allows.
+    const double ratio = printed.width() / printed.height();
+    const double wanted = double(picture.width()) / picture.height();
+    QVERIFY2(qAbs(ratio / wanted - 1) < 0.03, qPrintable(where));
+    const QRectF inside = cellRect.adjusted(3, 3, -3, -3);
+    QVERIFY2(qMax(printed.width() / inside.width(), printed.height() / inside.height()) > 0.97,
+             qPrintable(where));
+
+    // The preview draws it at the same place.
+    TReportControl control;
+    QVERIFY(control.LoadFromStream(rt->PageStreams.front(), 0));
+    control.PreviewMode = true;
+    control.SetScale(100);
+    const QRect shown = RedBounds(control.grab().toImage());
+    const QString both = where + QStringLiteral(", shown ") + describe(QRectF(shown));
+    QVERIFY2(qAbs(shown.left() - printed.left()) < 1.5 && qAbs(shown.top() - printed.top()) < 1.5 &&
+                 qAbs(shown.right() + 1 - printed.right()) < 1.5 &&
+                 qAbs(shown.bottom() + 1 - printed.bottom()) < 1.5,
+             qPrintable(both));
 }
 
 // A print whose job cannot start (the print dialog confirmed with neither a
@@ -617,6 +741,95 @@ void TestReportPrinting::previewPageSetup() {
     rt->PrintPreview(true);
     QVERIFY(ran);
     QCOMPARE(m_messages, QStringList{});
+}
+
+// Landscape paper chosen in the preview's "打印设置" turns the preview's page
+// and prints on landscape sheets, the page filling each sheet as shown.
+void TestReportPrinting::landscapeFromPageSetupPrintsLandscape() {
+    fill(40);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    rt->Template.Trailer.PaperSize = 9;
+    rt->Template.Trailer.PaperOrientation = 1;
+    const QString pdf = m_dir->filePath(QStringLiteral("landscape.pdf"));
+    QSize shownPage;
+    int shownPages = 0;
+    m_ui->ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        m_ui->PrinterSetups = {QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF())};
+        m_ui->ModalSteps << [&](QDialog& margins) {
+            auto* marginForm = qobject_cast<TMarginForm*>(&margins);
+            QVERIFY(marginForm);
+            marginForm->SpeedButton2->click();
+            marginForm->BitBtn1->click();
+        };
+        form->SpeedButton1->click();
+        shownPage = QSize(form->ReportControl1->PageWidth, form->ReportControl1->PageHeight);
+        shownPages = form->PageCount;
+        m_ui->SaveNames = {pdf};
+        form->PrintBtn->click();
+        form->CloseBtn->click();
+    };
+    rt->PrintPreview(true);
+    QCOMPARE(m_messages, QStringList{});
+    QCOMPARE(shownPage, QSize(1072, 733));
+    const QString info = PdfInfo(pdf);
+    static const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts \\(A4\\)"));
+    const auto sheet = size.match(info);
+    QVERIFY2(sheet.hasMatch(), qPrintable(info));
+    QCOMPARE(qRound(sheet.captured(1).toDouble()), 842);
+    QCOMPARE(qRound(sheet.captured(2).toDouble()), 595);
+    QCOMPARE(PdfPageCount(pdf), shownPages);
+    // The page fills the sheet: its last line (the page number) prints in
+    // the sheet's lower part, not in its top half.
+    const QString bbox = PdfToolOutput(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                        QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>第<"));
+    const auto m = word.match(bbox);
+    QVERIFY2(m.hasMatch(), qPrintable(bbox.left(2000)));
+    QVERIFY2(m.captured(1).toDouble() > 595.276 / 2, qPrintable(m.captured(0)));
+}
+
+// The preview opens maximised: it covers its screen's free area even where no
+// window manager maximises it.
+void TestReportPrinting::previewOpensMaximised() {
+    fill(3);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    QRect opened;
+    QRect screenArea;
+    int zoom = 0;
+    Qt::WindowStates state;
+    m_ui->ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        // The geometry the window takes before a window manager acts on its
+        // maximised state.
+        opened = form->normalGeometry();
+        screenArea = form->screen()->availableGeometry();
+        state = form->windowState();
+        zoom = form->Zoom;
+        // The page stands in the middle of the room beside it.
+        const int room = form->ScrollBox1->viewport()->width();
+        QVERIFY(room > form->ReportControl1->width() + 20);
+        QCOMPARE(form->ReportControl1->x(), (room - form->ReportControl1->width() - 20) / 2);
+        // So too after a resize made while the window was hidden, which its
+        // page area takes only as it shows again.
+        form->hide();
+        form->setWindowState(Qt::WindowNoState);
+        form->setGeometry(QRect(0, 0, 700, 1000));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const int narrower = form->ScrollBox1->viewport()->width();
+        QCOMPARE(form->ReportControl1->x(), narrower > form->ReportControl1->width() + 20
+                                                ? (narrower - form->ReportControl1->width() - 20) / 2
+                                                : 23);
+        form->CloseBtn->click();
+    };
+    rt->PrintPreview(true);
+    QVERIFY(state.testFlag(Qt::WindowMaximized));
+    QCOMPARE(opened, screenArea);
+    QCOMPARE(zoom, TPreviewForm::FitZoom(screenArea.size(), 758, 1037));
 }
 
 void TestReportPrinting::designTimePreviewNeedsTemplate() {
