@@ -101,34 +101,6 @@ QString run(const QString& program, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Qt's PDF writer names each glyph by the lowest character the font draws
-// with it, so an ideograph that shares its glyph with a radical (用 with ⽤,
-// 页 with ⻚) comes out of pdftotext as the radical. Such characters are read
-// back as the ideograph their glyph draws in the report's fonts.
-QString readable(QString text, const TFixedReport& report) {
-    QHash<char32_t, QChar> ideographOf;
-    for (const QFont& font : {report.BodyFont(), report.TitleFont()}) {
-        const QRawFont raw = QRawFont::fromFont(font);
-        QString ideographs;
-        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)
-            ideographs += QChar(c);
-        const QList<quint32> glyphs = raw.glyphIndexesForString(ideographs);
-        QHash<quint32, QChar> byGlyph;
-        for (int i = 0; i < glyphs.size(); ++i)
-            if (glyphs[i] && !byGlyph.contains(glyphs[i]))
-                byGlyph.insert(glyphs[i], ideographs[i]);
-        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
-            const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && g[0] && byGlyph.contains(g[0]))
-                ideographOf.insert(c, byGlyph.value(g[0]));
-        }
-    }
-    for (QChar& c : text)
-        if (ideographOf.contains(c.unicode()))
-            c = ideographOf.value(c.unicode());
-    return text;
-}
-
 // Whether the texts appear in `text` in this order.
 bool inOrder(const QString& text, const QStringList& parts, QString* missing) {
     qsizetype from = 0;
@@ -456,8 +428,8 @@ void TestPreview::printToPdf() {
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
-    const QString text =
-        readable(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"}), form->Report());
+    // Read as a PDF reader copies it: every ideograph as printed.
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, "-"});
     const QStringList pages = text.split(QLatin1Char('\f'));
     QString missing;
     QVERIFY2(inOrder(pages.value(0), heading, &missing),
