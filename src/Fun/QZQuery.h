@@ -27,13 +27,13 @@ QString CheckRuleSql(const TCheckData& rule, const std::function<QString(const Q
 // Whether the rule is broken when its SELECT found `found` rows: a uniqueness
 // rule by any row, an existence rule by none.
 bool CheckRuleFails(const TCheckData& rule, int found);
-// The message of the first rule that a new record, whose field texts
-// `valueOf` gives, breaks in `db`; empty when it keeps them all. This is the
-// check TQZQuery::Validate runs for a record being inserted, without what
+// Whether a new record, whose field texts `valueOf` gives, breaks one of the
+// rules in `db`; `message` is then the first broken rule's message. This is
+// the check TQZQuery::Validate runs for a record being inserted, without what
 // needs a window: a taken number is not renumbered, warnings are not asked
 // and no field is filled in. A check that cannot run raises the engine's error.
-QString BrokenCheckRule(TDatabase& db, const TCheckDataArray& rules,
-                        const std::function<QString(const QString&)>& valueOf);
+bool BreaksCheckRule(TDatabase& db, const TCheckDataArray& rules,
+                     const std::function<QString(const QString&)>& valueOf, QString& message);
 
 class TQZQuery : public TQuery {
 public:

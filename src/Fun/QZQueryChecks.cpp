@@ -86,8 +86,8 @@ bool CheckRuleFails(const TCheckData& rule, int found) {
     return (found > 0 && rule.MustBeUnique) || (found == 0 && !rule.MustBeUnique);
 }
 
-QString BrokenCheckRule(TDatabase& db, const TCheckDataArray& rules,
-                        const std::function<QString(const QString&)>& valueOf) {
+bool BreaksCheckRule(TDatabase& db, const TCheckDataArray& rules,
+                     const std::function<QString(const QString&)>& valueOf, QString& message) {
     for (const TCheckData& rule : rules) {
         if (rule.SqlPrefix.trimmed().isEmpty() || rule.WarnOnly)
             continue;
@@ -99,10 +99,12 @@ QString BrokenCheckRule(TDatabase& db, const TCheckDataArray& rules,
         found.ParamCheck = false;
         found.SQL = QStringList{sql};
         found.Open();
-        if (CheckRuleFails(rule, found.RecordCount()))
-            return rule.Message;
+        if (CheckRuleFails(rule, found.RecordCount())) {
+            message = rule.Message;
+            return true;
+        }
     }
-    return QString();
+    return false;
 }
 
 void TQZQuery::BuildCheckSql(int index, bool& changed, QString& sql) {

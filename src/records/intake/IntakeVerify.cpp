@@ -41,15 +41,16 @@ bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state,
             reason = QStringLiteral("临时库中已没有这条人员记录");
             return false;
         }
-        const QString broken = BrokenCheckRule(db, EmployeeCheckRules(), [&](const QString& name) {
-            const TField* field = staged.FindField(name);
-            return field ? field->AsString() : QString();
-        });
+        const bool broken = BreaksCheckRule(
+            db, EmployeeCheckRules(),
+            [&](const QString& name) {
+                const TField* field = staged.FindField(name);
+                return field ? field->AsString() : QString();
+            },
+            reason);
         staged.Close();
-        if (!broken.isEmpty()) {
-            reason = broken;
+        if (broken)
             return false;
-        }
         const int inserted =
             db.Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (") + stagedColumns() +
                        QStringLiteral(", EMPLOYEE_TYPE) SELECT ") + stagedColumns() + QStringLiteral(", ") +
