@@ -13,10 +13,27 @@
 #include <QColor>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
 struct MasterRefusal;
+
+// ---- check rules (TCheckData) outside a query's record
+// The SELECT that a check rule runs for a record whose field texts `valueOf`
+// gives (no field conditions without it); empty when the rule is skipped
+// because a value it tests is empty and the rule skips empty values.
+QString CheckRuleSql(const TCheckData& rule, const std::function<QString(const QString&)>& valueOf);
+// Whether the rule is broken when its SELECT found `found` rows: a uniqueness
+// rule by any row, an existence rule by none.
+bool CheckRuleFails(const TCheckData& rule, int found);
+// Whether a new record, whose field texts `valueOf` gives, breaks one of the
+// rules in `db`; `message` is then the first broken rule's message. This is
+// the check TQZQuery::Validate runs for a record being inserted, without what
+// needs a window: a taken number is not renumbered, warnings are not asked
+// and no field is filled in. A check that cannot run raises the engine's error.
+bool BreaksCheckRule(TDatabase& db, const TCheckDataArray& rules,
+                     const std::function<QString(const QString&)>& valueOf, QString& message);
 
 class TQZQuery : public TQuery {
 public:

@@ -51,24 +51,17 @@ void TQZQuery::ClearCheckValues() {
             c.OldValue.clear();
 }
 
-void TQZQuery::BuildCheckSql(int index, bool& changed, QString& sql) {
-    const TCheckData& rule = (*m_checkData)[size_t(index)];
-    sql.clear();
+QString CheckRuleSql(const TCheckData& rule, const std::function<QString(const QString&)>& valueOf) {
     QString c;
     bool used = false;
-    if (FindField(rule.KeyField)) {
+    if (valueOf) {
         for (const TCheckFieldsData& cond : rule.Fields) {
             if (cond.FieldName.isEmpty() || cond.ColumnName.isEmpty())
                 continue;
-            const TField* field = FieldByName(cond.FieldName);
-            const QString text = field->AsString();
-            if (cond.OldValue != text || State() == dsInsert)
-                changed = true;
+            const QString text = valueOf(cond.FieldName);
             QString value = cond.FixedValue.isEmpty() ? text : cond.FixedValue;
-            if (cond.FixedValue.isEmpty() && text.isEmpty() && rule.SkipWhenEmpty) {
-                sql.clear();
-                return;
-            }
+            if (cond.FixedValue.isEmpty() && text.isEmpty() && rule.SkipWhenEmpty)
+                return QString();
             if (used)
                 c += QStringLiteral(" and ");
             used = true;
@@ -86,7 +79,45 @@ void TQZQuery::BuildCheckSql(int index, bool& changed, QString& sql) {
     }
     if (!rule.ExtraCondition.isEmpty())
         c += rule.ExtraCondition;
-    sql = rule.SqlPrefix + c;
+    return rule.SqlPrefix + c;
+}
+
+bool CheckRuleFails(const TCheckData& rule, int found) {
+    return (found > 0 && rule.MustBeUnique) || (found == 0 && !rule.MustBeUnique);
+}
+
+bool BreaksCheckRule(TDatabase& db, const TCheckDataArray& rules,
+                     const std::function<QString(const QString&)>& valueOf, QString& message) {
+    for (const TCheckData& rule : rules) {
+        if (rule.SqlPrefix.trimmed().isEmpty() || rule.WarnOnly)
+            continue;
+        const QString sql = CheckRuleSql(rule, valueOf);
+        if (sql.isEmpty())
+            continue;
+        TQuery found;
+        found.Database = &db;
+        found.ParamCheck = false;
+        found.SQL = QStringList{sql};
+        found.Open();
+        if (CheckRuleFails(rule, found.RecordCount())) {
+            message = rule.Message;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TQZQuery::BuildCheckSql(int index, bool& changed, QString& sql) {
+    const TCheckData& rule = (*m_checkData)[size_t(index)];
+    if (!FindField(rule.KeyField)) {
+        sql = CheckRuleSql(rule, nullptr);
+        return;
+    }
+    for (const TCheckFieldsData& cond : rule.Fields)
+        if (!cond.FieldName.isEmpty() && !cond.ColumnName.isEmpty() &&
+            (cond.OldValue != FieldByName(cond.FieldName)->AsString() || State() == dsInsert))
+            changed = true;
+    sql = CheckRuleSql(rule, [this](const QString& name) { return FieldByName(name)->AsString(); });
 }
 
 bool TQZQuery::Validate() {
@@ -153,7 +184,7 @@ bool TQZQuery::Validate() {
             ShowInfoBox(QStringLiteral("数据库操作过程发生错误"));
             return false;
         }
-        bool failing = (n > 0 && rule.MustBeUnique) || (n == 0 && !rule.MustBeUnique);
+        const bool failing = CheckRuleFails(rule, n);
         if (failing && n > 0 && rule.MustBeUnique && !rule.NoRenumber && Renumber(rule.KeyField)) {
             bool again = false;
             BuildCheckSql(i, again, sql);

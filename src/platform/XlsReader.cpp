@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -720,11 +722,42 @@ private:
 QString XlsNumberText(double value) {
     if (!std::isfinite(value))
         return QString();
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (value == 0)
+        return QStringLiteral("0"); // negative zero shows as 0 too
+    // The value rounded to 15 significant digits: "d.dddddddddddddde+x".
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     if (result.ec != std::errc())
         return QString::number(value, 'g', 15);
-    return QString::fromLatin1(buffer, int(result.ptr - buffer));
+    const std::string_view text(buffer, size_t(result.ptr - buffer));
+    const bool negative = text.front() == '-';
+    const size_t mark = text.find('e');
+    std::string digits;
+    for (char c : text.substr(negative ? 1 : 0, mark - (negative ? 1 : 0)))
+        if (c != '.')
+            digits += c;
+    std::string_view power = text.substr(mark + 1);
+    const bool below = power.front() == '-';
+    if (power.front() == '-' || power.front() == '+')
+        power.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(power.data(), power.data() + power.size(), exponent);
+    if (below)
+        exponent = -exponent;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    // Written out in positional notation: the places past the fifteenth
+    // digit of a large number are zeros, a small number has its leading zeros.
+    const int count = int(digits.size());
+    std::string out = negative ? "-" : "";
+    if (exponent >= count - 1)
+        out += digits + std::string(size_t(exponent - (count - 1)), '0');
+    else if (exponent >= 0)
+        out += digits.substr(0, size_t(exponent) + 1) + '.' + digits.substr(size_t(exponent) + 1);
+    else
+        out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 TXlsResult ReadXlsFirstSheet(const QByteArray& file, QList<TXlsCell>& cells) {

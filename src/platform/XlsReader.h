@@ -7,12 +7,12 @@
 // twice, and a file that breaks a rule is refused whole.
 //
 // Every cell comes as the text the sheet shows for it: text as it is, a
-// number as a plain decimal, a number under a date or time format as
-// "yyyy-mm-dd" with " hh:mm:ss" after it when it holds a time of day (a time
-// format under one day gives "hh:mm:ss" alone), a boolean as "TRUE" or
-// "FALSE". A formula cell gives its stored result the same way, its type
-// taken from the result; an error value (a cell or a result such as #DIV/0!)
-// gives an empty text.
+// number as a plain decimal of at most 15 significant digits (XlsNumberText),
+// a number under a date or time format as "yyyy-mm-dd" with " hh:mm:ss"
+// after it when it holds a time of day (a time format under one day gives
+// "hh:mm:ss" alone), a boolean as "TRUE" or "FALSE". A formula cell gives
+// its stored result the same way, its type taken from the result; an error
+// value (a cell or a result such as #DIV/0!) gives an empty text.
 
 #include <QByteArray>
 #include <QList>
@@ -35,7 +35,10 @@ enum class TXlsResult {
 // earlier one); otherwise it is empty.
 TXlsResult ReadXlsFirstSheet(const QByteArray& file, QList<TXlsCell>& cells);
 
-// The text of a number as the sheet gives it: the shortest plain decimal that
-// reads back as the same value (no exponent); empty for a value that is no
-// finite number.
+// The text of a number as the sheet shows it: the value rounded to 15
+// significant digits (the precision a spreadsheet keeps and shows), written
+// as a plain decimal without exponent and without trailing zeros after the
+// point. The places of a large number past its fifteenth digit are zeros
+// (110101199003071008 gives "110101199003071000", 0.1 + 0.2 gives "0.3");
+// empty for a value that is no finite number.
 QString XlsNumberText(double value);

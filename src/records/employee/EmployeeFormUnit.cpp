@@ -19,6 +19,7 @@
 #include "platform/db/SqlText.h"
 #include "records/employee/AttachmentFormUnit.h"
 #include "records/employee/EditEmployeeFormUnit.h"
+#include "records/employee/EmployeeCheckRules.h"
 #include "records/employee/EmployeeColumns.h"
 #include "records/employee/EmployeeLayoutRows.h"
 #include "records/employee/EmployeePhoto.h"
@@ -52,17 +53,6 @@ QToolButton* stripButton(QWidget* parent, QHBoxLayout* row, const char* name, co
     b->setCursor(Qt::PointingHandCursor);
     row->addWidget(b);
     return b;
-}
-
-TCheckData uniqueRule(const char* field, const char* selected, const QString& message) {
-    TCheckData rule;
-    rule.Fields[0] = {QLatin1String(field), QLatin1String(field), {}, {}, QStringLiteral("C")};
-    rule.KeyField = QLatin1String(field);
-    rule.SqlPrefix = QStringLiteral("SELECT ") + QLatin1String(selected) +
-                     QStringLiteral(" FROM QZ_EMPLOYEE_TABLE WHERE ");
-    rule.Message = message;
-    rule.MustBeUnique = true;
-    return rule;
 }
 
 } // namespace
@@ -202,14 +192,7 @@ void TEmployeeForm::FormCreate() {
     SpeedButton6->setText(s.TimeCardTitle + QStringLiteral("资料"));
     SpeedButton7->setText(s.RewardsTitle + QStringLiteral("资料"));
 
-    CheckData = {uniqueRule("EMPLOYEE_ID", "EMPLOYEE_ID", QStringLiteral("员工编号重复")),
-                 uniqueRule("EMPLOYEE_NAME", "EMPLOYEE_NAME", QString()),
-                 uniqueRule("EMPLOYEE_CARD_ID", "EMPLOYEE_ID", QString()),
-                 uniqueRule("EMPLOYEE_RECORD_ID", "EMPLOYEE_RECORD_ID", QStringLiteral("纪录编号重复"))};
-    CheckData[CheckEmployeeName].SkipWhenEmpty = true;
-    CheckData[CheckCardId].SkipWhenEmpty = true;
-    CheckData[CheckRecordId].CheckAlways = true;
-    recomposeCheckMessages();
+    CheckData = EmployeeCheckRules();
     Query->SetCheckData(&CheckData);
 
     SortCaptions.clear();
@@ -332,10 +315,7 @@ void TEmployeeForm::StoreColumnCaption(const QString& column, const QString& cap
 }
 
 void TEmployeeForm::recomposeCheckMessages() {
-    if (CheckData.size() <= CheckCardId)
-        return;
-    CheckData[CheckCardId].Message = Shared().EmployeeCardIdCaption + QStringLiteral("重复");
-    CheckData[CheckEmployeeName].Message = Shared().EmployeeNameCaption + QStringLiteral("重复");
+    ComposeEmployeeCheckMessages(CheckData);
 }
 
 void TEmployeeForm::RelayoutAfterDesign() {

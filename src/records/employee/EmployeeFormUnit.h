@@ -9,6 +9,7 @@
 // when it finds the table empty.
 
 #include "records/employee/DeptTreeListForm.h"
+#include "records/employee/EmployeeCheckRules.h"
 #include "records/employee/EmployeeColumns.h"
 
 #include <QString>
@@ -59,7 +60,12 @@ public:
     TSelectDeptForm* DeptPicker = nullptr;
 
     // The indexes of the check rules.
-    enum { CheckEmployeeId = 0, CheckEmployeeName = 1, CheckCardId = 2, CheckRecordId = 3 };
+    enum {
+        CheckEmployeeId = EmployeeCheckId,
+        CheckEmployeeName = EmployeeCheckName,
+        CheckCardId = EmployeeCheckCardId,
+        CheckRecordId = EmployeeCheckRecordId
+    };
 
     // ---- handlers
     void FormCreate() override;

@@ -32,8 +32,8 @@ public:
     // The sheet's own number (from 1) of the header row.
     int HeaderRow = 1;
 
-    // The text of a number as the sheet gives it: the shortest plain decimal
-    // that reads back as the same value.
+    // The text of a number as the sheet shows it: at most 15 significant
+    // digits as a plain decimal (XlsNumberText).
     static QString NumberText(double value);
 
 private:

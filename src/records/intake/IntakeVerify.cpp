@@ -1,10 +1,12 @@
 #include "records/intake/IntakeVerify.h"
 
+#include "Fun/QZQuery.h"
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlText.h"
+#include "records/employee/EmployeeCheckRules.h"
 
 #include <QStringList>
 
@@ -22,28 +24,33 @@ QString stagedColumns() {
     return columns;
 }
 
-int count(TDatabase& db, const QString& sql) {
-    TQuery query;
-    query.DatabaseName = db.DatabaseName;
-    query.SQL = QStringList{sql};
-    query.Open();
-    const int n = query.Fields(0)->AsInteger();
-    query.Close();
-    return n;
-}
-
 } // namespace
 
 bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state, QString& reason) {
     try {
         TTransaction transaction(db);
-        if (count(db, QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_TABLE WHERE EMPLOYEE_RECORD_ID = ") +
-                          QuotedStr(key.RecordId)) > 0) {
-            reason = QStringLiteral("员工资料中已有纪录编号") + key.RecordId;
-            return false;
-        }
         const QString where = QStringLiteral(" WHERE COMPANY_ID = ") + QuotedStr(key.CompanyId) +
                               QStringLiteral(" AND EMPLOYEE_RECORD_ID = ") + QuotedStr(key.RecordId);
+        // The register's own rules, as its editor applies them to a new
+        // employee, decide on the staged values.
+        TQuery staged;
+        staged.Database = &db;
+        staged.SQL = QStringList{QStringLiteral("SELECT * FROM QZ_INTO_EMPLOYEE_TABLE") + where};
+        staged.Open();
+        if (staged.IsEmpty()) {
+            reason = QStringLiteral("临时库中已没有这条人员记录");
+            return false;
+        }
+        const bool broken = BreaksCheckRule(
+            db, EmployeeCheckRules(),
+            [&](const QString& name) {
+                const TField* field = staged.FindField(name);
+                return field ? field->AsString() : QString();
+            },
+            reason);
+        staged.Close();
+        if (broken)
+            return false;
         const int inserted =
             db.Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (") + stagedColumns() +
                        QStringLiteral(", EMPLOYEE_TYPE) SELECT ") + stagedColumns() + QStringLiteral(", ") +

@@ -22,9 +22,13 @@ struct TStagedKey {
     QString EmployeeName; // for the report
 };
 
-// Moves one staged row into the register. False with `reason` set when the
-// row was refused (the register holds its record id already, the row is no
-// longer staged, or the database refused it); nothing changed then.
+// Moves one staged row into the register. The row must keep the register's
+// check rules (EmployeeCheckRules) as its editor applies them to a new
+// employee: no other employee with its number, its name or its identity card
+// number (an empty name or card number is not compared), nor with its record
+// id. False with `reason` set when the row was refused (the broken rule's
+// message, the row no longer staged, or the database's refusal); nothing
+// changed then.
 bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state, QString& reason);
 
 struct TBatchOutcome {

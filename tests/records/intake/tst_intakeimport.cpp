@@ -5,6 +5,7 @@
 #include "DbTestUtil.h"
 #include "TestEnv.h"
 #include "XlsWriter.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 #include "records/intake/ExcelSheet.h"
 #include "records/intake/IntakeImport.h"
@@ -160,6 +161,54 @@ private Q_SLOTS:
                                            "= '张三' AND CREATE_DATE = '2024-05-06'")),
                 QString::number(staged.size()));
         }
+    }
+
+    // A number cell arrives as the sheet shows it, at most 15 significant
+    // digits: a text column holds that text, never the binary value's noise
+    // or invented digits, and a number column the value that text reads as.
+    void numberCells_data() {
+        QTest::addColumn<QVariant>("cell");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("=0.1+0.2") << XlsFormula(0.1 + 0.2) << QStringLiteral("0.3");
+        QTest::newRow("=100*1.1") << XlsFormula(100 * 1.1) << QStringLiteral("110");
+        QTest::newRow("7*1.1 stored") << QVariant(7 * 1.1) << QStringLiteral("7.7");
+        QTest::newRow("0.1+0.7 stored") << QVariant(0.1 + 0.7) << QStringLiteral("0.8");
+        QTest::newRow("identity card number")
+            << QVariant(110101199003071000.0) << QStringLiteral("110101199003071000");
+        QTest::newRow("18 digits, rounded at the 15th")
+            << QVariant(123456789012345678.0) << QStringLiteral("123456789012346000");
+        QTest::newRow("rounding carries into a new place")
+            << QVariant(999999999999999.9) << QStringLiteral("1000000000000000");
+        QTest::newRow("=1/3") << XlsFormula(1.0 / 3) << QStringLiteral("0.333333333333333");
+        QTest::newRow("=-2/3") << XlsFormula(-2.0 / 3) << QStringLiteral("-0.666666666666667");
+        QTest::newRow("large") << QVariant(1e20) << QStringLiteral("100000000000000000000");
+        QTest::newRow("small") << QVariant(0.0000125) << QStringLiteral("0.0000125");
+        QTest::newRow("tiny") << QVariant(1e-7) << QStringLiteral("0.0000001");
+        QTest::newRow("plain fraction") << QVariant(1234.56) << QStringLiteral("1234.56");
+        QTest::newRow("integer") << QVariant(42) << QStringLiteral("42");
+        QTest::newRow("negative zero") << XlsFormula(-0.0) << QStringLiteral("0");
+    }
+    void numberCells() {
+        QFETCH(QVariant, cell);
+        QFETCH(QString, text);
+        const QString path = dir.filePath(QStringLiteral("numbers.xls"));
+        QVERIFY(WriteXls(path, {{QStringLiteral("编号"), QStringLiteral("养老"), QStringLiteral("Name")},
+                                {QStringLiteral("N1"), cell, cell}}));
+        TExcelSheet sheet;
+        QVERIFY2(sheet.Load(path), qPrintable(sheet.Reason));
+        const TImportOutcome outcome = StageSheetRows(
+            *db, sheet, ReadMapping(*db),
+            {QStringLiteral("001001"), QString(), QString(), QDateTime::currentDateTime(), {}});
+        QVERIFY(outcome.Committed);
+        const QString where = QStringLiteral(" FROM QZ_INTO_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'N1'");
+        QCOMPARE(Scalar(*db, QStringLiteral("SELECT EMPLOYEE_TEXT_FIELD1") + where), text);
+        TQuery number;
+        number.Database = db.get();
+        number.SQL = QStringList{QStringLiteral("SELECT EMPLOYEE_NUMBER_FIELD1") + where};
+        number.Open();
+        // Exactly, not within QCOMPARE's tolerance for doubles.
+        const double stored = number.Fields(0)->AsFloat();
+        QVERIFY2(stored == text.toDouble(), qPrintable(QString::number(stored, 'g', 17)));
     }
 
     // The refusal names the row, the column and the value at fault.

@@ -57,6 +57,20 @@ void scriptFind(ScriptedUi& ui, const QString& caption, const QString& relation,
     };
 }
 
+// Employees of the register that the staged rows S1, S2 and S3 clash with:
+// S1's number (a departed employee), S2's name, S3's identity card number;
+// and one without name or card number, which S4 (no card number) passes.
+void clashingRegister(IntakeFixture& f) {
+    f.db->Execute(QStringLiteral("UPDATE QZ_INTO_EMPLOYEE_TABLE SET EMPLOYEE_CARD_ID = '110101199003071000' "
+                                 "WHERE EMPLOYEE_ID = 'S3'"));
+    f.db->Execute(QStringLiteral(
+        "INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
+        "EMPLOYEE_CARD_ID, EMPLOYEE_TYPE) VALUES ('009', 'E1', 'S1', '某甲', NULL, '离职员工'), "
+        "('009', 'E2', 'X2', '张二', NULL, '在职员工'), "
+        "('009', 'E3', 'X3', '某丙', '110101199003071000', '在职员工'), "
+        "('009', 'E4', 'X4', NULL, NULL, '在职员工')"));
+}
+
 } // namespace
 
 class TstIntoArchiveForm : public QObject {
@@ -180,6 +194,68 @@ private Q_SLOTS:
         form->Button_Other->click();
         QCOMPARE(f.staged(), QStringLiteral("S5"));
         QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据导入审核完成")});
+    }
+
+    // The register's own rules hold for a verified row as for one typed in
+    // its editor: a staged row whose employee number, name or identity card
+    // number another employee (serving or departed) has stays staged, with
+    // the rule's message; an empty name or card number clashes with nothing.
+    void verifyKeepsTheRegisterRules_data() {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("employee number taken") << QStringLiteral("S1") << QStringLiteral("员工编号重复");
+        QTest::newRow("name taken") << QStringLiteral("S2") << QStringLiteral("员工姓名重复");
+        QTest::newRow("card number taken") << QStringLiteral("S3") << QStringLiteral("身份证号重复");
+        QTest::newRow("clean row") << QStringLiteral("S4") << QString();
+    }
+    void verifyKeepsTheRegisterRules() {
+        QFETCH(QString, employee);
+        QFETCH(QString, message);
+        IntakeFixture f;
+        clashingRegister(f);
+        const QString before = f.registered();
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
+        QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_ID"), employee));
+        form->button_check->click();
+        const QString where = QStringLiteral("EMPLOYEE_ID = ") + QuotedStr(employee);
+        if (message.isEmpty()) {
+            QCOMPARE(f.ui.Texts(), QStringList());
+            QCOMPARE(f.staged(where), QString());
+            QCOMPARE(f.registered(where + QStringLiteral(" AND EMPLOYEE_RECORD_ID = 'R4'")), employee);
+        } else {
+            QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据保存过程发生错误\r\n") + message});
+            QCOMPARE(f.staged(where), employee);
+            QCOMPARE(f.registered(), before);
+            QVERIFY(listedIds(*form).contains(employee));
+        }
+    }
+
+    // The batch refuses the same rows, moves the clean one, and names each
+    // refused row with its rule in the final report. Two staged rows with one
+    // name: the first moves, the second then clashes with it.
+    void batchKeepsTheRegisterRules() {
+        IntakeFixture f;
+        clashingRegister(f);
+        f.stage("001002", "R6", "S6", "王四");
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
+        f.ui.Choices << 1 << 2;
+        form->Button_Other->click();
+        QCOMPARE(f.staged(), QStringLiteral("S1,S2,S3,S5,S6"));
+        QCOMPARE(f.registered(QStringLiteral("EMPLOYEE_TYPE = '离职员工' AND COMPANY_ID <> '009'")),
+                 QStringLiteral("S4"));
+        const QStringList texts = f.ui.Texts();
+        QCOMPARE(texts.size(), 1);
+        const QStringList lines = texts[0].split(QStringLiteral("\n\r"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("info: 数据导入审核完成,没导入的资料是下面的原因造成的"));
+        QCOMPARE(
+            lines[1].split(QStringLiteral("\r\n")),
+            (QStringList{QStringLiteral("S1 张一: 员工编号重复"), QStringLiteral("S2 张二: 员工姓名重复"),
+                         QStringLiteral("S3 李三: 身份证号重复"), QStringLiteral("S6 王四: 员工姓名重复")}));
+        QCOMPARE(listedIds(*form), (QStringList{QStringLiteral("S1"), QStringLiteral("S2"),
+                                                QStringLiteral("S3"), QStringLiteral("S6")}));
     }
 
     // The stop ends the batch between two rows, without a report; the moved
