@@ -34,6 +34,23 @@ bool sameFolder(const QString& a, const QString& b) {
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+// The real path of a folder (links resolved) when it exists, else its clean
+// absolute path.
+QString realFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+}
+
+// `folder` is `outer` or lies somewhere inside it.
+bool withinFolder(const QString& folder, const QString& outer) {
+    if (folder.isEmpty() || outer.isEmpty())
+        return false;
+    const QString f = realFolder(folder);
+    const QString o = realFolder(outer);
+    return f == o || f.startsWith(o.endsWith(QLatin1Char('/')) ? o : o + QLatin1Char('/'));
+}
+
 // Lets the progress window's "停止" end the archive's work.
 void stopThrough(TQZThread& thread, TQZBackupFile& backupFile) {
     backupFile.OnProgress = [&thread](QObject*, const QString&, int, bool& carryOn) {
@@ -318,9 +335,14 @@ bool BackupDatabase(QWidget*, bool startUp) {
         ShowInfoBox(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
         return false;
     }
-    // Never into the database folder itself.
+    // Never into the database folder itself, nor into the documents folder or
+    // a folder inside it (the document copy would land in the folder it
+    // copies, and every later copy would copy the earlier ones again): the
+    // install folder takes their place.
     const TShared& shared = Shared();
-    if (sameFolder(folder, shared.DatabaseFolder))
+    const QString documents = QDir(shared.DataRootFolder).filePath(QStringLiteral("DataFile"));
+    if (sameFolder(folder, shared.DatabaseFolder) ||
+        (!shared.DataRootFolder.isEmpty() && withinFolder(folder, documents)))
         folder = shared.DataRootFolder + QLatin1Char('/');
     const QString chosen = folder; // the routine clears its result first
     CheckBackupFolder(kRegBackupFolder, chosen, startUp, folder);
@@ -345,7 +367,6 @@ bool BackupDatabase(QWidget*, bool startUp) {
     }
 
     const QString done = QStringLiteral("数据库成功备份到：") + archive;
-    const QString documents = QDir(shared.DataRootFolder).filePath(QStringLiteral("DataFile"));
     thread.Finish();
     if (!FolderExists(documents) || !AskYesNo(QStringLiteral("是否备份电子文件"))) {
         ShowInfoBox(done);

@@ -474,7 +474,7 @@ void TestBackupProcedures::archiveName() {
 // for the archive's name, "{S}" for the stored folder.
 void TestBackupProcedures::backupForms_data() {
     QTest::addColumn<bool>("startUp");
-    QTest::addColumn<QString>("stored");    // "backups", "database" or "none"
+    QTest::addColumn<QString>("stored");    // "backups", "database", "documents", "in documents" or "none"
     QTest::addColumn<QString>("documents"); // "none", "declined", "accepted", "failing"
     QTest::addColumn<bool>("existing");     // an older file of the archive's name
     QTest::addColumn<QList<bool>>("answers");
@@ -499,6 +499,15 @@ void TestBackupProcedures::backupForms_data() {
     QTest::newRow("start-up, folder is the database folder")
         << true << "database"
         << "none" << false << QList<bool>{} << QStringList{kDone + "{B}"} << true;
+    // The documents folder, or one inside it, is no place for the backup:
+    // the document copy would go into the folder it copies.
+    QTest::newRow("start-up, folder is the documents folder, documents accepted")
+        << true << "documents"
+        << "accepted" << false << QList<bool>{true} << QStringList{askDocs, kDone + "{B}"} << true;
+    QTest::newRow("menu, folder inside the documents folder, documents accepted")
+        << false << "in documents"
+        << "accepted" << false << QList<bool>{true, true} << QStringList{askFolder, askDocs, kDone + "{B}"}
+        << true;
     QTest::newRow("menu, no folder chosen")
         << false << "none"
         << "none" << false << QList<bool>{}
@@ -519,15 +528,24 @@ void TestBackupProcedures::backupForms() {
         folder = f.backups;
     else if (stored == QLatin1String("database"))
         folder = f.env.DatabaseFolder() + QLatin1Char('/');
+    else if (stored == QLatin1String("documents"))
+        folder = f.dataFiles() + QLatin1Char('/');
+    else if (stored == QLatin1String("in documents"))
+        folder = f.dataFiles() + QStringLiteral("/备份/");
     if (!folder.isEmpty())
         MachineSettings::SetBackupFolder(folder);
-    // The archive lands in the install folder when the stored folder is the database's.
-    const QString target =
-        stored == QLatin1String("database") ? f.env.InstallFolder() + QLatin1Char('/') : folder;
+    // The archive lands in the install folder when the stored folder is the
+    // database's, the documents folder or one inside it.
+    const QString target = stored == QLatin1String("backups") || stored == QLatin1String("none")
+                               ? folder
+                               : f.env.InstallFolder() + QLatin1Char('/');
     if (documents == QLatin1String("none"))
         QVERIFY(QDir(f.dataFiles()).removeRecursively());
     else
         writeFile(f.dataFiles() + QStringLiteral("/E2401010000"), "document bytes");
+    if (stored == QLatin1String("in documents"))
+        QVERIFY(QDir().mkpath(folder));
+    const QMap<QString, QByteArray> documentsBefore = tree(f.dataFiles());
     const QDateTime before = QDateTime::currentDateTime();
     if (existing)
         for (const QString& name : f.namesAround(target, before, QStringLiteral("备份文件")))
@@ -571,9 +589,10 @@ void TestBackupProcedures::backupForms() {
 
     const QString docs = archive.chopped(4) + QStringLiteral("电子文档备份文件");
     if (documents == QLatin1String("accepted"))
-        QCOMPARE(readAll(docs + QStringLiteral("/E2401010000")), QByteArray("document bytes"));
+        QCOMPARE(tree(docs), documentsBefore); // the documents once, nothing nested
     else if (documents != QLatin1String("failing"))
         QVERIFY(!QFileInfo::exists(docs));
+    QCOMPARE(tree(f.dataFiles()), documentsBefore); // nothing written into the documents
 }
 
 // "停止" ends the backup: "数据备份失败", and no archive is left.
