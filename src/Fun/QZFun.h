@@ -86,7 +86,8 @@ QString GetTempFolder();
 // named like the program's tables ("QZ_..." or "SYS_...") ending in ".DB" or
 // ".MB" in any case, never "SYS_BACK_TABLE.DB", nothing else.
 void DeleteLooseTableFiles(const QString& folder);
-// Copies a file or a whole folder (into `toPath`, created as needed); true on success.
+// Copies a file or a whole folder (into `toPath`, created as needed); true on
+// success. A folder copied into a folder of its own is not copied into itself.
 bool ShellCopyFiles(const QString& fromPath, const QString& toPath);
 
 // ---- command groups enabled and disabled by Tag, with nesting counters

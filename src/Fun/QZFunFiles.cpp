@@ -33,15 +33,21 @@ bool copyFile(const QString& from, const QString& to) {
     return QFile::copy(from, to);
 }
 
-bool copyFolder(const QString& from, const QString& to) {
+// Copies the folder `from` into `to`. `copyRoot` is the real path of the
+// copy's top folder: a copy made inside the folder it copies is passed over,
+// so it is never copied into itself.
+bool copyFolder(const QString& from, const QString& to, const QString& copyRoot) {
     if (!QDir().mkpath(to))
         return false;
     const QDir source(from);
     for (const QFileInfo& entry :
          source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const bool folder = entry.isDir() && !entry.isSymLink();
+        if (folder && entry.canonicalFilePath() == copyRoot)
+            continue;
         const QString target = QDir(to).filePath(entry.fileName());
-        const bool ok = entry.isDir() && !entry.isSymLink() ? copyFolder(entry.filePath(), target)
-                                                            : copyFile(entry.filePath(), target);
+        const bool ok =
+            folder ? copyFolder(entry.filePath(), target, copyRoot) : copyFile(entry.filePath(), target);
         if (!ok)
             return false;
     }
@@ -144,8 +150,11 @@ bool ShellCopyFiles(const QString& fromPath, const QString& toPath) {
     const QFileInfo from(fromPath);
     if (!from.exists() || toPath.isEmpty())
         return false;
-    if (from.isDir())
-        return copyFolder(from.filePath(), toPath);
+    if (from.isDir()) {
+        if (!QDir().mkpath(toPath))
+            return false;
+        return copyFolder(from.filePath(), toPath, QFileInfo(toPath).canonicalFilePath());
+    }
     QString target = toPath;
     if (QFileInfo(toPath).isDir())
         target = QDir(toPath).filePath(from.fileName());

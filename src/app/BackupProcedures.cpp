@@ -5,6 +5,7 @@
 #include "Fun/QZShell.h"
 #include "Fun/QZThread.h"
 #include "Fun/Shared.h"
+#include "Fun/StagedFileCopy.h"
 #include "Fun/UiService.h"
 #include "app/BackupFileUnit.h"
 #include "app/ModuleRegistry.h"
@@ -12,18 +13,27 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kBackupSuffix = QStringLiteral("备份文件");
 const QString kDocumentsSuffix = QStringLiteral("电子文档备份文件");
+const QString kManualDocumentsRestore =
+    QStringLiteral("档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件"
+                   "安装目录下的DataFile目录里");
 const QString kJournalSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"),
                                     QStringLiteral("-shm")};
 
@@ -32,6 +42,23 @@ bool sameFolder(const QString& a, const QString& b) {
         return false;
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// The real path of a folder (links resolved) when it exists, else its clean
+// absolute path.
+QString realFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+}
+
+// `folder` is `outer` or lies somewhere inside it.
+bool withinFolder(const QString& folder, const QString& outer) {
+    if (folder.isEmpty() || outer.isEmpty())
+        return false;
+    const QString f = realFolder(folder);
+    const QString o = realFolder(outer);
+    return f == o || f.startsWith(o.endsWith(QLatin1Char('/')) ? o : o + QLatin1Char('/'));
 }
 
 // Lets the progress window's "停止" end the archive's work.
@@ -130,69 +157,281 @@ bool occupied(const QString& path) {
            status.type() != std::filesystem::file_type::directory;
 }
 
-// One name in the database folder as the restore changes it: the old file
-// moved aside (when there was one), the new one moved in (when there is one).
-struct TMove {
-    QString Target;
-    QString Aside;  // where the old file is kept; empty when there was none
-    QString Staged; // where the new file came from; empty for a journal
-    bool MovedIn = false;
+// ---- putting the files in place, and the record that lets a later start
+// finish or undo it
+//
+// The restore keeps a record of its steps (the restore journal) in the
+// database folder, written whole and flushed to the disk before the first
+// rename: the staging folder, the folder of old files, the database file with
+// the identity (device and inode) of its staged copy, and each name with
+// whether its old file moves aside and whether a new file moves in. Every step
+// is a rename inside the folder, so each name is always in one of a few
+// states, which the files themselves show; the database file moves last, by
+// one rename: while its staged copy is still in the staging folder nothing is
+// committed, and once the live file is that copy everything before it is
+// done. While a restore runs it holds a lock on the database folder, so a
+// second copy of the program starting meanwhile leaves its files alone.
+
+// The record's name: it ends like a database journal, so a backup never
+// archives it and no archive can restore a file of that name.
+const QString kJournalName = QStringLiteral(".restore-journal");
+// Where the record is written before it takes its name, so it is never seen
+// half written.
+const QString kJournalDraftName = QStringLiteral(".restore-draft-journal");
+const QString kStagingPattern = QStringLiteral(".restore-XXXXXX");
+const QString kAsidePattern = QStringLiteral(".restore-old-XXXXXX");
+const QByteArray kJournalHeader("QZRESTORE 1");
+// A record longer than this is none of ours.
+constexpr qint64 kMaxJournalSize = 64 * 1024 * 1024;
+
+// One name in the database folder: its old file is moved aside first (when
+// there is one), then the new one moved in (when there is one; a journal of
+// the live database only goes aside).
+struct TPlannedMove {
+    QString Name;
+    bool Aside = false;
+    bool MoveIn = false;
 };
 
-// Puts every step back, last first. False when a step could not be undone.
-bool undoMoves(const QList<TMove>& moves) {
+struct TRestorePlan {
+    QString Staging;               // the staging folder's name in the database folder
+    QString Aside;                 // the old files' folder's name
+    QString Database;              // the database file's name
+    quint64 Device = 0, Inode = 0; // the staged database file
+    QList<TPlannedMove> Moves;     // in the order they are made, the database file not among them
+};
+
+bool fileIdentity(const QString& path, quint64& device, quint64& inode) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    device = quint64(st.st_dev);
+    inode = quint64(st.st_ino);
+    return true;
+}
+
+bool isFile(const QString& path, quint64 device, quint64 inode) {
+    quint64 d = 0, i = 0;
+    return fileIdentity(path, d, i) && d == device && i == inode;
+}
+
+// Flushes a folder's entries (names made, renamed, removed) to the disk.
+bool syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The lock a restore holds on the database folder while it changes it; the
+// system drops it when the process ends, however it ends.
+class TFolderLock {
+public:
+    explicit TFolderLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~TFolderLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+    // Takes the lock without waiting; false when another process holds it
+    // (or the folder cannot be opened).
+    bool Take() { return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
+    bool Opened() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+QByteArray hexName(const QString& name) {
+    return name.toUtf8().toHex();
+}
+
+// A name written by hexName; empty when the text is not one.
+QString nameFromHex(const QByteArray& hex) {
+    static const QRegularExpression digits(QStringLiteral("^(?:[0-9a-f]{2})+$"));
+    if (!digits.match(QString::fromLatin1(hex)).hasMatch())
+        return QString();
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    const QString name = QString::fromUtf8(bytes);
+    return name.toUtf8() == bytes && IsBareFileName(name) ? name : QString();
+}
+
+QByteArray journalText(const TRestorePlan& plan) {
+    QByteArray text = kJournalHeader + '\n';
+    text += "staging " + hexName(plan.Staging) + '\n';
+    text += "aside " + hexName(plan.Aside) + '\n';
+    text += "database " + hexName(plan.Database) + '\n';
+    text += "staged " + QByteArray::number(plan.Device) + ' ' + QByteArray::number(plan.Inode) + '\n';
+    for (const TPlannedMove& move : plan.Moves)
+        text += "move " + QByteArray(move.Aside ? "1" : "0") + ' ' + QByteArray(move.MoveIn ? "1" : "0") +
+                ' ' + hexName(move.Name) + '\n';
+    return text + "check " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+// Reads a record; false when it is damaged, cut short or not one of ours.
+bool readJournal(const QByteArray& text, TRestorePlan& plan) {
+    if (!text.endsWith('\n'))
+        return false;
+    QList<QByteArray> lines = text.chopped(1).split('\n');
+    if (lines.size() < 6 || !lines.last().startsWith("check "))
+        return false;
+    const QByteArray body = text.left(text.size() - lines.last().size() - 1);
+    if (lines.last().mid(6) != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())
+        return false;
+    lines.removeLast();
+    if (lines[0] != kJournalHeader)
+        return false;
+    const auto field = [&](int line, const QByteArray& key) {
+        const QList<QByteArray> parts = lines[line].split(' ');
+        return parts.size() == 2 && parts[0] == key ? nameFromHex(parts[1]) : QString();
+    };
+    plan.Staging = field(1, "staging");
+    plan.Aside = field(2, "aside");
+    plan.Database = field(3, "database");
+    static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression aside(QStringLiteral("^\\.restore-old-[A-Za-z0-9]{6}$"));
+    if (!staging.match(plan.Staging).hasMatch() || !aside.match(plan.Aside).hasMatch() ||
+        plan.Database.isEmpty() || plan.Database.startsWith(QLatin1String(".restore-")))
+        return false;
+    const QList<QByteArray> id = lines[4].split(' ');
+    bool deviceOk = false, inodeOk = false;
+    if (id.size() != 3 || id[0] != "staged")
+        return false;
+    plan.Device = id[1].toULongLong(&deviceOk);
+    plan.Inode = id[2].toULongLong(&inodeOk);
+    if (!deviceOk || !inodeOk)
+        return false;
+    QSet<QString> seen{plan.Database};
+    plan.Moves.clear();
+    for (int i = 5; i < lines.size(); ++i) {
+        const QList<QByteArray> parts = lines[i].split(' ');
+        if (parts.size() != 4 || parts[0] != "move" || (parts[1] != "0" && parts[1] != "1") ||
+            (parts[2] != "0" && parts[2] != "1") || (parts[1] == "0" && parts[2] == "0"))
+            return false;
+        const QString name = nameFromHex(parts[3]);
+        if (name.isEmpty() || seen.contains(name))
+            return false;
+        seen.insert(name);
+        plan.Moves << TPlannedMove{name, parts[1] == "1", parts[2] == "1"};
+    }
+    return true;
+}
+
+// Writes the record under its own name, flushed to the disk; false when it
+// could not be written (nothing is then left of it).
+bool writeJournal(const QString& folder, const TRestorePlan& plan) {
+    const QDir dir(folder);
+    const QString draft = dir.filePath(kJournalDraftName);
+    QFile::remove(draft);
+    QFile file(draft);
+    const QByteArray text = journalText(plan);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(text) == text.size() &&
+              file.flush() && ::fsync(file.handle()) == 0;
+    file.close();
+    ok = ok && ::rename(QFile::encodeName(draft).constData(),
+                        QFile::encodeName(dir.filePath(kJournalName)).constData()) == 0;
+    ok = ok && syncFolder(folder);
+    if (!ok) {
+        QFile::remove(draft);
+        QFile::remove(dir.filePath(kJournalName));
+    }
+    return ok;
+}
+
+// What the files show of one planned name: whether the database folder, the
+// folder of old files and the staging folder hold a file of that name.
+struct TMoveState {
+    bool InFolder, InAside, InStaging;
+};
+
+TMoveState stateOf(const QDir& folder, const TRestorePlan& plan, const TPlannedMove& move) {
+    return {occupied(folder.filePath(move.Name)),
+            occupied(folder.filePath(plan.Aside + QLatin1Char('/') + move.Name)),
+            occupied(folder.filePath(plan.Staging + QLatin1Char('/') + move.Name))};
+}
+
+// Whether the state is one the restore's steps leave: before the move, the
+// old file aside, or both steps made.
+bool knownState(const TPlannedMove& move, const TMoveState& s) {
+    if (move.Aside && move.MoveIn)
+        return (s.InFolder && !s.InAside && s.InStaging) || (!s.InFolder && s.InAside && s.InStaging) ||
+               (s.InFolder && s.InAside && !s.InStaging);
+    if (move.Aside)
+        return s.InFolder != s.InAside;
+    return s.InFolder != s.InStaging;
+}
+
+// Takes back the steps made of a plan not committed, last first: a new file
+// goes back into the staging folder, then the old file back to its place.
+// Each name is looked at as the files show it, so an undo broken off can be
+// taken up again. False when some step could not be taken back; what was not
+// put back stays in the folder of old files.
+bool undoPlan(const QDir& folder, const TRestorePlan& plan) {
     bool whole = true;
-    for (auto it = moves.crbegin(); it != moves.crend(); ++it) {
-        if (it->MovedIn && it->Aside.isEmpty())
-            whole = moveInto(it->Target, it->Staged) && whole;
-        else if (!it->Aside.isEmpty())
-            whole = moveInto(it->Aside, it->Target) && whole; // replaces the new file, if any
+    for (auto it = plan.Moves.crbegin(); it != plan.Moves.crend(); ++it) {
+        const TMoveState s = stateOf(folder, plan, *it);
+        const QString here = folder.filePath(it->Name);
+        const QString aside = folder.filePath(plan.Aside + QLatin1Char('/') + it->Name);
+        const QString staged = folder.filePath(plan.Staging + QLatin1Char('/') + it->Name);
+        if (!knownState(*it, s)) {
+            whole = false;
+            continue;
+        }
+        bool inFolder = s.InFolder;
+        if (it->MoveIn && !s.InStaging) {
+            if (!moveInto(here, staged)) {
+                whole = false;
+                continue;
+            }
+            inFolder = false;
+        }
+        if (it->Aside && s.InAside && !inFolder && !moveInto(aside, here))
+            whole = false;
     }
     return whole;
 }
 
-// Moves the staged files into the database folder, the database file last,
-// the live database's journals out of the way. Each old file is first moved
-// into `aside` (same folder, so every step is a rename); on any failure every
-// step is undone, so the folder is as it was, journals included. The database
-// file goes in by one rename over the old one: it is always whole, the old
-// or the new. False when the files could not be put in place; `undone` then
-// tells whether the folder is as it was.
-bool putInPlace(const QDir& staging, const QDir& aside, const QDir& target, const QString& databaseName,
-                const QStringList& files, bool& undone) {
-    QList<TMove> moves;
-    const auto fail = [&] {
-        undone = undoMoves(moves);
-        return false;
-    };
-    const auto replace = [&](const QString& name, bool moveIn) {
-        TMove move{target.filePath(name), QString(), moveIn ? staging.filePath(name) : QString()};
-        if (occupied(move.Target)) {
-            move.Aside = aside.filePath(name);
-            if (!moveInto(move.Target, move.Aside))
-                return false;
-            moves << move; // from here on the old file is to be put back
-        }
-        if (!moveIn)
-            return true;
-        if (!moveInto(move.Staged, move.Target))
+// Makes the moves of the plan in order, the database file last; true when
+// all were made.
+bool carryOut(const QDir& folder, const TRestorePlan& plan) {
+    for (const TPlannedMove& move : plan.Moves) {
+        if (move.Aside &&
+            !moveInto(folder.filePath(move.Name), folder.filePath(plan.Aside + QLatin1Char('/') + move.Name)))
             return false;
-        move.MovedIn = true;
-        if (move.Aside.isEmpty())
-            moves << move;
-        else
-            moves.last() = move;
-        return true;
-    };
-    for (const QString& name : files)
-        if (!replace(name, true))
-            return fail();
-    // A journal left beside the live file would be rolled into the restored one.
-    for (const QString& suffix : kJournalSuffixes)
-        if (!replace(databaseName + suffix, false))
-            return fail();
-    if (!moveInto(staging.filePath(databaseName), target.filePath(databaseName)))
-        return fail();
+        if (move.MoveIn && !moveInto(folder.filePath(plan.Staging + QLatin1Char('/') + move.Name),
+                                     folder.filePath(move.Name)))
+            return false;
+    }
+    return moveInto(folder.filePath(plan.Staging + QLatin1Char('/') + plan.Database),
+                    folder.filePath(plan.Database));
+}
+
+// After the database file went in: the old files and the staging folder go,
+// the record last. False when something could not be removed (the record
+// then stays, and the next start removes the rest).
+bool finishPlan(const QDir& folder, const TRestorePlan& plan) {
+    syncFolder(folder.path());
+    bool ok = QDir(folder.filePath(plan.Aside)).removeRecursively();
+    ok = QDir(folder.filePath(plan.Staging)).removeRecursively() && ok;
+    if (ok)
+        ok = QFile::remove(folder.filePath(kJournalName)) && syncFolder(folder.path());
+    return ok;
+}
+
+// After every step was taken back: the record goes first (the folder is as it
+// was), then the staging folder with the new files and the empty folder of
+// old files.
+bool dropUndonePlan(const QDir& folder, const TRestorePlan& plan) {
+    syncFolder(folder.path());
+    if (!QFile::remove(folder.filePath(kJournalName)))
+        return false;
+    syncFolder(folder.path());
+    QDir(folder.filePath(plan.Staging)).removeRecursively();
+    folder.rmdir(plan.Aside); // only when empty, as it is now
     return true;
 }
 
@@ -230,11 +469,20 @@ bool ArchiveDatabaseFolder(TDatabase& db, const QString& archive, TQZBackupFile&
 }
 
 TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder,
-                                    const QString& databaseName, TQZBackupFile& backupFile) {
+                                    const QString& databaseName, TQZBackupFile& backupFile, QString* keptIn) {
     if (!QFileInfo(archive).isFile())
         return TRestoreFault::Archive;
+    const QDir folder(databaseFolder);
+    // One restore at a time, and none over one left half done: that one is
+    // finished or undone at the next start.
+    TFolderLock lock(databaseFolder);
+    if (!lock.Take())
+        return lock.Opened() ? TRestoreFault::Pending : TRestoreFault::Write;
+    if (QFileInfo(folder.filePath(kJournalName)).exists() ||
+        QFileInfo(folder.filePath(kJournalName)).isSymLink())
+        return TRestoreFault::Pending;
     // On the database's own file system, so the files move in by renaming.
-    QTemporaryDir staging(QDir(databaseFolder).filePath(QStringLiteral(".restore-XXXXXX")));
+    QTemporaryDir staging(folder.filePath(kStagingPattern));
     if (!staging.isValid())
         return TRestoreFault::Write;
     bool whole = false;
@@ -267,20 +515,151 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
         return false;
     });
     // The old files wait here until the new ones are all in place.
-    QTemporaryDir aside(QDir(databaseFolder).filePath(QStringLiteral(".restore-old-XXXXXX")));
+    QTemporaryDir aside(folder.filePath(kAsidePattern));
     if (!aside.isValid())
         return TRestoreFault::Write;
-    bool undone = true;
-    if (!putInPlace(QDir(staging.path()), QDir(aside.path()), QDir(databaseFolder), fileName, files,
-                    undone)) {
-        // What could not be put back stays in the folder of the old files.
-        aside.setAutoRemove(undone);
+
+    // Each archived file in name order, its old file aside first; then the
+    // live database's journals out of the way (a journal left beside the live
+    // file would be rolled into the restored one); the database file last.
+    TRestorePlan plan;
+    plan.Staging = QFileInfo(staging.path()).fileName();
+    plan.Aside = QFileInfo(aside.path()).fileName();
+    plan.Database = fileName;
+    if (!fileIdentity(staged, plan.Device, plan.Inode))
+        return TRestoreFault::Write;
+    for (const QString& name : files)
+        plan.Moves << TPlannedMove{name, occupied(folder.filePath(name)), true};
+    for (const QString& suffix : kJournalSuffixes)
+        if (occupied(folder.filePath(fileName + suffix)))
+            plan.Moves << TPlannedMove{fileName + suffix, true, false};
+    if (!writeJournal(databaseFolder, plan))
+        return TRestoreFault::Write;
+
+    // From here the record speaks for the folders: they go with it.
+    staging.setAutoRemove(false);
+    aside.setAutoRemove(false);
+    if (carryOut(folder, plan)) {
+        finishPlan(folder, plan);
+        return TRestoreFault::None;
+    }
+    if (undoPlan(folder, plan)) {
+        dropUndonePlan(folder, plan);
         return TRestoreFault::Write;
     }
-    return TRestoreFault::None;
+    // What could not be put back stays in the folder of old files, and the
+    // record stays for the next start to try again.
+    if (keptIn)
+        *keptIn = QDir::toNativeSeparators(aside.path());
+    return TRestoreFault::UndoFailed;
 }
 
-QString FaultText(TRestoreFault fault) {
+TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder) {
+    TRecoveryResult result;
+    const QDir folder(databaseFolder);
+    if (databaseFolder.isEmpty() ||
+        folder
+            .entryList({QStringLiteral(".restore-*")},
+                       QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            .isEmpty())
+        return result;
+    // A restore running in another copy of the program is left alone.
+    TFolderLock lock(databaseFolder);
+    if (!lock.Take())
+        return result;
+
+    const QString journal = folder.filePath(kJournalName);
+    const QFileInfo journalInfo(journal);
+    if (journalInfo.exists() || journalInfo.isSymLink()) {
+        // Whatever the record is, nothing is removed or moved unless it is
+        // whole and the files agree with it.
+        result.Outcome = TRecovery::Unclear;
+        result.Folder = QDir::toNativeSeparators(databaseFolder);
+        TRestorePlan plan;
+        QFile file(journal);
+        if (journalInfo.isSymLink() || !journalInfo.isFile() || journalInfo.size() > kMaxJournalSize ||
+            !file.open(QIODevice::ReadOnly))
+            return result;
+        const QByteArray text = file.read(kMaxJournalSize + 1);
+        file.close();
+        if (!readJournal(text, plan))
+            return result;
+        // The two folders are folders of the database folder, not links out of it.
+        for (const QString& name : {plan.Staging, plan.Aside}) {
+            const QFileInfo info(folder.filePath(name));
+            if (info.isSymLink() || (info.exists() && !info.isDir()))
+                return result;
+        }
+        const QString staged = folder.filePath(plan.Staging + QLatin1Char('/') + plan.Database);
+        if (isFile(staged, plan.Device, plan.Inode)) {
+            // The database file did not go in: the steps made are taken back.
+            for (const TPlannedMove& move : plan.Moves)
+                if (!knownState(move, stateOf(folder, plan, move)))
+                    return result;
+            if (undoPlan(folder, plan) && dropUndonePlan(folder, plan)) {
+                result.Outcome = TRecovery::Undone;
+                result.Folder.clear();
+            } else {
+                result.Outcome = TRecovery::UndoFailed;
+                result.Folder = QDir::toNativeSeparators(folder.filePath(plan.Aside));
+            }
+            return result;
+        }
+        if (!occupied(staged) && isFile(folder.filePath(plan.Database), plan.Device, plan.Inode)) {
+            // The database file went in, and every step before it was made.
+            finishPlan(folder, plan);
+            result.Outcome = TRecovery::Finished;
+            result.Folder.clear();
+        }
+        return result;
+    }
+
+    // No record: what is left was left before the record was written (nothing
+    // was moved yet) or after it went with everything put back. Staged copies
+    // go; a folder of old files that is not empty stays, and the user is told.
+    static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression aside(QStringLiteral("^\\.restore-old-[A-Za-z0-9]{6}$"));
+    for (const QFileInfo& entry :
+         folder.entryInfoList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Files | QDir::Hidden |
+                                                                  QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink())
+            continue;
+        if (name == kJournalDraftName && entry.isFile()) {
+            QFile::remove(entry.filePath());
+        } else if (entry.isDir() && staging.match(name).hasMatch()) {
+            QDir(entry.filePath()).removeRecursively();
+        } else if (entry.isDir() && aside.match(name).hasMatch() && !folder.rmdir(name)) {
+            result.Outcome = TRecovery::OldFilesKept;
+            result.Folder = QDir::toNativeSeparators(entry.filePath());
+        }
+    }
+    return result;
+}
+
+QString RecoveryText(const TRecoveryResult& result) {
+    switch (result.Outcome) {
+    case TRecovery::Nothing:
+        return QString();
+    case TRecovery::Undone:
+        return QStringLiteral("上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件");
+    case TRecovery::Finished:
+        return QStringLiteral("上次中断的数据恢复已经完成,备份的数据库文件已成功恢复") +
+               QStringLiteral("\r\n") + kManualDocumentsRestore;
+    case TRecovery::UndoFailed:
+        return QStringLiteral("上次中断的数据恢复不能撤销,原来的文件没能全部放回数据库目录") +
+               QStringLiteral("\r\n") + QStringLiteral("原来的文件保存在：") + result.Folder;
+    case TRecovery::Unclear:
+        return QStringLiteral("上次中断的数据恢复的记录已损坏,不能完成也不能撤销,没有删除任何文件") +
+               QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
+    case TRecovery::OldFilesKept:
+        return QStringLiteral("数据库目录里有以前的数据恢复留下的原来的文件") + QStringLiteral("\r\n") +
+               QStringLiteral("原来的文件保存在：") + result.Folder;
+    }
+    return QString();
+}
+
+QString FaultText(TRestoreFault fault, const QString& keptIn) {
     switch (fault) {
     case TRestoreFault::None:
         return QString();
@@ -296,6 +675,11 @@ QString FaultText(TRestoreFault fault) {
         return QStringLiteral("备份的数据库文件不是本系统的数据库");
     case TRestoreFault::Write:
         return QStringLiteral("不能写入数据库目录");
+    case TRestoreFault::UndoFailed:
+        return QStringLiteral("不能写入数据库目录,原来的文件没能全部放回") + QStringLiteral("\r\n") +
+               QStringLiteral("原来的文件保存在：") + keptIn;
+    case TRestoreFault::Pending:
+        return QStringLiteral("数据库目录里有上次没有完成的数据恢复,请重新启动本系统后再恢复");
     }
     return QString();
 }
@@ -318,9 +702,14 @@ bool BackupDatabase(QWidget*, bool startUp) {
         ShowInfoBox(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
         return false;
     }
-    // Never into the database folder itself.
+    // Never into the database folder itself, nor into the documents folder or
+    // a folder inside it (the document copy would land in the folder it
+    // copies, and every later copy would copy the earlier ones again): the
+    // install folder takes their place.
     const TShared& shared = Shared();
-    if (sameFolder(folder, shared.DatabaseFolder))
+    const QString documents = QDir(shared.DataRootFolder).filePath(QStringLiteral("DataFile"));
+    if (sameFolder(folder, shared.DatabaseFolder) ||
+        (!shared.DataRootFolder.isEmpty() && withinFolder(folder, documents)))
         folder = shared.DataRootFolder + QLatin1Char('/');
     const QString chosen = folder; // the routine clears its result first
     CheckBackupFolder(kRegBackupFolder, chosen, startUp, folder);
@@ -345,7 +734,6 @@ bool BackupDatabase(QWidget*, bool startUp) {
     }
 
     const QString done = QStringLiteral("数据库成功备份到：") + archive;
-    const QString documents = QDir(shared.DataRootFolder).filePath(QStringLiteral("DataFile"));
     thread.Finish();
     if (!FolderExists(documents) || !AskYesNo(QStringLiteral("是否备份电子文件"))) {
         ShowInfoBox(done);
@@ -378,27 +766,32 @@ void RestoreDatabase(QWidget* mainWindow) {
     TQZThread thread;
     thread.Caption = QStringLiteral("正在恢复数据.....");
     BackupSteps::TRestoreFault fault;
+    QString keptIn;
     {
         const TBackupEnd end{thread, db};
         thread.Start();
         TQZBackupFile backupFile;
         stopThrough(thread, backupFile);
         const QString folder = Shared().DatabaseFolder.isEmpty() ? db.AliasPath() : Shared().DatabaseFolder;
-        fault = BackupSteps::RestoreDatabaseFolder(file, folder, db.DatabaseName, backupFile);
+        fault = BackupSteps::RestoreDatabaseFolder(file, folder, db.DatabaseName, backupFile, &keptIn);
     }
     if (fault != BackupSteps::TRestoreFault::None) {
         ShowInfoBox(QStringLiteral("备份的数据库文件恢复失败") + QStringLiteral("\r\n") +
-                    BackupSteps::FaultText(fault));
+                    BackupSteps::FaultText(fault, keptIn));
         return;
     }
-    ShowInfoBox(
-        QStringLiteral("备份的数据库文件已成功恢复") + QStringLiteral("\r\n") +
-        QStringLiteral("档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件"
-                       "安装目录下的DataFile目录里"));
+    ShowInfoBox(QStringLiteral("备份的数据库文件已成功恢复") + QStringLiteral("\r\n") +
+                kManualDocumentsRestore);
     TShared& shared = Shared();
     shared.CurrentUserID = kRestoredLockOut;
     shared.CurrentUserName = kRestoredLockOut;
     shared.IsSystemUser = false;
+}
+
+void RecoverRestoreAtStartUp(const QString& databaseFolder) {
+    const QString text = BackupSteps::RecoveryText(BackupSteps::RecoverInterruptedRestore(databaseFolder));
+    if (!text.isEmpty())
+        ShowInfoBox(text);
 }
 
 void RegisterBackupProcedures() {

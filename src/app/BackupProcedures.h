@@ -11,7 +11,9 @@
 // beside the database and puts the files in place only when the whole archive
 // was read and its database is sound and this program's; putting them in place
 // is a run of renames inside the database folder, the database file last, and
-// a failed rename puts every old file back.
+// a failed rename puts every old file back. A record of the renames, written
+// before the first, lets the next start finish or undo a restore the process
+// did not live to end.
 
 #include <QDateTime>
 #include <QString>
@@ -28,6 +30,9 @@ bool BackupDatabase(QWidget* mainWindow, bool startUp);
 // The restore: the archive chosen, the question, the files in place and the
 // logon state locked out until the program is started again.
 void RestoreDatabase(QWidget* mainWindow);
+// At start-up, before the database is opened: a restore left half done in the
+// database folder is finished or undone, and the user told which.
+void RecoverRestoreAtStartUp(const QString& databaseFolder);
 // Registers the backup, the start-up backup and the restore with the main
 // window's registry, before the main window is made.
 void RegisterBackupProcedures();
@@ -54,25 +59,50 @@ bool CopyLiveDatabase(TDatabase& db, const QString& to);
 // stopped; the archive file then does not exist.
 bool ArchiveDatabaseFolder(TDatabase& db, const QString& archive, TQZBackupFile& backupFile);
 
-// Why a restore put nothing in place.
-enum class TRestoreFault { None, Archive, Stopped, NoDatabase, Damaged, Foreign, Write };
+// Why a restore put nothing in place. UndoFailed: a step failed and some old
+// file could not be put back either; it is in the folder of old files.
+// Pending: a restore left half done (or running in another copy) is in the
+// folder.
+enum class TRestoreFault { None, Archive, Stopped, NoDatabase, Damaged, Foreign, Write, UndoFailed, Pending };
 
 // Restores the archive into the database folder through a staging folder (the
 // database disconnected). Nothing in the folder changes unless the result is
 // None: the old files (and the live database's journals) are moved aside into
 // a folder of their own beside the staging folder, the new ones moved in, the
 // database file last by one rename over the old one, and a failed step moves
-// everything back. Should the program die midway, the database file is whole
-// (the old one or the restored one) and every old file not yet back is in the
-// ".restore-old-" folder inside the database folder.
+// everything back. Before the first rename the steps are recorded in the
+// database folder (".restore-journal"), flushed to the disk; should the
+// program die midway, the database file is whole (the old one or the restored
+// one) and the next start finishes or undoes the rest from the record
+// (RecoverInterruptedRestore). With UndoFailed, `keptIn` receives the folder
+// holding the old files not put back.
 TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder,
-                                    const QString& databaseName, TQZBackupFile& backupFile);
+                                    const QString& databaseName, TQZBackupFile& backupFile,
+                                    QString* keptIn = nullptr);
+
+// What the start made of a restore left half done. Undone: every old file is
+// back and the staged files gone. Finished: the restored database was in
+// place, the leftovers are gone. UndoFailed: some old file could not be put
+// back; `Folder` holds it. Unclear: the record is damaged or the files do not
+// agree with it; nothing was touched (`Folder` is the database folder).
+// OldFilesKept: a folder of old files without a record; `Folder` names it.
+enum class TRecovery { Nothing, Undone, Finished, UndoFailed, Unclear, OldFilesKept };
+struct TRecoveryResult {
+    TRecovery Outcome = TRecovery::Nothing;
+    QString Folder;
+};
+// Finishes or undoes a restore left half done in the database folder. Leaves
+// the folder alone while a restore runs in another copy of the program.
+TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder);
+// The message that tells the user; empty for Nothing.
+QString RecoveryText(const TRecoveryResult& result);
 
 // The rename the restore moves files with; empty for the file system's own.
 // Tests set it to make one step fail.
 extern std::function<bool(const QString& from, const QString& to)> RenameStep;
 
-// The words shown on the line after "备份的数据库文件恢复失败".
-QString FaultText(TRestoreFault fault);
+// The words shown on the line after "备份的数据库文件恢复失败"; `keptIn`
+// is the folder named for UndoFailed.
+QString FaultText(TRestoreFault fault, const QString& keptIn = QString());
 
 } // namespace BackupSteps

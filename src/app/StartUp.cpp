@@ -4,6 +4,7 @@
 #include "Fun/DMUnit.h"
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
+#include "app/BackupProcedures.h"
 #include "app/ShowFormUnit.h"
 #include "platform/db/Installer.h"
 
@@ -55,6 +56,9 @@ int RunStartUp(const TStartUpParts& parts) {
         g_outcome = TStartUpOutcome::AliasMissing;
         return 0;
     }
+    // A restore the last run did not live to end is finished or undone before
+    // anything opens the database.
+    RecoverRestoreAtStartUp(dm.MainDatabase.AliasPath());
     std::unique_ptr<QWidget> mainWindow = parts.CreateMainWindow ? parts.CreateMainWindow() : nullptr;
     if (!mainWindow) {
         g_outcome = TStartUpOutcome::SecondCopy;

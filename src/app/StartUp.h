@@ -1,6 +1,7 @@
 #pragma once
 // The program's start-up sequence: the splash for three seconds, the data
-// module with its alias check, the main window and the about box, then logon
+// module with its alias check, a restore left half done finished or undone,
+// the main window and the about box, then logon
 // (or first-run setup on a database without an administrator). Only a
 // successful logon or setup enters the event loop.
 

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -278,6 +280,24 @@ void TestRuntime::shellCopyFiles() {
     QVERIFY(FolderExists(to));
     QVERIFY(!FolderExists(to + QStringLiteral("/sub/a.txt")));
     QVERIFY(GetTempFolder().endsWith(QLatin1Char('/')));
+
+    // A copy made inside the folder it copies, directly or further down, is
+    // not copied into itself: the copy holds the folder's files once.
+    for (const QString& inside : {QStringLiteral("/复制"), QStringLiteral("/sub/下一层/复制")}) {
+        QVERIFY(ShellCopyFiles(from, from + inside));
+        QStringList copied;
+        QDirIterator it(from + inside, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            copied << QDir(from + inside).relativeFilePath(it.next());
+        copied.sort();
+        QStringList expected{"sub", "sub/a.txt"};
+        if (inside.startsWith(QLatin1String("/sub/")))
+            expected << "sub/下一层";
+        expected.sort();
+        QCOMPARE(copied, expected);
+        QVERIFY(QDir(from + inside).removeRecursively());
+    }
 }
 
 void TestRuntime::errorListSavesItsLines() {

@@ -16,6 +16,7 @@
 #include "platform/db/Query.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -27,7 +28,11 @@
 #include <QTimer>
 #include <QtEndian>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -262,6 +267,58 @@ struct RenameSteps {
 };
 
 const QString kCannotWrite = QStringLiteral("info: 备份的数据库文件恢复失败\r\n不能写入数据库目录");
+const QString kUndone = QStringLiteral("info: 上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件");
+const QString kFinished =
+    QStringLiteral("info: 上次中断的数据恢复已经完成,备份的数据库文件已成功恢复\r\n档案电子文档需要手工恢复,"
+                   "如果要恢复档案电子文档请将备份的档案电子文档复制到软件安装目录下的DataFile目录里");
+
+// How a restore run in a child process ended.
+constexpr int kEndedAtStep = 10;     // the process ended at the step asked for
+constexpr int kRestoreReturned = 11; // the restore returned: it had no such step
+
+// Runs the case's restore in a child process that ends with _exit at rename
+// `step` (counted from 0): before making it, or with `after`, right after it.
+// The exit code of the child, or -1 when it did not exit.
+int restoreInChild(RestoreCase& c, int step, bool after) {
+    c.f.ui.Clear();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int made = 0;
+        BackupSteps::RenameStep = [&](const QString& from, const QString& to) {
+            if (made == step && !after)
+                ::_exit(kEndedAtStep);
+            const bool ok =
+                ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+            if (made++ == step)
+                ::_exit(kEndedAtStep);
+            return ok;
+        };
+        TQZBackupFile backupFile;
+        BackupSteps::RestoreDatabaseFolder(c.archive, c.folder, kProgramDatabaseName, backupFile);
+        ::_exit(kRestoreReturned);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The database folder as a whole restore of the case leaves it: the archived
+// files (the database among them) replace their old ones, the live
+// database's journal is gone, every other file stays.
+QMap<QString, QByteArray> expectedRestore(const RestoreCase& c) {
+    QMap<QString, QByteArray> expected = tree(c.folder);
+    expected.remove(QFileInfo(c.f.databaseFile()).fileName() + QStringLiteral("-journal"));
+    QTemporaryDir out;
+    TQZBackupFile reader;
+    if (!reader.Restore(c.archive, out.path()))
+        return {};
+    const QMap<QString, QByteArray> archived = tree(out.path());
+    for (auto it = archived.cbegin(); it != archived.cend(); ++it)
+        expected.insert(it.key(), it.value());
+    return expected;
+}
 
 } // namespace
 
@@ -284,6 +341,10 @@ private Q_SLOTS:
     void folderInTheWay_data();
     void folderInTheWay();
     void failedUndoKeepsOldFiles();
+    void interruptedRestore();
+    void damagedRecord_data();
+    void damagedRecord();
+    void leftoversWithoutRecord();
     void damageTable();
 };
 
@@ -442,22 +503,197 @@ void TestBackupProcedures::folderInTheWay() {
 }
 
 // When a step cannot be undone either, the old file is not lost: it stays in
-// the folder of old files inside the database folder.
+// the folder of old files inside the database folder, the message says so and
+// names that folder, a second restore is refused, and the next start puts
+// the file back.
 void TestBackupProcedures::failedUndoKeepsOldFiles() {
     RestoreCase c;
     QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> before = tree(c.folder);
     const QString first = c.restored.firstKey(); // the first file put in place
     const QByteArray old = readAll(QDir(c.folder).filePath(first));
-    RenameSteps renames(c.folder);
-    renames.Failing = {1, 2}; // the first file's move in, then its way back
-    QCOMPARE(c.restore(), kCannotWrite);
-    QCOMPARE(renames.Steps.value(2), "old/" + first + " > db/" + first);
-    const QMap<QString, QByteArray> after = tree(c.folder);
-    QStringList kept;
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
-        if (it.key().startsWith(QLatin1String(".restore-old-")) && it.value() != "<folder>")
-            kept << QFileInfo(it.key()).fileName() + QLatin1Char('=') + it.value();
-    QCOMPARE(kept, QStringList{first + QLatin1Char('=') + old});
+    {
+        RenameSteps renames(c.folder);
+        renames.Failing = {1, 2}; // the first file's move in, then its way back
+        const QString shown = c.restore();
+        QCOMPARE(renames.Steps.value(2), "old/" + first + " > db/" + first);
+        const QMap<QString, QByteArray> after = tree(c.folder);
+        QStringList kept;
+        QString keptIn;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (it.key().startsWith(QLatin1String(".restore-old-")) && it.value() != "<folder>") {
+                kept << QFileInfo(it.key()).fileName() + QLatin1Char('=') + it.value();
+                keptIn = QFileInfo(QDir(c.folder).filePath(it.key())).absolutePath();
+            }
+        QCOMPARE(kept, QStringList{first + QLatin1Char('=') + old});
+        QCOMPARE(shown, kRestoreFailed +
+                            QStringLiteral("不能写入数据库目录,原来的文件没能全部放回\r\n"
+                                           "原来的文件保存在：") +
+                            QDir::toNativeSeparators(keptIn));
+    }
+    const QMap<QString, QByteArray> halfDone = tree(c.folder);
+    QCOMPARE(c.restore(), kRestoreFailed + QStringLiteral("数据库目录里有上次没有完成的数据恢复,"
+                                                          "请重新启动本系统后再恢复"));
+    QCOMPARE(tree(c.folder), halfDone);
+    QVERIFY(Shared().IsSystemUser);
+
+    c.f.ui.Clear();
+    RecoverRestoreAtStartUp(c.folder);
+    QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
+    QCOMPARE(tree(c.folder), before);
+}
+
+// The process ends (as in a crash or a power cut) at each rename of a
+// restore, and a start follows: before the database file went in, the folder
+// is the old one again, byte for byte; once it went in, the restored one;
+// either way nothing is left beside it, and the user is told which.
+void TestBackupProcedures::interruptedRestore() {
+    int steps = 0;
+    for (int step = 0;; ++step) {
+        RestoreCase c;
+        QVERIFY(!c.archive.isEmpty());
+        const QMap<QString, QByteArray> before = tree(c.folder);
+        const int ended = restoreInChild(c, step, false);
+        QVERIFY2(ended == kEndedAtStep || ended == kRestoreReturned, qPrintable(QString::number(ended)));
+        if (ended == kRestoreReturned) { // every rename was made: no step `step`
+            steps = step;
+            break;
+        }
+        QVERIFY(tree(c.folder) != before || step == 0); // something is half done
+        QVERIFY(QFileInfo::exists(QDir(c.folder).filePath(QStringLiteral(".restore-journal"))));
+        RecoverRestoreAtStartUp(c.folder);
+        QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
+        QVERIFY2(tree(c.folder) == before, qPrintable(QStringLiteral("ended at rename %1").arg(step)));
+        // A second start finds nothing to do.
+        c.f.ui.Clear();
+        RecoverRestoreAtStartUp(c.folder);
+        QCOMPARE(c.f.ui.Texts(), QStringList{});
+    }
+    QVERIFY(steps > 10);
+    // Ended right after the last rename, the database's: the start finishes.
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> restoredSet = expectedRestore(c);
+    QVERIFY(!restoredSet.isEmpty());
+    QCOMPARE(restoreInChild(c, steps - 1, true), kEndedAtStep);
+    QVERIFY(tree(c.folder) != restoredSet); // the leftovers are still there
+    RecoverRestoreAtStartUp(c.folder);
+    QCOMPARE(c.f.ui.Texts(), QStringList{kFinished});
+    QCOMPARE(tree(c.folder), restoredSet);
+    QCOMPARE(rowsOf(c.f.databaseFile()), c.atBackup);
+}
+
+// A damaged record, or files that do not agree with it, make the start touch
+// nothing: no file is moved or removed, and the user is told where to look.
+void TestBackupProcedures::damagedRecord_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("cut at the end") << "cut end";
+    QTest::newRow("cut in the middle") << "cut middle";
+    QTest::newRow("one byte changed") << "byte";
+    QTest::newRow("garbage") << "garbage";
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("names leaving the folder, well summed") << "traversal";
+    QTest::newRow("a line too many, well summed") << "extra line";
+    QTest::newRow("the staged database gone") << "staged gone";
+    QTest::newRow("the old file gone from its folder") << "old gone";
+    QTest::newRow("the folder of old files a link out of the folder") << "linked";
+}
+
+void TestBackupProcedures::damagedRecord() {
+    QFETCH(QString, damage);
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep); // the first file aside and in, the next aside
+    const QDir folder(c.folder);
+    const QString journal = folder.filePath(QStringLiteral(".restore-journal"));
+    const QByteArray text = readAll(journal);
+    QVERIFY(text.startsWith("QZRESTORE 1\n"));
+    // A record made by hand, summed as the program sums it.
+    const auto summed = [](const QByteArray& body) {
+        return body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';
+    };
+    const QByteArray body = text.left(text.lastIndexOf("check "));
+    QString oldFolder, stagingFolder;
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        (name.startsWith(QLatin1String(".restore-old-")) ? oldFolder : stagingFolder) = name;
+    if (damage == QLatin1String("empty"))
+        writeFile(journal, "");
+    else if (damage == QLatin1String("cut end"))
+        writeFile(journal, text.chopped(1));
+    else if (damage == QLatin1String("cut middle"))
+        writeFile(journal, text.left(text.size() / 2));
+    else if (damage == QLatin1String("byte")) {
+        QByteArray changed = text;
+        changed[text.size() / 3] = char(changed[text.size() / 3] ^ 0x01);
+        writeFile(journal, changed);
+    } else if (damage == QLatin1String("garbage"))
+        writeFile(journal, QByteArray(5000, '\xff'));
+    else if (damage == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(journal));
+        writeFile(journal + QStringLiteral("/inside"), text);
+    } else if (damage == QLatin1String("traversal")) {
+        QByteArray changed = body;
+        changed.replace("staging " + stagingFolder.toUtf8().toHex(),
+                        "staging " + QByteArray("../..").toHex());
+        changed.replace("move 1 1 ", "move 1 1 " + QByteArray("../../x").toHex() + "\nmove 1 1 ");
+        QVERIFY(changed != body);
+        writeFile(journal, summed(changed));
+    } else if (damage == QLatin1String("extra line"))
+        writeFile(journal, summed(body + "unknown line\n"));
+    else if (damage == QLatin1String("staged gone"))
+        QVERIFY(QFile::remove(
+            folder.filePath(stagingFolder + QLatin1Char('/') + QFileInfo(c.f.databaseFile()).fileName())));
+    else if (damage == QLatin1String("old gone")) {
+        const QStringList old = QDir(folder.filePath(oldFolder)).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(!old.isEmpty());
+        QVERIFY(QFile::remove(folder.filePath(oldFolder + QLatin1Char('/') + old.last())));
+    } else if (damage == QLatin1String("linked")) {
+        // the old files elsewhere, and a link to them in their place
+        const QString elsewhere = c.f.env.Root() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().rename(folder.filePath(oldFolder), elsewhere));
+        QVERIFY(QFile::link(elsewhere, folder.filePath(oldFolder)));
+    }
+    const QMap<QString, QByteArray> damaged = tree(c.f.env.Root());
+    RecoverRestoreAtStartUp(c.folder);
+    QCOMPARE(
+        c.f.ui.Texts(),
+        QStringList{QStringLiteral("info: 上次中断的数据恢复的记录已损坏,不能完成也不能撤销,没有删除任何文件"
+                                   "\r\n请检查数据库目录：") +
+                    QDir::toNativeSeparators(c.folder)});
+    QCOMPARE(tree(c.f.env.Root()), damaged);
+}
+
+// Leftovers without a record: a restore that ended before its record was
+// written moved nothing, so its staged copies and an unfinished record go; a
+// folder of old files that holds files stays, and the user is told. While
+// another process holds the folder (a restore running), nothing is touched.
+void TestBackupProcedures::leftoversWithoutRecord() {
+    Fixture f;
+    const QDir folder(f.env.DatabaseFolder());
+    writeFile(folder.filePath(QStringLiteral(".restore-Ab12Cd/E2401010000")), "staged photo");
+    writeFile(folder.filePath(QStringLiteral(".restore-draft-journal")), "QZRESTORE 1\nstag");
+    QVERIFY(folder.mkdir(QStringLiteral(".restore-old-Ef34Gh")));
+    writeFile(folder.filePath(QStringLiteral(".restore-old-Xy56Zw/T0001")), "old template");
+    const QMap<QString, QByteArray> before = tree(folder.path());
+
+    const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+    RecoverRestoreAtStartUp(folder.path());
+    ::close(held);
+    QCOMPARE(f.ui.Texts(), QStringList{});
+    QCOMPARE(tree(folder.path()), before);
+
+    RecoverRestoreAtStartUp(folder.path());
+    const QString kept = QDir::toNativeSeparators(folder.filePath(QStringLiteral(".restore-old-Xy56Zw")));
+    QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据库目录里有以前的数据恢复留下的原来的文件\r\n"
+                                                      "原来的文件保存在：") +
+                                       kept});
+    QMap<QString, QByteArray> expected = before;
+    for (const char* gone :
+         {".restore-Ab12Cd", ".restore-Ab12Cd/E2401010000", ".restore-draft-journal", ".restore-old-Ef34Gh"})
+        expected.remove(QString::fromUtf8(gone));
+    QCOMPARE(tree(folder.path()), expected);
 }
 
 void TestBackupProcedures::archiveName() {
@@ -474,7 +710,7 @@ void TestBackupProcedures::archiveName() {
 // for the archive's name, "{S}" for the stored folder.
 void TestBackupProcedures::backupForms_data() {
     QTest::addColumn<bool>("startUp");
-    QTest::addColumn<QString>("stored");    // "backups", "database" or "none"
+    QTest::addColumn<QString>("stored");    // "backups", "database", "documents", "in documents" or "none"
     QTest::addColumn<QString>("documents"); // "none", "declined", "accepted", "failing"
     QTest::addColumn<bool>("existing");     // an older file of the archive's name
     QTest::addColumn<QList<bool>>("answers");
@@ -499,6 +735,15 @@ void TestBackupProcedures::backupForms_data() {
     QTest::newRow("start-up, folder is the database folder")
         << true << "database"
         << "none" << false << QList<bool>{} << QStringList{kDone + "{B}"} << true;
+    // The documents folder, or one inside it, is no place for the backup:
+    // the document copy would go into the folder it copies.
+    QTest::newRow("start-up, folder is the documents folder, documents accepted")
+        << true << "documents"
+        << "accepted" << false << QList<bool>{true} << QStringList{askDocs, kDone + "{B}"} << true;
+    QTest::newRow("menu, folder inside the documents folder, documents accepted")
+        << false << "in documents"
+        << "accepted" << false << QList<bool>{true, true} << QStringList{askFolder, askDocs, kDone + "{B}"}
+        << true;
     QTest::newRow("menu, no folder chosen")
         << false << "none"
         << "none" << false << QList<bool>{}
@@ -519,15 +764,24 @@ void TestBackupProcedures::backupForms() {
         folder = f.backups;
     else if (stored == QLatin1String("database"))
         folder = f.env.DatabaseFolder() + QLatin1Char('/');
+    else if (stored == QLatin1String("documents"))
+        folder = f.dataFiles() + QLatin1Char('/');
+    else if (stored == QLatin1String("in documents"))
+        folder = f.dataFiles() + QStringLiteral("/备份/");
     if (!folder.isEmpty())
         MachineSettings::SetBackupFolder(folder);
-    // The archive lands in the install folder when the stored folder is the database's.
-    const QString target =
-        stored == QLatin1String("database") ? f.env.InstallFolder() + QLatin1Char('/') : folder;
+    // The archive lands in the install folder when the stored folder is the
+    // database's, the documents folder or one inside it.
+    const QString target = stored == QLatin1String("backups") || stored == QLatin1String("none")
+                               ? folder
+                               : f.env.InstallFolder() + QLatin1Char('/');
     if (documents == QLatin1String("none"))
         QVERIFY(QDir(f.dataFiles()).removeRecursively());
     else
         writeFile(f.dataFiles() + QStringLiteral("/E2401010000"), "document bytes");
+    if (stored == QLatin1String("in documents"))
+        QVERIFY(QDir().mkpath(folder));
+    const QMap<QString, QByteArray> documentsBefore = tree(f.dataFiles());
     const QDateTime before = QDateTime::currentDateTime();
     if (existing)
         for (const QString& name : f.namesAround(target, before, QStringLiteral("备份文件")))
@@ -571,9 +825,10 @@ void TestBackupProcedures::backupForms() {
 
     const QString docs = archive.chopped(4) + QStringLiteral("电子文档备份文件");
     if (documents == QLatin1String("accepted"))
-        QCOMPARE(readAll(docs + QStringLiteral("/E2401010000")), QByteArray("document bytes"));
+        QCOMPARE(tree(docs), documentsBefore); // the documents once, nothing nested
     else if (documents != QLatin1String("failing"))
         QVERIFY(!QFileInfo::exists(docs));
+    QCOMPARE(tree(f.dataFiles()), documentsBefore); // nothing written into the documents
 }
 
 // "停止" ends the backup: "数据备份失败", and no archive is left.

@@ -55,6 +55,7 @@ class TestStartUp : public QObject {
 private Q_SLOTS:
     void sequence_data();
     void sequence();
+    void leftoverRestoreBeforeDatabase();
     void standardButtonsSpeakChinese();
     void chineseLocaleLeavesStoredFormsAlone();
 };
@@ -115,6 +116,35 @@ void TestStartUp::sequence() {
     else
         QVERIFY(ui.Shown.isEmpty());
     QCOMPARE(DM(), nullptr); // the data module is gone with the run
+}
+
+// What a restore left in the database folder is dealt with, and the user
+// told, before the main window opens the database.
+void TestStartUp::leftoverRestoreBeforeDatabase() {
+    TestEnv env;
+    const QDir folder(env.DatabaseFolder());
+    QVERIFY(folder.mkpath(QStringLiteral(".restore-Ab12Cd")));
+    QVERIFY(folder.mkpath(QStringLiteral(".restore-old-Ef34Gh")));
+    QFile old(folder.filePath(QStringLiteral(".restore-old-Ef34Gh/T0001")));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old template") == 12);
+    old.close();
+    ScriptedUi ui;
+    Shared().Reset();
+    Run run;
+    QStringList shownFirst;
+    TStartUpParts parts = run.parts();
+    const auto createMainWindow = parts.CreateMainWindow;
+    parts.CreateMainWindow = [&]() -> std::unique_ptr<QWidget> {
+        shownFirst = ui.Texts();
+        return createMainWindow();
+    };
+    RunStartUp(parts);
+    QCOMPARE(shownFirst,
+             QStringList{QStringLiteral("info: 数据库目录里有以前的数据恢复留下的原来的文件\r\n"
+                                        "原来的文件保存在：") +
+                         QDir::toNativeSeparators(folder.filePath(QStringLiteral(".restore-old-Ef34Gh")))});
+    QVERIFY(!folder.exists(QStringLiteral(".restore-Ab12Cd")));
+    QVERIFY(QFileInfo::exists(old.fileName()));
 }
 
 // Message boxes and standard dialogs show Qt's own buttons in Chinese once the
