@@ -104,8 +104,7 @@ public:
     }
 
 private:
-    // Sets every detail column to the width of its header and its texts (the
-    // last column still stretches over the room left).
+    // Sets every detail column to the width of its header and its texts.
     void fitColumns(const QString& folder) {
         auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
         if (!view || QDir::cleanPath(folder) != QDir::cleanPath(directory().absolutePath()))
