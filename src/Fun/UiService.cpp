@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace {
@@ -18,6 +19,33 @@ QHash<QString, QString>& lastFolders() {
 }
 
 } // namespace
+
+QString FileDialogFilter(const QString& filter) {
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& given : parts.at(i + 1).split(QLatin1Char(';'))) {
+            const QString pattern = given.trimmed();
+            if (pattern == QLatin1String("*.*"))
+                patterns << QStringLiteral("*");
+            else if (!pattern.isEmpty())
+                patterns << pattern;
+        }
+        if (patterns.isEmpty())
+            continue;
+        const QString list = patterns.join(QLatin1Char(' '));
+        // A name that already shows its patterns in brackets ("Text (*.txt)")
+        // loses them, so that they are not shown twice.
+        QString name = parts.at(i).trimmed();
+        static const QRegularExpression shown(QStringLiteral("\\s*\\([^()]*[*?][^()]*\\)$"));
+        name.remove(shown);
+        entries << (name.isEmpty() ? list : name) + QStringLiteral(" (") + list + QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
 
 QString DialogStartFolder(const QString& dialog) {
     const QString last = lastFolders().value(dialog);

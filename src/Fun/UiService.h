@@ -35,15 +35,16 @@ public:
     // `initial` leaves the calendar on its own start date (today).
     virtual bool PickDate(QWidget* owner, const QDate& initial, QDate& chosen) = 0;
     // The save dialog: the chosen file name, or empty when cancelled.
-    // `filter` is in Qt's form, such as "txt (*.txt)"; `suggested` is the
-    // file name the dialog starts with (empty: none), in its own folder when
-    // it names an existing one, else in DialogStartFolder; `title` the
-    // dialog's caption (empty: the desktop's own).
+    // `filter` is in either form FileDialogFilter reads, such as "txt (*.txt)"
+    // or "Excel|*.xls"; `suggested` is the file name the dialog starts with
+    // (empty: none), in its own folder when it names an existing one, else in
+    // DialogStartFolder; `title` the dialog's caption (empty: the desktop's
+    // own).
     virtual QString SaveFileName(QWidget* owner, const QString& filter, const QString& suggested = QString(),
                                  const QString& title = QString()) = 0;
     // The open dialog for an existing file: its name, or empty when cancelled.
-    // `filter` is in Qt's form; its patterns match names in any letter case.
-    // The dialog starts in DialogStartFolder.
+    // `filter` as for the save dialog; its patterns match names in any letter
+    // case. The dialog starts in DialogStartFolder.
     virtual QString OpenFileName(QWidget* owner, const QString& filter, const QString& title = QString()) = 0;
 
     // The radio chooser with OK and Close (TSelectItemQueryForm): the chosen
@@ -110,6 +111,15 @@ public:
     // took it.
     virtual bool OpenWithDesktop(const QString& fileName) = 0;
 };
+
+// The file dialogs' filter in Qt's form ("Excel (*.xls);;All (*)"), the only
+// form the dialogs read. A filter with a '|' is in the pipe form, pairs of a
+// type name and its patterns ("Excel|*.xls|All|*.*", patterns separated by
+// ';'): each pair becomes the name followed by its patterns in brackets,
+// with "*.*" as "*" (every file, with a dot in its name or not). A pair
+// without a pattern is left out. Any other filter is already in Qt's form and
+// returned as it is.
+QString FileDialogFilter(const QString& filter);
 
 // Where the standard file and folder dialogs start when the caller gives no
 // folder: the folder last chosen in the same dialog during this run, while it

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
@@ -37,8 +38,11 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
+#include <QTreeView>
 #include <QUrl>
 #include <QWidget>
 
@@ -75,12 +79,80 @@ public:
     }
 };
 
-// A file dialog as the program shows it, with the kind names and times above.
-void prepareFileDialog(QFileDialog& dialog) {
-    static DialogIconProvider provider;
-    dialog.setIconProvider(&provider);
-    dialog.setProxyModel(new DialogFilesModel(&dialog));
-}
+// A file dialog as the program shows it: every caller's filter read by
+// FileDialogFilter, the kind names and times above, and the detail view's
+// columns as wide as their texts, so that no date, kind or size is cut.
+// An open dialog chooses an existing file and its patterns match names in any
+// letter case ("*.jpg" also offers "PHOTO.JPG", as the program's users
+// expect); a save dialog takes any name.
+class TFileDialog : public QFileDialog {
+public:
+    TFileDialog(QWidget* owner, const QString& title, const QString& start, const QString& nameFilter,
+                AcceptMode mode)
+        : QFileDialog(owner, title, start, FileDialogFilter(nameFilter)) {
+        static DialogIconProvider provider;
+        setIconProvider(&provider);
+        setProxyModel(new DialogFilesModel(this));
+        setFileMode(mode == AcceptOpen ? ExistingFile : AnyFile);
+        setAcceptMode(mode);
+        if (mode == AcceptOpen)
+            setFilter(filter() & ~QDir::CaseSensitive);
+        // The folder's files arrive from a background thread; the columns are
+        // fitted once the shown folder's list is complete.
+        if (auto* files = findChild<QFileSystemModel*>())
+            connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitColumns);
+    }
+
+private:
+    // Sets every detail column to the width of its header and its texts.
+    void fitColumns(const QString& folder) {
+        auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view || QDir::cleanPath(folder) != QDir::cleanPath(directory().absolutePath()))
+            return;
+        QHeaderView* header = view->header();
+        m_columnsWidth = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int wanted = qMax(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                    header->sectionSizeHint(column));
+            header->resizeSection(column, wanted);
+            m_columnsWidth += wanted;
+        }
+        growToColumns();
+    }
+
+    // Once, when the dialog shows with its columns fitted: it grows (within
+    // the screen) so that the columns fit side by side without scrolling.
+    void growToColumns() {
+        auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (m_grown || m_columnsWidth == 0 || !isVisible() || !view)
+            return;
+        m_grown = true;
+        // Room for the vertical scroll bar, which a longer folder shows.
+        const int needed = m_columnsWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        const int shortfall = needed - view->viewport()->width();
+        if (shortfall <= 0)
+            return;
+        QRect frame = geometry();
+        frame.setWidth(frame.width() + shortfall);
+        if (const QScreen* shown = screen()) {
+            const QRect room = shown->availableGeometry();
+            frame.setWidth(qMin(frame.width(), room.width()));
+            frame.moveLeft(
+                qBound(room.left(), frame.left() - shortfall / 2, room.right() - frame.width() + 1));
+        }
+        setGeometry(frame);
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        growToColumns();
+    }
+
+    int m_columnsWidth = 0;
+    bool m_grown = false;
+};
 
 // Message boxes as the program shows them: modal, on top, with fixed captions
 // and icons; questions answer Yes or No.
@@ -144,10 +216,7 @@ public:
         const QString start = given.isAbsolute() && QFileInfo(given.absolutePath()).isDir()
                                   ? suggested
                                   : QDir(DialogStartFolder(key)).filePath(given.fileName());
-        QFileDialog dialog(owner, title, start, filter);
-        prepareFileDialog(dialog);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        TFileDialog dialog(owner, title, start, filter, QFileDialog::AcceptSave);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         const QString chosen = dialog.selectedFiles().constFirst();
@@ -157,12 +226,7 @@ public:
 
     QString OpenFileName(QWidget* owner, const QString& filter, const QString& title) override {
         const QString key = QStringLiteral("open|") + filter + QLatin1Char('|') + title;
-        QFileDialog dialog(owner, title, DialogStartFolder(key), filter);
-        prepareFileDialog(dialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        // "*.jpg" also offers "PHOTO.JPG", as the program's users expect.
-        dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+        TFileDialog dialog(owner, title, DialogStartFolder(key), filter, QFileDialog::AcceptOpen);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         const QString chosen = dialog.selectedFiles().constFirst();

@@ -16,7 +16,9 @@
 #include "component/QZComboUnit.h"
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 using DateSteps = std::function<void(TDateForm*)>;
 Q_DECLARE_METATYPE(DateSteps)
@@ -63,6 +66,36 @@ void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton 
     QApplication::sendEvent(w, &e);
 }
 
+// A fresh home folder for the standard file dialogs, which start there; their
+// own settings stay out of the user's.
+struct TempHome {
+    QTemporaryDir dir;
+    QByteArray saved = qgetenv("HOME");
+    TempHome() {
+        qputenv("HOME", dir.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    ~TempHome() {
+        qputenv("HOME", saved);
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    QString put(const QString& name, qsizetype size = 16) const {
+        QFile file(QDir(dir.path()).filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size)
+            qFatal("cannot write the test file");
+        return file.fileName();
+    }
+};
+
+// The names a file dialog lists in its folder, as its detail view shows them.
+QStringList listedNames(QFileDialog* dialog) {
+    QStringList names;
+    if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    return names;
+}
+
 QString makeImage(const QString& folder, const QString& name, QSize size, const char* format, QColor color,
                   QImage::Format imageFormat = QImage::Format_RGB32) {
     QImage image(size, imageFormat);
@@ -92,6 +125,11 @@ private Q_SLOTS:
     void radioChoosers();
     void folderChooser();
     void standardDialogsStartInTheUsersFolders();
+    void fileDialogFilterForms_data();
+    void fileDialogFilterForms();
+    void fileDialogsListTheirFiles_data();
+    void fileDialogsListTheirFiles();
+    void fileDialogColumnsShowTheirTexts();
     void inputMethodAndOptionDialogs();
 };
 
@@ -558,6 +596,131 @@ void TestSmallDialogs::standardDialogsStartInTheUsersFolders() {
     });
     Ui().OpenFileName(nullptr, photos);
     QCOMPARE(started, home.path());
+}
+
+// Every filter reaches the dialogs in Qt's form: the pipe form of the
+// templates ("Excel|*.xls") is read as pairs of a type name and its patterns.
+void TestSmallDialogs::fileDialogFilterForms_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pipe pair") << "Excel|*.xls"
+                               << "Excel (*.xls)";
+    QTest::newRow("patterns, every file, name with its patterns") << "Text (*.txt)|*.txt; *.log|全部|*.*"
+                                                                  << "Text (*.txt *.log);;全部 (*)";
+    QTest::newRow("brackets that are not patterns stay") << "工资表(2024)|*.xls"
+                                                         << "工资表(2024) (*.xls)";
+    QTest::newRow("no name") << "|*.xls"
+                             << "*.xls (*.xls)";
+    QTest::newRow("pairs without patterns left out") << "Excel||Lone"
+                                                     << "";
+    QTest::newRow("Qt form as it is") << "Tabulo Files (*.Rep);;All Files (*)"
+                                      << "Tabulo Files (*.Rep);;All Files (*)";
+    QTest::newRow("none") << ""
+                          << "";
+}
+
+void TestSmallDialogs::fileDialogFilterForms() {
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    QCOMPARE(FileDialogFilter(given), shown);
+}
+
+// Each filter the program hands the standard dialogs, on a folder holding a
+// file it takes and one it does not: the dialog lists the first, and the
+// second only where the filter takes every file. Its type box shows no pipe.
+void TestSmallDialogs::fileDialogsListTheirFiles_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("file");   // a file the filter takes
+    QTest::addColumn<bool>("everyFile"); // the first type takes every file
+    QTest::newRow("Excel import") << "Excel|*.xls" << false << "人员.xls" << false;
+    QTest::newRow("error list") << "txt (*.txt)" << true << "错误.txt" << false;
+    QTest::newRow("pictures of an employee")
+        << "BMP JPG JPEG (*.BMP *.JPG *.JPEG)" << false << "照片.jpg" << false;
+    QTest::newRow("main window picture")
+        << "BMP,JPG,JPEG (*.Bmp *.jpg *.Jpeg)" << false << "背景.BMP" << false;
+    QTest::newRow("template saved") << "Tabulofile (*.Rep);;All Files (*)" << true << "工资.Rep" << false;
+    QTest::newRow("template opened") << "Tabulo Files (*.Rep);;All Files (*)" << false << "工资.Rep" << false;
+    QTest::newRow("cell picture") << "Bitmaps (*.bmp *.jpg *.jpeg *.ico);;*.bmp (*.bmp);;*.jpg (*.jpg);;"
+                                     "*.jpeg (*.jpeg);;*.ico (*.ico)"
+                                  << false << "logo.ico" << false;
+    QTest::newRow("PDF") << "PDF (*.pdf)" << true << "报表.pdf" << false;
+    QTest::newRow("photo, restore, documents") << "" << false << "备份.qzb" << true;
+    QTest::newRow("photo and document exported") << "" << true << "备份.qzb" << true;
+}
+
+void TestSmallDialogs::fileDialogsListTheirFiles() {
+    QFETCH(QString, filter);
+    QFETCH(bool, save);
+    QFETCH(QString, file);
+    QFETCH(bool, everyFile);
+    TempHome home;
+    home.put(file);
+    home.put(QStringLiteral("其它.dat"));
+    QVERIFY(!SetUiService(nullptr)); // the standard dialogs
+    QStringList listed, types;
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        QTRY_VERIFY(listedNames(d).contains(file));
+        listed = listedNames(d);
+        types = d->nameFilters();
+        d->reject();
+    });
+    if (save)
+        Ui().SaveFileName(nullptr, filter);
+    else
+        Ui().OpenFileName(nullptr, filter);
+    QVERIFY2(listed.contains(file), qPrintable(listed.join(QLatin1Char(','))));
+    QCOMPARE(listed.contains(QStringLiteral("其它.dat")), everyFile);
+    for (const QString& type : types)
+        QVERIFY2(!type.contains(QLatin1Char('|')), qPrintable(type));
+}
+
+// The detail view of a standard file dialog shows each column's texts whole
+// at its opening size: the name, the size, the kind and the time.
+void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
+    TempHome home;
+    home.put(QStringLiteral("青竹人事管理系统数据备份20260114全部员工档案与电子文档.zip"), 117 * 1024);
+    home.put(QStringLiteral("员工花名册.xls"), 1234567);
+    QVERIFY(QDir(home.dir.path()).mkdir(QStringLiteral("电子文档")));
+    const QLocale savedLocale;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(savedLocale); });
+    QVERIFY(!SetUiService(nullptr));
+    for (const bool save : {false, true}) {
+        bool checked = false;
+        onModal<QFileDialog>([&](QFileDialog* d) {
+            auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(view);
+            QTRY_COMPARE(listedNames(d).size(), 3);
+            const QHeaderView* header = view->header();
+            // The first column that is narrower than its texts or ends past
+            // the view's right edge; empty when every column fits.
+            auto misfit = [&] {
+                for (int column = 0; column < header->count(); ++column) {
+                    if (header->isSectionHidden(column))
+                        continue;
+                    const int wanted = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+                    const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+                    if (header->sectionSize(column) < wanted || right > view->viewport()->width())
+                        return QStringLiteral("column %1: %2 wide of %3, ends at %4 of %5")
+                            .arg(column)
+                            .arg(header->sectionSize(column))
+                            .arg(wanted)
+                            .arg(right)
+                            .arg(view->viewport()->width());
+                }
+                return QString();
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(misfit(), QString(), 2000);
+            checked = true;
+            d->reject();
+        });
+        if (save)
+            Ui().SaveFileName(nullptr, QString());
+        else
+            Ui().OpenFileName(nullptr, QString());
+        QVERIFY(checked);
+    }
 }
 
 QTEST_MAIN(TestSmallDialogs)

@@ -13,13 +13,22 @@
 #include "records/intake/SelectExcelFieldFormUnit.h"
 #include "records/intake/SelectExcelIntoFormUnit.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QtEndian>
 
 namespace {
@@ -174,6 +183,72 @@ private Q_SLOTS:
         QCOMPARE(form->isVisible(), !closed);
         if (closed && mapping)
             QCOMPARE(form->result(), int(QDialog::Accepted));
+    }
+
+    // The workbook as a clerk chooses it in the standard dialog, twice: the
+    // dialog lists the folder's workbooks and takes a bare name typed into its
+    // name box in its own folder; the second time it opens in that folder.
+    void workbookChosenByNameInTheDialog() {
+        IntakeFixture f;
+        QTemporaryDir home;
+        const QString first = QDir(home.path()).filePath(QStringLiteral("一月人员.xls"));
+        const QString second = QDir(home.path()).filePath(QStringLiteral("二月人员.xls"));
+        QVERIFY(WriteXls(first, {{QStringLiteral("编号")}, {QStringLiteral("N1")}}));
+        QVERIFY(WriteXls(second, {{QStringLiteral("编号")}, {QStringLiteral("N1")}, {QStringLiteral("N2")}}));
+        QFile other(QDir(home.path()).filePath(QStringLiteral("说明.txt")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        QStandardPaths::setTestModeEnabled(true);     // the dialog's own settings stay out of the user's
+        IUiService* scripted = SetUiService(nullptr); // the standard dialogs
+        const auto restore = qScopeGuard([&] {
+            SetUiService(scripted);
+            qputenv("HOME", savedHome);
+            QStandardPaths::setTestModeEnabled(false);
+        });
+
+        auto form = TQZBaseForm::Create<TSelectExcelIntoForm>(nullptr);
+        form->DeptId = QStringLiteral("001001");
+        showAndFocus(form.get());
+        for (const auto& [path, rows] : {std::pair{first, 1}, std::pair{second, 2}}) {
+            bool chosen = false;
+            QTimer::singleShot(0, [&, path = path] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                const auto leave = qScopeGuard([&] {
+                    if (dialog->isVisible())
+                        dialog->reject();
+                });
+                auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                QVERIFY(view);
+                auto names = [&] {
+                    QStringList names;
+                    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+                    names.sort();
+                    return names;
+                };
+                QTRY_COMPARE(names(),
+                             (QStringList{QFileInfo(first).fileName(), QFileInfo(second).fileName()}));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name);
+                name->clear();
+                for (const QChar c : QFileInfo(path).fileName()) // typed, one key at a time
+                    QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QPushButton* open = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                                        ->button(QDialogButtonBox::Open);
+                QTRY_VERIFY(open->isEnabled());
+                open->click();
+                chosen = !dialog->isVisible();
+            });
+            form->QZComboEdit1->ButtonClick();
+            QVERIFY(chosen);
+            QCOMPARE(form->QZComboEdit1->Text(), path);
+            QVERIFY(form->Sheet.IsOpen());
+            QCOMPARE(form->Sheet.RowCount(), rows);
+        }
+        QCOMPARE(f.ui.Texts(), QStringList());
     }
 
     // The cover grid shows the cover rows, read-only and without a title row;
