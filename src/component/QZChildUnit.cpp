@@ -160,6 +160,18 @@ void moveFocus(QWidget* from, bool forward) {
     }
 }
 
+// Whether a modal window other than `window` is running and blocks it: the
+// modal window is not `window` itself nor one that `window` was opened over.
+bool blockedByModalWindow(const QWidget* window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (w == modal)
+            return false;
+    return true;
+}
+
 } // namespace
 
 TQZChild::TQZChild(QWidget* owner) : QObject(owner), m_owner(owner) {
@@ -265,6 +277,15 @@ bool TQZChild::ownerKeyDown(QKeyEvent* event) {
 }
 
 bool TQZChild::ownerCloseQuery() {
+    // A modal window that blocks this one (a record editor on its list, a
+    // picker, a message) was opened by a handler of this window, or of a
+    // window below it, that still waits for it to end; the window cannot go
+    // from under that run. Clicks cannot reach a window so blocked, but an
+    // accessibility or automation press on its close button can.
+    if (blockedByModalWindow(m_owner)) {
+        ShowInfoBox(QStringLiteral("请先关闭打开的其它窗口"));
+        return false;
+    }
     bool canClose = true;
     for (TDataSet* ds : TDataSet::OwnedBy(m_owner)) {
         if (ds->Tag != 0)

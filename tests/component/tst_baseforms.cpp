@@ -1,6 +1,7 @@
 #include "DbTestUtil.h"
 #include "FakeGrid.h"
 #include "Fun/Shared.h"
+#include "ModalRun.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "component/QZBaseFormUnit.h"
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void enterOnAFocusedButtonClicksIt_data();
     void enterOnAFocusedButtonClicksIt();
     void closeIsRefusedWhileEditingAndPostedOnce();
+    void closeIsRefusedUnderAModalRun();
     void failingChecksRefuse_data();
     void failingChecksRefuse();
     void destroyStepRunsWhileTheWindowIsWhole();
@@ -253,6 +255,47 @@ void TestBaseForms::closeIsRefusedWhileEditingAndPostedOnce() {
     QTRY_COMPARE(fx.main.received.size(), 1);
     QCOMPARE(fx.main.received.first().first, TFormMessage::Close);
     QCOMPARE(fx.main.received.first().second, key);
+}
+
+// A modal window opened from a module window (a record editor on its list)
+// blocks it: a press of the module window's close button that reaches it all
+// the same, as an accessibility client's does, is refused while the run
+// lasts, and no close is announced. The modal window itself and a window
+// opened over it still close; once the run has ended the module window closes.
+void TestBaseForms::closeIsRefusedUnderAModalRun() {
+    Fixture fx;
+    QPointer<UserWindow> w(TQZBaseForm::Create<UserWindow>().release());
+    showAndFocus(w);
+    const quintptr key = FormKey(w);
+    TFormPtr<TQZBaseForm> editor = TQZBaseForm::Create<TQZBaseForm>(w.data());
+    editor->show();
+    bool overClosed = false;
+    bool editorClosed = false;
+    pressUnderModalRun(*editor, w->button_close, [&] {
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->close());
+        TFormPtr<TQZBaseForm> over = TQZBaseForm::Create<TQZBaseForm>(editor.get());
+        over->show();
+        overClosed = over->close();
+        editorClosed = editor->close();
+    });
+    QVERIFY(overClosed);
+    QVERIFY(editorClosed);
+    QCOMPARE(fx.ui.Texts(), QStringList(2, QStringLiteral("info: 请先关闭打开的其它窗口")));
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    const auto closesOfTheWindow = [&] {
+        QCoreApplication::sendPostedEvents();
+        return std::count_if(fx.main.received.cbegin(), fx.main.received.cend(), [&](const auto& m) {
+            return m.first == TFormMessage::Close && m.second == key;
+        });
+    };
+    QCOMPARE(closesOfTheWindow(), 0);
+    editor.reset();
+    QVERIFY(w->close());
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(closesOfTheWindow(), 1);
 }
 
 // A close check or a page-change check that fails says no: the window stays

@@ -3,6 +3,7 @@
 
 #include "Fun/QZShell.h"
 #include "Fun/Shared.h"
+#include "ModalRun.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 

@@ -25,6 +25,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlText.h"
 #include "records/attendance/AttendanceModule.h"
+#include "records/attendance/EditTimeCardFormUnit.h"
 #include "records/attendance/TimeCardFileFormUnit.h"
 #include "records/attendance/TimeCardFormUnit.h"
 #include "records/employee/EmployeeLayoutRows.h"
@@ -192,6 +193,8 @@ private Q_SLOTS:
     void storesReplacesAndDeletesDocuments();
     void documentRights_data();
     void documentRights();
+    void staysOpenUnderTheWindowsItRuns_data();
+    void staysOpenUnderTheWindowsItRuns();
 };
 
 void TestTimeCardForm::seedsBothLayoutsOnce() {
@@ -803,6 +806,40 @@ void TestTimeCardForm::documentRights() {
     QCOMPARE(f.ui.Texts(),
              opens ? QStringList() : QStringList{"info: 您没有在程序\"员工考勤资料管理\"中的权限"});
     QVERIFY(form->SpeedButton4->isEnabled());
+}
+
+void TestTimeCardForm::staysOpenUnderTheWindowsItRuns_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("the editor, its new record cancelled") << "add";
+    QTest::newRow("the employee viewer") << "employee";
+}
+
+// The editor works on the list's query, the viewer on its layout and
+// department names: while either runs, a press of the list's "关闭F12" that
+// reaches the list all the same (an accessibility client's) is refused; once
+// it is gone the list closes.
+void TestTimeCardForm::staysOpenUnderTheWindowsItRuns() {
+    QFETCH(QString, opener);
+    Fixture f;
+    f.record(QStringLiteral("S1"), QStringLiteral("N1"), QStringLiteral("A1"));
+    auto form = openOn(f, QStringLiteral("S1"));
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        if (opener == QLatin1String("add")) {
+            auto* editor = qobject_cast<TEditTimeCardForm*>(&d);
+            QVERIFY(editor);
+            editor->button_cancel->click();
+        } else {
+            QVERIFY(qobject_cast<TShowEmployeeForm*>(&d));
+        }
+        pressUnderModalRun(d, form->button_close);
+    };
+    (opener == QLatin1String("add") ? form->button_add : form->SpeedButton1)->click();
+    QVERIFY(ran);
+    QVERIFY(form->isVisible());
+    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
+    QVERIFY(form->close());
 }
 
 QTEST_MAIN(TestTimeCardForm)

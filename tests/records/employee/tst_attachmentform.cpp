@@ -122,6 +122,8 @@ private Q_SLOTS:
     void rightsOfTheLists();
     void columnsInSettingsOrder_data();
     void columnsInSettingsOrder();
+    void staysOpenUnderItsEditor_data();
+    void staysOpenUnderItsEditor();
 };
 
 void TestAttachmentForm::storesReplacesAndDeletesDocuments() {
@@ -558,6 +560,35 @@ void TestAttachmentForm::columnsInSettingsOrder() {
             captions << list->DBGrid->model()->headerData(column, Qt::Horizontal).toString();
     }
     QCOMPARE(captions.join(QLatin1Char(' ')), shown);
+}
+
+void TestAttachmentForm::staysOpenUnderItsEditor_data() {
+    QTest::addColumn<bool>("pictures");
+    QTest::newRow("documents") << false;
+    QTest::newRow("pictures") << true;
+}
+
+// The editor works on the list's query: while it runs (here after 增加 and
+// 取消), a press of the list's "关闭[F12]" that reaches the list all the same
+// (an accessibility client's) is refused; once the editor is gone the list closes.
+void TestAttachmentForm::staysOpenUnderItsEditor() {
+    QFETCH(bool, pictures);
+    Fixture f;
+    auto list = pictures ? TFormPtr<TSelectAttachmentForm>(openList<TSelectEmployeePictureForm>())
+                         : TFormPtr<TSelectAttachmentForm>(openList<TSelectEmployeeFileForm>());
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* editor = qobject_cast<TEditAttachmentForm*>(&d);
+        QVERIFY(editor);
+        editor->button_cancel->click();
+        pressUnderModalRun(d, list->button_close);
+    };
+    list->button_add->click();
+    QVERIFY(ran);
+    QVERIFY(list->isVisible());
+    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
+    QVERIFY(list->close());
 }
 
 QTEST_MAIN(TestAttachmentForm)

@@ -18,6 +18,7 @@
 #include "component/QZTreeViewUnit.h"
 #include "platform/db/Installer.h"
 #include "platform/db/SqlText.h"
+#include "records/employee/EditEmployeeFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/employee/EmployeeLayoutRows.h"
 
@@ -184,6 +185,7 @@ private Q_SLOTS:
     void keys();
     void failedLoadsLeaveTheWindowWhole();
     void newEmployeeGetsItsValuesAndChecks();
+    void staysOpenUnderItsEditor();
 };
 
 void TestEmployeeForm::listsTheChosenDepartmentStateAndFind_data() {
@@ -604,6 +606,28 @@ void TestEmployeeForm::newEmployeeGetsItsValuesAndChecks() {
                                "substr(EMPLOYEE_RECORD_ID, 1, 1) FROM QZ_EMPLOYEE_TABLE WHERE "
                                "EMPLOYEE_ID = 'B1'")),
              QStringLiteral("00007|在职员工|张三|") + Shared().TodayText + QStringLiteral("|13E"));
+}
+
+// The editor works on the list's query: while it runs, a press of the list's
+// "关闭F12" that reaches the list all the same (an accessibility client's) is
+// refused, the editor's added and cancelled record notwithstanding; once the
+// editor is gone the list closes.
+void TestEmployeeForm::staysOpenUnderItsEditor() {
+    Fixture f;
+    auto form = openForm();
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* editor = qobject_cast<TEditEmployeeForm*>(&d);
+        QVERIFY(editor);
+        editor->button_cancel->click();
+        pressUnderModalRun(d, form->button_closeNew);
+    };
+    form->button_add->click();
+    QVERIFY(ran);
+    QVERIFY(form->isVisible());
+    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
+    QVERIFY(form->close());
 }
 
 QTEST_MAIN(TestEmployeeForm)

@@ -8,6 +8,7 @@
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
 #include "component/QZFindFormUnit.h"
+#include "records/intake/EditIntoEmployeeFormUnit.h"
 #include "records/intake/IntoArchiveFormUnit.h"
 
 #include <QTest>
@@ -325,6 +326,29 @@ private Q_SLOTS:
                                          "QZ_INTO_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'S2'")),
                  QStringLiteral("002|李编|2020-01-01"));
         QCOMPARE(f.ui.Texts().size(), 1);
+    }
+
+    // The editor works on the list's query: while it runs, a press of the
+    // list's "关闭F12" that reaches the list all the same (an accessibility
+    // client's) is refused, its edit cancelled or not; once the editor is gone
+    // the list closes.
+    void staysOpenUnderItsEditor() {
+        IntakeFixture f;
+        auto form = openForm(f.ui);
+        QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部"), QStringLiteral("华东区")}));
+        bool ran = false;
+        f.ui.ModalSteps << [&](QDialog& d) {
+            ran = true;
+            auto* editor = qobject_cast<TEditIntoEmployeeForm*>(&d);
+            QVERIFY(editor);
+            editor->button_cancel->click();
+            pressUnderModalRun(d, form->Button_Move);
+        };
+        form->button_edit->click();
+        QVERIFY(ran);
+        QVERIFY(form->isVisible());
+        QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
+        QVERIFY(form->close());
     }
 
     void importRefusesTheCompany() {

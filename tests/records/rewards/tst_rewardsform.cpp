@@ -99,6 +99,7 @@ private Q_SLOTS:
     void editorDesignStateAndPlacedPair();
     void auditButtonFollowsStateAndRight_data();
     void auditButtonFollowsStateAndRight();
+    void staysOpenUnderItsEditor();
 };
 
 void TestRewardsForm::columnsOrderAndDepartmentNames() {
@@ -384,6 +385,28 @@ void TestRewardsForm::auditButtonFollowsStateAndRight() {
     QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM QZ_EMPLOYEE_REWARDS_TABLE")), 1);
     QCOMPARE(Scalar(*f.db, QStringLiteral("SELECT STATUS FROM QZ_EMPLOYEE_REWARDS_TABLE")),
              right ? QStringLiteral("已审核") : QStringLiteral("未审核"));
+}
+
+// The editor works on the list's query: while it runs (here after 增加 and
+// 取消), a press of the list's "关闭F12" that reaches the list all the same
+// (an accessibility client's) is refused; once the editor is gone the list
+// closes.
+void TestRewardsForm::staysOpenUnderItsEditor() {
+    Fixture f;
+    auto form = openList(f);
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* editor = qobject_cast<TEditRewardsAndPunishmentForm*>(&d);
+        QVERIFY(editor);
+        editor->button_cancel->click();
+        pressUnderModalRun(d, form->button_close);
+    };
+    form->button_add->click();
+    QVERIFY(ran);
+    QVERIFY(form->isVisible());
+    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
+    QVERIFY(form->close());
 }
 
 QTEST_MAIN(TestRewardsForm)

@@ -21,6 +21,7 @@
 #include "records/attendance/SelectTimeCardFormUnit.h"
 #include "records/attendance/TimeCardFileFormUnit.h"
 #include "records/attendance/TimeCardFormUnit.h"
+#include "records/common/EditConfigRecordFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
 #include "records/rewards/RewardsFileFormUnit.h"
 #include "records/rewards/RewardsFormUnit.h"
@@ -180,6 +181,8 @@ private Q_SLOTS:
     void employeeButton();
     void recordsAreEditedInTheModulesEditor_data();
     void recordsAreEditedInTheModulesEditor();
+    void staysOpenUnderItsEditor_data();
+    void staysOpenUnderItsEditor();
     void printWritesAfterTheEmployeeWindowsFields_data();
     void printWritesAfterTheEmployeeWindowsFields();
     void printFieldsResolveTheShippedTemplate_data();
@@ -270,6 +273,34 @@ void TestSelectRewardsForm::recordsAreEditedInTheModulesEditor() {
     f.ui.ModalSteps << [](QDialog& d) { d.reject(); };
     list.form->button_add->click();
     QCOMPARE(f.ui.ModalWindows, QStringList{QLatin1String(k.editorClass)});
+}
+
+void TestSelectRewardsForm::staysOpenUnderItsEditor_data() {
+    QTest::addColumn<QString>("kind");
+    addKindRows();
+}
+
+// The editor works on the list's query: while it runs (here after 增加 and
+// 取消), a press of the list's "关闭[F12]" that reaches the list all the same
+// (an accessibility client's) is refused; once the editor is gone the list closes.
+void TestSelectRewardsForm::staysOpenUnderItsEditor() {
+    QFETCH(QString, kind);
+    const Kind& k = kindNamed(kind);
+    Fixture f(k);
+    OpenList list(k);
+    bool ran = false;
+    f.ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* editor = qobject_cast<TEditConfigRecordForm*>(&d);
+        QVERIFY(editor);
+        editor->button_cancel->click();
+        pressUnderModalRun(d, list.form->button_close);
+    };
+    list.form->button_add->click();
+    QVERIFY(ran);
+    QVERIFY(list.form->isVisible());
+    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
+    QVERIFY(list.form->close());
 }
 
 void TestSelectRewardsForm::printWritesAfterTheEmployeeWindowsFields_data() {
