@@ -102,6 +102,25 @@ QByteArray PictureAsBmp(const QByteArray& bytes) {
     return out;
 }
 
+// A copy of a blank detail row: the same cells, geometry and formats, no
+// texts, nothing measured again. Blank rows join no combination.
+std::unique_ptr<TReportLine> CopyOfBlankRow(const TReportLine& blank) {
+    auto line = std::make_unique<TReportLine>();
+    line->ContentHeight = blank.ContentHeight;
+    line->DragHeight = blank.DragHeight;
+    line->Cells.reserve(blank.Cells.size());
+    for (const auto& from : blank.Cells) {
+        auto cell = std::make_unique<TReportCell>();
+        cell->OwnerLine = line.get();
+        cell->CopyFrom(*from, false);
+        cell->DisplayFormat = from->DisplayFormat;
+        cell->Picture = from->Picture;
+        cell->HasPicture = from->HasPicture;
+        line->Cells.push_back(std::move(cell));
+    }
+    return line;
+}
+
 bool IsPictureBytes(const QByteArray& bytes) {
     return bytes.startsWith("BM") ||
            (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8);
@@ -702,13 +721,17 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
             // as many as fit whole (every blank row is as high as the next).
             // The count is worked out first and is never more than the page
             // has pixels, so no stored size can make this run on.
+            // Blank rows are all alike: the first is filled and measured,
+            // the others are plain copies of it, so the padding costs no
+            // more than the rows it shows.
             auto blank = fillRow(true);
             blank->UpdateCells();
             const qint64 rowHeight = blank->LineHeight();
             if (rowHeight > 0) {
                 const qint64 count = std::min<qint64>((P - (T + H + D + FA + B)) / rowHeight, P);
+                const TReportLine* first = blank.get();
                 for (qint64 k = 0; k < count; ++k) {
-                    auto row = k == 0 ? std::move(blank) : fillRow(true);
+                    auto row = k == 0 ? std::move(blank) : CopyOfBlankRow(*first);
                     row->UpdateCells();
                     D += row->LineHeight();
                     rows.push_back(std::move(row));
