@@ -37,8 +37,8 @@ constexpr double kSecondsTarget = 1.0;
 // Title, the detail line of `cells` cells, the page number; A4 margins.
 TReportTemplate wideTemplate(int cells) {
     TReportTemplate t;
-    const std::vector<QStringList> lines{{QStringLiteral("花名册")}, {QStringLiteral("#D.NAME")},
-                                         {QStringLiteral("`PAGENUM/")}};
+    const std::vector<QStringList> lines{
+        {QStringLiteral("花名册")}, {QStringLiteral("#D.NAME")}, {QStringLiteral("`PAGENUM/")}};
     for (size_t li = 0; li < lines.size(); ++li) {
         auto line = std::make_unique<TReportLine>();
         const int count = li == 1 ? cells : 1;
@@ -74,7 +74,8 @@ Build buildPage(TDatabase& db, const QByteArray& templateBytes, int records, boo
     Build b;
     b.ns = timer.nsecsElapsed();
     if (pages != 1 || !rt.LoadPage(1))
-        qFatal("%d pages built, not one (%d records, padded %d, lines %d)", pages, data.RecordCount(), int(padded), rt.BodyLineCount);
+        qFatal("%d pages built, not one (%d records, padded %d, lines %d)", pages, data.RecordCount(),
+               int(padded), rt.BodyLineCount);
     b.rows = rt.BodyLineCount - 1;
     b.streamSize = rt.PageStreams.front().size();
     return b;
@@ -137,8 +138,8 @@ int main(int argc, char** argv) {
                 padded.streamSize / 1e6);
     std::printf("full page (%d records):             %.1f ms, stream %.1f MB%s\n", full.rows, full.ns / 1e6,
                 full.streamSize / 1e6, sameRows ? "" : " (ROW COUNTS DIFFER)");
-    std::printf("ratio %.2f (target at most %.1f, and under %.0f s) %s\n", ratio, kRatioTarget, kSecondsTarget,
-                met ? "met" : "MISSED");
+    std::printf("ratio %.2f (target at most %.1f, and under %.0f s) %s\n", ratio, kRatioTarget,
+                kSecondsTarget, met ? "met" : "MISSED");
     if (!sameRows)
         return 2;
     return met ? 0 : 1;

@@ -569,8 +569,8 @@ void TestReportRunTime::totalLinesHoldTheirTotals() {
             const TReportCell* cell = line->Cell(0);
             if (int(li) >= rt->BodyLineCount)
                 totals.append(cell->CellText);
-            const int needed = cell->LayOutText(cell->CellText).Height() + 2 + cell->TopLineWidth +
-                               cell->BottomLineWidth;
+            const int needed =
+                cell->LayOutText(cell->CellText).Height() + 2 + cell->TopLineWidth + cell->BottomLineWidth;
             QVERIFY2(line->LineHeight() >= needed, qPrintable(cell->CellText));
         }
         QStringList expected{pageTotals[p - 1]};
