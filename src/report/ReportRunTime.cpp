@@ -627,6 +627,7 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
         ~TBuildEnd() {
             Self->PageLines.clear();
             Self->CellTable.clear();
+            Self->m_pageSumTexts.clear();
         }
     } buildEnd{this};
 
