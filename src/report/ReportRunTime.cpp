@@ -17,6 +17,7 @@
 #include <climits>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,25 @@ QByteArray PictureAsBmp(const QByteArray& bytes) {
     if (!image.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
         return {};
     return out;
+}
+
+// A copy of a blank detail row: the same cells, geometry and formats, no
+// texts, nothing measured again. Blank rows join no combination.
+std::unique_ptr<TReportLine> CopyOfBlankRow(const TReportLine& blank) {
+    auto line = std::make_unique<TReportLine>();
+    line->ContentHeight = blank.ContentHeight;
+    line->DragHeight = blank.DragHeight;
+    line->Cells.reserve(blank.Cells.size());
+    for (const auto& from : blank.Cells) {
+        auto cell = std::make_unique<TReportCell>();
+        cell->OwnerLine = line.get();
+        cell->CopyFrom(*from, false);
+        cell->DisplayFormat = from->DisplayFormat;
+        cell->Picture = from->Picture;
+        cell->HasPicture = from->HasPicture;
+        line->Cells.push_back(std::move(cell));
+    }
+    return line;
 }
 
 bool IsPictureBytes(const QByteArray& bytes) {
@@ -607,6 +627,7 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
         ~TBuildEnd() {
             Self->PageLines.clear();
             Self->CellTable.clear();
+            Self->m_pageSumTexts.clear();
         }
     } buildEnd{this};
 
@@ -647,11 +668,32 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
         header.push_back(std::move(line));
     }
 
+    // Lays out a page's lines and, in the write pass, writes its sheets.
+    // Each SUM and SUMPAGE text is resolved once (its messages come with
+    // the page written) and its cell measured with the text it prints, so
+    // the line grows to hold the totals as printed.
+    auto finishPage = [&](const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount) {
+        std::vector<std::pair<TReportCell*, QString>> marked;
+        for (TReportLine* line : lines)
+            for (const auto& c : line->Cells)
+                if (IsSumText(c->CellText) || IsSumPageText(c->CellText)) {
+                    const QString printed = sumCellText(*c, !writePages);
+                    marked.emplace_back(c.get(), c->CellText);
+                    m_pageSumTexts.insert(c.get(), printed);
+                    c->CellText = printed;
+                    c->CalcHeight();
+                }
+        writeSheets(lines, headerCount, bodyCount, writePages, totalPages);
+        for (const auto& [cell, text] : marked)
+            cell->CellText = text;
+        m_pageSumTexts.clear();
+    };
+
     if (detailIndex < 0) {
         std::vector<TReportLine*> lines;
         for (const auto& line : header)
             lines.push_back(line.get());
-        writeSheets(lines, 0, 0, writePages, totalPages);
+        finishPage(lines, 0, 0);
         --PageNo;
         return writePages ? 0 : PageNo;
     }
@@ -685,6 +727,58 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
         footer.push_back(std::move(line));
     }
 
+    // The header and footer cells that print a total: while the rows are
+    // gathered, each is measured again with the total it would print when its
+    // text changes, and the heights the page tests use follow. Report totals
+    // matter only to the last page's footer.
+    struct TSumCell {
+        TReportCell* Cell;
+        bool EveryPage; // in the header or the short footer
+        QString Measured;
+        bool Fresh = false;
+    };
+    std::vector<TSumCell> sumCells;
+    auto collectSums = [&](const std::vector<std::unique_ptr<TReportLine>>& lines) {
+        for (const auto& line : lines) {
+            const bool everyPage = &lines == &header || std::find(shortFooter.begin(), shortFooter.end(),
+                                                                  line.get()) != shortFooter.end();
+            for (const auto& c : line->Cells)
+                if (IsSumText(c->CellText) || IsSumPageText(c->CellText))
+                    sumCells.push_back({c.get(), everyPage, QString(), false});
+        }
+    };
+    collectSums(header);
+    collectSums(footer);
+    auto measureSums = [&](bool lastPage) {
+        bool changed = false;
+        for (TSumCell& s : sumCells) {
+            if (!s.EveryPage && !lastPage)
+                continue;
+            const QString printed = sumCellText(*s.Cell, true);
+            if (s.Fresh && printed == s.Measured)
+                continue;
+            const QString text = std::exchange(s.Cell->CellText, printed);
+            s.Cell->CalcHeight();
+            s.Cell->CellText = text;
+            s.Measured = printed;
+            s.Fresh = true;
+            changed = true;
+        }
+        if (!changed)
+            return;
+        H = F = FA = 0;
+        for (const auto& line : header) {
+            line->UpdateCells();
+            H += line->LineHeight();
+        }
+        for (const auto& line : footer)
+            line->UpdateCells();
+        for (const TReportLine* line : shortFooter)
+            F += line->LineHeight();
+        for (const TReportLine* line : fullFooter)
+            FA += line->LineHeight();
+    };
+
     const TReportLine& detailLine = *Template.Line(detailIndex);
     auto fillRow = [&](bool blank) {
         CellTable.clear();
@@ -697,18 +791,24 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     bool padded = false;
     auto detailAtEnd = [&] { return !detail || !detail->Active() || detail->Eof(); };
     while (i <= N || !detailAtEnd()) {
+        if (!sumCells.empty())
+            measureSums(i == N);
         if (AddSpace && i == N && T + H + D + FA + B < P) {
             // Blank rows fill the room the page leaves above the full footer:
             // as many as fit whole (every blank row is as high as the next).
             // The count is worked out first and is never more than the page
             // has pixels, so no stored size can make this run on.
+            // Blank rows are all alike: the first is filled and measured,
+            // the others are plain copies of it, so the padding costs no
+            // more than the rows it shows.
             auto blank = fillRow(true);
             blank->UpdateCells();
             const qint64 rowHeight = blank->LineHeight();
             if (rowHeight > 0) {
                 const qint64 count = std::min<qint64>((P - (T + H + D + FA + B)) / rowHeight, P);
+                const TReportLine* first = blank.get();
                 for (qint64 k = 0; k < count; ++k) {
-                    auto row = k == 0 ? std::move(blank) : fillRow(true);
+                    auto row = k == 0 ? std::move(blank) : CopyOfBlankRow(*first);
                     row->UpdateCells();
                     D += row->LineHeight();
                     rows.push_back(std::move(row));
@@ -753,7 +853,9 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
             const size_t body = lines.size();
             for (TReportLine* line : i == N ? fullFooter : shortFooter)
                 lines.push_back(line);
-            writeSheets(lines, header.size(), body, writePages, totalPages);
+            finishPage(lines, header.size(), body);
+            for (TSumCell& s : sumCells)
+                s.Fresh = false;
             PageSums.fill(TDecimal());
             rows.clear();
             D = 0;
@@ -933,13 +1035,18 @@ QString TReportRunTime::resolvedText(const TReportCell& cell, int pageNo, int pa
         return QStringLiteral("第 %1/%2 页").arg(pageNo).arg(pageCount);
     if (key == QLatin1String("PAGENUM-"))
         return QStringLiteral("第 %1-%2 页").arg(pageCount).arg(pageNo);
-    if (IsSumPageText(text))
-        return SumPageText(cell.DisplayFormat, text);
-    if (IsSumText(text)) {
-        const QString sum = SumAllText(cell.DisplayFormat, text);
-        return sum.isEmpty() ? QStringLiteral("0") : sum;
+    if (IsSumPageText(text) || IsSumText(text)) {
+        const auto resolved = m_pageSumTexts.constFind(&cell);
+        return resolved != m_pageSumTexts.constEnd() ? *resolved : sumCellText(cell, false);
     }
     return text;
+}
+
+QString TReportRunTime::sumCellText(const TReportCell& cell, bool quiet) {
+    if (IsSumPageText(cell.CellText))
+        return sumText(cell.DisplayFormat, cell.CellText, true, quiet);
+    const QString sum = sumText(cell.DisplayFormat, cell.CellText, false, quiet);
+    return sum.isEmpty() ? QStringLiteral("0") : sum;
 }
 
 void TReportRunTime::WritePage(QByteArray& stream, int pageNo, int pageCount, qint64 position) {
@@ -959,14 +1066,15 @@ QString TReportRunTime::SumPageText(const QString& format, const QString& text) 
     return sumText(format, text, true);
 }
 
-QString TReportRunTime::sumText(const QString& format, const QString& text, bool page) {
+QString TReportRunTime::sumText(const QString& format, const QString& text, bool page, bool quiet) {
     const QString parenMessage = page ? QStringLiteral("统计时发生错误，请检查`Sumpage()设置是否正确")
                                       : QStringLiteral("统计时发生错误，请检查`SumAll()设置是否正确");
     const QString zeroMessage = page ? QStringLiteral("模板中`Sumpage()括号内参数不应为零")
                                      : QStringLiteral("模板中`SumAll()括号内参数不应为零");
     const int close = int(text.indexOf(QLatin1Char(')')));
     if (close < 0) {
-        message(parenMessage);
+        if (!quiet)
+            message(parenMessage);
         return {};
     }
     const int start = page ? 9 : 5;
@@ -988,12 +1096,13 @@ QString TReportRunTime::sumText(const QString& format, const QString& text, bool
             if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
                 ok = false;
         if (!ok) {
-            message(parenMessage);
+            if (!quiet)
+                message(parenMessage);
             value = TDecimal();
             break;
         }
         const int column = number.size() > 3 ? kSumColumns + 1 : number.toInt();
-        if (column == 0)
+        if (column == 0 && !quiet)
             message(zeroMessage);
         // Column 0 and columns beyond the sums add nothing.
         if (column >= 1 && column <= kSumColumns) {

@@ -15,6 +15,7 @@
 #include "Fun/QZFunTypes.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -184,13 +185,18 @@ private:
     // Adds (sign +1) or takes away (-1) the current record's detail values;
     // false when a value cannot be read as a number.
     bool addRecordSums(const TReportLine& detailLine, TDataSet* detail, int sign);
-    QString sumText(const QString& format, const QString& text, bool page);
+    // `quiet`: no message for a faulty expression (the text is only measured).
+    QString sumText(const QString& format, const QString& text, bool page, bool quiet = false);
+    // What a cell holding a SUM or SUMPAGE text prints with the sums as they are.
+    QString sumCellText(const TReportCell& cell, bool quiet);
     QString resolvedText(const TReportCell& cell, int pageNo, int pageCount);
     // Lays out one built page (`headerCount` header lines first, the lines
     // from `bodyCount` on its footer) and writes it as PageNo, on further
     // sheets as its lines need: PageNo counts every sheet.
     void writeSheets(const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount,
                      bool writePages, int totalPages);
+    // The sum texts of the page being written, resolved once when it was laid out.
+    QHash<const TReportCell*, QString> m_pageSumTexts;
 
     QString m_reportFile;
     std::shared_ptr<QPrinter> m_printer;

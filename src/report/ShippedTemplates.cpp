@@ -8,12 +8,14 @@ const QString kDeptCaption = QStringLiteral("部门名称");
 
 // One cell of a generated line.
 struct TCellPlan {
-    TCellPlan(QString text, int width, int horzAlign = 1, QString format = {})
-        : Text(std::move(text)), Width(width), HorzAlign(horzAlign), Format(std::move(format)) {}
+    TCellPlan(QString text, int width, int horzAlign = 1, QString format = {}, int fontHeight = 0)
+        : Text(std::move(text)), Width(width), HorzAlign(horzAlign), Format(std::move(format)),
+          FontHeight(fontHeight) {}
     QString Text;
     int Width = 0;
     int HorzAlign = 1;
     QString Format;
+    int FontHeight = 0; // 0: the line's
 };
 
 struct TLineStyle {
@@ -43,7 +45,7 @@ public:
             cell->HorzAlign = plan.HorzAlign;
             cell->CellText = plan.Text;
             cell->DisplayFormat = plan.Format;
-            cell->CellFont.lfHeight = style.FontHeight;
+            cell->CellFont.lfHeight = plan.FontHeight != 0 ? plan.FontHeight : style.FontHeight;
             cell->CellFont.lfWeight = style.Weight;
             left += plan.Width;
             line->Cells.push_back(std::move(cell));
@@ -97,6 +99,10 @@ const TLineStyle kHead{28, true, -16, 700};
 const TLineStyle kBody{26, true, -16, 0};
 const TLineStyle kPlain{26, false, -14, 0};
 
+// Amounts and their totals are printed a size smaller than the other texts,
+// so that 99999999.99 stays on one line of an 88-pixel column.
+constexpr int kAmountFontHeight = -14;
+
 // A list template: title, column captions, the detail line with the row
 // number, optional page and report totals, the page number.
 QByteArray ListTemplate(const QString& title, const std::vector<std::pair<QString, int>>& columns,
@@ -110,7 +116,8 @@ QByteArray ListTemplate(const QString& title, const std::vector<std::pair<QStrin
         const bool sum = std::find(sumColumns.begin(), sumColumns.end(), int(i) + 2) != sumColumns.end();
         head.push_back({columns[i].first, columns[i].second});
         detail.push_back({QLatin1Char('[') + columns[i].first + QLatin1Char(']'), columns[i].second,
-                          sum ? 2 : 1, sum ? QStringLiteral("0.00") : QString()});
+                          sum ? 2 : 1, sum ? QStringLiteral("0.00") : QString(),
+                          sum ? kAmountFontHeight : 0});
     }
     b.Add(head, kHead);
     b.Add(detail, kBody);
@@ -124,7 +131,8 @@ QByteArray ListTemplate(const QString& title, const std::vector<std::pair<QStrin
                  labelWidth}};
             for (int column : sumColumns)
                 line.push_back({QStringLiteral("<%1(%2)>").arg(kind).arg(column),
-                                columns[size_t(column - 2)].second, 2, QStringLiteral("0.00")});
+                                columns[size_t(column - 2)].second, 2, QStringLiteral("0.00"),
+                                kAmountFontHeight});
             b.Add(line, kBody);
         }
     }
@@ -149,7 +157,10 @@ QByteArray RegisterTemplate(const TLayoutCaptions& e) {
         {QStringLiteral("EMPLOYEE_CARD_ID"), QStringLiteral("EMPLOYEE_TEXT_FIELD1")},
         {QStringLiteral("EMPLOYEE_TEXT_FIELD2"), QStringLiteral("EMPLOYEE_TEXT_FIELD3")},
         {QStringLiteral("EMPLOYEE_TEXT_FIELD4"), QStringLiteral("EMPLOYEE_TEXT_FIELD5")}};
-    const int photoWidth = 133, labelWidth = 90;
+    // A photo column for a 3:4 photo the height of the five lines beside it;
+    // the value columns then hold an 18-character identity card number and a
+    // ten-character name on one line.
+    const int photoWidth = 123, labelWidth = 90;
     const int valueWidth = (b.Width() - photoWidth - 2 * labelWidth) / 2;
     const int firstLine = 2;
     for (size_t i = 0; i < photoRows.size(); ++i) {
@@ -202,22 +213,22 @@ std::vector<TShippedTemplate> BuildShippedTemplates(const TShippedCaptions& c) {
                    ListTemplate(QStringLiteral("员工资料"),
                                 {{id, 80},
                                  {name, 80},
-                                 {kDeptCaption, 104},
+                                 {kDeptCaption, 110},
                                  {emp("EMPLOYEE_SEX"), 40},
-                                 {emp("EMPLOYEE_BIRTHDAY"), 96},
-                                 {emp("EMPLOYEE_TEXT_FIELD5"), 93},
-                                 {emp("EMPLOYEE_TEXT_FIELD8"), 110}},
+                                 {emp("EMPLOYEE_BIRTHDAY"), 90},
+                                 {emp("EMPLOYEE_TEXT_FIELD5"), 100},
+                                 {emp("EMPLOYEE_TEXT_FIELD8"), 103}},
                                 {})});
     out.push_back({QStringLiteral("200700000008"), QStringLiteral("EmployeeFormMaster1"),
                    QStringLiteral("员工保险及薪金资料"),
                    ListTemplate(QStringLiteral("员工保险及薪金资料"),
                                 {{id, 80},
                                  {name, 80},
-                                 {kDeptCaption, 103},
-                                 {emp("EMPLOYEE_NUMBER_FIELD1"), 85},
-                                 {emp("EMPLOYEE_NUMBER_FIELD2"), 85},
-                                 {emp("EMPLOYEE_NUMBER_FIELD3"), 85},
-                                 {emp("EMPLOYEE_NUMBER_FIELD4"), 85}},
+                                 {kDeptCaption, 91},
+                                 {emp("EMPLOYEE_NUMBER_FIELD1"), 88},
+                                 {emp("EMPLOYEE_NUMBER_FIELD2"), 88},
+                                 {emp("EMPLOYEE_NUMBER_FIELD3"), 88},
+                                 {emp("EMPLOYEE_NUMBER_FIELD4"), 88}},
                                 {5, 6, 7, 8})});
     out.push_back({QStringLiteral("200700000009"), QStringLiteral("EmployeeFormMaster2"),
                    QStringLiteral("员工登记表"), RegisterTemplate(e)});

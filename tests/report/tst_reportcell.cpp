@@ -372,9 +372,9 @@ void TestReportCell::printedTextFitsItsCell_data() {
             QTest::addRow("%s %dpx width %d on the screen", qPrintable(text), -fontHeight, fit)
                 << text << fontHeight << fit << 0 << 96;
         }
-    // The shipped templates: a birth date column of 96 pixels, and the
+    // The shipped templates: a birth date column of 90 pixels, and the
     // register's captions 90 pixels wide.
-    QTest::newRow("date in the list's column") << kDate << -16 << 96 << 1 << 1200;
+    QTest::newRow("date in the list's column") << kDate << -16 << 90 << 1 << 1200;
     QTest::newRow("caption in the register") << kCaption << -16 << 90 << 1 << 1200;
     QTest::newRow("caption in the register, screen") << kCaption << -16 << 90 << 1 << 96;
 }

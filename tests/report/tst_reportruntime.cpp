@@ -121,6 +121,7 @@ private Q_SLOTS:
     void pages_data();
     void pages();
     void pageSumsOfZero();
+    void totalLinesHoldTheirTotals();
     void addSpace_data();
     void addSpace();
     void addSpaceRowsWithoutHeight_data();
@@ -536,6 +537,52 @@ void TestReportRunTime::pageSumsOfZero() {
     QCOMPARE(last[1], (QStringList{QString(), QStringLiteral("第 3-3 页")}));
     QCOMPARE(last[2], QStringList{QStringLiteral("1.5")});
     delete rt;
+}
+
+// Page and report totals wider than their cells: each total line grows to
+// hold its total as printed (not the placeholder it was filled with), and
+// the page ends early enough for the grown footer to fit.
+void TestReportRunTime::totalLinesHoldTheirTotals() {
+    fill(7, [](int) { return 987654000.0; });
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    // Cells 100 pixels wide: "`SUMPAGE(1)" fits on one line, a total such
+    // as 2962962000.00 takes two. Four rows would fit above a one-line footer.
+    const int pageHeight = 4 * kLine + 30;
+    rt->Template = MakeTemplate(
+        {{QStringLiteral("#D.A")}, {QStringLiteral("`SUMPAGE(1)")}, {QStringLiteral("`SUM(1)")}}, pageHeight);
+    for (int li : {1, 2}) {
+        rt->Template.Line(li)->SetDragHeight(0);
+        rt->Template.Line(li)->Cell(0)->DisplayFormat = QStringLiteral("0.00");
+    }
+    rt->Template.Layout();
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    QCOMPARE(rt->PreparePages(), 3);
+    QVERIFY(m_messages.isEmpty());
+    const QStringList pageTotals{QStringLiteral("2962962000.00"), QStringLiteral("2962962000.00"),
+                                 QStringLiteral("987654000.00")};
+    for (int p = 1; p <= 3; ++p) {
+        QVERIFY(rt->LoadPage(p));
+        QStringList totals;
+        for (size_t li = 0; li < rt->PageLines.size(); ++li) {
+            const TReportLine* line = rt->PageLines[li];
+            QVERIFY2(line->LineTop + line->LineHeight() <= pageHeight, qPrintable(QString::number(p)));
+            const TReportCell* cell = line->Cell(0);
+            if (int(li) >= rt->BodyLineCount)
+                totals.append(cell->CellText);
+            const int needed =
+                cell->LayOutText(cell->CellText).Height() + 2 + cell->TopLineWidth + cell->BottomLineWidth;
+            QVERIFY2(line->LineHeight() >= needed, qPrintable(cell->CellText));
+        }
+        QStringList expected{pageTotals[p - 1]};
+        if (p == 3)
+            expected.append(QStringLiteral("6913578000.00"));
+        QCOMPARE(totals, expected);
+    }
+    // Measuring is silent: a faulty page total warns once for each page
+    // written, as printing it does.
+    rt->Template.Line(1)->Cell(0)->CellText = QStringLiteral("`SUMPAGE(1");
+    QCOMPARE(rt->PreparePages(), 2);
+    QCOMPARE(m_messages, QStringList(2, QStringLiteral("统计时发生错误，请检查`Sumpage()设置是否正确")));
 }
 
 void TestReportRunTime::addSpace_data() {

@@ -45,8 +45,14 @@ private Q_SLOTS:
     void pages();
     void listKeepsDatesAndPhonesOnOneLine();
     void registerWithLongResumeOnTwoSheets();
+    void salaryListPrintsWholeTotals();
+    void registerKeepsIdentityAndNameOnOneLine();
 
 private:
+    // Prints the shipped template `id` over `select` (bound as M) into a PDF
+    // file and gives its text, pages separated by form feeds.
+    QString printedText(const QString& id, const QString& select, const TPrintFieldsArray& fields);
+
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<TDatabase> m_db;
 };
@@ -342,6 +348,121 @@ void TestShippedTemplates::registerWithLongResumeOnTwoSheets() {
     QVERIFY(sheets[0].contains(QStringLiteral("员工登记表")));
     QVERIFY(sheets[0].contains(QStringLiteral("张三")));
     QVERIFY(sheets[1].contains(QStringLiteral("2007-03-09")));
+}
+
+QString TestShippedTemplates::printedText(const QString& id, const QString& select,
+                                          const TPrintFieldsArray& fields) {
+    TQuery data;
+    data.Database = m_db.get();
+    data.SQL = QStringList{select};
+    data.Open();
+    TReportRunTime rt;
+    QStringList messages;
+    rt.OnMessage = [&](const QString& text) { messages.append(text); };
+    rt.PrintFields = fields;
+    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(id));
+    rt.AddDataSet(QStringLiteral("M"), &data);
+    rt.DefaultDataSet = &data;
+    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    data.First();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    rt.Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt.Printer().setOutputFileName(pdf);
+    rt.Print(1);
+    if (!messages.isEmpty())
+        return messages.join(QLatin1Char('|'));
+    return PdfPlainText(pdf);
+}
+
+// 员工保险及薪金资料 over 45 employees with amounts up to 9,999,999.99 and a
+// company total of 14,664,602.93: every amount, page subtotal and total is
+// printed whole on one line, each subtotal is the sum of its page's rows and
+// the 合计 line holds the register's totals.
+void TestShippedTemplates::salaryListPrintsWholeTotals() {
+    TQuery exec;
+    exec.Database = m_db.get();
+    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
+    exec.ExecSQL();
+    const int count = 45;
+    for (int i = 1; i <= count; ++i) {
+        exec.SQL = QStringList{
+            QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                           "EMPLOYEE_NAME, EMPLOYEE_NUMBER_FIELD1, EMPLOYEE_NUMBER_FIELD2, "
+                           "EMPLOYEE_NUMBER_FIELD3, EMPLOYEE_NUMBER_FIELD4) "
+                           "VALUES ('G001', 'E%1', 'E%1', '张三', %2, %3, 1234.5, 6574.83)")
+                .arg(i, 4, 10, QLatin1Char('0'))
+                .arg(i == count ? QStringLiteral("330000.01") : QStringLiteral("325786.43"),
+                     i == 2 ? QStringLiteral("9999999.99") : QStringLiteral("12.5"))};
+        exec.ExecSQL();
+    }
+    const QString text = printedText(
+        QStringLiteral("200700000008"),
+        QStringLiteral(
+            "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID"),
+        FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true));
+    // Amounts in cents, so that sums are exact.
+    auto cents = [](const QString& amount) { return qRound64(amount.toDouble() * 100); };
+    auto amounts = [](qint64 a, qint64 b, qint64 c, qint64 d) {
+        QStringList out;
+        for (qint64 v : {a, b, c, d})
+            out << QStringLiteral("%1.%2").arg(v / 100).arg(v % 100, 2, 10, QLatin1Char('0'));
+        return out.join(QLatin1Char(' '));
+    };
+    static const QRegularExpression row(QStringLiteral(
+        "^\\s*(\\d+)\\s+E\\d{4}\\s+张三\\s+人事部\\s+([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s*$"));
+    static const QRegularExpression total(
+        QStringLiteral("^\\s*(本页小计|合计)\\s+([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s*$"));
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QVERIFY2(pages.size() >= 2, qPrintable(text));
+    int rows = 0;
+    QStringList grandTotals;
+    for (const QString& page : pages) {
+        qint64 sums[4] = {};
+        QStringList subtotals;
+        for (const QString& line : page.split(QLatin1Char('\n'))) {
+            if (const auto m = row.match(line); m.hasMatch()) {
+                ++rows;
+                for (int k = 0; k < 4; ++k)
+                    sums[k] += cents(m.captured(k + 2));
+            } else if (const auto t = total.match(line); t.hasMatch()) {
+                const QString values =
+                    QStringList{t.captured(2), t.captured(3), t.captured(4), t.captured(5)}.join(
+                        QLatin1Char(' '));
+                (t.captured(1) == QStringLiteral("合计") ? grandTotals : subtotals) << values;
+            }
+        }
+        QVERIFY2(subtotals == QStringList{amounts(sums[0], sums[1], sums[2], sums[3])},
+                 qPrintable(page + subtotals.join("/")));
+    }
+    // Every row printed whole, and the grand total once, on the last page.
+    QVERIFY2(rows == count, qPrintable(text));
+    QCOMPARE(grandTotals, QStringList{QStringLiteral("14664602.93 10000549.99 55552.50 295867.35")});
+}
+
+// 员工登记表 prints an 18-character identity card number with its check
+// letter and a ten-character name each on one line of its cell.
+void TestShippedTemplates::registerKeepsIdentityAndNameOnOneLine() {
+    TQuery exec;
+    exec.Database = m_db.get();
+    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
+    exec.ExecSQL();
+    const QString card = QStringLiteral("11010519491231002X"), name = QStringLiteral("欧阳诸葛司马上官东方");
+    exec.SQL = QStringList{QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
+                                          "EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_CARD_ID) "
+                                          "VALUES ('G001', 'E1', 'E1', '%1', '%2')")
+                               .arg(name, card)};
+    exec.ExecSQL();
+    const QString text = printedText(
+        QStringLiteral("200700000009"),
+        QStringLiteral(
+            "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME, '' AS EMPLOYEE_RESUME, '' AS EMPLOYEE_NOTE "
+            "FROM QZ_EMPLOYEE_TABLE E"),
+        FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), false,
+                 {{QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("员工简历")},
+                  {QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("员工附注")}}));
+    QVERIFY2(text.contains(card), qPrintable(text));
+    QVERIFY2(text.contains(name), qPrintable(text));
 }
 
 QTEST_MAIN(TestShippedTemplates)
