@@ -745,6 +745,20 @@ QString XlsNumberText(double value) {
     std::from_chars(power.data(), power.data() + power.size(), exponent);
     if (below)
         exponent = -exponent;
+    // Rounded up past the largest double (a value near 1.7976931348623157e308),
+    // the text would not read back as a number: the fifteen digits are then
+    // rounded toward zero instead, one unit less in the last place.
+    {
+        double back = 0;
+        const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+        if (read.ec == std::errc::result_out_of_range || !std::isfinite(back)) {
+            size_t i = digits.size();
+            while (i > 0 && digits[i - 1] == '0')
+                digits[--i] = '9';
+            if (i > 0)
+                --digits[i - 1];
+        }
+    }
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
     // Written out in positional notation: the places past the fifteenth

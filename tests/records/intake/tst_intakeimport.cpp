@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -187,6 +188,13 @@ private Q_SLOTS:
         QTest::newRow("plain fraction") << QVariant(1234.56) << QStringLiteral("1234.56");
         QTest::newRow("integer") << QVariant(42) << QStringLiteral("42");
         QTest::newRow("negative zero") << XlsFormula(-0.0) << QStringLiteral("0");
+        // Rounded up, the fifteen digits of the largest doubles would lie past
+        // the range of a double and fail the number column: rounded toward zero.
+        const QString largest = QStringLiteral("179769313486231") + QString(294, QLatin1Char('0'));
+        QTest::newRow("largest double") << QVariant(std::numeric_limits<double>::max()) << largest;
+        QTest::newRow("largest negative double")
+            << XlsFormula(-std::numeric_limits<double>::max()) << QLatin1Char('-') + largest;
+        QTest::newRow("just below, rounding down") << QVariant(1.797693134862314e308) << largest;
     }
     void numberCells() {
         QFETCH(QVariant, cell);
@@ -201,7 +209,8 @@ private Q_SLOTS:
             {QStringLiteral("001001"), QString(), QString(), QDateTime::currentDateTime(), {}});
         QVERIFY(outcome.Committed);
         const QString where = QStringLiteral(" FROM QZ_INTO_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'N1'");
-        QCOMPARE(Scalar(*db, QStringLiteral("SELECT EMPLOYEE_TEXT_FIELD1") + where), text);
+        // The text column keeps its 50 bytes of the text.
+        QCOMPARE(Scalar(*db, QStringLiteral("SELECT EMPLOYEE_TEXT_FIELD1") + where), text.left(50));
         TQuery number;
         number.Database = db.get();
         number.SQL = QStringList{QStringLiteral("SELECT EMPLOYEE_NUMBER_FIELD1") + where};
