@@ -20,10 +20,27 @@
 struct MasterRefusal;
 
 // ---- check rules (TCheckData) outside a query's record
+// A check rule's SELECT: its text, whose conditions compare each column with
+// a parameter ":CHECK_VALUE1", ":CHECK_VALUE2", ... in order, and the values
+// of those parameters. A value never becomes part of the text, so a quote or
+// a NUL character in it is compared like any other character.
+struct TCheckSql {
+    QString Text;
+    QVariantList Values;
+    bool isEmpty() const { return Text.isEmpty(); }
+    void clear() {
+        Text.clear();
+        Values.clear();
+    }
+    bool operator==(const TCheckSql& other) const { return Text == other.Text && Values == other.Values; }
+    bool operator!=(const TCheckSql& other) const { return !(*this == other); }
+};
 // The SELECT that a check rule runs for a record whose field texts `valueOf`
 // gives (no field conditions without it); empty when the rule is skipped
 // because a value it tests is empty and the rule skips empty values.
-QString CheckRuleSql(const TCheckData& rule, const std::function<QString(const QString&)>& valueOf);
+TCheckSql CheckRuleSql(const TCheckData& rule, const std::function<QString(const QString&)>& valueOf);
+// Opens `query` on the rule's SELECT with its values bound.
+void OpenCheckQuery(TQuery& query, const TCheckSql& sql);
 // Whether the rule is broken when its SELECT found `found` rows: a uniqueness
 // rule by any row, an existence rule by none.
 bool CheckRuleFails(const TCheckData& rule, int found);
@@ -74,7 +91,7 @@ public:
     QString Today;
     bool PostDone = false;
     bool OwnSqlWrite = false;
-    QString LastConfirmedSql;
+    TCheckSql LastConfirmedSql; // the warning's SELECT the user last answered Yes to
     TQueryChildOpen ChildOpen;
 
     void SetFieldsData(TFieldsDataArray* array) { m_fieldsData = array; }
@@ -120,7 +137,7 @@ public:
 
     // ---- value checks
     bool Validate();
-    void BuildCheckSql(int index, bool& changed, QString& sql);
+    void BuildCheckSql(int index, bool& changed, TCheckSql& sql);
     void ClearCheckValues();
 
     // ---- focus steps on the owner's controls

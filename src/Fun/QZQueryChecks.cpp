@@ -51,35 +51,56 @@ void TQZQuery::ClearCheckValues() {
             c.OldValue.clear();
 }
 
-QString CheckRuleSql(const TCheckData& rule, const std::function<QString(const QString&)>& valueOf) {
+TCheckSql CheckRuleSql(const TCheckData& rule, const std::function<QString(const QString&)>& valueOf) {
+    TCheckSql sql;
     QString c;
-    bool used = false;
     if (valueOf) {
         for (const TCheckFieldsData& cond : rule.Fields) {
             if (cond.FieldName.isEmpty() || cond.ColumnName.isEmpty())
                 continue;
             const QString text = valueOf(cond.FieldName);
-            QString value = cond.FixedValue.isEmpty() ? text : cond.FixedValue;
+            const QString value = cond.FixedValue.isEmpty() ? text : cond.FixedValue;
             if (cond.FixedValue.isEmpty() && text.isEmpty() && rule.SkipWhenEmpty)
-                return QString();
-            if (used)
-                c += QStringLiteral(" and ");
-            used = true;
+                return TCheckSql();
             const QString kind = cond.DataKind.toUpper();
+            QVariant bound;
             if (kind == QLatin1String("N")) {
+                // A number compares as a number; any other text as text.
                 bool ok = false;
-                value.trimmed().toDouble(&ok);
-                c += cond.ColumnName + QLatin1Char('=') + (ok ? value.trimmed() : QuotedStr(value));
+                const qlonglong whole = value.trimmed().toLongLong(&ok);
+                if (ok) {
+                    bound = whole;
+                } else {
+                    const double number = value.trimmed().toDouble(&ok);
+                    bound = ok ? QVariant(number) : QVariant(value);
+                }
             } else if (kind == QLatin1String("C")) {
-                c += cond.ColumnName + QLatin1Char('=') + QuotedStr(value);
+                bound = value;
             } else if (kind == QLatin1String("D")) {
-                c += cond.ColumnName + QLatin1Char('=') + SqlDateLiteral(value);
+                // The stored form of the date; a text that is no date raises.
+                const QString literal = SqlDateLiteral(value);
+                bound = literal.mid(1, literal.size() - 2);
+            } else {
+                continue;
             }
+            if (!sql.Values.isEmpty())
+                c += QStringLiteral(" and ");
+            sql.Values << bound;
+            c += cond.ColumnName + QStringLiteral("=:CHECK_VALUE") + QString::number(sql.Values.size());
         }
     }
     if (!rule.ExtraCondition.isEmpty())
         c += rule.ExtraCondition;
-    return rule.SqlPrefix + c;
+    sql.Text = rule.SqlPrefix + c;
+    return sql;
+}
+
+void OpenCheckQuery(TQuery& query, const TCheckSql& sql) {
+    query.ParamCheck = true;
+    query.SQL = QStringList{sql.Text};
+    for (int i = 0; i < sql.Values.size(); ++i)
+        query.ParamByName(QStringLiteral("CHECK_VALUE") + QString::number(i + 1)).Value = sql.Values[i];
+    query.Open();
 }
 
 bool CheckRuleFails(const TCheckData& rule, int found) {
@@ -91,14 +112,12 @@ bool BreaksCheckRule(TDatabase& db, const TCheckDataArray& rules,
     for (const TCheckData& rule : rules) {
         if (rule.SqlPrefix.trimmed().isEmpty() || rule.WarnOnly)
             continue;
-        const QString sql = CheckRuleSql(rule, valueOf);
+        const TCheckSql sql = CheckRuleSql(rule, valueOf);
         if (sql.isEmpty())
             continue;
         TQuery found;
         found.Database = &db;
-        found.ParamCheck = false;
-        found.SQL = QStringList{sql};
-        found.Open();
+        OpenCheckQuery(found, sql);
         if (CheckRuleFails(rule, found.RecordCount())) {
             message = rule.Message;
             return true;
@@ -107,7 +126,7 @@ bool BreaksCheckRule(TDatabase& db, const TCheckDataArray& rules,
     return false;
 }
 
-void TQZQuery::BuildCheckSql(int index, bool& changed, QString& sql) {
+void TQZQuery::BuildCheckSql(int index, bool& changed, TCheckSql& sql) {
     const TCheckData& rule = (*m_checkData)[size_t(index)];
     if (!FindField(rule.KeyField)) {
         sql = CheckRuleSql(rule, nullptr);
@@ -159,12 +178,10 @@ bool TQZQuery::Validate() {
     if (!m_checkData)
         return true;
     TDatabase* db = Database ? Database : TDatabase::Find(DatabaseName);
-    auto count = [&](const QString& sql, std::unique_ptr<TQuery>& result) {
+    auto count = [&](const TCheckSql& sql, std::unique_ptr<TQuery>& result) {
         result = std::make_unique<TQuery>();
         result->Database = db;
-        result->ParamCheck = false;
-        result->SQL = QStringList{sql};
-        result->Open();
+        OpenCheckQuery(*result, sql);
         return result->RecordCount();
     };
     for (int i = 0; i < int(m_checkData->size()); ++i) {
@@ -172,7 +189,7 @@ bool TQZQuery::Validate() {
         if (rule.SqlPrefix.trimmed().isEmpty())
             continue;
         bool changed = false;
-        QString sql;
+        TCheckSql sql;
         BuildCheckSql(i, changed, sql);
         if (sql.isEmpty() || (!changed && rule.MustBeUnique))
             continue;

@@ -102,6 +102,8 @@ private Q_SLOTS:
     void failingDetailDeleteKeepsMaster();
     void fieldChecks();
     void checkRules();
+    void checkRuleValues_data();
+    void checkRuleValues();
     void savedLayoutAndFieldSettings();
     void cursorMovesPostThroughTheQuery_data();
     void cursorMovesPostThroughTheQuery();
@@ -736,11 +738,12 @@ void TestQZQuery::checkRules() {
     w.q.SetCheckData(&rules);
     w.q.Open();
     bool changed = false;
-    QString sql;
+    TCheckSql sql;
     w.q.Edit();
     w.q.BuildCheckSql(0, changed, sql);
-    QCOMPARE(sql, QStringLiteral(
-                      "SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE PRIOR_ID='G001' and ORDER_ID='1'"));
+    QCOMPARE(sql.Text, QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE "
+                                      "PRIOR_ID=:CHECK_VALUE1 and ORDER_ID=:CHECK_VALUE2"));
+    QCOMPARE(sql.Values, (QVariantList{QStringLiteral("G001"), QStringLiteral("1")}));
     QVERIFY(!changed); // unchanged values: the uniqueness rule is not run
     QVERIFY(w.q.Validate());
     // A taken order number is refused with the rule's message...
@@ -806,6 +809,48 @@ void TestQZQuery::checkRules() {
     fx.ui.Clear();
     QVERIFY(w.q.Validate());
     QVERIFY(fx.ui.Shown.isEmpty());
+    w.q.Cancel();
+}
+
+// A rule compares the typed value as it is, whatever characters it holds:
+// a quote or a NUL character neither breaks the statement nor ends the value.
+void TestQZQuery::checkRuleValues_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("quote and NUL, taken") << QStringLiteral("O'") + QChar(0) + QStringLiteral("B") << true;
+    QTest::newRow("quote and NUL, free") << QStringLiteral("O'") + QChar(0) + QStringLiteral("C") << false;
+    QTest::newRow("the taken value up to its NUL") << QStringLiteral("O'") << false;
+    QTest::newRow("quotes around an OR") << QStringLiteral("x' OR '1'='1") << false;
+}
+
+void TestQZQuery::checkRuleValues() {
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    Fixture fx;
+    fx.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, COMPANY_NAME, PRIOR_ID) VALUES "
+                                  "('001', 'O''' || char(0) || 'B', 'G001')"));
+    WindowQuery w(QStringLiteral("SYS_COMPANY_TABLE"), {QStringLiteral("COMPANY_ID")});
+    TCheckDataArray rules(1);
+    rules[0].Fields[0] = {
+        QStringLiteral("COMPANY_NAME"), QStringLiteral("COMPANY_NAME"), {}, {}, QStringLiteral("C")};
+    rules[0].SqlPrefix = QStringLiteral("SELECT COMPANY_ID FROM SYS_COMPANY_TABLE WHERE ");
+    rules[0].KeyField = QStringLiteral("COMPANY_NAME");
+    rules[0].Message = QStringLiteral("名称重复");
+    rules[0].MustBeUnique = true;
+    w.q.SetCheckData(&rules);
+    w.q.Open();
+    w.q.Append();
+    w.q.FieldByName(QStringLiteral("COMPANY_ID"))->SetAsString(QStringLiteral("002"));
+    w.q.FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(typed);
+    // The record editor's check and the one verification runs.
+    QCOMPARE(w.q.Validate(), !refused);
+    QCOMPARE(fx.ui.Texts(), refused ? QStringList{"info: 名称重复"} : QStringList());
+    QString message;
+    QCOMPARE(
+        BreaksCheckRule(
+            *fx.db, rules, [&](const QString& name) { return w.q.FieldByName(name)->AsString(); }, message),
+        refused);
+    QCOMPARE(message, refused ? QStringLiteral("名称重复") : QString());
     w.q.Cancel();
 }
 

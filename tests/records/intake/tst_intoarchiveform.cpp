@@ -58,18 +58,30 @@ void scriptFind(ScriptedUi& ui, const QString& caption, const QString& relation,
     };
 }
 
-// Employees of the register that the staged rows S1, S2 and S3 clash with:
-// S1's number (a departed employee), S2's name, S3's identity card number;
-// and one without name or card number, which S4 (no card number) passes.
+// Employees of the register that the staged rows clash with: S1's number (a
+// departed employee), S2's name, S3's identity card number and S9's, which
+// holds a quote and a NUL character. Empty names and card numbers, stored as
+// '' as well as NULL on both sides, clash with nothing: S4 (card ''), S7
+// (name '', no card), S8 (no name, card '') and SA (a card number that
+// differs from S9's only after the NUL) are clean.
 void clashingRegister(IntakeFixture& f) {
-    f.db->Execute(QStringLiteral("UPDATE QZ_INTO_EMPLOYEE_TABLE SET EMPLOYEE_CARD_ID = '110101199003071000' "
-                                 "WHERE EMPLOYEE_ID = 'S3'"));
+    f.stage("001002", "R7", "S7", "");
+    f.stage("001002", "R8", "S8", "");
+    f.stage("001002", "R9", "S9", "钱九");
+    f.stage("001002", "RA", "SA", "孙十");
+    f.db->Execute(QStringLiteral(
+        "UPDATE QZ_INTO_EMPLOYEE_TABLE SET EMPLOYEE_CARD_ID = CASE EMPLOYEE_ID "
+        "WHEN 'S3' THEN '110101199003071000' WHEN 'S4' THEN '' WHEN 'S8' THEN '' "
+        "WHEN 'S9' THEN '1101''' || char(0) || 'X' WHEN 'SA' THEN '1101''' || char(0) || 'Y' END, "
+        "EMPLOYEE_NAME = CASE EMPLOYEE_ID WHEN 'S8' THEN NULL ELSE EMPLOYEE_NAME END"));
     f.db->Execute(QStringLiteral(
         "INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
         "EMPLOYEE_CARD_ID, EMPLOYEE_TYPE) VALUES ('009', 'E1', 'S1', '某甲', NULL, '离职员工'), "
         "('009', 'E2', 'X2', '张二', NULL, '在职员工'), "
         "('009', 'E3', 'X3', '某丙', '110101199003071000', '在职员工'), "
-        "('009', 'E4', 'X4', NULL, NULL, '在职员工')"));
+        "('009', 'E4', 'X4', NULL, '', '在职员工'), "
+        "('009', 'E5', 'X5', '', NULL, '在职员工'), "
+        "('009', 'E6', 'X6', '某己', '1101''' || char(0) || 'X', '在职员工')"));
 }
 
 } // namespace
@@ -207,7 +219,12 @@ private Q_SLOTS:
         QTest::newRow("employee number taken") << QStringLiteral("S1") << QStringLiteral("员工编号重复");
         QTest::newRow("name taken") << QStringLiteral("S2") << QStringLiteral("员工姓名重复");
         QTest::newRow("card number taken") << QStringLiteral("S3") << QStringLiteral("身份证号重复");
-        QTest::newRow("clean row") << QStringLiteral("S4") << QString();
+        QTest::newRow("empty card number") << QStringLiteral("S4") << QString();
+        QTest::newRow("empty name, no card number") << QStringLiteral("S7") << QString();
+        QTest::newRow("no name, empty card number") << QStringLiteral("S8") << QString();
+        QTest::newRow("card number with a quote and a NUL, taken")
+            << QStringLiteral("S9") << QStringLiteral("身份证号重复");
+        QTest::newRow("card number with a quote and a NUL") << QStringLiteral("SA") << QString();
     }
     void verifyKeepsTheRegisterRules() {
         QFETCH(QString, employee);
@@ -223,7 +240,7 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QCOMPARE(f.ui.Texts(), QStringList());
             QCOMPARE(f.staged(where), QString());
-            QCOMPARE(f.registered(where + QStringLiteral(" AND EMPLOYEE_RECORD_ID = 'R4'")), employee);
+            QCOMPARE(f.registered(where + QStringLiteral(" AND COMPANY_ID <> '009'")), employee);
         } else {
             QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据保存过程发生错误\r\n") + message});
             QCOMPARE(f.staged(where), employee);
@@ -243,9 +260,9 @@ private Q_SLOTS:
         QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
         f.ui.Choices << 1 << 2;
         form->Button_Other->click();
-        QCOMPARE(f.staged(), QStringLiteral("S1,S2,S3,S5,S6"));
+        QCOMPARE(f.staged(), QStringLiteral("S1,S2,S3,S5,S6,S9"));
         QCOMPARE(f.registered(QStringLiteral("EMPLOYEE_TYPE = '离职员工' AND COMPANY_ID <> '009'")),
-                 QStringLiteral("S4"));
+                 QStringLiteral("S4,S7,S8,SA"));
         const QStringList texts = f.ui.Texts();
         QCOMPARE(texts.size(), 1);
         const QStringList lines = texts[0].split(QStringLiteral("\n\r"));
@@ -254,9 +271,11 @@ private Q_SLOTS:
         QCOMPARE(
             lines[1].split(QStringLiteral("\r\n")),
             (QStringList{QStringLiteral("S1 张一: 员工编号重复"), QStringLiteral("S2 张二: 员工姓名重复"),
-                         QStringLiteral("S3 李三: 身份证号重复"), QStringLiteral("S6 王四: 员工姓名重复")}));
-        QCOMPARE(listedIds(*form), (QStringList{QStringLiteral("S1"), QStringLiteral("S2"),
-                                                QStringLiteral("S3"), QStringLiteral("S6")}));
+                         QStringLiteral("S3 李三: 身份证号重复"), QStringLiteral("S6 王四: 员工姓名重复"),
+                         QStringLiteral("S9 钱九: 身份证号重复")}));
+        QCOMPARE(listedIds(*form),
+                 (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
+                              QStringLiteral("S6"), QStringLiteral("S9")}));
     }
 
     // The stop ends the batch between two rows, without a report; the moved
