@@ -39,6 +39,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
@@ -81,7 +82,7 @@ public:
 
 // A file dialog as the program shows it: every caller's filter read by
 // FileDialogFilter, the kind names and times above, and the detail view's
-// columns as wide as their texts, so that no date, kind or size is cut.
+// columns fitted so that no date, kind or size is cut.
 // An open dialog chooses an existing file and its patterns match names in any
 // letter case ("*.jpg" also offers "PHOTO.JPG", as the program's users
 // expect); a save dialog takes any name.
@@ -101,56 +102,107 @@ public:
         // fitted once the shown folder's list is complete.
         if (auto* files = findChild<QFileSystemModel*>())
             connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitColumns);
+        // The name column follows the view's width: the dialog growing or
+        // resized, the scroll bar coming or going.
+        if (QTreeView* view = detailView())
+            view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize && watched->parent() == detailView())
+            fitNameColumn();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        growToColumns();
+        fitNameColumn();
     }
 
 private:
-    // Sets every detail column to the width of its header and its texts.
+    QTreeView* detailView() const { return findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+    // Sets the size, kind and time columns to the width of their header and
+    // texts, and the name column to the room that is left (see fitNameColumn).
+    // A long file name (a backup named after the whole organisation) would
+    // otherwise push the time, which the clerk picks a backup by, out of sight.
     void fitColumns(const QString& folder) {
-        auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+        QTreeView* view = detailView();
         if (!view || QDir::cleanPath(folder) != QDir::cleanPath(directory().absolutePath()))
             return;
         QHeaderView* header = view->header();
-        m_columnsWidth = 0;
+        m_othersWidth = 0;
+        m_nameWidth = 0;
         for (int column = 0; column < header->count(); ++column) {
             if (header->isSectionHidden(column))
                 continue;
             const int wanted = qMax(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column),
                                     header->sectionSizeHint(column));
-            header->resizeSection(column, wanted);
-            m_columnsWidth += wanted;
+            if (column == 0) {
+                m_nameWidth = wanted;
+            } else {
+                header->resizeSection(column, wanted);
+                m_othersWidth += wanted;
+            }
         }
         growToColumns();
+        fitNameColumn();
     }
 
-    // Once, when the dialog shows with its columns fitted: it grows (within
-    // the screen) so that the columns fit side by side without scrolling.
+    // The width the detail view's columns have beside the vertical scroll
+    // bar, which a folder longer than the view shows (counted before the view
+    // has laid its rows out and shown the bar).
+    int columnsRoom(const QTreeView* view) const {
+        int bar = 0;
+        const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+        if (!view->verticalScrollBar()->isVisible() && first.isValid()) {
+            const int rows = view->model()->rowCount(view->rootIndex());
+            if (qint64(rows) * view->sizeHintForIndex(first).height() > view->viewport()->height())
+                bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        }
+        return view->viewport()->width() - bar;
+    }
+
+    // Gives the name column the room the other columns leave: the longest
+    // name whole where it fits, else as much as there is, the names cut with
+    // "…", and never narrower than about sixteen characters.
+    void fitNameColumn() {
+        QTreeView* view = detailView();
+        if (!view || m_nameWidth == 0 || view->header()->isSectionHidden(0))
+            return;
+        const int least = view->fontMetrics().horizontalAdvance(QString(16, QChar(0x6587))) +
+                          style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        const int room = columnsRoom(view) - m_othersWidth;
+        view->header()->resizeSection(0, qMin(m_nameWidth, qMax(room, least)));
+    }
+
+    // Once, when the dialog shows with its columns measured: it grows, within
+    // the screen, as far as the columns need to fit side by side.
     void growToColumns() {
-        auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (m_grown || m_columnsWidth == 0 || !isVisible() || !view)
+        QTreeView* view = detailView();
+        if (m_grown || m_nameWidth == 0 || !isVisible() || !view)
             return;
         m_grown = true;
-        // Room for the vertical scroll bar, which a longer folder shows.
-        const int needed = m_columnsWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-        const int shortfall = needed - view->viewport()->width();
+        const int shortfall = m_othersWidth + m_nameWidth - columnsRoom(view);
         if (shortfall <= 0)
             return;
         QRect frame = geometry();
         frame.setWidth(frame.width() + shortfall);
         if (const QScreen* shown = screen()) {
             const QRect room = shown->availableGeometry();
-            frame.setWidth(qMin(frame.width(), room.width()));
-            frame.moveLeft(
-                qBound(room.left(), frame.left() - shortfall / 2, room.right() - frame.width() + 1));
+            // The window's own frame (its title bar's borders) takes room too.
+            const int border = frameGeometry().width() - geometry().width();
+            frame.setWidth(qMax(geometry().width(), qMin(frame.width(), room.width() - border)));
+            frame.moveLeft(qBound(room.left() + border / 2, frame.left() - shortfall / 2,
+                                  room.right() - border / 2 - frame.width() + 1));
         }
         setGeometry(frame);
     }
 
-    void showEvent(QShowEvent* event) override {
-        QFileDialog::showEvent(event);
-        growToColumns();
-    }
-
-    int m_columnsWidth = 0;
+    int m_othersWidth = 0; // the size, kind and time columns together
+    int m_nameWidth = 0;   // the name column's header and longest name
     bool m_grown = false;
 };
 

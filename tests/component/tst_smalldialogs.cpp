@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void fileDialogFilterForms();
     void fileDialogsListTheirFiles_data();
     void fileDialogsListTheirFiles();
+    void fileDialogColumnsShowTheirTexts_data();
     void fileDialogColumnsShowTheirTexts();
     void inputMethodAndOptionDialogs();
 };
@@ -675,12 +677,28 @@ void TestSmallDialogs::fileDialogsListTheirFiles() {
         QVERIFY2(!type.contains(QLatin1Char('|')), qPrintable(type));
 }
 
-// The detail view of a standard file dialog shows each column's texts whole
-// at its opening size: the name, the size, the kind and the time.
+// The detail view of a standard file dialog shows the size, kind and time
+// columns whole and inside the view at its opening size, and the name column
+// each name whole where there is room; a long name is cut rather than
+// pushing the time, which a backup is picked by, out of sight, and a short
+// name beside it still shows whole.
+void TestSmallDialogs::fileDialogColumnsShowTheirTexts_data() {
+    QTest::addColumn<QString>("backup"); // the folder's longest name
+    QTest::addColumn<bool>("nameWhole"); // the name column shows it whole
+    QTest::newRow("names that fit") << "青竹人事管理系统数据备份20260114全部员工档案与电子文档.zip" << true;
+    QTest::newRow("a 72-character name")
+        << "青竹人事管理系统数据备份_某某市某某区人力资源和社会保障局机关事务管理服务中心_"
+           "全部在职及离退休员工档案与电子文档_20260114_1.zip"
+        << false;
+}
+
 void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
+    QFETCH(QString, backup);
+    QFETCH(bool, nameWhole);
+    const QString roster = QStringLiteral("员工花名册.xls");
     TempHome home;
-    home.put(QStringLiteral("青竹人事管理系统数据备份20260114全部员工档案与电子文档.zip"), 117 * 1024);
-    home.put(QStringLiteral("员工花名册.xls"), 1234567);
+    home.put(backup, 117 * 1024);
+    home.put(roster, 1234567);
     QVERIFY(QDir(home.dir.path()).mkdir(QStringLiteral("电子文档")));
     const QLocale savedLocale;
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
@@ -693,15 +711,29 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
             QVERIFY(view);
             QTRY_COMPARE(listedNames(d).size(), 3);
             const QHeaderView* header = view->header();
+            const auto* items = static_cast<QAbstractItemView*>(view);
+            // The width a name needs in the name column, as the view draws it.
+            auto nameNeeds = [&](const QString& name) {
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                    if (index.data().toString() == name)
+                        return items->sizeHintForIndex(index).width() + view->indentation();
+                }
+                return -1;
+            };
             // The first column that is narrower than its texts or ends past
-            // the view's right edge; empty when every column fits.
+            // the view's right edge; empty when every column fits. The name
+            // column is held to the short name, and to every name where the
+            // long one is to show whole.
             auto misfit = [&] {
                 for (int column = 0; column < header->count(); ++column) {
                     if (header->isSectionHidden(column))
                         continue;
-                    const int wanted = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+                    const int wanted =
+                        column > 0 || nameWhole ? items->sizeHintForColumn(column) : nameNeeds(roster);
                     const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
-                    if (header->sectionSize(column) < wanted || right > view->viewport()->width())
+                    if (wanted <= 0 || header->sectionSize(column) < wanted ||
+                        right > view->viewport()->width())
                         return QStringLiteral("column %1: %2 wide of %3, ends at %4 of %5")
                             .arg(column)
                             .arg(header->sectionSize(column))
@@ -712,6 +744,9 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                 return QString();
             };
             QTRY_COMPARE_WITH_TIMEOUT(misfit(), QString(), 2000);
+            // The dialog, its frame too, stays on the screen.
+            if (const QScreen* screen = d->screen())
+                QVERIFY(screen->availableGeometry().contains(d->frameGeometry()));
             checked = true;
             d->reject();
         });
