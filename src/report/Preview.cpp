@@ -208,7 +208,7 @@ void TPreviewForm::ShowPage() {
     if (QByteArray* page = PageStream(CurrentPage)) {
         setUpdatesEnabled(false);
         const int scale = ReportControl1->ReportScale;
-        ReportControl1->LoadFromStream(*page, 0);
+        ReportControl1->LoadFromStream(*page, 0, TStreamKind::Page);
         ReportControl1->SetScale(scale);
         setUpdatesEnabled(true);
     }
@@ -339,6 +339,11 @@ void TPreviewForm::CloseBtnClick() {
 
 void TPreviewForm::writeBack() {
     if (!ReportControl1->PageEditing || Tag == 0 || ReportControl1->VreportEdit)
+        return;
+    // Widths are taken only from a sheet whose lines stand for the
+    // template's lines; a further sheet of a page taller than its sheet may
+    // begin with pieces of a row or with footer lines.
+    if (m_runTime && !m_runTime->PageInPlace(CurrentPage))
         return;
     if (QByteArray* page = PageStream(CurrentPage)) {
         ReportControl1->CaptureWidths(Tag);

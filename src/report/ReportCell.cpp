@@ -331,6 +331,15 @@ int TReportCell::CellHeight() const {
     return OwnerLine ? OwnerLine->LineHeight() : 0;
 }
 
+int TReportCell::HeightForLines(qint64 lines, int step) const {
+    if (CellWidth <= 2 * TextMargin)
+        return MinimumHeight();
+    qint64 h = lines * step;
+    if (h <= 0)
+        h = 16;
+    return int(std::min<qint64>(h + 2 + TopLineWidth + BottomLineWidth, INT_MAX));
+}
+
 void TReportCell::CalcHeight() {
     const int m = MinimumHeight();
     if (CellWidth <= 2 * TextMargin) {
@@ -364,12 +373,8 @@ void TReportCell::CalcHeight() {
     }
     const QString measured = CellText.isEmpty() ? QStringLiteral("汉") : CellText;
     const TCellTextLayout layout = LayOutText(measured);
-    int h = layout.Height();
-    if (Gbk::ByteLength(measured) > 1 && measured.endsWith(QLatin1String("\r\n")))
-        h += layout.LineStep();
-    if (h <= 0)
-        h = 16;
-    const int needed = h + 2 + TopLineWidth + BottomLineWidth;
+    const bool breakAtEnd = Gbk::ByteLength(measured) > 1 && measured.endsWith(QLatin1String("\r\n"));
+    const int needed = HeightForLines(qint64(layout.LineCount()) + (breakAtEnd ? 1 : 0), layout.LineStep());
     if (MergedCells.empty()) {
         RequiredHeight = needed;
         return;

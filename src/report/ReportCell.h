@@ -178,6 +178,10 @@ public:
     // `text` laid out as the cell measures and draws its own: in TextWidth(),
     // with the cell's font and horizontal alignment.
     TCellTextLayout LayOutText(const QString& text) const;
+    // The RequiredHeight of an ordinary cell whose text lays out in `lines`
+    // lines `step` pixels apart (a trailing CR LF counted as one more line):
+    // the height CalcHeight gives, from a layout already made.
+    int HeightForLines(qint64 lines, int step) const;
 
     void CalcHeight();
     void CalcRect();

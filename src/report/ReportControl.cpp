@@ -701,7 +701,7 @@ void TReportControl::ClearCellPicture(TReportCell* cell) {
 
 // ---- the template stream
 
-void TReportControl::SaveToStream(QByteArray& stream, qint64 offset) {
+void TReportControl::SaveToStream(QByteArray& stream, qint64 offset, TStreamKind kind) {
     if (ReportScale != 100)
         SetScale(100);
     stream.truncate(std::max<qint64>(0, offset));
@@ -726,12 +726,12 @@ void TReportControl::SaveToStream(QByteArray& stream, qint64 offset) {
     std::vector<TReportLine*> lines;
     for (const auto& line : Lines)
         lines.push_back(line.get());
-    WriteTemplateStream(stream, header, lines, trailer);
+    WriteTemplateStream(stream, header, lines, trailer, {}, kind);
 }
 
-bool TReportControl::LoadFromStream(const QByteArray& stream, qint64 offset) {
+bool TReportControl::LoadFromStream(const QByteArray& stream, qint64 offset, TStreamKind kind) {
     TReportTemplate t;
-    if (TReportTemplate::Read(stream, offset, t) != TTemplateReadResult::Ok) {
+    if (TReportTemplate::Read(stream, offset, t, kind) != TTemplateReadResult::Ok) {
         ShowInfoBox(kBadStream);
         return false;
     }
@@ -1172,7 +1172,7 @@ void TReportControl::WriteBackStream(QByteArray& page) {
     if (CapturedWidths.size() != size_t(kCapturedRows))
         return;
     const std::vector<std::array<int, kCapturedCells>> widths = CapturedWidths;
-    if (!LoadFromStream(page, 0))
+    if (!LoadFromStream(page, 0, TStreamKind::Page))
         return;
     const int n = LineCount();
     const int filled = widths[size_t(kCapturedRows - 1)][0] + 1;
@@ -1185,6 +1185,6 @@ void TReportControl::WriteBackStream(QByteArray& page) {
                 line->Cell(j)->SetCellWidth(widths[size_t(i)][size_t(j)]);
     }
     UpdateLines();
-    SaveToStream(page, 0);
+    SaveToStream(page, 0, TStreamKind::Page);
     update();
 }

@@ -106,11 +106,13 @@ public:
     void ClearCellPicture(TReportCell* cell);
 
     // ---- the template stream
-    // Writes the template at `offset` (the bytes after it are dropped).
-    void SaveToStream(QByteArray& stream, qint64 offset);
+    // Writes the template at `offset` (the bytes after it are dropped); a
+    // built page (TStreamKind::Page) keeps its texts whole.
+    void SaveToStream(QByteArray& stream, qint64 offset, TStreamKind kind = TStreamKind::Stored);
     // Reads a template from `offset`, replacing the current one; a stream
     // that holds no sound template shows "格式不正确" and changes nothing.
-    bool LoadFromStream(const QByteArray& stream, qint64 offset);
+    // A built page is read with its texts whole.
+    bool LoadFromStream(const QByteArray& stream, qint64 offset, TStreamKind kind = TStreamKind::Stored);
     // Writes through a temporary file renamed into place; EFCreateError when that fails.
     void SaveToFile(const QString& fileName);
     // EFOpenError when the file cannot be opened.

@@ -4,6 +4,7 @@
 
 #include "Fun/QZFun.h"
 #include "component/JpegImage.h"
+#include "platform/Gbk.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -130,9 +132,11 @@ bool IsPictureBytes(const QByteArray& bytes) {
 // ---- pages taller than a sheet
 
 // A cell of a piece of a page line: the layout and format of `from` with the
-// given text; no picture (the first piece takes it over) and no combination
-// (a piece stands alone).
-std::unique_ptr<TReportCell> PieceCell(const TReportCell& from, TReportLine* line, const QString& text) {
+// given text and height; no picture (the first piece takes it over) and no
+// combination (a piece stands alone). Nothing is measured: the piece's height
+// comes from the lines of the text laid out before.
+std::unique_ptr<TReportCell> PieceCell(const TReportCell& from, TReportLine* line, const QString& text,
+                                       int requiredHeight) {
     auto c = std::make_unique<TReportCell>();
     c->OwnerLine = line;
     c->TextMargin = from.TextMargin;
@@ -156,19 +160,50 @@ std::unique_ptr<TReportCell> PieceCell(const TReportCell& from, TReportLine* lin
     c->CellFont = from.CellFont;
     c->DisplayFormat = from.DisplayFormat;
     c->CellText = text;
-    c->CalcHeight();
+    c->RequiredHeight = requiredHeight;
     return c;
 }
 
-// The first `lines` lines of a cell's text (`starts` from LineStarts), less
-// the break that ended the last of them.
-QString TextHead(const QString& text, const std::vector<int>& starts, int lines) {
-    QString head = lines < int(starts.size()) ? text.left(starts[size_t(lines)]) : text;
-    if (head.endsWith(QLatin1String("\r\n")))
-        head.chop(2);
-    else if (head.endsWith(QLatin1Char('\r')) || head.endsWith(QLatin1Char('\n')))
-        head.chop(1);
-    return head;
+// The text of one cell of a line cut over sheets, laid out once when the
+// line is first cut: every later cut takes its lines by offset, and a piece's
+// height follows from its line count. Text wraps the same from any line
+// start on, so the pieces draw the very lines counted here.
+struct TCellFlow {
+    QString Text;            // the cell's whole text
+    std::vector<int> Starts; // where each of its lines begins in Text; none when empty
+    int Step = 0;            // the line step of the cell's font
+    bool BreakAtEnd = false; // Text ends with CR LF, measured as one more line
+    int From = 0;            // the first line no sheet holds yet
+};
+using TLineFlow = std::vector<TCellFlow>; // one a cell
+
+TLineFlow FlowOf(const TReportLine& line) {
+    TLineFlow flow(line.Cells.size());
+    for (size_t j = 0; j < line.Cells.size(); ++j) {
+        const TReportCell& cell = *line.Cells[j];
+        TCellFlow& f = flow[j];
+        f.Text = cell.CellText;
+        const TCellTextLayout layout = cell.LayOutText(f.Text.isEmpty() ? QStringLiteral("汉") : f.Text);
+        f.Step = layout.LineStep();
+        if (!f.Text.isEmpty()) {
+            f.Starts = layout.LineStarts(f.Text);
+            f.BreakAtEnd = Gbk::ByteLength(f.Text) > 1 && f.Text.endsWith(QLatin1String("\r\n"));
+        }
+    }
+    return flow;
+}
+
+// Lines `from`..`to` − 1 of a flow's text, less the break that ended the last
+// of them.
+QString TextPiece(const TCellFlow& f, int from, int to) {
+    const int begin = f.Starts[size_t(from)];
+    const int end = to < int(f.Starts.size()) ? f.Starts[size_t(to)] : int(f.Text.size());
+    QString piece = f.Text.mid(begin, end - begin);
+    if (piece.endsWith(QLatin1String("\r\n")))
+        piece.chop(2);
+    else if (piece.endsWith(QLatin1Char('\r')) || piece.endsWith(QLatin1Char('\n')))
+        piece.chop(1);
+    return piece;
 }
 
 struct TLinePieces {
@@ -178,52 +213,58 @@ struct TLinePieces {
 
 // Cuts a page line between text lines of its cells: the first piece holds in
 // each cell as many lines of its text as fit `room` and is that high, the
-// rest holds what is left of each cell's text in the same column. No first
-// piece when not one more text line fits; `forced` (nothing else shares the
-// sheet) puts at least one line of each text into the first piece, however
-// high, so that every sheet moves the text on.
-TLinePieces SplitLine(const TReportLine& line, qint64 room, bool forced) {
+// rest holds what is left of each cell's text in the same column. `flow` is
+// the line's text as laid out when it was first cut (FlowOf) and moves on by
+// the lines the first piece takes. No first piece when not one more text line
+// fits (`flow` unchanged); `forced` (nothing else shares the sheet) puts at
+// least one line of each text into the first piece, however high, so that
+// every sheet moves the text on.
+TLinePieces SplitLine(const TReportLine& line, TLineFlow& flow, qint64 room, bool forced) {
     const int space = int(std::clamp<qint64>(room, 0, INT_MAX));
     auto first = std::make_unique<TReportLine>();
     auto rest = std::make_unique<TReportLine>();
+    std::vector<int> taken(line.Cells.size(), 0);
     bool moved = false, left = false;
-    for (const auto& cell : line.Cells) {
-        const QString& text = cell->CellText;
-        auto head = PieceCell(*cell, first.get(), QString());
-        head->MinHeight = std::min(cell->MinHeight, space);
-        QString tail;
-        if (!text.isEmpty()) {
-            const TCellTextLayout layout = cell->LayOutText(text);
-            const std::vector<int> starts = layout.LineStarts(text);
-            const int count = int(starts.size());
-            const int step = std::max(1, layout.LineStep());
-            const qint64 estimate = (qint64(space) - 2 - cell->TopLineWidth - cell->BottomLineWidth) / step;
-            int k = int(std::clamp<qint64>(estimate, 0, count));
-            const int least = forced ? std::min(1, count) : 0;
+    for (size_t j = 0; j < line.Cells.size(); ++j) {
+        const TReportCell& cell = *line.Cells[j];
+        const TCellFlow& f = flow[j];
+        const int remaining = int(f.Starts.size()) - f.From;
+        int k = 0;
+        if (remaining > 0) {
+            // A piece of k lines is as high as k lines (an empty one as one).
+            auto heightOf = [&](int lines) { return cell.HeightForLines(std::max(lines, 1), f.Step); };
+            const qint64 estimate =
+                (qint64(space) - 2 - cell.TopLineWidth - cell.BottomLineWidth) / std::max(1, f.Step);
+            k = int(std::clamp<qint64>(estimate, 0, remaining));
+            const int least = forced ? 1 : 0;
+            while (k > least && heightOf(k) > space)
+                --k;
+            while (k < remaining && heightOf(k + 1) <= space)
+                ++k;
             k = std::max(k, least);
-            for (;; --k) {
-                head->CellText = TextHead(text, starts, k);
-                head->CalcHeight();
-                if (k <= least || head->NeededHeight() <= space)
-                    break;
-            }
-            if (k < count)
-                tail = text.mid(starts[size_t(k)]);
-            moved = moved || k > 0;
         }
-        head->Picture = cell->Picture;
-        head->HasPicture = cell->HasPicture;
-        auto after = PieceCell(*cell, rest.get(), tail);
-        after->MinHeight = int(std::max<qint64>(0, qint64(cell->MinHeight) - space));
-        after->CalcHeight();
-        left = left || !tail.isEmpty();
-        first->Cells.push_back(std::move(head));
-        rest->Cells.push_back(std::move(after));
+        const QString head = k > 0 ? TextPiece(f, f.From, f.From + k) : QString();
+        auto headCell = PieceCell(cell, first.get(), head, cell.HeightForLines(std::max(k, 1), f.Step));
+        headCell->MinHeight = std::min(cell.MinHeight, space);
+        headCell->Picture = cell.Picture;
+        headCell->HasPicture = cell.HasPicture;
+        const int after = remaining - k;
+        const QString tail = after > 0 ? f.Text.mid(f.Starts[size_t(f.From + k)]) : QString();
+        const qint64 tailLines = after > 0 ? qint64(after) + (f.BreakAtEnd ? 1 : 0) : 1;
+        auto restCell = PieceCell(cell, rest.get(), tail, cell.HeightForLines(tailLines, f.Step));
+        restCell->MinHeight = int(std::max<qint64>(0, qint64(cell.MinHeight) - space));
+        taken[j] = k;
+        moved = moved || k > 0;
+        left = left || after > 0;
+        first->Cells.push_back(std::move(headCell));
+        rest->Cells.push_back(std::move(restCell));
     }
     first->DragHeight = space;
     first->UpdateCells();
     if (!forced && ((left && !moved) || first->LineHeight() > space))
         return {};
+    for (size_t j = 0; j < flow.size(); ++j)
+        flow[j].From += taken[j];
     TLinePieces out;
     out.First = std::move(first);
     if (left) {
@@ -613,6 +654,7 @@ bool TReportRunTime::addRecordSums(const TReportLine& detailLine, TDataSet* deta
 
 int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     PageStreams.clear();
+    m_pagesInPlace.clear();
     PageSums.fill(TDecimal());
     TotalSums.fill(TDecimal());
     SumLineIndex = 0;
@@ -886,13 +928,15 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
 void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount,
                                  bool writePages, int totalPages) {
     const TTemplateHeader& h = Template.Header;
-    auto writeSheet = [&](const std::vector<TReportLine*>& sheet, size_t body, bool laidOut) {
+    auto writeSheet = [&](const std::vector<TReportLine*>& sheet, size_t body, bool laidOut, bool inPlace) {
         PageLines = sheet;
         BodyLineCount = int(body);
         if (!laidOut)
             LayoutLines(PageLines, h.TopMargin);
-        if (writePages)
+        if (writePages) {
             AppendPage(PageNo, totalPages);
+            m_pagesInPlace.push_back(inPlace);
+        }
         ++PageNo;
     };
     LayoutLines(lines, h.TopMargin);
@@ -904,7 +948,7 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
     };
     const qint64 room = qint64(h.PageHeight) - h.TopMargin - h.BottomMargin;
     if (room <= 0 || heightOf(lines, 0, lines.size()) <= room) {
-        writeSheet(lines, bodyCount, true);
+        writeSheet(lines, bodyCount, true, true);
         PageLines.clear();
         return;
     }
@@ -915,10 +959,14 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
     const bool repeat = headerCount > 0 && 2 * headerHeight <= room;
     const qint64 freshRoom = room - (repeat ? headerHeight : 0);
 
-    // What moves whole: a line, or the lines a combined cell spans.
+    // What moves whole: a line, or the lines a combined cell spans. `Origin`
+    // is the place of its first line in the page; a line cut over sheets
+    // keeps its text's layout in `Flow`, made when it is first cut.
     struct TUnit {
         std::vector<TReportLine*> Lines;
+        size_t Origin = 0;
         bool Body = false;
+        std::shared_ptr<TLineFlow> Flow;
     };
     std::unordered_map<const TReportLine*, size_t> indexOf;
     for (size_t k = 0; k < lines.size(); ++k)
@@ -935,6 +983,7 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
                 }
         TUnit unit;
         unit.Lines.assign(lines.begin() + qsizetype(k), lines.begin() + qsizetype(end + 1));
+        unit.Origin = k;
         unit.Body = k < bodyCount;
         units.push_back(std::move(unit));
         k = end + 1;
@@ -942,29 +991,53 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
 
     std::vector<std::unique_ptr<TReportLine>> pieces; // lines cut in two, kept until written
     std::vector<TReportLine*> sheet;
+    std::vector<size_t> origins; // the page line each sheet line is or is a piece of
     size_t sheetBody = 0;
+    size_t headerLines = 0; // lines of the page's header on the sheet
     qint64 used = 0;
     bool hasFlow = false; // the sheet holds more than the repeated header
     auto startSheet = [&] {
         sheet.clear();
+        origins.clear();
         sheetBody = 0;
+        headerLines = 0;
         used = 0;
         hasFlow = false;
         if (repeat) {
             sheet.assign(lines.begin(), lines.begin() + qsizetype(headerCount));
+            for (size_t k = 0; k < headerCount; ++k)
+                origins.push_back(k);
             sheetBody = headerCount;
+            headerLines = headerCount;
             used = headerHeight;
         }
     };
-    auto place = [&](TReportLine* line, bool body) {
+    auto place = [&](TReportLine* line, size_t origin, bool body) {
         sheet.push_back(line);
+        origins.push_back(origin);
         used += line->LineHeight();
         if (body)
             ++sheetBody;
+        if (origin < headerCount)
+            ++headerLines;
         hasFlow = true;
     };
+    // A sheet holds the template's lines in their places when it begins with
+    // the page's header lines and its footer part with the first footer line
+    // (or a piece of it): only there do its lines stand for template lines.
+    auto inPlace = [&] {
+        if (sheet.size() < headerCount)
+            return false;
+        for (size_t k = 0; k < headerCount; ++k)
+            if (origins[k] != k)
+                return false;
+        for (size_t k = sheetBody; k < sheet.size(); ++k)
+            if (origins[k] != bodyCount + (k - sheetBody))
+                return false;
+        return true;
+    };
     auto endSheet = [&] {
-        writeSheet(sheet, sheetBody, false);
+        writeSheet(sheet, sheetBody, false, inPlace());
         startSheet();
     };
     startSheet();
@@ -972,11 +1045,20 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
         TUnit unit = std::move(units.front());
         units.pop_front();
         const qint64 height = heightOf(unit.Lines, 0, unit.Lines.size());
-        if (used + height <= room || (hasFlow && height <= freshRoom)) {
-            if (used + height > room)
-                endSheet();
-            for (TReportLine* line : unit.Lines)
-                place(line, unit.Body);
+        if (used + height <= room) {
+            for (size_t q = 0; q < unit.Lines.size(); ++q)
+                place(unit.Lines[q], unit.Origin + q, unit.Body);
+            continue;
+        }
+        // Below the header alone a line is cut where it stands, as long as a
+        // text line of it fits there: moved whole it would leave a sheet
+        // holding nothing but the header.
+        const bool belowHeaderOnly = hasFlow && headerLines > 0 && headerLines == sheet.size() &&
+                                     unit.Origin >= headerCount && unit.Lines.size() == 1;
+        if (hasFlow && height <= freshRoom && !belowHeaderOnly) {
+            endSheet();
+            for (size_t q = 0; q < unit.Lines.size(); ++q)
+                place(unit.Lines[q], unit.Origin + q, unit.Body);
             continue;
         }
         if (unit.Lines.size() > 1) {
@@ -988,29 +1070,44 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
                         cell->ReleaseMergedCells();
                         cell->CalcHeight();
                     }
-            for (auto it = unit.Lines.rbegin(); it != unit.Lines.rend(); ++it) {
-                (*it)->UpdateCells();
-                units.push_front(TUnit{{*it}, unit.Body});
+            for (size_t q = unit.Lines.size(); q-- > 0;) {
+                unit.Lines[q]->UpdateCells();
+                units.push_front(TUnit{{unit.Lines[q]}, unit.Origin + q, unit.Body, nullptr});
             }
             continue;
         }
-        TLinePieces cut = SplitLine(*unit.Lines.front(), room - used, !hasFlow);
+        if (!unit.Flow)
+            unit.Flow = std::make_shared<TLineFlow>(FlowOf(*unit.Lines.front()));
+        TLinePieces cut = SplitLine(*unit.Lines.front(), *unit.Flow, room - used, !hasFlow);
         if (!cut.First) {
+            if (belowHeaderOnly && height <= freshRoom) {
+                // Not one text line fits below the header: the line goes to
+                // the next sheet whole.
+                endSheet();
+                for (TReportLine* line : unit.Lines)
+                    place(line, unit.Origin, unit.Body);
+                continue;
+            }
             endSheet();
             units.push_front(std::move(unit));
             continue;
         }
-        place(cut.First.get(), unit.Body);
+        place(cut.First.get(), unit.Origin, unit.Body);
         pieces.push_back(std::move(cut.First));
         if (cut.Rest) {
-            units.push_front(TUnit{{cut.Rest.get()}, unit.Body});
+            units.push_front(TUnit{{cut.Rest.get()}, unit.Origin, unit.Body, unit.Flow});
             pieces.push_back(std::move(cut.Rest));
             endSheet();
         }
     }
     if (hasFlow)
-        writeSheet(sheet, sheetBody, false);
+        writeSheet(sheet, sheetBody, false, inPlace());
     PageLines.clear();
+}
+
+bool TReportRunTime::PageInPlace(int page) const {
+    return m_pagesInPlace.size() == PageStreams.size() && page >= 1 && page <= int(m_pagesInPlace.size()) &&
+           m_pagesInPlace[size_t(page - 1)];
 }
 
 int TReportRunTime::PreparePages() {
@@ -1053,9 +1150,13 @@ void TReportRunTime::WritePage(QByteArray& stream, int pageNo, int pageCount, qi
     stream.truncate(position);
     TTemplateTrailer trailer = Template.Trailer;
     trailer.BodyLineCount = BodyLineCount;
-    WriteTemplateStream(stream, Template.Header, PageLines, trailer, [&](const TReportCell& cell) {
-        return std::make_pair(resolvedText(cell, pageNo, pageCount), QString());
-    });
+    // A page lives only in memory: its texts go in whole, however long.
+    WriteTemplateStream(
+        stream, Template.Header, PageLines, trailer,
+        [&](const TReportCell& cell) {
+            return std::make_pair(resolvedText(cell, pageNo, pageCount), QString());
+        },
+        TStreamKind::Page);
 }
 
 QString TReportRunTime::SumAllText(const QString& format, const QString& text) {
@@ -1127,7 +1228,7 @@ QString TReportRunTime::sumText(const QString& format, const QString& text, bool
 
 bool TReportRunTime::ReadPage(const QByteArray& stream, qint64 position) {
     TReportTemplate page;
-    if (TReportTemplate::Read(stream, position, page) != TTemplateReadResult::Ok) {
+    if (TReportTemplate::Read(stream, position, page, TStreamKind::Page) != TTemplateReadResult::Ok) {
         message(kStreamError);
         return false;
     }

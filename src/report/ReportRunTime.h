@@ -108,10 +108,19 @@ public:
     void WritePage(QByteArray& stream, int pageNo, int pageCount, qint64 position);
     QString SumAllText(const QString& format, const QString& text);
     QString SumPageText(const QString& format, const QString& text);
+    // Reads a page the run time built; its texts are read whole (a page is
+    // never stored, so no length limit of a template file applies).
     bool ReadPage(const QByteArray& stream, qint64 position);
     bool LoadPage(int pageIndex);
     // The count pass, then the write pass with its result; the page count.
     int PreparePages();
+    // Whether page `page` (from 1) of the pages built holds the template's
+    // lines in their places: the header lines first and the footer lines from
+    // the first one on, as every page that fits its sheet does. A further
+    // sheet of a taller page that begins with pieces of a row's text or with
+    // footer lines does not, so nothing edited there may stand for template
+    // lines. False for a page not built by the last write pass.
+    bool PageInPlace(int page) const;
 
     // ---- printing and preview
     // Builds the pages and prints them: mode 1 every page with the printer as
@@ -195,6 +204,9 @@ private:
     // sheets as its lines need: PageNo counts every sheet.
     void writeSheets(const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount,
                      bool writePages, int totalPages);
+    // For each page stream, whether the sheet holds the template's lines in
+    // their places (PageInPlace).
+    std::vector<bool> m_pagesInPlace;
     // The sum texts of the page being written, resolved once when it was laid out.
     QHash<const TReportCell*, QString> m_pageSumTexts;
 

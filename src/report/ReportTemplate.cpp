@@ -13,7 +13,10 @@ namespace {
 // Reads little-endian fields and notes when the bytes run out.
 class TByteReader {
 public:
-    TByteReader(const QByteArray& bytes, qint64 pos) : m_bytes(bytes), m_pos(pos) {}
+    // `wholeTexts`: texts of any length the bytes hold (a page built in
+    // memory); otherwise at most kMaxCellTextBytes.
+    TByteReader(const QByteArray& bytes, qint64 pos, bool wholeTexts)
+        : m_bytes(bytes), m_pos(pos), m_wholeTexts(wholeTexts) {}
 
     bool Ok() const { return m_ok; }
     qint64 Pos() const { return m_pos; }
@@ -63,10 +66,10 @@ public:
         r.Bottom = I32();
         return r;
     }
-    // A length-prefixed GBK text of at most 3000 bytes, read up to a zero byte.
+    // A length-prefixed GBK text, read up to a zero byte.
     QString Text() {
         const int32_t n = I32();
-        if (!m_ok || n < 0 || n > kMaxCellTextBytes) {
+        if (!m_ok || n < 0 || (!m_wholeTexts && n > kMaxCellTextBytes)) {
             m_ok = false;
             return {};
         }
@@ -81,6 +84,7 @@ public:
 private:
     const QByteArray& m_bytes;
     qint64 m_pos;
+    bool m_wholeTexts;
     bool m_ok = true;
 };
 
@@ -97,8 +101,9 @@ void PutRect(QByteArray& out, const TReportRect& r) {
     PutI32(out, r.Bottom);
 }
 
-void PutText(QByteArray& out, const QString& text) {
-    const QByteArray bytes = Gbk::Encode(Gbk::CutToBytes(text, kMaxCellTextBytes));
+void PutText(QByteArray& out, const QString& text, TStreamKind kind) {
+    const QByteArray bytes =
+        Gbk::Encode(kind == TStreamKind::Page ? text : Gbk::CutToBytes(text, kMaxCellTextBytes));
     PutI32(out, int32_t(bytes.size()));
     out.append(bytes);
 }
@@ -183,8 +188,9 @@ qint64 BmpImageLength(const QByteArray& b, qint64 pos) {
     return fileSize;
 }
 
-TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into) {
-    TByteReader in(bytes, offset);
+TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into,
+                                          TStreamKind kind) {
+    TByteReader in(bytes, offset, kind == TStreamKind::Page);
     const uint16_t magic = in.U16();
     if (!in.Ok() || (magic != kTemplateMagic55 && magic != kTemplateMagic56 && magic != kTemplateMagic57))
         return TTemplateReadResult::BadMagic;
@@ -388,7 +394,7 @@ std::vector<TReportLine*> TReportTemplate::LineList() const {
 }
 
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::vector<TReportLine*>& lines,
-                         const TTemplateTrailer& t, const TCellTexts& texts) {
+                         const TTemplateTrailer& t, const TCellTexts& texts, TStreamKind kind) {
     out.append(char(kTemplateMagic57 & 0xFF));
     out.append(char(kTemplateMagic57 >> 8));
     PutI32(out, h.ReportScale);
@@ -439,11 +445,11 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
             PutI32(out, c.VertAlign);
             if (texts) {
                 const auto [text, format] = texts(c);
-                PutText(out, text);
-                PutText(out, format);
+                PutText(out, text, kind);
+                PutText(out, format, kind);
             } else {
-                PutText(out, c.CellText);
-                PutText(out, c.DisplayFormat);
+                PutText(out, c.CellText, kind);
+                PutText(out, c.DisplayFormat, kind);
             }
             const bool picture = c.HasPicture && !c.Picture.isEmpty();
             out.append(char(picture ? 1 : 0));

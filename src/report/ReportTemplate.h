@@ -18,8 +18,14 @@
 constexpr uint16_t kTemplateMagic55 = 0xAA55; // no display formats, no pictures
 constexpr uint16_t kTemplateMagic56 = 0xAA56; // no pictures
 constexpr uint16_t kTemplateMagic57 = 0xAA57; // everything; the only one written
-// Longest cell text and display format a stream holds, in GBK bytes.
+// Longest cell text and display format a stored template holds, in GBK bytes.
 constexpr int kMaxCellTextBytes = 3000;
+// What a template stream is. A stored template (a template file or a template
+// row, which may come from anywhere) holds texts of at most kMaxCellTextBytes:
+// longer ones are cut when written and refused when read. A page the run time
+// builds for printing and the preview lives only in memory and is never
+// stored: its texts are written and read whole, so a long value prints whole.
+enum class TStreamKind { Stored, Page };
 // Largest cell width, text margin, border width, minimum height and dragged
 // line height a stream holds, in page pixels (over five metres): anything
 // beyond, or below 0, is no template.
@@ -86,7 +92,8 @@ public:
 
     // Reads the template that `bytes` holds from `offset` into a fresh
     // document and checks it whole: every line has a cell, every length fits
-    // the bytes left and texts stay within 3000 bytes, pictures are complete
+    // the bytes left and texts stay within 3000 bytes (any length for a
+    // page), pictures are complete
     // BMP images, owner and merged-cell references exist, combine one level
     // deep and name each merged cell once, owned by a cell of a line above
     // (one merged cell a line), cell and line sizes (heights included) lie
@@ -95,7 +102,8 @@ public:
     // the scale lies within kMinReportScale..kMaxReportScale, and the trailer
     // is there. Only an Ok stream replaces `into`; no layout runs
     // (the holder lays the lines out).
-    static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into);
+    static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into,
+                                    TStreamKind kind = TStreamKind::Stored);
 
     // Appends the template as a 0xAA57 stream; texts longer than 3000 GBK
     // bytes are cut on a character boundary. Owner and merged references are
@@ -116,10 +124,11 @@ public:
 // resolved texts); empty: both as they are.
 using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)>;
 // Appends lines as a 0xAA57 template stream. Owner and merged references to
-// cells of lines not among `lines` are left out.
+// cells of lines not among `lines` are left out. A stored template's texts
+// are cut to kMaxCellTextBytes on a character boundary; a page's are whole.
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
                          const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
-                         const TCellTexts& texts = {});
+                         const TCellTexts& texts = {}, TStreamKind kind = TStreamKind::Stored);
 // Lays lines out without a grid control: combined cells recompute their
 // heights, cells their positions, lines their indexes and tops (the first at
 // `topMargin`, each further one below the line above) and rectangles.

@@ -465,7 +465,7 @@ bool TVreportForm::bindFile(const QString& fileName, bool otherTemplate) {
 }
 
 void TVreportForm::OpenStream(QByteArray* stream) {
-    if (stream && !ReportControl1->LoadFromStream(*stream, 0))
+    if (stream && !ReportControl1->LoadFromStream(*stream, 0, TStreamKind::Page))
         return;
     forgetRecordQuery();
     FileMode = false;
@@ -492,7 +492,7 @@ bool TVreportForm::SaveTemplate() {
         } else if (StreamMode && EditStream) {
             // The opener's stream takes the template; the window still
             // counts it as unsaved, so closing asks again.
-            ReportControl1->SaveToStream(*EditStream, 0);
+            ReportControl1->SaveToStream(*EditStream, 0, TStreamKind::Page);
             m_savedBytes = Snapshot();
         }
         return true;

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void designTimePreviewNeedsTemplate();
     void designTimePreviewWritesWidthsBack_data();
     void designTimePreviewWritesWidthsBack();
+    void furtherSheetKeepsItsWidths();
 
 private:
     void fill(int count);
@@ -884,6 +885,59 @@ void TestReportPrinting::designTimePreviewWritesWidthsBack() {
     // The press 1 pixel left of the border, the release 40 pixels right of it.
     QCOMPARE(written, vreportEdit ? original : original + 39);
     QVERIFY(rt->PageStreams.empty());
+}
+
+void TestReportPrinting::furtherSheetKeepsItsWidths() {
+    // A page over two sheets with a header too tall to repeat: the second
+    // sheet begins with the rest of the row and then the footer, whose lines
+    // stand for no template line in their places (the widths would go onto
+    // the total line), so a column dragged there is not written back; on the
+    // first sheet it is.
+    fill(1);
+    std::unique_ptr<TReportRunTime> rt(newRunTime());
+    auto total = std::make_unique<TReportLine>();
+    total->CreateCells(rt->Template.Header.LeftMargin, 2, 600);
+    total->SetDragHeight(50);
+    total->Cell(1)->CellText = QStringLiteral("`SUM(2)");
+    rt->Template.Lines.push_back(std::move(total));
+    rt->Template.Line(0)->SetDragHeight(500);
+    rt->Template.Line(1)->SetDragHeight(600);
+    rt->Template.Layout();
+    const QString file = m_dir->filePath(QStringLiteral("BX2"));
+    QVERIFY(WriteFileReplacing(file, rt->Template.ToBytes()));
+    rt->SetReportFile(file);
+    rt->EnableEdit = true;
+    QByteArray before1, before2, after1, after2;
+    m_ui->ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        QCOMPARE(form->PageCount, 2);
+        TReportControl* control = form->ReportControl1;
+        control->SetScale(100);
+        auto drag = [&] {
+            const TReportCell* cell = control->Line(0)->Cell(0);
+            const QPoint start(cell->CellRect.Right - 1, cell->CellTop() + 10);
+            control->PressAt(start, false);
+            control->MoveTo(start + QPoint(40, 0), false);
+            control->Release();
+        };
+        before1 = *form->PageStream(1);
+        before2 = *form->PageStream(2);
+        form->NextPageBtnClick();
+        control->SetScale(100);
+        drag();
+        after2 = *form->PageStream(2);
+        form->PrevPageBtnClick();
+        control->SetScale(100);
+        drag();
+        after1 = *form->PageStream(1);
+        form->close();
+    };
+    rt->Preview();
+    QCOMPARE(m_ui->ModalWindows, QStringList{QStringLiteral("TPreviewForm")});
+    QVERIFY(!before2.isEmpty());
+    QCOMPARE(after2, before2);
+    QVERIFY(after1 != before1);
 }
 
 QTEST_MAIN(TestReportPrinting)

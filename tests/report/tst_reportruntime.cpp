@@ -135,6 +135,9 @@ private Q_SLOTS:
     void cellTextGoesOnInItsColumn();
     void tallRowsRepeatTheHeader();
     void combinationTallerThanASheet();
+    void longTextsPrintWhole_data();
+    void longTextsPrintWhole();
+    void tallHeaderRowsGoOnBelowIt();
     void noRecords();
     void upperWordsDetailCell();
     void unreadableAmount();
@@ -850,6 +853,110 @@ void TestReportRunTime::combinationTallerThanASheet() {
         ColumnParagraphs(sheets, 0, [](const QStringList& line) { return line[0] != QStringLiteral("尾"); }),
         text.split(QStringLiteral("\r\n")));
     QCOMPARE(sheets.back().Texts.back(), QStringList{QStringLiteral("尾")});
+    delete rt;
+}
+
+void TestReportRunTime::longTextsPrintWhole_data() {
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("fontPixels");
+    QTest::addColumn<int>("sheets");
+    // 4000 GBK bytes that fit one sheet, and sheets each full of text (a
+    // 553-pixel column at 16 pixels holds over 3000 bytes a sheet).
+    QTest::newRow("over 3000 bytes on one sheet") << 2000 << 700 << 8 << 1;
+    QTest::newRow("full sheets of text") << 5000 << 553 << 16 << 0;
+}
+
+void TestReportRunTime::longTextsPrintWhole() {
+    // Every character of a long text is printed once, in order, from the
+    // page streams the preview and the printer read; each piece is as high as
+    // its text measures. A stored template still holds at most 3000 bytes a
+    // text and refuses a page's longer ones.
+    QFETCH(int, characters);
+    QFETCH(int, width);
+    QFETCH(int, fontPixels);
+    QFETCH(int, sheets);
+    QString text;
+    for (int i = 0; i < characters; ++i)
+        text += QChar(0x4E00 + (i * 7) % 500);
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("简历"), text}}, 1037);
+    rt->Template.Header.TopMargin = 77;
+    rt->Template.Header.BottomMargin = 58;
+    TReportCell* cell = rt->Template.Line(0)->Cell(1);
+    TLogFont font = cell->CellFont;
+    font.lfHeight = -fontPixels;
+    cell->SetCellFont(font);
+    cell->SetCellWidth(width);
+    rt->Template.Layout();
+    const int count = rt->BuildPages(false, 0);
+    QVERIFY(sheets == 0 ? count >= 3 : count == sheets);
+    rt->BuildPages(true, count);
+    QCOMPARE(int(rt->PageStreams.size()), count);
+    QString printed;
+    for (int p = 1; p <= count; ++p) {
+        QVERIFY(rt->LoadPage(p));
+        for (const TReportLine* line : rt->PageLines) {
+            const TReportCell& piece = *line->Cells[1];
+            printed += piece.CellText;
+            TReportCell measured;
+            measured.OwnerLine = const_cast<TReportLine*>(line);
+            measured.CellWidth = piece.CellWidth;
+            measured.CellFont = piece.CellFont;
+            measured.CellText = piece.CellText;
+            measured.CalcHeight();
+            QCOMPARE(piece.RequiredHeight, measured.RequiredHeight);
+        }
+    }
+    QCOMPARE(printed.size(), text.size());
+    QCOMPARE(printed, text);
+    QVERIFY(m_messages.isEmpty());
+    TReportTemplate stored;
+    QCOMPARE(TReportTemplate::Read(rt->PageStreams.front(), 0, stored), TTemplateReadResult::BadStream);
+    QCOMPARE(TReportTemplate::Read(rt->Template.ToBytes(), 0, stored), TTemplateReadResult::Ok);
+    QCOMPARE(stored.Line(0)->Cell(1)->CellText, text.left(1500));
+    delete rt;
+}
+
+void TestReportRunTime::tallHeaderRowsGoOnBelowIt() {
+    // A header of three lines takes more than half a sheet and is not
+    // repeated; a row taller than the room below it goes on right there
+    // rather than leave the header alone on its sheet. Only the sheets that
+    // begin with the header hold the template's lines in their places.
+    fill(3);
+    TReportRunTime* rt = newRunTime();
+    const QString text = Paragraphs(QStringLiteral("行"), 12);
+    rt->Template = MakeTemplate({{QStringLiteral("头1")},
+                                 {QStringLiteral("头2")},
+                                 {QStringLiteral("头3")},
+                                 {QStringLiteral("#D.NAME"), text},
+                                 {QStringLiteral("`PAGENUM/")}},
+                                280);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    const int count = rt->PreparePages();
+    QVERIFY(m_messages.isEmpty());
+    const auto sheets = Sheets(*rt);
+    QCOMPARE(int(sheets.size()), count);
+    int headed = 0;
+    for (int p = 0; p < count; ++p) {
+        const TSheet& sheet = sheets[size_t(p)];
+        QVERIFY(sheet.Inside);
+        const bool header = sheet.Texts[0] == QStringList{QStringLiteral("头1")};
+        if (header) {
+            ++headed;
+            QVERIFY(sheet.Texts.size() > 3);
+            QCOMPARE(sheet.Texts[3].size(), 2); // the row begins below the header
+        }
+        QCOMPARE(rt->PageInPlace(p + 1), header);
+    }
+    QCOMPARE(headed, 3);
+    const auto rows = [](const QStringList& line) { return line.size() == 2; };
+    QCOMPARE(ColumnParagraphs(sheets, 0, rows),
+             (QStringList{QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3")}));
+    const QStringList once = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(ColumnParagraphs(sheets, 1, rows), once + once + once);
+    QVERIFY(!rt->PageInPlace(0));
+    QVERIFY(!rt->PageInPlace(count + 1));
     delete rt;
 }
 

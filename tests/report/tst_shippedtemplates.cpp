@@ -45,6 +45,7 @@ private Q_SLOTS:
     void pages();
     void listKeepsDatesAndPhonesOnOneLine();
     void registerWithLongResumeOnTwoSheets();
+    void registerPrintsALongResumeWhole();
     void salaryListPrintsWholeTotals();
     void registerKeepsIdentityAndNameOnOneLine();
 
@@ -348,6 +349,87 @@ void TestShippedTemplates::registerWithLongResumeOnTwoSheets() {
     QVERIFY(sheets[0].contains(QStringLiteral("员工登记表")));
     QVERIFY(sheets[0].contains(QStringLiteral("张三")));
     QVERIFY(sheets[1].contains(QStringLiteral("2007-03-09")));
+}
+
+// The register form of an employee with a résumé of 5,000 characters in one
+// paragraph: its sheets are full of text (over 3000 GBK bytes each), and the
+// preview and the PDF show every character once, in order.
+void TestShippedTemplates::registerPrintsALongResumeWhole() {
+    TQuery exec;
+    exec.Database = m_db.get();
+    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
+    exec.ExecSQL();
+    exec.SQL = QStringList{QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
+                                          "EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('G001', 'E1', 'E1', '张三')")};
+    exec.ExecSQL();
+    // Characters no other text of the form holds, so the résumé reads back
+    // from everything printed by keeping only them.
+    const QString alphabet = QStringLiteral("甲乙丙丁戊己庚辛壬癸丑寅卯辰巳午未申酉戌亥");
+    QString resume;
+    for (int i = 0; i < 5000; ++i)
+        resume += alphabet.at((i * 7 + i / 13) % alphabet.size());
+    auto resumeOf = [&](const QString& text) {
+        QString out;
+        for (const QChar ch : text)
+            if (alphabet.contains(ch))
+                out += ch;
+        return out;
+    };
+    TQuery data;
+    data.Database = m_db.get();
+    data.SQL =
+        QStringList{QStringLiteral("SELECT E.*, '人事部' AS COMPANY_DEPT_NAME, '%1' AS EMPLOYEE_RESUME, "
+                                   "'附注' AS EMPLOYEE_NOTE FROM QZ_EMPLOYEE_TABLE E")
+                        .arg(resume)};
+    data.Open();
+
+    QWidget owner;
+    TReportRunTime rt(&owner);
+    QStringList messages;
+    rt.OnMessage = [&](const QString& text) { messages.append(text); };
+    rt.Clock = [] { return QDateTime(QDate(2007, 3, 9), QTime(8, 0)); };
+    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), false,
+                              {{QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("员工简历")},
+                               {QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("员工附注")}});
+    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(QStringLiteral("200700000009")));
+    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    rt.DefaultDataSet = &data;
+
+    ScriptedUi ui;
+    QString previewText;
+    int previewPages = 0;
+    ui.ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        previewPages = form->PageCount;
+        for (int p = 1; p <= form->PageCount; ++p) {
+            if (p > 1)
+                form->NextPageBtnClick();
+            const TReportControl* control = form->ReportControl1;
+            for (int i = 0; i < control->LineCount(); ++i)
+                for (const auto& cell : control->Line(i)->Cells)
+                    previewText += cell->CellText;
+        }
+        form->CloseBtnClick();
+    };
+    data.First();
+    rt.PrintPreview(true);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QVERIFY(previewPages >= 3);
+    QCOMPARE(resumeOf(previewText).size(), resume.size());
+    QCOMPARE(resumeOf(previewText), resume);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("register.pdf"));
+    rt.Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt.Printer().setOutputFileName(pdf);
+    data.First();
+    rt.Print(1);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QCOMPARE(PdfPageCount(pdf), previewPages);
+    const QString printed = resumeOf(PdfPlainText(pdf));
+    QCOMPARE(printed.size(), resume.size());
+    QCOMPARE(printed, resume);
 }
 
 QString TestShippedTemplates::printedText(const QString& id, const QString& select,
