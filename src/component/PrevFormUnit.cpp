@@ -4,6 +4,7 @@
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
 #include "Fun/UiService.h"
+#include "component/QZWidgetHelpers.h"
 
 #include <QAction>
 #include <QEvent>
@@ -144,7 +145,8 @@ TPrevForm::~TPrevForm() = default;
 
 void TPrevForm::ShowPreview() {
     preparePages();
-    showMaximized();
+    SetMaximisedOnScreen(this);
+    show();
     raise();
     activateWindow();
 }

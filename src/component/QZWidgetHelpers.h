@@ -9,8 +9,21 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 #include <functional>
+
+// ---------------------------------------------------------------- windows
+
+// Shows a window maximised on its owner's screen. The window first takes the
+// screen's free area itself, since without a window manager the maximised
+// state alone changes nothing.
+inline void SetMaximisedOnScreen(QWidget* window) {
+    QWidget* owner = window->parentWidget();
+    if (QScreen* screen = owner ? owner->screen() : window->screen())
+        window->setGeometry(screen->availableGeometry());
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
 
 // ---------------------------------------------------------------- painted controls
 

@@ -6,6 +6,7 @@
 
 #include "Fun/AppException.h"
 #include "Fun/UiService.h"
+#include "component/QZWidgetHelpers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -176,11 +177,7 @@ void TPreviewForm::ShowPages(std::vector<QByteArray>* pages) {
     if (!m_pages || m_pages->empty())
         return;
     ShowPage();
-    // The window opens maximised. It first takes its screen's free area
-    // itself, since without a window manager the state alone changes nothing.
-    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    SetMaximisedOnScreen(this);
     Ui().RunModal(*this);
 }
 
