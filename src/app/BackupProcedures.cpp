@@ -179,16 +179,15 @@ bool occupied(const QString& path) {
 // rename: the staging folder, the folder of old files, the database file with
 // the identity of its staged copy, the size and time of the live database,
 // and each name with whether its old file moves aside and whether a new file
-// moves in. Every step
-// is a rename inside the folder, so each name is always in one of a few
-// states, which the files themselves show; the database file moves last, by
-// one rename: while its staged copy is still in the staging folder nothing is
-// committed, and once the live file is that copy everything before it is
-// done. While a restore runs it holds a lock on the database folder, so a
-// second copy of the program starting meanwhile leaves its files alone; a run
-// that leaves the record behind (a restore it could not undo, or one the
-// start could not finish or undo) keeps the lock until it ends, so no other
-// copy acts on the folder while this one still runs.
+// moves in. Every step is a rename inside the folder, so each name is always
+// in one of a few states, which the files themselves show; the database file
+// moves last, by one rename: while its staged copy is still in the staging
+// folder nothing is committed, and once the live file is that copy everything
+// before it is done. While a restore runs it holds a lock on the database
+// folder, so a second copy of the program starting meanwhile leaves its files
+// alone; a run that leaves the record behind (a restore it could not undo, or
+// one the start could not finish or undo) keeps the lock until it ends, so no
+// other copy acts on the folder while this one still runs.
 
 // The record's name: it ends like a database journal, so a backup never
 // archives it and no archive can restore a file of that name.
@@ -237,7 +236,7 @@ struct TRestorePlan {
     QString Staging;               // the staging folder's name in the database folder
     QString Aside;                 // the old files' folder's name
     QString Database;              // the database file's name
-    quint64 Device = 0, Inode = 0; // the staged database file
+    quint64 Device = 0, Inode = 0; // the staged database file (only the inode is compared)
     TLiveState Live;               // the live database file when the record was written
     QList<TPlannedMove> Moves;     // in the order they are made, the database file not among them
 };
