@@ -37,19 +37,19 @@ const QString kManualDocumentsRestore =
 const QString kJournalSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"),
                                     QStringLiteral("-shm")};
 
-bool sameFolder(const QString& a, const QString& b) {
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
-           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
-
 // The real path of a folder (links resolved) when it exists, else its clean
 // absolute path.
 QString realFolder(const QString& folder) {
     const QFileInfo info(folder);
     const QString real = info.canonicalFilePath();
     return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+}
+
+// The two name one folder (links resolved).
+bool sameFolder(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return realFolder(a) == realFolder(b);
 }
 
 // `folder` is `outer` or lies somewhere inside it.
@@ -59,6 +59,20 @@ bool withinFolder(const QString& folder, const QString& outer) {
     const QString f = realFolder(folder);
     const QString o = realFolder(outer);
     return f == o || f.startsWith(o.endsWith(QLatin1Char('/')) ? o : o + QLatin1Char('/'));
+}
+
+// Where a backup into `folder` goes: never into the database folder itself,
+// nor into the documents folder or a folder inside it (the document copy would
+// land in the folder it copies, and every later copy would copy the earlier
+// ones again); the install folder takes their place. Every folder the backup
+// is given, stored or newly chosen, comes through here.
+QString backupTarget(const QString& folder) {
+    const TShared& shared = Shared();
+    const QString documents = QDir(shared.DataRootFolder).filePath(QStringLiteral("DataFile"));
+    if (sameFolder(folder, shared.DatabaseFolder) ||
+        (!shared.DataRootFolder.isEmpty() && withinFolder(folder, documents)))
+        return shared.DataRootFolder + QLatin1Char('/');
+    return folder;
 }
 
 // Lets the progress window's "停止" end the archive's work.
@@ -163,14 +177,17 @@ bool occupied(const QString& path) {
 // The restore keeps a record of its steps (the restore journal) in the
 // database folder, written whole and flushed to the disk before the first
 // rename: the staging folder, the folder of old files, the database file with
-// the identity (device and inode) of its staged copy, and each name with
-// whether its old file moves aside and whether a new file moves in. Every step
-// is a rename inside the folder, so each name is always in one of a few
-// states, which the files themselves show; the database file moves last, by
-// one rename: while its staged copy is still in the staging folder nothing is
-// committed, and once the live file is that copy everything before it is
-// done. While a restore runs it holds a lock on the database folder, so a
-// second copy of the program starting meanwhile leaves its files alone.
+// the identity of its staged copy, the size and time of the live database,
+// and each name with whether its old file moves aside and whether a new file
+// moves in. Every step is a rename inside the folder, so each name is always
+// in one of a few states, which the files themselves show; the database file
+// moves last, by one rename: while its staged copy is still in the staging
+// folder nothing is committed, and once the live file is that copy everything
+// before it is done. While a restore runs it holds a lock on the database
+// folder, so a second copy of the program starting meanwhile leaves its files
+// alone; a run that leaves the record behind (a restore it could not undo, or
+// one the start could not finish or undo) keeps the lock until it ends, so no
+// other copy acts on the folder while this one still runs.
 
 // The record's name: it ends like a database journal, so a backup never
 // archives it and no archive can restore a file of that name.
@@ -180,7 +197,7 @@ const QString kJournalName = QStringLiteral(".restore-journal");
 const QString kJournalDraftName = QStringLiteral(".restore-draft-journal");
 const QString kStagingPattern = QStringLiteral(".restore-XXXXXX");
 const QString kAsidePattern = QStringLiteral(".restore-old-XXXXXX");
-const QByteArray kJournalHeader("QZRESTORE 1");
+const QByteArray kJournalHeader("QZRESTORE 2");
 // A record longer than this is none of ours.
 constexpr qint64 kMaxJournalSize = 64 * 1024 * 1024;
 
@@ -193,11 +210,34 @@ struct TPlannedMove {
     bool MoveIn = false;
 };
 
+// The live database file as the record saw it: a journal of SQLite's goes
+// back beside it only while it is still that file, unchanged.
+struct TLiveState {
+    bool Present = false;
+    quint64 Inode = 0, Size = 0;
+    qint64 Seconds = 0, Nanoseconds = 0; // the time of its last change
+    bool operator==(const TLiveState&) const = default;
+};
+
+TLiveState liveState(const QString& path) {
+    struct stat st {};
+    TLiveState live;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return live;
+    live.Present = true;
+    live.Inode = quint64(st.st_ino);
+    live.Size = quint64(st.st_size);
+    live.Seconds = qint64(st.st_mtim.tv_sec);
+    live.Nanoseconds = qint64(st.st_mtim.tv_nsec);
+    return live;
+}
+
 struct TRestorePlan {
     QString Staging;               // the staging folder's name in the database folder
     QString Aside;                 // the old files' folder's name
     QString Database;              // the database file's name
-    quint64 Device = 0, Inode = 0; // the staged database file
+    quint64 Device = 0, Inode = 0; // the staged database file (only the inode is compared)
+    TLiveState Live;               // the live database file when the record was written
     QList<TPlannedMove> Moves;     // in the order they are made, the database file not among them
 };
 
@@ -210,9 +250,12 @@ bool fileIdentity(const QString& path, quint64& device, quint64& inode) {
     return true;
 }
 
-bool isFile(const QString& path, quint64 device, quint64 inode) {
+// The file is the one recorded. Only its inode is compared: both files live
+// in the database folder, and the device number a file system gets can change
+// from one boot to the next.
+bool isFile(const QString& path, quint64 inode) {
     quint64 d = 0, i = 0;
-    return fileIdentity(path, d, i) && d == device && i == inode;
+    return fileIdentity(path, d, i) && i == inode;
 }
 
 // Flushes a folder's entries (names made, renamed, removed) to the disk.
@@ -229,6 +272,11 @@ bool syncFolder(const QString& folder) {
 // system drops it when the process ends, however it ends.
 class TFolderLock {
 public:
+    enum TTake {
+        Taken,
+        Held,       // another copy of the program holds it
+        Unavailable // the folder cannot be opened, or its file system has no locks
+    };
     explicit TFolderLock(const QString& folder)
         : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
     ~TFolderLock() {
@@ -237,13 +285,26 @@ public:
     }
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;
-    // Takes the lock without waiting; false when another process holds it
-    // (or the folder cannot be opened).
-    bool Take() { return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
-    bool Opened() const { return m_fd >= 0; }
+    // Takes the lock without waiting. Only a lock that another process holds
+    // counts as held; any other failure says nothing about other copies.
+    TTake Take() {
+        if (m_fd < 0)
+            return Unavailable;
+        const int error = BackupSteps::LockStep ? BackupSteps::LockStep(m_fd)
+                                                : (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno);
+        m_taken = error == 0;
+        return m_taken ? Taken : (error == EWOULDBLOCK || error == EAGAIN) ? Held : Unavailable;
+    }
+    // Keeps a lock taken until the process ends: the descriptor is never
+    // closed, and the system drops the lock with the process.
+    void KeepForRun() {
+        if (m_taken)
+            m_fd = -1;
+    }
 
 private:
     int m_fd;
+    bool m_taken = false;
 };
 
 QByteArray hexName(const QString& name) {
@@ -266,6 +327,12 @@ QByteArray journalText(const TRestorePlan& plan) {
     text += "aside " + hexName(plan.Aside) + '\n';
     text += "database " + hexName(plan.Database) + '\n';
     text += "staged " + QByteArray::number(plan.Device) + ' ' + QByteArray::number(plan.Inode) + '\n';
+    if (plan.Live.Present)
+        text += "live " + QByteArray::number(plan.Live.Inode) + ' ' + QByteArray::number(plan.Live.Size) +
+                ' ' + QByteArray::number(plan.Live.Seconds) + ' ' +
+                QByteArray::number(plan.Live.Nanoseconds) + '\n';
+    else
+        text += "live none\n";
     for (const TPlannedMove& move : plan.Moves)
         text += "move " + QByteArray(move.Aside ? "1" : "0") + ' ' + QByteArray(move.MoveIn ? "1" : "0") +
                 ' ' + hexName(move.Name) + '\n';
@@ -277,7 +344,7 @@ bool readJournal(const QByteArray& text, TRestorePlan& plan) {
     if (!text.endsWith('\n'))
         return false;
     QList<QByteArray> lines = text.chopped(1).split('\n');
-    if (lines.size() < 6 || !lines.last().startsWith("check "))
+    if (lines.size() < 7 || !lines.last().startsWith("check "))
         return false;
     const QByteArray body = text.left(text.size() - lines.last().size() - 1);
     if (lines.last().mid(6) != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())
@@ -305,9 +372,23 @@ bool readJournal(const QByteArray& text, TRestorePlan& plan) {
     plan.Inode = id[2].toULongLong(&inodeOk);
     if (!deviceOk || !inodeOk)
         return false;
+    const QList<QByteArray> live = lines[5].split(' ');
+    plan.Live = TLiveState();
+    if (live.size() == 5 && live[0] == "live") {
+        bool ok[4] = {};
+        plan.Live.Present = true;
+        plan.Live.Inode = live[1].toULongLong(&ok[0]);
+        plan.Live.Size = live[2].toULongLong(&ok[1]);
+        plan.Live.Seconds = live[3].toLongLong(&ok[2]);
+        plan.Live.Nanoseconds = live[4].toLongLong(&ok[3]);
+        if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
+            return false;
+    } else if (lines[5] != "live none") {
+        return false;
+    }
     QSet<QString> seen{plan.Database};
     plan.Moves.clear();
-    for (int i = 5; i < lines.size(); ++i) {
+    for (int i = 6; i < lines.size(); ++i) {
         const QList<QByteArray> parts = lines[i].split(' ');
         if (parts.size() != 4 || parts[0] != "move" || (parts[1] != "0" && parts[1] != "1") ||
             (parts[2] != "0" && parts[2] != "1") || (parts[1] == "0" && parts[2] == "0"))
@@ -365,13 +446,29 @@ bool knownState(const TPlannedMove& move, const TMoveState& s) {
     return s.InFolder != s.InStaging;
 }
 
+// How far taking back a plan went. LogsKept: every old file is back but
+// SQLite's own journals of a database that has changed since the record was
+// written; they stay in the folder of old files, since rolled into the
+// changed database they would damage it.
+enum class TUndo { Whole, LogsKept, Broken };
+
+// A journal of the live database's that the restore only moved aside.
+bool isSqliteJournal(const TRestorePlan& plan, const TPlannedMove& move) {
+    if (move.MoveIn)
+        return false;
+    for (const QString& suffix : kJournalSuffixes)
+        if (move.Name == plan.Database + suffix)
+            return true;
+    return false;
+}
+
 // Takes back the steps made of a plan not committed, last first: a new file
 // goes back into the staging folder, then the old file back to its place.
 // Each name is looked at as the files show it, so an undo broken off can be
-// taken up again. False when some step could not be taken back; what was not
-// put back stays in the folder of old files.
-bool undoPlan(const QDir& folder, const TRestorePlan& plan) {
-    bool whole = true;
+// taken up again. What was not put back stays in the folder of old files.
+TUndo undoPlan(const QDir& folder, const TRestorePlan& plan) {
+    bool whole = true, logsKept = false;
+    const bool liveUnchanged = liveState(folder.filePath(plan.Database)) == plan.Live;
     for (auto it = plan.Moves.crbegin(); it != plan.Moves.crend(); ++it) {
         const TMoveState s = stateOf(folder, plan, *it);
         const QString here = folder.filePath(it->Name);
@@ -389,10 +486,14 @@ bool undoPlan(const QDir& folder, const TRestorePlan& plan) {
             }
             inFolder = false;
         }
-        if (it->Aside && s.InAside && !inFolder && !moveInto(aside, here))
+        if (!it->Aside || !s.InAside || inFolder)
+            continue;
+        if (isSqliteJournal(plan, *it) && !liveUnchanged)
+            logsKept = true;
+        else if (!moveInto(aside, here))
             whole = false;
     }
-    return whole;
+    return !whole ? TUndo::Broken : logsKept ? TUndo::LogsKept : TUndo::Whole;
 }
 
 // Makes the moves of the plan in order, the database file last; true when
@@ -423,16 +524,103 @@ bool finishPlan(const QDir& folder, const TRestorePlan& plan) {
 }
 
 // After every step was taken back: the record goes first (the folder is as it
-// was), then the staging folder with the new files and the empty folder of
-// old files.
+// was), then the staging folder with the new files and the folder of old
+// files when it is empty (it holds the journals of a changed database when
+// they were kept).
 bool dropUndonePlan(const QDir& folder, const TRestorePlan& plan) {
     syncFolder(folder.path());
     if (!QFile::remove(folder.filePath(kJournalName)))
         return false;
     syncFolder(folder.path());
     QDir(folder.filePath(plan.Staging)).removeRecursively();
-    folder.rmdir(plan.Aside); // only when empty, as it is now
+    folder.rmdir(plan.Aside); // only when empty
     return true;
+}
+
+// A restore's record is in the folder (whatever it holds).
+bool recordLeft(const QDir& folder) {
+    const QFileInfo info(folder.filePath(kJournalName));
+    return info.exists() || info.isSymLink();
+}
+
+// Finishes or undoes a restore left half done, from its record; without
+// a record, removes what a restore left before it wrote one.
+BackupSteps::TRecoveryResult recoverFromLeftovers(const QString& databaseFolder) {
+    using BackupSteps::TRecovery;
+    BackupSteps::TRecoveryResult result;
+    const QDir folder(databaseFolder);
+
+    const QString journal = folder.filePath(kJournalName);
+    const QFileInfo journalInfo(journal);
+    if (journalInfo.exists() || journalInfo.isSymLink()) {
+        // Whatever the record is, nothing is removed or moved unless it is
+        // whole and the files agree with it.
+        result.Outcome = TRecovery::Unclear;
+        result.Folder = QDir::toNativeSeparators(databaseFolder);
+        TRestorePlan plan;
+        QFile file(journal);
+        if (journalInfo.isSymLink() || !journalInfo.isFile() || journalInfo.size() > kMaxJournalSize ||
+            !file.open(QIODevice::ReadOnly))
+            return result;
+        const QByteArray text = file.read(kMaxJournalSize + 1);
+        file.close();
+        if (!readJournal(text, plan))
+            return result;
+        // The two folders are folders of the database folder, not links out of it.
+        for (const QString& name : {plan.Staging, plan.Aside}) {
+            const QFileInfo info(folder.filePath(name));
+            if (info.isSymLink() || (info.exists() && !info.isDir()))
+                return result;
+        }
+        const QString staged = folder.filePath(plan.Staging + QLatin1Char('/') + plan.Database);
+        if (isFile(staged, plan.Inode)) {
+            // The database file did not go in: the steps made are taken back.
+            for (const TPlannedMove& move : plan.Moves)
+                if (!knownState(move, stateOf(folder, plan, move)))
+                    return result;
+            const TUndo undo = undoPlan(folder, plan);
+            if (undo == TUndo::Whole && dropUndonePlan(folder, plan)) {
+                result.Outcome = TRecovery::Undone;
+                result.Folder.clear();
+            } else if (undo == TUndo::LogsKept && dropUndonePlan(folder, plan)) {
+                result.Outcome = TRecovery::UndoneLogsKept;
+                result.Folder = QDir::toNativeSeparators(folder.filePath(plan.Aside));
+            } else {
+                result.Outcome = TRecovery::UndoFailed;
+                result.Folder = QDir::toNativeSeparators(folder.filePath(plan.Aside));
+            }
+            return result;
+        }
+        if (!occupied(staged) && isFile(folder.filePath(plan.Database), plan.Inode)) {
+            // The database file went in, and every step before it was made.
+            finishPlan(folder, plan);
+            result.Outcome = TRecovery::Finished;
+            result.Folder.clear();
+        }
+        return result;
+    }
+
+    // No record: what is left was left before the record was written (nothing
+    // was moved yet) or after it went with everything put back. Staged copies
+    // go; a folder of old files that is not empty stays, and the user is told.
+    static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression aside(QStringLiteral("^\\.restore-old-[A-Za-z0-9]{6}$"));
+    for (const QFileInfo& entry :
+         folder.entryInfoList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Files | QDir::Hidden |
+                                                                  QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (entry.isSymLink())
+            continue;
+        if (name == kJournalDraftName && entry.isFile()) {
+            QFile::remove(entry.filePath());
+        } else if (entry.isDir() && staging.match(name).hasMatch()) {
+            QDir(entry.filePath()).removeRecursively();
+        } else if (entry.isDir() && aside.match(name).hasMatch() && !folder.rmdir(name)) {
+            result.Outcome = TRecovery::OldFilesKept;
+            result.Folder = QDir::toNativeSeparators(entry.filePath());
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -440,6 +628,7 @@ bool dropUndonePlan(const QDir& folder, const TRestorePlan& plan) {
 namespace BackupSteps {
 
 std::function<bool(const QString& from, const QString& to)> RenameStep;
+std::function<int(int folder)> LockStep;
 
 bool CopyLiveDatabase(TDatabase& db, const QString& to) {
     return copyLiveDatabase(db, to);
@@ -476,10 +665,15 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
     // One restore at a time, and none over one left half done: that one is
     // finished or undone at the next start.
     TFolderLock lock(databaseFolder);
-    if (!lock.Take())
-        return lock.Opened() ? TRestoreFault::Pending : TRestoreFault::Write;
-    if (QFileInfo(folder.filePath(kJournalName)).exists() ||
-        QFileInfo(folder.filePath(kJournalName)).isSymLink())
+    switch (lock.Take()) {
+    case TFolderLock::Taken:
+        break;
+    case TFolderLock::Held:
+        return TRestoreFault::Pending;
+    case TFolderLock::Unavailable:
+        return TRestoreFault::Write;
+    }
+    if (recordLeft(folder))
         return TRestoreFault::Pending;
     // On the database's own file system, so the files move in by renaming.
     QTemporaryDir staging(folder.filePath(kStagingPattern));
@@ -528,6 +722,7 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
     plan.Database = fileName;
     if (!fileIdentity(staged, plan.Device, plan.Inode))
         return TRestoreFault::Write;
+    plan.Live = liveState(folder.filePath(fileName));
     for (const QString& name : files)
         plan.Moves << TPlannedMove{name, occupied(folder.filePath(name)), true};
     for (const QString& suffix : kJournalSuffixes)
@@ -536,22 +731,33 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
     if (!writeJournal(databaseFolder, plan))
         return TRestoreFault::Write;
 
-    // From here the record speaks for the folders: they go with it.
+    // From here the record speaks for the folders: they go with it. While
+    // it is left, this run keeps the folder locked to its end: the next
+    // start, not another copy running meanwhile, finishes or undoes it.
     staging.setAutoRemove(false);
     aside.setAutoRemove(false);
+    const auto leave = [&](TRestoreFault fault) {
+        if (recordLeft(folder))
+            lock.KeepForRun();
+        return fault;
+    };
     if (carryOut(folder, plan)) {
         finishPlan(folder, plan);
-        return TRestoreFault::None;
+        return leave(TRestoreFault::None);
     }
-    if (undoPlan(folder, plan)) {
+    const TUndo undo = undoPlan(folder, plan);
+    if (undo == TUndo::Whole) {
         dropUndonePlan(folder, plan);
-        return TRestoreFault::Write;
+        return leave(TRestoreFault::Write);
     }
-    // What could not be put back stays in the folder of old files, and the
-    // record stays for the next start to try again.
+    // What could not be put back stays in the folder of old files; the
+    // record stays for the next start to try again, unless all that stays
+    // is the journals of a database changed meanwhile.
+    if (undo == TUndo::LogsKept)
+        dropUndonePlan(folder, plan);
     if (keptIn)
         *keptIn = QDir::toNativeSeparators(aside.path());
-    return TRestoreFault::UndoFailed;
+    return leave(TRestoreFault::UndoFailed);
 }
 
 TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder) {
@@ -563,77 +769,16 @@ TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder) {
                        QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
             .isEmpty())
         return result;
-    // A restore running in another copy of the program is left alone.
+    // A restore running in another copy of the program, or left by a copy
+    // still running, is left alone. Where the file system has no locks the
+    // start goes ahead without one.
     TFolderLock lock(databaseFolder);
-    if (!lock.Take())
+    if (lock.Take() == TFolderLock::Held)
         return result;
-
-    const QString journal = folder.filePath(kJournalName);
-    const QFileInfo journalInfo(journal);
-    if (journalInfo.exists() || journalInfo.isSymLink()) {
-        // Whatever the record is, nothing is removed or moved unless it is
-        // whole and the files agree with it.
-        result.Outcome = TRecovery::Unclear;
-        result.Folder = QDir::toNativeSeparators(databaseFolder);
-        TRestorePlan plan;
-        QFile file(journal);
-        if (journalInfo.isSymLink() || !journalInfo.isFile() || journalInfo.size() > kMaxJournalSize ||
-            !file.open(QIODevice::ReadOnly))
-            return result;
-        const QByteArray text = file.read(kMaxJournalSize + 1);
-        file.close();
-        if (!readJournal(text, plan))
-            return result;
-        // The two folders are folders of the database folder, not links out of it.
-        for (const QString& name : {plan.Staging, plan.Aside}) {
-            const QFileInfo info(folder.filePath(name));
-            if (info.isSymLink() || (info.exists() && !info.isDir()))
-                return result;
-        }
-        const QString staged = folder.filePath(plan.Staging + QLatin1Char('/') + plan.Database);
-        if (isFile(staged, plan.Device, plan.Inode)) {
-            // The database file did not go in: the steps made are taken back.
-            for (const TPlannedMove& move : plan.Moves)
-                if (!knownState(move, stateOf(folder, plan, move)))
-                    return result;
-            if (undoPlan(folder, plan) && dropUndonePlan(folder, plan)) {
-                result.Outcome = TRecovery::Undone;
-                result.Folder.clear();
-            } else {
-                result.Outcome = TRecovery::UndoFailed;
-                result.Folder = QDir::toNativeSeparators(folder.filePath(plan.Aside));
-            }
-            return result;
-        }
-        if (!occupied(staged) && isFile(folder.filePath(plan.Database), plan.Device, plan.Inode)) {
-            // The database file went in, and every step before it was made.
-            finishPlan(folder, plan);
-            result.Outcome = TRecovery::Finished;
-            result.Folder.clear();
-        }
-        return result;
-    }
-
-    // No record: what is left was left before the record was written (nothing
-    // was moved yet) or after it went with everything put back. Staged copies
-    // go; a folder of old files that is not empty stays, and the user is told.
-    static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
-    static const QRegularExpression aside(QStringLiteral("^\\.restore-old-[A-Za-z0-9]{6}$"));
-    for (const QFileInfo& entry :
-         folder.entryInfoList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Files | QDir::Hidden |
-                                                                  QDir::System | QDir::NoDotAndDotDot)) {
-        const QString name = entry.fileName();
-        if (entry.isSymLink())
-            continue;
-        if (name == kJournalDraftName && entry.isFile()) {
-            QFile::remove(entry.filePath());
-        } else if (entry.isDir() && staging.match(name).hasMatch()) {
-            QDir(entry.filePath()).removeRecursively();
-        } else if (entry.isDir() && aside.match(name).hasMatch() && !folder.rmdir(name)) {
-            result.Outcome = TRecovery::OldFilesKept;
-            result.Folder = QDir::toNativeSeparators(entry.filePath());
-        }
-    }
+    result = recoverFromLeftovers(databaseFolder);
+    // A record still there is this run's to keep from other copies.
+    if (recordLeft(folder))
+        lock.KeepForRun();
     return result;
 }
 
@@ -643,6 +788,11 @@ QString RecoveryText(const TRecoveryResult& result) {
         return QString();
     case TRecovery::Undone:
         return QStringLiteral("上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件");
+    case TRecovery::UndoneLogsKept:
+        return QStringLiteral("上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件") +
+               QStringLiteral("\r\n") +
+               QStringLiteral("数据库在中断以后已经改动,原来的数据库日志文件没有放回,保存在：") +
+               result.Folder;
     case TRecovery::Finished:
         return QStringLiteral("上次中断的数据恢复已经完成,备份的数据库文件已成功恢复") +
                QStringLiteral("\r\n") + kManualDocumentsRestore;
@@ -702,19 +852,15 @@ bool BackupDatabase(QWidget*, bool startUp) {
         ShowInfoBox(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
         return false;
     }
-    // Never into the database folder itself, nor into the documents folder or
-    // a folder inside it (the document copy would land in the folder it
-    // copies, and every later copy would copy the earlier ones again): the
-    // install folder takes their place.
     const TShared& shared = Shared();
     const QString documents = QDir(shared.DataRootFolder).filePath(QStringLiteral("DataFile"));
-    if (sameFolder(folder, shared.DatabaseFolder) ||
-        (!shared.DataRootFolder.isEmpty() && withinFolder(folder, documents)))
-        folder = shared.DataRootFolder + QLatin1Char('/');
+    folder = backupTarget(folder);
     const QString chosen = folder; // the routine clears its result first
     CheckBackupFolder(kRegBackupFolder, chosen, startUp, folder);
     if (folder.isEmpty())
         return false;
+    // The start-up form may have had a new folder chosen just now.
+    folder = backupTarget(folder);
 
     thread.Start();
     TQZPackTable pack;
@@ -775,6 +921,20 @@ void RestoreDatabase(QWidget* mainWindow) {
         const QString folder = Shared().DatabaseFolder.isEmpty() ? db.AliasPath() : Shared().DatabaseFolder;
         fault = BackupSteps::RestoreDatabaseFolder(file, folder, db.DatabaseName, backupFile, &keptIn);
     }
+    const auto lockOut = [] {
+        TShared& shared = Shared();
+        shared.CurrentUserID = kRestoredLockOut;
+        shared.CurrentUserName = kRestoredLockOut;
+        shared.IsSystemUser = false;
+    };
+    if (fault == BackupSteps::TRestoreFault::UndoFailed) {
+        // Some old file is not back: the database stays closed and the
+        // logon state locked out until the program is started again, when
+        // the start puts the rest back. Nothing may change the database
+        // meanwhile: its journals may be among the files set aside.
+        db.CloseUntilRestart();
+        lockOut();
+    }
     if (fault != BackupSteps::TRestoreFault::None) {
         ShowInfoBox(QStringLiteral("备份的数据库文件恢复失败") + QStringLiteral("\r\n") +
                     BackupSteps::FaultText(fault, keptIn));
@@ -782,10 +942,7 @@ void RestoreDatabase(QWidget* mainWindow) {
     }
     ShowInfoBox(QStringLiteral("备份的数据库文件已成功恢复") + QStringLiteral("\r\n") +
                 kManualDocumentsRestore);
-    TShared& shared = Shared();
-    shared.CurrentUserID = kRestoredLockOut;
-    shared.CurrentUserName = kRestoredLockOut;
-    shared.IsSystemUser = false;
+    lockOut();
 }
 
 void RecoverRestoreAtStartUp(const QString& databaseFolder) {

@@ -27,10 +27,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -304,6 +306,89 @@ int restoreInChild(RestoreCase& c, int step, bool after) {
     return WEXITSTATUS(status);
 }
 
+// Runs the case's restore in a child process that ends with _exit at the
+// rename that puts the database file in place: before it, or with `after`,
+// right after it. The exit code of the child, or -1.
+int restoreEndedAtDatabase(RestoreCase& c, bool after) {
+    c.f.ui.Clear();
+    std::fflush(nullptr);
+    const QString database = QDir::cleanPath(c.f.databaseFile());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        BackupSteps::RenameStep = [&](const QString& from, const QString& to) {
+            const bool last = QDir::cleanPath(to) == database;
+            if (last && !after)
+                ::_exit(kEndedAtStep);
+            const bool ok =
+                ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+            if (last)
+                ::_exit(kEndedAtStep);
+            return ok;
+        };
+        TQZBackupFile backupFile;
+        BackupSteps::RestoreDatabaseFolder(c.archive, c.folder, kProgramDatabaseName, backupFile);
+        ::_exit(kRestoreReturned);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A child process that plays a first copy of the program: it runs `work`,
+// sends its words to the parent and stays alive until the parent lets it end
+// (or ends itself).
+struct FirstCopy {
+    pid_t Pid = -1;
+    int Go = -1;
+    QByteArray Words;
+    explicit FirstCopy(const std::function<QByteArray()>& work) {
+        int report[2], go[2];
+        if (::pipe(report) != 0 || ::pipe(go) != 0)
+            return;
+        std::fflush(nullptr);
+        Pid = ::fork();
+        if (Pid == 0) {
+            ::close(report[0]);
+            ::close(go[1]);
+            const QByteArray words = work();
+            if (::write(report[1], words.constData(), size_t(words.size())) != words.size())
+                ::_exit(1);
+            ::close(report[1]);
+            char byte;
+            while (::read(go[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(go[0]);
+        Go = go[1];
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
+            Words.append(buffer, n);
+        ::close(report[0]);
+    }
+    // Lets the child end and waits for it.
+    void End() {
+        if (Go >= 0)
+            ::close(Go);
+        Go = -1;
+        if (Pid > 0)
+            ::waitpid(Pid, nullptr, 0);
+        Pid = -1;
+    }
+    ~FirstCopy() { End(); }
+};
+
+// Replaces the folder lock for the life of the object: it fails with `error`.
+struct LockFailing {
+    explicit LockFailing(int error) {
+        BackupSteps::LockStep = [error](int) { return error; };
+    }
+    ~LockFailing() { BackupSteps::LockStep = nullptr; }
+};
+
 // The database folder as a whole restore of the case leaves it: the archived
 // files (the database among them) replace their old ones, the live
 // database's journal is gone, every other file stays.
@@ -341,7 +426,16 @@ private Q_SLOTS:
     void folderInTheWay_data();
     void folderInTheWay();
     void failedUndoKeepsOldFiles();
+    void failedUndoLeftToItsCopy();
     void interruptedRestore();
+    void changedDatabaseKeepsItsJournal_data();
+    void changedDatabaseKeepsItsJournal();
+    void recordAfterReboot_data();
+    void recordAfterReboot();
+    void lockFailures_data();
+    void lockFailures();
+    void newFolderChosenAtStartUp_data();
+    void newFolderChosenAtStartUp();
     void damagedRecord_data();
     void damagedRecord();
     void leftoversWithoutRecord();
@@ -504,8 +598,9 @@ void TestBackupProcedures::folderInTheWay() {
 
 // When a step cannot be undone either, the old file is not lost: it stays in
 // the folder of old files inside the database folder, the message says so and
-// names that folder, a second restore is refused, and the next start puts
-// the file back.
+// names that folder, a second restore is refused, and until the program is
+// started again the database stays closed (nothing may change it while its
+// journal may be among the files set aside) and the logon state locked out.
 void TestBackupProcedures::failedUndoKeepsOldFiles() {
     RestoreCase c;
     QVERIFY(!c.archive.isEmpty());
@@ -531,16 +626,223 @@ void TestBackupProcedures::failedUndoKeepsOldFiles() {
                                            "原来的文件保存在：") +
                             QDir::toNativeSeparators(keptIn));
     }
+    QVERIFY(!c.f.dm.MainDatabase.Connected());
+    QCOMPARE(Shared().CurrentUserID, QStringLiteral("GQZThread.Close"));
+    QVERIFY(!Shared().IsSystemUser);
     const QMap<QString, QByteArray> halfDone = tree(c.folder);
     QCOMPARE(c.restore(), kRestoreFailed + QStringLiteral("数据库目录里有上次没有完成的数据恢复,"
                                                           "请重新启动本系统后再恢复"));
     QCOMPARE(tree(c.folder), halfDone);
-    QVERIFY(Shared().IsSystemUser);
+    // The next query does not open the database again.
+    bool opened = true;
+    try {
+        QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"));
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    QVERIFY(!opened);
+    QVERIFY(!c.f.dm.MainDatabase.Connected());
+    QCOMPARE(tree(c.folder), halfDone);
+    QVERIFY(before != halfDone);
+}
 
+// A restore that could not be undone, in a copy of the program that still
+// runs: another copy starting meanwhile leaves its folder alone; once the
+// first has ended, the next start puts the old files back.
+void TestBackupProcedures::failedUndoLeftToItsCopy() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    FirstCopy first([&] {
+        RenameSteps renames(c.folder);
+        renames.Failing = {1, 2}; // the first file's move in, then its way back
+        TQZBackupFile backupFile;
+        const auto fault =
+            BackupSteps::RestoreDatabaseFolder(c.archive, c.folder, kProgramDatabaseName, backupFile);
+        return QByteArray::number(int(fault));
+    });
+    QCOMPARE(first.Words, QByteArray::number(int(BackupSteps::TRestoreFault::UndoFailed)));
+    const QMap<QString, QByteArray> halfDone = tree(c.folder);
+    QVERIFY(halfDone != before);
     c.f.ui.Clear();
+    RecoverRestoreAtStartUp(c.folder);
+    QCOMPARE(c.f.ui.Texts(), QStringList{});
+    QCOMPARE(tree(c.folder), halfDone);
+
+    first.End();
     RecoverRestoreAtStartUp(c.folder);
     QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
     QCOMPARE(tree(c.folder), before);
+}
+
+// A restore ended before its database file went in, and the database changed
+// afterwards (written, or only its time changed): the start puts every other
+// old file back, but the old journal of SQLite's stays in the folder of old
+// files, which the message names; rolled into the changed database it would
+// damage it. An unchanged database gets its journal back.
+void TestBackupProcedures::changedDatabaseKeepsItsJournal_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("unchanged") << "none";
+    QTest::newRow("written") << "written";
+    QTest::newRow("its time changed") << "touched";
+}
+
+void TestBackupProcedures::changedDatabaseKeepsItsJournal() {
+    QFETCH(QString, change);
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    QMap<QString, QByteArray> expected = tree(c.folder);
+    const QString db = c.f.databaseFile();
+    const QString journal = QFileInfo(db).fileName() + QStringLiteral("-journal");
+    QCOMPARE(restoreEndedAtDatabase(c, false), kEndedAtStep);
+    QVERIFY(!QFileInfo::exists(QDir(c.folder).filePath(journal))); // set aside
+    if (change == QLatin1String("written")) {
+        sqlite3* h = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(h, "CREATE TABLE GROWN (X); INSERT INTO GROWN VALUES (zeroblob(100000))",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(h);
+    } else if (change == QLatin1String("touched")) {
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(db).constData(), &st), 0);
+        const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 100, st.st_mtim.tv_nsec}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), times, 0), 0);
+    }
+    RecoverRestoreAtStartUp(c.folder);
+    if (change == QLatin1String("none")) {
+        QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
+        QCOMPARE(tree(c.folder), expected);
+        return;
+    }
+    QString old;
+    for (const QString& name : QDir(c.folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name.startsWith(QLatin1String(".restore-old-")))
+            old = name;
+    QVERIFY(!old.isEmpty());
+    QCOMPARE(c.f.ui.Texts(),
+             QStringList{kUndone +
+                         QStringLiteral("\r\n数据库在中断以后已经改动,原来的数据库日志文件没有放回,"
+                                        "保存在：") +
+                         QDir::toNativeSeparators(QDir(c.folder).filePath(old))});
+    expected.insert(old, "<folder>");
+    expected.insert(old + QLatin1Char('/') + journal, expected.take(journal));
+    expected.insert(QFileInfo(db).fileName(), readAll(db));
+    QCOMPARE(tree(c.folder), expected);
+    QCOMPARE(integrity(db), QStringLiteral("ok"));
+}
+
+// The record names the staged database file by its inode alone: after a
+// reboot that numbered the file system's device anew, the start still
+// undoes or finishes the restore.
+void TestBackupProcedures::recordAfterReboot_data() {
+    QTest::addColumn<bool>("databaseIn");
+    QTest::newRow("ended midway: undone") << false;
+    QTest::newRow("ended after the database went in: finished") << true;
+}
+
+void TestBackupProcedures::recordAfterReboot() {
+    QFETCH(bool, databaseIn);
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    const QMap<QString, QByteArray> restoredSet = expectedRestore(c);
+    QCOMPARE(databaseIn ? restoreEndedAtDatabase(c, true) : restoreInChild(c, 3, false), kEndedAtStep);
+    const QString journal = QDir(c.folder).filePath(QStringLiteral(".restore-journal"));
+    const QByteArray text = readAll(journal);
+    QByteArray body = text.left(text.lastIndexOf("check "));
+    static const QRegularExpression staged(QStringLiteral("\nstaged (\\d+) "));
+    const QRegularExpressionMatch m = staged.match(QString::fromLatin1(body));
+    QVERIFY(m.hasMatch());
+    body.replace("\nstaged " + m.captured(1).toLatin1() + ' ',
+                 "\nstaged " + QByteArray::number(m.captured(1).toULongLong() + 7) + ' ');
+    writeFile(journal,
+              body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n');
+    RecoverRestoreAtStartUp(c.folder);
+    QCOMPARE(c.f.ui.Texts(), QStringList{databaseIn ? kFinished : kUndone});
+    QCOMPARE(tree(c.folder), databaseIn ? restoredSet : before);
+}
+
+// Only a lock held by another process means another copy is at work. Where
+// the file system has no locks (any other failure), a restore is refused as
+// one that cannot write the folder, and the start goes ahead without a lock.
+void TestBackupProcedures::lockFailures_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("held by another copy") << int(EWOULDBLOCK) << true;
+    QTest::newRow("no locks on this file system") << int(ENOLCK) << false;
+    QTest::newRow("locks not supported") << int(EINVAL) << false;
+}
+
+void TestBackupProcedures::lockFailures() {
+    QFETCH(int, error);
+    QFETCH(bool, held);
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    {
+        const LockFailing failing(error);
+        QCOMPARE(c.restore(), held ? kRestoreFailed + QStringLiteral("数据库目录里有上次没有完成的数据恢复,"
+                                                                     "请重新启动本系统后再恢复")
+                                   : kCannotWrite);
+        QCOMPARE(tree(c.folder), before);
+        QVERIFY(Shared().IsSystemUser);
+    }
+    QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep);
+    const QMap<QString, QByteArray> halfDone = tree(c.folder);
+    const LockFailing failing(error);
+    RecoverRestoreAtStartUp(c.folder);
+    QCOMPARE(c.f.ui.Texts(), held ? QStringList{} : QStringList{kUndone});
+    QCOMPARE(tree(c.folder), held ? halfDone : before);
+}
+
+// At start-up a stored folder that no longer exists makes the user choose a
+// new one; a choice of the documents folder, a folder inside it or the
+// database folder is no place for the backup either: it lands in the install
+// folder, and nothing is written into the documents or the database folder.
+void TestBackupProcedures::newFolderChosenAtStartUp_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("the documents folder") << "documents";
+    QTest::newRow("a folder inside the documents folder") << "in documents";
+    QTest::newRow("the database folder") << "database";
+}
+
+void TestBackupProcedures::newFolderChosenAtStartUp() {
+    QFETCH(QString, chosen);
+    Fixture f;
+    const QString gone = f.env.Root() + QStringLiteral("/Gone");
+    MachineSettings::SetBackupFolder(gone + QLatin1Char('/'));
+    writeFile(f.dataFiles() + QStringLiteral("/E2401010000"), "document bytes");
+    QString folder = chosen == QLatin1String("database") ? f.env.DatabaseFolder() : f.dataFiles();
+    if (chosen == QLatin1String("in documents")) {
+        folder += QStringLiteral("/备份");
+        QVERIFY(QDir().mkpath(folder));
+    }
+    const QMap<QString, QByteArray> documentsBefore = tree(f.dataFiles());
+    const QStringList databaseFiles = QDir(f.env.DatabaseFolder()).entryList(QDir::Files | QDir::Hidden);
+    f.ui.Directories = {folder};
+    f.ui.Answers = {true, true}; // choose a new folder; copy the documents
+    const QDateTime before = QDateTime::currentDateTime();
+
+    QVERIFY(BackupDatabase(nullptr, true));
+
+    QVERIFY(f.ui.Answers.isEmpty());
+    QCOMPARE(f.ui.DirectoryRequests, 1);
+    const QStringList shown = f.ui.Texts();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0], QStringLiteral("ask: 指定保存数据备份文件的路径是:") + QDir::toNativeSeparators(gone) +
+                           QStringLiteral("\n\r此路径不存在,是否选择新的保存数据备份文件的路径 ?"));
+    QString archive;
+    for (const QString& name :
+         f.namesAround(f.env.InstallFolder() + QLatin1Char('/'), before, QStringLiteral("备份文件")))
+        if (shown.last() == kDone + name)
+            archive = name;
+    QVERIFY2(!archive.isEmpty(), qPrintable(shown.join('\n')));
+    QVERIFY(QFileInfo(archive).isFile());
+    QCOMPARE(tree(archive.chopped(4) + QStringLiteral("电子文档备份文件")), documentsBefore);
+    QCOMPARE(tree(f.dataFiles()), documentsBefore);
+    QCOMPARE(QDir(f.env.DatabaseFolder()).entryList(QDir::Files | QDir::Hidden), databaseFiles);
 }
 
 // The process ends (as in a crash or a power cut) at each rename of a
@@ -608,7 +910,7 @@ void TestBackupProcedures::damagedRecord() {
     const QDir folder(c.folder);
     const QString journal = folder.filePath(QStringLiteral(".restore-journal"));
     const QByteArray text = readAll(journal);
-    QVERIFY(text.startsWith("QZRESTORE 1\n"));
+    QVERIFY(text.startsWith("QZRESTORE 2\n"));
     // A record made by hand, summed as the program sums it.
     const auto summed = [](const QByteArray& body) {
         return body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n';

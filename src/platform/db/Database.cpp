@@ -57,6 +57,10 @@ QString TDatabase::FileName() const {
 void TDatabase::Open() {
     if (Connected())
         return;
+    if (m_closedUntilRestart)
+        throw MakeEngineError(
+            TEngineErrorKind::OpenFailed,
+            QStringLiteral("Database %1 is closed until the program is started again").arg(DatabaseName));
     const QString folder = AliasPath();
     if (folder.isEmpty())
         throw MakeEngineError(TEngineErrorKind::OpenFailed,
@@ -128,6 +132,11 @@ void TDatabase::Close() {
         }
         QSqlDatabase::removeDatabase(m_connectionName);
     }
+}
+
+void TDatabase::CloseUntilRestart() {
+    Close();
+    m_closedUntilRestart = true;
 }
 
 void TDatabase::RaiseLastError() const {

@@ -26,6 +26,10 @@ public:
     void Open();  // throws EDBEngineError (database failed to open)
     void Close(); // rolls back an open transaction
     bool Connected() const { return m_db != nullptr; }
+    // Closes the connection for the rest of the run: every later Open fails,
+    // so nothing reads or writes the file until the program starts again.
+    void CloseUntilRestart();
+    bool ClosedUntilRestart() const { return m_closedUntilRestart; }
     void SetConnected(bool on) { on ? Open() : Close(); }
 
     // The alias's database folder (empty when the alias is not registered).
@@ -67,6 +71,7 @@ private:
     QList<TDataSet*> m_dataSets;
     sqlite3* m_db = nullptr;
     int m_depth = 0;
+    bool m_closedUntilRestart = false;
 };
 
 // A scoped transaction: rolls back unless committed. Inside an open transaction
