@@ -18,11 +18,11 @@
 // Options: --rows N (employees, 150000), --mb M (folder size, 200),
 // --repeat R (3), --keep (leave the folder).
 
+#include "BenchSetUp.h"
 #include "EmployeeRegister.h"
 #include "app/BackupFileUnit.h"
 #include "app/BackupProcedures.h"
 #include "app/PackTableUnit.h"
-#include "platform/db/Database.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Schema.h"
 
@@ -32,7 +32,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -87,35 +86,19 @@ double seconds(qint64 ns) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const QString& name, int fallback) {
-        const int at = int(args.indexOf(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-    };
-    const int rows = option(QStringLiteral("--rows"), 150000);
-    const int megabytes = option(QStringLiteral("--mb"), 200);
-    const int repeat = std::max(1, option(QStringLiteral("--repeat"), 3));
+    const int rows = BenchOption(args, QStringLiteral("--rows"), 150000);
+    const int megabytes = BenchOption(args, QStringLiteral("--mb"), 200);
+    const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 3));
 
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("cannot create a temporary folder");
-    if (args.contains(QStringLiteral("--keep"))) {
-        dir.setAutoRemove(false);
-        std::printf("folder %s\n", qPrintable(dir.path()));
-    }
-    qputenv("QZ_ALIAS_FILE", dir.filePath(QStringLiteral("alias.ini")).toUtf8());
-    qputenv("QZ_REGISTRY_FILE", dir.filePath(QStringLiteral("registry.ini")).toUtf8());
-    qputenv("TMPDIR", dir.path().toUtf8()); // the program's own temporary copies land here too
-    const QString folder = dir.filePath(QStringLiteral("Install/Database"));
-    const TInstallOutcome installed = InstallDatabase(folder);
-    if (!installed.Ok) {
-        std::fprintf(stderr, "installer failed: %s\n", qPrintable(installed.Message));
+    const TBenchFolder dir(args);
+    qputenv("TMPDIR", dir.Path().toUtf8()); // the program's own temporary copies land here too
+    const QString installFolder = QStringLiteral("Install/Database");
+    if (!dir.Install(installFolder))
         return 2;
-    }
+    const QString folder = dir.FilePath(installFolder);
 
     TDatabase db;
-    db.AliasName = kProgramAliasName;
-    db.DatabaseName = kProgramDatabaseName;
-    db.Open();
+    OpenProgramDatabase(db);
     const QString live = db.FileName();
     FillEmployeeRegister(db, *TSchema::Program().Table(QStringLiteral("QZ_EMPLOYEE_TABLE")), rows);
     std::mt19937_64 gen(2024);
@@ -126,7 +109,7 @@ int main(int argc, char** argv) {
     std::printf("folder %.1f MB (database %.1f MB, %d employees)\n", folderBytes(folder) / 1048576.0,
                 QFileInfo(live).size() / 1048576.0, rows);
 
-    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString work = dir.FilePath(QStringLiteral("work"));
     QDir().mkpath(work);
     const QString archive = QDir(work).filePath(QStringLiteral("青竹rizadad备份文件"));
     const QString copy = QDir(work).filePath(QStringLiteral("copy.sqlite"));

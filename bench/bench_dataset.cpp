@@ -22,9 +22,9 @@
 //
 // Options: --rows N (100000), --repeat R (5), --keep (leave the folder).
 
+#include "BenchSetUp.h"
 #include "EmployeeRegister.h"
 #include "platform/db/Database.h"
-#include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
@@ -33,7 +33,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -88,9 +87,7 @@ Walk openAndWalk(TDatabase& db) {
 // The child: measures the layer alone and prints "key value" lines.
 int walkMain(int repeat) {
     TDatabase db;
-    db.AliasName = kProgramAliasName;
-    db.DatabaseName = kProgramDatabaseName;
-    db.Open();
+    OpenProgramDatabase(db);
     const bool reset = resetPeak();
     const qint64 before = reset ? statusKb("VmRSS") : statusKb("VmHWM");
     QElapsedTimer timer;
@@ -128,40 +125,23 @@ QString megabytes(double bytes) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
-    auto option = [&](const QString& name, int fallback) {
-        const int at = int(args.indexOf(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-    };
-    const int repeat = std::max(1, option(QStringLiteral("--repeat"), 5));
+    const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 5));
     if (args.contains(QStringLiteral("--walk")))
         return walkMain(repeat);
-    const int rows = option(QStringLiteral("--rows"), 100000);
+    const int rows = BenchOption(args, QStringLiteral("--rows"), 100000);
 
     const TTableDef* table = TSchema::Program().Table(kTable);
     if (!table) {
         std::fprintf(stderr, "the schema has no %s\n", qPrintable(kTable));
         return 2;
     }
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("cannot create a temporary folder");
-    if (args.contains(QStringLiteral("--keep"))) { // leaves the database for a look afterwards
-        dir.setAutoRemove(false);
-        std::printf("folder %s\n", qPrintable(dir.path()));
-    }
-    qputenv("QZ_ALIAS_FILE", dir.filePath(QStringLiteral("alias.ini")).toUtf8());
-    qputenv("QZ_REGISTRY_FILE", dir.filePath(QStringLiteral("registry.ini")).toUtf8());
-    const TInstallOutcome installed = InstallDatabase(dir.filePath(QStringLiteral("Database")));
-    if (!installed.Ok) {
-        std::fprintf(stderr, "installer failed: %s\n", qPrintable(installed.Message));
+    const TBenchFolder dir(args);
+    if (!dir.Install())
         return 2;
-    }
     QString file;
     {
         TDatabase db;
-        db.AliasName = kProgramAliasName;
-        db.DatabaseName = kProgramDatabaseName;
-        db.Open();
+        OpenProgramDatabase(db);
         file = db.FileName();
         QElapsedTimer timer;
         timer.start();

@@ -16,17 +16,16 @@
 //
 // Options: --rows N (100000), --repeat R (5), --keep (leave the folder).
 
+#include "BenchSetUp.h"
 #include "EmployeeRegister.h"
 #include "Fun/Shared.h"
 #include "component/QZNDBGridUnit.h"
 #include "component/QZTreeViewUnit.h"
-#include "platform/db/Installer.h"
 #include "records/employee/EmployeeFormUnit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -61,36 +60,20 @@ QTreeWidgetItem* childWithId(TQZTreeView* tree, QTreeWidgetItem* node, const QSt
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const QString& name, int fallback) {
-        const int at = int(args.indexOf(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-    };
-    const int repeat = std::max(1, option(QStringLiteral("--repeat"), 5));
-    const int rows = option(QStringLiteral("--rows"), 100000);
+    const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 5));
+    const int rows = BenchOption(args, QStringLiteral("--rows"), 100000);
 
     const TTableDef* table = TSchema::Program().Table(QStringLiteral("QZ_EMPLOYEE_TABLE"));
-    QTemporaryDir dir;
-    if (!table || !dir.isValid())
-        qFatal("no schema or temporary folder");
-    if (args.contains(QStringLiteral("--keep"))) {
-        dir.setAutoRemove(false);
-        std::printf("folder %s\n", qPrintable(dir.path()));
-    }
-    qputenv("QZ_ALIAS_FILE", dir.filePath(QStringLiteral("alias.ini")).toUtf8());
-    qputenv("QZ_REGISTRY_FILE", dir.filePath(QStringLiteral("registry.ini")).toUtf8());
-    const TInstallOutcome installed = InstallDatabase(dir.filePath(QStringLiteral("Database")));
-    if (!installed.Ok) {
-        std::fprintf(stderr, "installer failed: %s\n", qPrintable(installed.Message));
+    if (!table)
+        qFatal("the schema has no QZ_EMPLOYEE_TABLE");
+    const TBenchFolder dir(args);
+    if (!dir.Install())
         return 2;
-    }
     TDatabase db;
-    db.AliasName = kProgramAliasName;
-    db.DatabaseName = kProgramDatabaseName;
-    db.Open();
+    OpenProgramDatabase(db);
     const QString file = db.FileName();
     FillEmployeeRegister(db, *table, rows);
     db.Execute(

@@ -17,6 +17,7 @@
 //
 // Options: --rows N (100000), --repeat R (5), --keep (leave the folder).
 
+#include "BenchSetUp.h"
 #include "EmployeeRegister.h"
 #include "Fun/QZQuery.h"
 #include "component/QZNDBGridUnit.h"
@@ -26,7 +27,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -151,40 +151,22 @@ Grid openList() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const QString& name, int fallback) {
-        const int at = int(args.indexOf(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-    };
-    const int repeat = std::max(1, option(QStringLiteral("--repeat"), 5));
-    const int rows = option(QStringLiteral("--rows"), 100000);
+    const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 5));
+    const int rows = BenchOption(args, QStringLiteral("--rows"), 100000);
 
     const TTableDef* table = TSchema::Program().Table(kTable);
     if (!table) {
         std::fprintf(stderr, "the schema has no %s\n", qPrintable(kTable));
         return 2;
     }
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("cannot create a temporary folder");
-    if (args.contains(QStringLiteral("--keep"))) {
-        dir.setAutoRemove(false);
-        std::printf("folder %s\n", qPrintable(dir.path()));
-    }
-    qputenv("QZ_ALIAS_FILE", dir.filePath(QStringLiteral("alias.ini")).toUtf8());
-    qputenv("QZ_REGISTRY_FILE", dir.filePath(QStringLiteral("registry.ini")).toUtf8());
-    const TInstallOutcome installed = InstallDatabase(dir.filePath(QStringLiteral("Database")));
-    if (!installed.Ok) {
-        std::fprintf(stderr, "installer failed: %s\n", qPrintable(installed.Message));
+    const TBenchFolder dir(args);
+    if (!dir.Install())
         return 2;
-    }
     TDatabase db;
-    db.AliasName = kProgramAliasName;
-    db.DatabaseName = kProgramDatabaseName;
-    db.Open();
+    OpenProgramDatabase(db);
     const QString file = db.FileName();
     {
         QElapsedTimer timer;

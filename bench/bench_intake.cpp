@@ -16,9 +16,9 @@
 //
 // Options: --rows N (10000), --repeat R (5), --keep (leave the folder).
 
+#include "BenchSetUp.h"
 #include "XlsWriter.h"
 #include "platform/db/Database.h"
-#include "platform/db/Installer.h"
 #include "records/intake/ExcelSheet.h"
 #include "records/intake/IntakeImport.h"
 
@@ -26,7 +26,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <freexl.h>
@@ -144,30 +143,13 @@ qint64 program(TDatabase& db, const QString& xls, int expected) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const QString& name, int fallback) {
-        const int at = int(args.indexOf(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-    };
-    const int repeat = std::max(1, option(QStringLiteral("--repeat"), 5));
-    const int rows = option(QStringLiteral("--rows"), 10000);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("no temporary folder");
-    if (args.contains(QStringLiteral("--keep"))) {
-        dir.setAutoRemove(false);
-        std::printf("folder %s\n", qPrintable(dir.path()));
-    }
-    qputenv("QZ_ALIAS_FILE", dir.filePath(QStringLiteral("alias.ini")).toUtf8());
-    qputenv("QZ_REGISTRY_FILE", dir.filePath(QStringLiteral("registry.ini")).toUtf8());
-    const TInstallOutcome installed = InstallDatabase(dir.filePath(QStringLiteral("Database")));
-    if (!installed.Ok) {
-        std::fprintf(stderr, "installer failed: %s\n", qPrintable(installed.Message));
+    const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 5));
+    const int rows = BenchOption(args, QStringLiteral("--rows"), 10000);
+    const TBenchFolder dir(args);
+    if (!dir.Install())
         return 2;
-    }
     TDatabase db;
-    db.AliasName = kProgramAliasName;
-    db.DatabaseName = kProgramDatabaseName;
-    db.Open();
+    OpenProgramDatabase(db);
     QList<TMappingPair> mapping;
     QList<int> orders;
     for (int i = 0; i < kColumns.size(); ++i) {
@@ -175,7 +157,7 @@ int main(int argc, char** argv) {
         orders << i;
     }
     ReplaceMapping(db, mapping, orders);
-    const QString xls = dir.filePath(QStringLiteral("people.xls"));
+    const QString xls = dir.FilePath(QStringLiteral("people.xls"));
     if (!WriteXls(xls, workbookRows(rows)))
         qFatal("cannot write the workbook");
 

@@ -17,14 +17,10 @@
 //
 // Options: --chars N (20000), --repeat R (3), --keep (leave the folder).
 
-#include "platform/db/Database.h"
-#include "platform/db/Installer.h"
-#include "platform/db/Query.h"
-#include "report/ReportRunTime.h"
+#include "BenchSetUp.h"
+#include "ReportPages.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -50,21 +46,11 @@ struct Build {
 };
 
 Build buildPages(TDatabase& db, const QByteArray& templateBytes, const QString& table) {
-    TQuery data;
-    data.Database = &db;
-    data.SQL = QStringList{QStringLiteral("SELECT TEXT FROM %1 ORDER BY N").arg(table)};
-    data.Open();
-    TReportRunTime rt;
-    rt.OnMessage = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-    if (!rt.LoadTemplateFromStream(templateBytes, 0))
-        qFatal("the template does not load");
-    rt.AddDataSet(QStringLiteral("D"), &data);
-    QElapsedTimer timer;
-    timer.start();
-    const int pages = rt.PreparePages();
+    TTimedPages built(db, QStringLiteral("SELECT TEXT FROM %1 ORDER BY N").arg(table), templateBytes);
+    TReportRunTime& rt = built.RunTime;
     Build b;
-    b.ns = timer.nsecsElapsed();
-    for (int p = 1; p <= pages; ++p) {
+    b.ns = built.Ns;
+    for (int p = 1; p <= built.Pages; ++p) {
         if (!rt.LoadPage(p))
             qFatal("page %d does not read back", p);
         QString text;
@@ -75,78 +61,46 @@ Build buildPages(TDatabase& db, const QByteArray& templateBytes, const QString& 
     return b;
 }
 
-void exec(TDatabase& db, const QString& sql) {
-    TQuery q;
-    q.Database = &db;
-    q.SQL = QStringList{sql};
-    q.ExecSQL();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PreferOffscreenPlatform();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto option = [&](const QString& name, int fallback) {
-        const int at = int(args.indexOf(name));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
-    };
-    const int repeat = std::max(1, option(QStringLiteral("--repeat"), 3));
-    const int chars = std::max(1, option(QStringLiteral("--chars"), 20000));
+    const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 3));
+    const int chars = std::max(1, BenchOption(args, QStringLiteral("--chars"), 20000));
 
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        qFatal("cannot create a temporary folder");
-    if (args.contains(QStringLiteral("--keep"))) {
-        dir.setAutoRemove(false);
-        std::printf("folder %s\n", qPrintable(dir.path()));
-    }
-    qputenv("QZ_ALIAS_FILE", dir.filePath(QStringLiteral("alias.ini")).toUtf8());
-    qputenv("QZ_REGISTRY_FILE", dir.filePath(QStringLiteral("registry.ini")).toUtf8());
-    const TInstallOutcome installed = InstallDatabase(dir.filePath(QStringLiteral("Database")));
-    if (!installed.Ok) {
-        std::fprintf(stderr, "installer failed: %s\n", qPrintable(installed.Message));
+    const TBenchFolder dir(args);
+    if (!dir.Install())
         return 2;
-    }
     TDatabase db;
-    db.AliasName = kProgramAliasName;
-    db.DatabaseName = kProgramDatabaseName;
-    db.Open();
+    OpenProgramDatabase(db);
 
     QString text;
     for (int i = 0; i < chars; ++i)
         text += QChar(0x4E00 + (i * 7) % 500);
-    exec(db, QStringLiteral("CREATE TABLE LONGTEXT (N INTEGER, TEXT TEXT)"));
-    exec(db, QStringLiteral("INSERT INTO LONGTEXT VALUES (1, '%1')").arg(text));
+    db.Execute(QStringLiteral("CREATE TABLE LONGTEXT (N INTEGER, TEXT TEXT)"));
+    db.Execute(QStringLiteral("INSERT INTO LONGTEXT VALUES (1, '%1')").arg(text));
     const QByteArray bytes = narrowTemplate();
 
     buildPages(db, bytes, QStringLiteral("LONGTEXT")); // warm-up
-    Build cut = buildPages(db, bytes, QStringLiteral("LONGTEXT"));
-    for (int r = 1; r < repeat; ++r)
-        cut.ns = std::min(cut.ns, buildPages(db, bytes, QStringLiteral("LONGTEXT")).ns);
+    const Build cut = BestOf(repeat, [&] { return buildPages(db, bytes, QStringLiteral("LONGTEXT")); });
 
     // The reference: a record for each sheet's part of the text.
-    exec(db, QStringLiteral("CREATE TABLE PARTS (N INTEGER, TEXT TEXT)"));
+    db.Execute(QStringLiteral("CREATE TABLE PARTS (N INTEGER, TEXT TEXT)"));
     for (int p = 0; p < cut.sheets.size(); ++p)
-        exec(db, QStringLiteral("INSERT INTO PARTS VALUES (%1, '%2')").arg(p).arg(cut.sheets[p]));
-    Build parts = buildPages(db, bytes, QStringLiteral("PARTS"));
-    for (int r = 1; r < repeat; ++r)
-        parts.ns = std::min(parts.ns, buildPages(db, bytes, QStringLiteral("PARTS")).ns);
+        db.Execute(QStringLiteral("INSERT INTO PARTS VALUES (%1, '%2')").arg(p).arg(cut.sheets[p]));
+    const Build parts = BestOf(repeat, [&] { return buildPages(db, bytes, QStringLiteral("PARTS")); });
 
     const bool whole = cut.sheets.join(QString()) == text;
     const bool same = parts.sheets == cut.sheets;
-    const double ratio = double(cut.ns) / double(parts.ns);
-    const bool met = ratio <= kRatioTarget && cut.ns < qint64(kSecondsTarget * 1e9);
     std::printf("a text of %d characters in a 30-pixel column: %lld sheets\n", chars,
                 static_cast<long long>(cut.sheets.size()));
     std::printf("cut page (1 record over the sheets):    %.1f ms%s\n", cut.ns / 1e6,
                 whole ? "" : " (TEXT NOT PRINTED WHOLE)");
     std::printf("reference (a record a sheet, no cut):   %.1f ms%s\n", parts.ns / 1e6,
                 same ? "" : " (SHEETS DIFFER)");
-    std::printf("ratio %.2f (target at most %.1f, and under %.0f s) %s\n", ratio, kRatioTarget,
-                kSecondsTarget, met ? "met" : "MISSED");
+    const bool met = PrintPageTarget(cut.ns, parts.ns, kRatioTarget, kSecondsTarget);
     if (!whole || !same)
         return 2;
     return met ? 0 : 1;
