@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <sqlite3.h>
 
@@ -291,4 +292,12 @@ void FillEmployeeRegister(TDatabase& db, const TTableDef& table, int count) {
     }
     sqlite3_finalize(stmt);
     transaction.Commit();
+}
+
+const TTableDef* EmployeeTable() {
+    const QString name = QStringLiteral("QZ_EMPLOYEE_TABLE");
+    const TTableDef* table = TSchema::Program().Table(name);
+    if (!table)
+        std::fprintf(stderr, "the schema has no %s\n", qPrintable(name));
+    return table;
 }

@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
     const int megabytes = BenchOption(args, QStringLiteral("--mb"), 200);
     const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 3));
 
+    const TTableDef* table = EmployeeTable();
+    if (!table)
+        return 2;
+
     const TBenchFolder dir(args);
     qputenv("TMPDIR", dir.Path().toUtf8()); // the program's own temporary copies land here too
     const QString installFolder = QStringLiteral("Install/Database");
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     TDatabase db;
     OpenProgramDatabase(db);
     const QString live = db.FileName();
-    FillEmployeeRegister(db, *TSchema::Program().Table(QStringLiteral("QZ_EMPLOYEE_TABLE")), rows);
+    FillEmployeeRegister(db, *table, rows);
     std::mt19937_64 gen(2024);
     const qint64 wanted = qint64(megabytes) * 1024 * 1024;
     for (int n = 0; folderBytes(folder) < wanted; ++n)

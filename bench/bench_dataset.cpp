@@ -40,7 +40,6 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
 const QString kSelect = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE");
 constexpr double kTimeTarget = 2.5;
 constexpr double kMemoryTarget = 3.0;
@@ -130,11 +129,9 @@ int main(int argc, char** argv) {
         return walkMain(repeat);
     const int rows = BenchOption(args, QStringLiteral("--rows"), 100000);
 
-    const TTableDef* table = TSchema::Program().Table(kTable);
-    if (!table) {
-        std::fprintf(stderr, "the schema has no %s\n", qPrintable(kTable));
+    const TTableDef* table = EmployeeTable();
+    if (!table)
         return 2;
-    }
     const TBenchFolder dir(args);
     if (!dir.Install())
         return 2;

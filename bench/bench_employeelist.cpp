@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
     const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 5));
     const int rows = BenchOption(args, QStringLiteral("--rows"), 100000);
 
-    const TTableDef* table = TSchema::Program().Table(QStringLiteral("QZ_EMPLOYEE_TABLE"));
+    const TTableDef* table = EmployeeTable();
     if (!table)
-        qFatal("the schema has no QZ_EMPLOYEE_TABLE");
+        return 2;
     const TBenchFolder dir(args);
     if (!dir.Install())
         return 2;

@@ -33,7 +33,6 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("QZ_EMPLOYEE_TABLE");
 const QString kState = QStringLiteral("在职");
 // The list of the company node, serving staff, in the default order.
 const QString kListSelect = QStringLiteral("SELECT * FROM QZ_EMPLOYEE_TABLE  WHERE EMPLOYEE_TYPE = '") +
@@ -157,11 +156,9 @@ int main(int argc, char** argv) {
     const int repeat = std::max(1, BenchOption(args, QStringLiteral("--repeat"), 5));
     const int rows = BenchOption(args, QStringLiteral("--rows"), 100000);
 
-    const TTableDef* table = TSchema::Program().Table(kTable);
-    if (!table) {
-        std::fprintf(stderr, "the schema has no %s\n", qPrintable(kTable));
+    const TTableDef* table = EmployeeTable();
+    if (!table)
         return 2;
-    }
     const TBenchFolder dir(args);
     if (!dir.Install())
         return 2;
