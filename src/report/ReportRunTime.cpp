@@ -1028,6 +1028,10 @@ void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t 
     auto inPlace = [&] {
         if (sheet.size() < headerCount)
             return false;
+        // A page with rows whose sheet holds none: its first footer line
+        // would stand where the detail row stands in the template.
+        if (bodyCount > headerCount && sheetBody == headerCount)
+            return false;
         for (size_t k = 0; k < headerCount; ++k)
             if (origins[k] != k)
                 return false;

@@ -104,6 +104,7 @@ private Q_SLOTS:
     void designTimePreviewNeedsTemplate();
     void designTimePreviewWritesWidthsBack_data();
     void designTimePreviewWritesWidthsBack();
+    void furtherSheetKeepsItsWidths_data();
     void furtherSheetKeepsItsWidths();
 
 private:
@@ -887,12 +888,23 @@ void TestReportPrinting::designTimePreviewWritesWidthsBack() {
     QVERIFY(rt->PageStreams.empty());
 }
 
+void TestReportPrinting::furtherSheetKeepsItsWidths_data() {
+    QTest::addColumn<int>("headerHeight"); // 0: as the fixture has it
+    QTest::addColumn<int>("rowHeight");    // 0: the room the header leaves
+    // A header too tall to repeat: the second sheet begins with the rest of
+    // the row and then the footer.
+    QTest::newRow("rest of a row, then the footer") << 500 << 600;
+    // The row fills the first sheet; the second holds the repeated header and
+    // the footer only, no row.
+    QTest::newRow("footer alone under the header") << 0 << 0;
+}
+
 void TestReportPrinting::furtherSheetKeepsItsWidths() {
-    // A page over two sheets with a header too tall to repeat: the second
-    // sheet begins with the rest of the row and then the footer, whose lines
-    // stand for no template line in their places (the widths would go onto
-    // the total line), so a column dragged there is not written back; on the
-    // first sheet it is.
+    // A page over two sheets whose second sheet's lines stand for no template
+    // line in their places (the widths would go onto the total line): a
+    // column dragged there is not written back; on the first sheet it is.
+    QFETCH(int, headerHeight);
+    QFETCH(int, rowHeight);
     fill(1);
     std::unique_ptr<TReportRunTime> rt(newRunTime());
     auto total = std::make_unique<TReportLine>();
@@ -900,8 +912,13 @@ void TestReportPrinting::furtherSheetKeepsItsWidths() {
     total->SetDragHeight(50);
     total->Cell(1)->CellText = QStringLiteral("`SUM(2)");
     rt->Template.Lines.push_back(std::move(total));
-    rt->Template.Line(0)->SetDragHeight(500);
-    rt->Template.Line(1)->SetDragHeight(600);
+    if (headerHeight)
+        rt->Template.Line(0)->SetDragHeight(headerHeight);
+    if (!rowHeight) {
+        const TTemplateHeader& h = rt->Template.Header;
+        rowHeight = h.PageHeight - h.TopMargin - h.BottomMargin - rt->Template.Line(0)->LineHeight();
+    }
+    rt->Template.Line(1)->SetDragHeight(rowHeight);
     rt->Template.Layout();
     const QString file = m_dir->filePath(QStringLiteral("BX2"));
     QVERIFY(WriteFileReplacing(file, rt->Template.ToBytes()));
