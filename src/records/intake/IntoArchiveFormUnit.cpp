@@ -410,7 +410,11 @@ void TIntoArchiveForm::button_checkClick() {
     const int row = Query->RecNo();
     QString reason;
     if (!VerifyStagedRow(programDatabase(), key, kServingState, reason)) {
-        ShowInfoBox(QStringLiteral("数据保存过程发生错误") + QStringLiteral("\r\n") + reason);
+        // The reason first, as the register's editor shows a broken rule,
+        // then the failure of the save.
+        if (!reason.isEmpty())
+            ShowInfoBox(reason);
+        ShowInfoBox(QStringLiteral("数据保存过程发生错误"));
         return;
     }
     // The list moves on to the row after the verified one.

@@ -166,8 +166,8 @@ private Q_SLOTS:
         QCOMPARE(f.ui.Texts(), QStringList());
 
         form->button_check->click(); // S3: its record id is taken
-        QCOMPARE(f.ui.Texts().size(), 1);
-        QVERIFY(f.ui.Texts().first().startsWith(QStringLiteral("info: 数据保存过程发生错误")));
+        QCOMPARE(f.ui.Texts(), (QStringList{QStringLiteral("info: 纪录编号重复"),
+                                            QStringLiteral("info: 数据保存过程发生错误")}));
         QCOMPARE(f.staged(QStringLiteral("EMPLOYEE_ID = 'S3'")), QStringLiteral("S3"));
         QCOMPARE(f.registered(QStringLiteral("EMPLOYEE_RECORD_ID = 'R3'")), QStringLiteral("OLD"));
     }
@@ -242,7 +242,9 @@ private Q_SLOTS:
             QCOMPARE(f.staged(where), QString());
             QCOMPARE(f.registered(where + QStringLiteral(" AND COMPANY_ID <> '009'")), employee);
         } else {
-            QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据保存过程发生错误\r\n") + message});
+            // The broken rule's message, then the failure of the save.
+            QCOMPARE(f.ui.Texts(), (QStringList{QStringLiteral("info: ") + message,
+                                                QStringLiteral("info: 数据保存过程发生错误")}));
             QCOMPARE(f.staged(where), employee);
             QCOMPARE(f.registered(), before);
             QVERIFY(listedIds(*form).contains(employee));
