@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -278,21 +279,23 @@ const QString kFinished =
 constexpr int kEndedAtStep = 10;     // the process ended at the step asked for
 constexpr int kRestoreReturned = 11; // the restore returned: it had no such step
 
-// Runs the case's restore in a child process that ends with _exit at rename
-// `step` (counted from 0): before making it, or with `after`, right after it.
-// The exit code of the child, or -1 when it did not exit.
-int restoreInChild(RestoreCase& c, int step, bool after) {
+// Runs the case's restore in a child process that ends with _exit at the
+// first rename for which `atStep(renames made before it, target)` holds:
+// before making it, or with `after`, right after it. The exit code of the
+// child, or -1 when it did not exit.
+int restoreEndedWhere(RestoreCase& c, const std::function<bool(int, const QString&)>& atStep, bool after) {
     c.f.ui.Clear();
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         int made = 0;
         BackupSteps::RenameStep = [&](const QString& from, const QString& to) {
-            if (made == step && !after)
+            const bool here = atStep(made++, to);
+            if (here && !after)
                 ::_exit(kEndedAtStep);
             const bool ok =
                 ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-            if (made++ == step)
+            if (here)
                 ::_exit(kEndedAtStep);
             return ok;
         };
@@ -306,33 +309,17 @@ int restoreInChild(RestoreCase& c, int step, bool after) {
     return WEXITSTATUS(status);
 }
 
-// Runs the case's restore in a child process that ends with _exit at the
-// rename that puts the database file in place: before it, or with `after`,
-// right after it. The exit code of the child, or -1.
+// The restore ended at rename `step` (counted from 0).
+int restoreInChild(RestoreCase& c, int step, bool after) {
+    return restoreEndedWhere(
+        c, [step](int made, const QString&) { return made == step; }, after);
+}
+
+// The restore ended at the rename that puts the database file in place.
 int restoreEndedAtDatabase(RestoreCase& c, bool after) {
-    c.f.ui.Clear();
-    std::fflush(nullptr);
     const QString database = QDir::cleanPath(c.f.databaseFile());
-    const pid_t child = ::fork();
-    if (child == 0) {
-        BackupSteps::RenameStep = [&](const QString& from, const QString& to) {
-            const bool last = QDir::cleanPath(to) == database;
-            if (last && !after)
-                ::_exit(kEndedAtStep);
-            const bool ok =
-                ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-            if (last)
-                ::_exit(kEndedAtStep);
-            return ok;
-        };
-        TQZBackupFile backupFile;
-        BackupSteps::RestoreDatabaseFolder(c.archive, c.folder, kProgramDatabaseName, backupFile);
-        ::_exit(kRestoreReturned);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return restoreEndedWhere(
+        c, [database](int, const QString& to) { return QDir::cleanPath(to) == database; }, after);
 }
 
 // A child process that plays a first copy of the program: it runs `work`,

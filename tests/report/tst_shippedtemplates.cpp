@@ -54,6 +54,10 @@ private:
     // file and gives its text, pages separated by form feeds.
     QString printedText(const QString& id, const QString& select, const TPrintFieldsArray& fields);
 
+    // Sets `rt` to print the shipped register form over `data`, its messages
+    // into `messages`, on a fixed date.
+    void setUpRegister(TReportRunTime& rt, TQuery& data, QStringList& messages);
+
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<TDatabase> m_db;
 };
@@ -246,6 +250,17 @@ void TestShippedTemplates::listKeepsDatesAndPhonesOnOneLine() {
 // the preview and the PDF show the same two sheets, each résumé and notes
 // line printed once, the résumé going on at the top of the second sheet,
 // nothing below the sheet's printable area.
+void TestShippedTemplates::setUpRegister(TReportRunTime& rt, TQuery& data, QStringList& messages) {
+    rt.OnMessage = [&messages](const QString& text) { messages.append(text); };
+    rt.Clock = [] { return QDateTime(QDate(2007, 3, 9), QTime(8, 0)); };
+    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), false,
+                              {{QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("员工简历")},
+                               {QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("员工附注")}});
+    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(QStringLiteral("200700000009")));
+    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    rt.DefaultDataSet = &data;
+}
+
 void TestShippedTemplates::registerWithLongResumeOnTwoSheets() {
     TQuery exec;
     exec.Database = m_db.get();
@@ -279,14 +294,7 @@ void TestShippedTemplates::registerWithLongResumeOnTwoSheets() {
     QWidget owner;
     TReportRunTime rt(&owner);
     QStringList messages;
-    rt.OnMessage = [&](const QString& text) { messages.append(text); };
-    rt.Clock = [] { return QDateTime(QDate(2007, 3, 9), QTime(8, 0)); };
-    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), false,
-                              {{QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("员工简历")},
-                               {QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("员工附注")}});
-    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(QStringLiteral("200700000009")));
-    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
-    rt.DefaultDataSet = &data;
+    setUpRegister(rt, data, messages);
 
     // Every entry of the résumé and the notes, in order, from texts that
     // hold them a line each.
@@ -386,14 +394,7 @@ void TestShippedTemplates::registerPrintsALongResumeWhole() {
     QWidget owner;
     TReportRunTime rt(&owner);
     QStringList messages;
-    rt.OnMessage = [&](const QString& text) { messages.append(text); };
-    rt.Clock = [] { return QDateTime(QDate(2007, 3, 9), QTime(8, 0)); };
-    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), false,
-                              {{QStringLiteral("EMPLOYEE_RESUME"), QStringLiteral("员工简历")},
-                               {QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("员工附注")}});
-    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(QStringLiteral("200700000009")));
-    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
-    rt.DefaultDataSet = &data;
+    setUpRegister(rt, data, messages);
 
     ScriptedUi ui;
     QString previewText;

@@ -35,3 +35,26 @@ inline void pressUnderModalRun(QDialog& window, QAbstractButton* button,
     });
     window.exec();
 }
+
+// A list window under its record editor: `open` (增加 or 编辑 of the list)
+// opens the editor, whose edit is cancelled; inside the editor's modal run
+// the list's `close` button is pressed from outside. The list stays open
+// with "请先关闭打开的其它窗口", and closes once the editor is gone. `ui`
+// is the test's scripted user interface.
+template <class Editor, class ScriptedUiT>
+void checkListStaysOpenUnderEditor(ScriptedUiT& ui, QWidget& list, QAbstractButton* open,
+                                   QAbstractButton* close) {
+    bool ran = false;
+    ui.ModalSteps << [&](QDialog& d) {
+        ran = true;
+        auto* editor = qobject_cast<Editor*>(&d);
+        QVERIFY(editor);
+        editor->button_cancel->click();
+        pressUnderModalRun(d, close);
+    };
+    open->click();
+    QVERIFY(ran);
+    QVERIFY(list.isVisible());
+    QCOMPARE(ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
+    QVERIFY(list.close());
+}

@@ -576,19 +576,7 @@ void TestAttachmentForm::staysOpenUnderItsEditor() {
     Fixture f;
     auto list = pictures ? TFormPtr<TSelectAttachmentForm>(openList<TSelectEmployeePictureForm>())
                          : TFormPtr<TSelectAttachmentForm>(openList<TSelectEmployeeFileForm>());
-    bool ran = false;
-    f.ui.ModalSteps << [&](QDialog& d) {
-        ran = true;
-        auto* editor = qobject_cast<TEditAttachmentForm*>(&d);
-        QVERIFY(editor);
-        editor->button_cancel->click();
-        pressUnderModalRun(d, list->button_close);
-    };
-    list->button_add->click();
-    QVERIFY(ran);
-    QVERIFY(list->isVisible());
-    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
-    QVERIFY(list->close());
+    checkListStaysOpenUnderEditor<TEditAttachmentForm>(f.ui, *list, list->button_add, list->button_close);
 }
 
 QTEST_MAIN(TestAttachmentForm)

@@ -615,19 +615,7 @@ void TestEmployeeForm::newEmployeeGetsItsValuesAndChecks() {
 void TestEmployeeForm::staysOpenUnderItsEditor() {
     Fixture f;
     auto form = openForm();
-    bool ran = false;
-    f.ui.ModalSteps << [&](QDialog& d) {
-        ran = true;
-        auto* editor = qobject_cast<TEditEmployeeForm*>(&d);
-        QVERIFY(editor);
-        editor->button_cancel->click();
-        pressUnderModalRun(d, form->button_closeNew);
-    };
-    form->button_add->click();
-    QVERIFY(ran);
-    QVERIFY(form->isVisible());
-    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
-    QVERIFY(form->close());
+    checkListStaysOpenUnderEditor<TEditEmployeeForm>(f.ui, *form, form->button_add, form->button_closeNew);
 }
 
 QTEST_MAIN(TestEmployeeForm)

@@ -357,19 +357,8 @@ private Q_SLOTS:
         IntakeFixture f;
         auto form = openForm(f.ui);
         QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部"), QStringLiteral("华东区")}));
-        bool ran = false;
-        f.ui.ModalSteps << [&](QDialog& d) {
-            ran = true;
-            auto* editor = qobject_cast<TEditIntoEmployeeForm*>(&d);
-            QVERIFY(editor);
-            editor->button_cancel->click();
-            pressUnderModalRun(d, form->Button_Move);
-        };
-        form->button_edit->click();
-        QVERIFY(ran);
-        QVERIFY(form->isVisible());
-        QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
-        QVERIFY(form->close());
+        checkListStaysOpenUnderEditor<TEditIntoEmployeeForm>(f.ui, *form, form->button_edit,
+                                                             form->Button_Move);
     }
 
     void importRefusesTheCompany() {

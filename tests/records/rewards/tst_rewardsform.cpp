@@ -394,19 +394,8 @@ void TestRewardsForm::auditButtonFollowsStateAndRight() {
 void TestRewardsForm::staysOpenUnderItsEditor() {
     Fixture f;
     auto form = openList(f);
-    bool ran = false;
-    f.ui.ModalSteps << [&](QDialog& d) {
-        ran = true;
-        auto* editor = qobject_cast<TEditRewardsAndPunishmentForm*>(&d);
-        QVERIFY(editor);
-        editor->button_cancel->click();
-        pressUnderModalRun(d, form->button_close);
-    };
-    form->button_add->click();
-    QVERIFY(ran);
-    QVERIFY(form->isVisible());
-    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
-    QVERIFY(form->close());
+    checkListStaysOpenUnderEditor<TEditRewardsAndPunishmentForm>(f.ui, *form, form->button_add,
+                                                                 form->button_close);
 }
 
 QTEST_MAIN(TestRewardsForm)
