@@ -57,6 +57,8 @@ private:
     // Sets `rt` to print the shipped register form over `data`, its messages
     // into `messages`, on a fixed date.
     void setUpRegister(TReportRunTime& rt, TQuery& data, QStringList& messages);
+    // Leaves the register one employee, E1 张三.
+    void keepOneEmployee();
 
     std::unique_ptr<TestEnv> m_env;
     std::unique_ptr<TDatabase> m_db;
@@ -250,6 +252,13 @@ void TestShippedTemplates::listKeepsDatesAndPhonesOnOneLine() {
 // the preview and the PDF show the same two sheets, each résumé and notes
 // line printed once, the résumé going on at the top of the second sheet,
 // nothing below the sheet's printable area.
+void TestShippedTemplates::keepOneEmployee() {
+    m_db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
+    m_db->Execute(
+        QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                       "EMPLOYEE_NAME) VALUES ('G001', 'E1', 'E1', '张三')"));
+}
+
 void TestShippedTemplates::setUpRegister(TReportRunTime& rt, TQuery& data, QStringList& messages) {
     rt.OnMessage = [&messages](const QString& text) { messages.append(text); };
     rt.Clock = [] { return QDateTime(QDate(2007, 3, 9), QTime(8, 0)); };
@@ -262,13 +271,7 @@ void TestShippedTemplates::setUpRegister(TReportRunTime& rt, TQuery& data, QStri
 }
 
 void TestShippedTemplates::registerWithLongResumeOnTwoSheets() {
-    TQuery exec;
-    exec.Database = m_db.get();
-    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
-    exec.ExecSQL();
-    exec.SQL = QStringList{QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
-                                          "EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('G001', 'E1', 'E1', '张三')")};
-    exec.ExecSQL();
+    keepOneEmployee();
     // One line of the résumé cell is a line of its font: enough of them to
     // overflow a sheet by a fifth.
     TReportCell probe;
@@ -363,13 +366,7 @@ void TestShippedTemplates::registerWithLongResumeOnTwoSheets() {
 // paragraph: its sheets are full of text (over 3000 GBK bytes each), and the
 // preview and the PDF show every character once, in order.
 void TestShippedTemplates::registerPrintsALongResumeWhole() {
-    TQuery exec;
-    exec.Database = m_db.get();
-    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
-    exec.ExecSQL();
-    exec.SQL = QStringList{QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
-                                          "EMPLOYEE_ID, EMPLOYEE_NAME) VALUES ('G001', 'E1', 'E1', '张三')")};
-    exec.ExecSQL();
+    keepOneEmployee();
     // Characters no other text of the form holds, so the résumé reads back
     // from everything printed by keeping only them.
     const QString alphabet = QStringLiteral("甲乙丙丁戊己庚辛壬癸丑寅卯辰巳午未申酉戌亥");
