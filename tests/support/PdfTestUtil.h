@@ -2,7 +2,9 @@
 // Reading back a printed PDF file with poppler's tools: its page count, paper,
 // text and images.
 
+#include <QList>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -47,4 +49,41 @@ inline QStringList PdfImageSizes(const QString& file) {
         out << fields.value(0) + QLatin1Char(' ') + fields.value(3) + QLatin1Char(' ') + fields.value(4);
     }
     return out;
+}
+
+// One word of a PDF page as pdftotext -bbox gives it: its page (from 1), its
+// text and its box in points from the page's top left corner.
+struct PdfWord {
+    int page = 0;
+    QString text;
+    QRectF box;
+};
+
+// The words of the file, in reading order, page by page.
+inline QList<PdfWord> PdfWords(const QString& file) {
+    const QString xhtml =
+        PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    static const QRegularExpression item(
+        QStringLiteral("<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                       "yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    int page = 0;
+    for (auto it = item.globalMatch(xhtml); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        // pdftotext writes the text as XHTML: the five entities it escapes come back.
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        words.append({page, text, QRectF(topLeft, bottomRight)});
+    }
+    return words;
 }

@@ -27,6 +27,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QEvent>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
@@ -51,6 +52,22 @@ const QString kNoRecord = QStringLiteral(" A.EMPLOYEE_RECORD_ID = 'MONEY_TYPE'")
 const QString kPrinterError = QStringLiteral("打印机错误或打印机驱动程序错误 !");
 // The distance of a bar's mark above the bar, in pixels.
 constexpr int kBarMarkDistance = 20;
+// The height of the marks' and the legend's text on the screen, in pixels.
+constexpr int kLabelPixels = 12;
+// The smallest height of that text on paper, in points.
+constexpr qreal kPrintedLabelPoints = 9;
+
+// Every text of the chart is set in the program's Song face, which the
+// program maps to installed faces that give every ideograph a glyph of its
+// own: a printed chart then reads back as the ideographs drawn, where a face
+// sharing one glyph between an ideograph and its radical (女 and ⼥) gives
+// the radical back.
+QFont chartFont(int pixels, bool bold = false) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
 
 // Whether `name` is a column of the employee table: only such names become
 // chartable items, whose name the chart statement groups by.
@@ -149,10 +166,7 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
 
     Chart = new QChart;
     Chart->setTitle(kDesignTitle);
-    QFont titleFont(QStringLiteral("宋体"));
-    titleFont.setBold(true);
-    titleFont.setPixelSize(21);
-    Chart->setTitleFont(titleFont);
+    Chart->setTitleFont(chartFont(21, true));
     Chart->setAnimationOptions(QChart::NoAnimation);
     QLinearGradient background(0, 0, 0, 1);
     background.setCoordinateMode(QGradient::ObjectBoundingMode);
@@ -160,6 +174,7 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     background.setColorAt(1, QColor(0xE8, 0xE8, 0xE8));
     Chart->setBackgroundBrush(background);
     Chart->legend()->setAlignment(Qt::AlignRight);
+    Chart->legend()->setFont(chartFont(kLabelPixels));
 
     Series1 = new QPieSeries;
     Series1->setObjectName(QStringLiteral("Series1"));
@@ -178,8 +193,11 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     Chart->addAxis(values, Qt::AlignLeft);
     Series2->attachAxis(categories);
     Series2->attachAxis(values);
-    categories->setVisible(false);
-    values->setVisible(false);
+    for (QAbstractAxis* axis : Chart->axes()) {
+        axis->setLabelsFont(chartFont(kLabelPixels));
+        axis->setTitleFont(chartFont(kLabelPixels));
+        axis->setVisible(false);
+    }
     for (QLegendMarker* marker : Chart->legend()->markers(Series2))
         marker->setVisible(false);
     // The pie until a view is chosen.
@@ -486,6 +504,7 @@ void TEmployeePictureForm::fillSeries() {
     }
     for (qsizetype i = 0; i < labels.size(); ++i) {
         QPieSlice* slice = Series1->append(ChartMarkText(labels[i], counts[i], total), qreal(counts[i]));
+        slice->setLabelFont(chartFont(kLabelPixels));
         slice->setLabelVisible(true);
         slice->setLabelArmLengthFactor(0.08);
         Series2Bars->append(qreal(counts[i]));
@@ -505,6 +524,7 @@ void TEmployeePictureForm::fillSeries() {
     m_barMarks.clear();
     for (qsizetype i = 0; i < labels.size(); ++i) {
         auto* mark = new QGraphicsSimpleTextItem(ChartMarkText(labels[i], counts[i], total), Chart);
+        mark->setFont(chartFont(kLabelPixels));
         mark->setVisible(Series2->isVisible());
         m_barMarks << mark;
     }
@@ -610,6 +630,13 @@ bool TEmployeePictureForm::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- printing
 
+void TEmployeePictureForm::layOutChart(const QSizeF& size) {
+    Chart->resize(size);
+    // The layout runs now, not at the next turn of the event loop: a print
+    // draws the chart at once.
+    Chart->layout()->activate();
+}
+
 QPrinter& TEmployeePictureForm::Printer() {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -644,12 +671,23 @@ bool TEmployeePictureForm::PrintChart(QPrinter& printer) {
     const QRectF page(0, 0, device->width(), device->height());
     const QRectF inner =
         page.adjusted(page.width() / 10, page.height() / 10, -page.width() / 10, -page.height() / 10);
-    const QRectF source = Chart->sceneBoundingRect();
-    QSizeF size = source.size();
+    const QSizeF shown = Chart->size();
+    QSizeF size = shown;
     size.scale(inner.size(), Qt::KeepAspectRatio);
     const QRectF area(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
                       size.width(), size.height());
-    Chart->scene()->render(&painter, area, source, Qt::KeepAspectRatio);
+    // A chart wider than the page takes would print its marks too small to
+    // read: it is laid out for the paper on a smaller scene, so that its
+    // marks print at least kPrintedLabelPoints high, and laid out again as
+    // shown afterwards.
+    qreal shrink = 1;
+    if (shown.width() > 0) {
+        const qreal pointsPerPixel = size.width() / shown.width() * 72.0 / device->logicalDpiX();
+        shrink = qMin(shrink, pointsPerPixel * kLabelPixels / kPrintedLabelPoints);
+    }
+    layOutChart(shown * shrink);
+    Chart->scene()->render(&painter, area, Chart->sceneBoundingRect(), Qt::KeepAspectRatio);
+    layOutChart(shown);
     if (!painter.end()) {
         ShowInfoBox(kPrinterError);
         return false;

@@ -96,10 +96,11 @@ public:
     // The printer F11 prints on: the current printer unless a caller set it up otherwise.
     QPrinter& Printer();
     // Prints the chart on one page of `printer`, proportionally inside the
-    // page's margins. Without a printer it says the printer message and
-    // prints into the PDF file the save dialog names instead, leaving
-    // `printer` as it was. False when the save dialog is cancelled, or (after
-    // the printer message) when the printer or file cannot take the page.
+    // page's margins, its marks at least 9 pt high. Without a printer it
+    // says the printer message and prints into the PDF file the save dialog
+    // names instead, leaving `printer` as it was. False when the save dialog
+    // is cancelled, or (after the printer message) when the printer or file
+    // cannot take the page.
     bool PrintChart(QPrinter& printer);
     // The text each bar shows above it, in bar order.
     QStringList BarMarkTexts() const;
@@ -116,6 +117,8 @@ private:
     // The chart's rows: both series refilled from the open query, or emptied.
     void fillSeries();
     void placeBarMarks();
+    // The chart laid out at once at `size`, in scene pixels.
+    void layOutChart(const QSizeF& size);
 
     std::unique_ptr<QPrinter> m_printer;
     QList<QGraphicsSimpleTextItem*> m_barMarks;

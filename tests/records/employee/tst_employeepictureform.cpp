@@ -7,6 +7,7 @@
 #include "DbTestUtil.h"
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
+#include "PdfTestUtil.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
 #include "app/ModuleRegistry.h"
@@ -24,6 +25,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QDir>
 #include <QFileInfo>
 #include <QPieSeries>
@@ -213,6 +215,8 @@ private Q_SLOTS:
     void failedSeedLeavesTheLayoutEmpty();
     void printsOnePageOnlyWithRows();
     void printsIntoPdfWithoutPrinter();
+    void printedLabelsReadBackReadable_data();
+    void printedLabelsReadBackReadable();
     void keysAndTheirMessages();
     void registered();
 };
@@ -551,6 +555,82 @@ void TestEmployeePictureForm::printsIntoPdfWithoutPrinter() {
     QCOMPARE(f.ui.Texts(), (QStringList{printerMessage, printerMessage}));
     QCOMPARE(f.ui.SaveSuggestions.size(), 3);
     QVERIFY(form->Printer().outputFileName().isEmpty());
+}
+
+void TestEmployeePictureForm::printedLabelsReadBackReadable_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("bars");
+    QTest::addColumn<QStringList>("marks");
+    const QStringList education{"博士 12.5 %", "高中 25 %", "本科 25 %", "大专 37.5 %"};
+    QTest::newRow("education as a pie, with its legend") << "文化水平" << false << education;
+    QTest::newRow("education as bars") << "文化水平" << true << education;
+    QTest::newRow("sex as bars") << "性别" << true << QStringList{"女 37.5 %", "男 62.5 %"};
+}
+
+// The chart printed on A4 reads back as drawn: a PDF reader copies every
+// label's ideographs, never a radical that looks like one (⼥ for 女, ⼤ for
+// 大), so a search finds them; and every label stands at least 9 pt high.
+void TestEmployeePictureForm::printedLabelsReadBackReadable() {
+    QFETCH(QString, item);
+    QFETCH(bool, bars);
+    QFETCH(QStringList, marks);
+    Fixture f;
+    for (const auto& [level, ids] :
+         {std::pair{"博士", "'EA1'"}, std::pair{"高中", "'EA2','EA3'"}, std::pair{"本科", "'EA8','EA9'"},
+          std::pair{"大专", "'EA4','EA5','EA7'"}})
+        f.db->Execute(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_TEXT_FIELD3 = %1 WHERE "
+                                     "EMPLOYEE_RECORD_ID IN (%2)")
+                          .arg(QuotedStr(QString::fromUtf8(level)), QString::fromUtf8(ids)));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    auto form = openForm(f.ui, kAllData, item);
+    if (bars)
+        form->RadioButton2->click();
+    QCoreApplication::processEvents(); // the chart laid out for the view shown
+    const QImage shown = form->DBChartSum1->grab().toImage();
+    form->Printer().setOutputFormat(QPrinter::PdfFormat);
+    form->Printer().setOutputFileName(pdf);
+    form->Printer().setPageSize(QPageSize(QPageSize::A4));
+    QVERIFY(form->PrintChart(form->Printer()));
+    QCOMPARE(f.ui.Texts(), QStringList());
+    // The chart on the screen stays as it was.
+    QCOMPARE(form->DBChartSum1->grab().toImage(), shown);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is not installed (scripts/install-deps installs it)");
+    const QList<PdfWord> words = PdfWords(pdf);
+    QStringList texts;
+    for (const PdfWord& w : words) {
+        texts << w.text;
+        for (const QChar c : w.text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(w.text));
+    }
+    QVERIFY2(texts.contains(QStringLiteral("员工") + item + QStringLiteral("分析图")),
+             qPrintable(texts.join(QLatin1Char(' '))));
+    // Each mark reads whole (label, share, "%"), once on a bar and twice on
+    // a pie (beside its slice and in the legend), every word of it at least
+    // 9 pt high: its box, and its type size, the width of its label's
+    // ideographs, each one em wide (a hundredth of a point left for rounding).
+    for (const QString& mark : marks) {
+        const QStringList parts = mark.split(QLatin1Char(' '));
+        int found = 0;
+        for (qsizetype i = 0; i + parts.size() <= words.size(); ++i) {
+            bool whole = true;
+            for (qsizetype k = 0; k < parts.size(); ++k)
+                whole = whole && words[i + k].text == parts[k];
+            if (!whole)
+                continue;
+            ++found;
+            const PdfWord& label = words[i];
+            const qreal em = label.box.width() / label.text.size();
+            QVERIFY2(em >= 8.99, qPrintable(QStringLiteral("%1: %2 pt").arg(mark).arg(em)));
+            for (qsizetype k = 0; k < parts.size(); ++k)
+                QVERIFY2(words[i + k].box.height() >= 9.0,
+                         qPrintable(QStringLiteral("%1: %2 pt").arg(mark).arg(words[i + k].box.height())));
+        }
+        QVERIFY2(found == (bars ? 1 : 2),
+                 qPrintable(mark + QStringLiteral(" in ") + texts.join(QLatin1Char(' '))));
+    }
 }
 
 void TestEmployeePictureForm::keysAndTheirMessages() {
