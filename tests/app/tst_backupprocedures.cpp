@@ -12,6 +12,7 @@
 #include "TestEnv.h"
 #include "app/BackupFileUnit.h"
 #include "app/BackupProcedures.h"
+#include "app/RestoreJournal.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 
@@ -252,7 +253,7 @@ struct RenameSteps {
     QStringList Steps;
     QList<int> Failing;
     explicit RenameSteps(const QString& folder) {
-        BackupSteps::RenameStep = [this, folder](const QString& from, const QString& to) {
+        RestoreJournal::RenameStep = [this, folder](const QString& from, const QString& to) {
             const auto label = [&](const QString& path) {
                 QString rel = QDir(folder).relativeFilePath(path);
                 static const QRegularExpression old(QStringLiteral("^\\.restore-old-[^/]*"));
@@ -266,7 +267,7 @@ struct RenameSteps {
                    ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
         };
     }
-    ~RenameSteps() { BackupSteps::RenameStep = nullptr; }
+    ~RenameSteps() { RestoreJournal::RenameStep = nullptr; }
 };
 
 const QString kCannotWrite = QStringLiteral("info: 备份的数据库文件恢复失败\r\n不能写入数据库目录");
@@ -289,7 +290,7 @@ int restoreEndedWhere(RestoreCase& c, const std::function<bool(int, const QStrin
     const pid_t child = ::fork();
     if (child == 0) {
         int made = 0;
-        BackupSteps::RenameStep = [&](const QString& from, const QString& to) {
+        RestoreJournal::RenameStep = [&](const QString& from, const QString& to) {
             const bool here = atStep(made++, to);
             if (here && !after)
                 ::_exit(kEndedAtStep);
@@ -371,9 +372,9 @@ struct FirstCopy {
 // Replaces the folder lock for the life of the object: it fails with `error`.
 struct LockFailing {
     explicit LockFailing(int error) {
-        BackupSteps::LockStep = [error](int) { return error; };
+        RestoreJournal::LockStep = [error](int) { return error; };
     }
-    ~LockFailing() { BackupSteps::LockStep = nullptr; }
+    ~LockFailing() { RestoreJournal::LockStep = nullptr; }
 };
 
 // The database folder as a whole restore of the case leaves it: the archived
