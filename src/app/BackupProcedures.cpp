@@ -384,9 +384,15 @@ QString recoveryText(const RestoreJournal::TRecoveryResult& result) {
     case TRecovery::UndoFailed:
         return QStringLiteral("上次中断的数据恢复不能撤销,原来的文件没能全部放回数据库目录") +
                QStringLiteral("\r\n") + QStringLiteral("原来的文件保存在：") + result.Folder;
-    case TRecovery::Unclear:
+    case TRecovery::RecordDamaged:
         return QStringLiteral("上次中断的数据恢复的记录已损坏,不能完成也不能撤销,没有删除任何文件") +
                QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
+    case TRecovery::FilesDisagree:
+        return QStringLiteral("数据库目录里的文件与上次中断的数据恢复的记录不符,不能完成也不能撤销,"
+                              "没有删除任何文件") +
+               QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
+    case TRecovery::Running:
+        return QStringLiteral("数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统");
     case TRecovery::OldFilesKept:
         return QStringLiteral("数据库目录里有以前的数据恢复留下的原来的文件") + QStringLiteral("\r\n") +
                QStringLiteral("原来的文件保存在：") + result.Folder;
@@ -396,10 +402,19 @@ QString recoveryText(const RestoreJournal::TRecoveryResult& result) {
 
 } // namespace
 
-void RecoverRestoreAtStartUp(const QString& databaseFolder) {
-    const QString text = recoveryText(RestoreJournal::RecoverInterruptedRestore(databaseFolder));
+bool RecoverRestoreAtStartUp(TDatabase& db) {
+    const RestoreJournal::TRecoveryResult result = RestoreJournal::RecoverInterruptedRestore(db.AliasPath());
+    const QString text = recoveryText(result);
     if (!text.isEmpty())
         ShowInfoBox(text);
+    // While another copy puts its files in place, or while old files are
+    // still set aside (perhaps the database's journal among them), nothing
+    // may open the database.
+    if (result.Outcome != RestoreJournal::TRecovery::Running &&
+        result.Outcome != RestoreJournal::TRecovery::UndoFailed)
+        return true;
+    db.CloseUntilRestart();
+    return false;
 }
 
 void RegisterBackupProcedures() {

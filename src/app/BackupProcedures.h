@@ -32,8 +32,11 @@ bool BackupDatabase(QWidget* mainWindow, bool startUp);
 // database stays closed until then.
 void RestoreDatabase(QWidget* mainWindow);
 // At start-up, before the database is opened: a restore left half done in the
-// database folder is finished or undone, and the user told which.
-void RecoverRestoreAtStartUp(const QString& databaseFolder);
+// database's folder is finished or undone, and the user told which. False when
+// the database must not be opened (a restore is running in another copy of the
+// program, or the one left could not be undone): the user is told, and the
+// database stays closed until the program is started again.
+bool RecoverRestoreAtStartUp(TDatabase& db);
 // Registers the backup, the start-up backup and the restore with the main
 // window's registry, before the main window is made.
 void RegisterBackupProcedures();

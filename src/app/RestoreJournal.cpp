@@ -293,6 +293,25 @@ bool isSqliteJournal(const TRestorePlan& plan, const TPlannedMove& move) {
     return false;
 }
 
+// A journal of SQLite's that the restore was to move aside, gone from both the
+// database folder and the folder of old files while the live database is
+// still the file the record saw: before it was moved, a reader of the old
+// database rolled it back into that file and removed it, as SQLite does with
+// a journal it finds beside its database. Nothing is left of it to put back,
+// so it counts as put back.
+bool usedUp(const QDir& folder, const TRestorePlan& plan, const TPlannedMove& move, const TMoveState& s) {
+    if (!isSqliteJournal(plan, move) || s.InFolder || s.InAside || s.InStaging || !plan.Live.Present)
+        return false;
+    const TLiveState live = liveState(folder.filePath(plan.Database));
+    return live.Present && live.Inode == plan.Live.Inode;
+}
+
+// The files of one planned name are as the restore's steps leave them.
+bool agrees(const QDir& folder, const TRestorePlan& plan, const TPlannedMove& move) {
+    const TMoveState s = stateOf(folder, plan, move);
+    return knownState(move, s) || usedUp(folder, plan, move, s);
+}
+
 // Takes back the steps made of a plan not committed, last first: a new file
 // goes back into the staging folder, then the old file back to its place.
 // Each name is looked at as the files show it, so an undo broken off can be
@@ -305,6 +324,8 @@ TUndo undoPlan(const QDir& folder, const TRestorePlan& plan) {
         const QString here = folder.filePath(it->Name);
         const QString aside = folder.filePath(plan.Aside + QLatin1Char('/') + it->Name);
         const QString staged = folder.filePath(plan.Staging + QLatin1Char('/') + it->Name);
+        if (usedUp(folder, plan, *it, s))
+            continue;
         if (!knownState(*it, s)) {
             whole = false;
             continue;
@@ -385,7 +406,7 @@ TRecoveryResult recoverFromLeftovers(const QString& databaseFolder) {
     if (journalInfo.exists() || journalInfo.isSymLink()) {
         // Whatever the record is, nothing is removed or moved unless it is
         // whole and the files agree with it.
-        result.Outcome = TRecovery::Unclear;
+        result.Outcome = TRecovery::RecordDamaged;
         result.Folder = QDir::toNativeSeparators(databaseFolder);
         TRestorePlan plan;
         QFile file(journal);
@@ -396,6 +417,7 @@ TRecoveryResult recoverFromLeftovers(const QString& databaseFolder) {
         file.close();
         if (!readJournal(text, plan))
             return result;
+        result.Outcome = TRecovery::FilesDisagree;
         // The two folders are folders of the database folder, not links out of it.
         for (const QString& name : {plan.Staging, plan.Aside}) {
             const QFileInfo info(folder.filePath(name));
@@ -406,7 +428,7 @@ TRecoveryResult recoverFromLeftovers(const QString& databaseFolder) {
         if (isFile(staged, plan.Inode)) {
             // The database file did not go in: the steps made are taken back.
             for (const TPlannedMove& move : plan.Moves)
-                if (!knownState(move, stateOf(folder, plan, move)))
+                if (!agrees(folder, plan, move))
                     return result;
             const TUndo undo = undoPlan(folder, plan);
             if (undo == TUndo::Whole && dropUndonePlan(folder, plan)) {
@@ -549,18 +571,21 @@ TPlaced PlaceStagedFiles(const QString& databaseFolder, QTemporaryDir& staging, 
 
 TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder) {
     TRecoveryResult result;
+    if (databaseFolder.isEmpty())
+        return result;
+    // A restore running in another copy of the program (or one left by a copy
+    // still running) holds the lock: its folder is left alone, whatever is in
+    // it. Where the file system has no locks the start goes ahead without one.
+    TFolderLock lock(databaseFolder);
+    if (lock.Take() == TFolderLock::Held) {
+        result.Outcome = TRecovery::Running;
+        return result;
+    }
     const QDir folder(databaseFolder);
-    if (databaseFolder.isEmpty() ||
-        folder
+    if (folder
             .entryList({kRestorePrefix + QLatin1Char('*')},
                        QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
             .isEmpty())
-        return result;
-    // A restore running in another copy of the program, or left by a copy
-    // still running, is left alone. Where the file system has no locks the
-    // start goes ahead without one.
-    TFolderLock lock(databaseFolder);
-    if (lock.Take() == TFolderLock::Held)
         return result;
     result = recoverFromLeftovers(databaseFolder);
     // A record still there is this run's to keep from other copies.

@@ -85,21 +85,32 @@ TPlaced PlaceStagedFiles(const QString& databaseFolder, QTemporaryDir& staging, 
 // place, the leftovers are gone. UndoFailed: some old file could not be put
 // back; `Folder` holds it. UndoneLogsKept: undone, but the database changed
 // after the record was written, so SQLite's journals of the old one stay in
-// `Folder`, the folder of old files. Unclear: the record is damaged or the
-// files do not agree with it; nothing was touched (`Folder` is the database
-// folder). OldFilesKept: a folder of old files without a record; `Folder`
-// names it.
-enum class TRecovery { Nothing, Undone, UndoneLogsKept, Finished, UndoFailed, Unclear, OldFilesKept };
+// `Folder`, the folder of old files. RecordDamaged: the record cannot be read
+// or is not whole; FilesDisagree: the record is whole but the files are in no
+// state its steps leave; either way nothing was touched (`Folder` is the
+// database folder). OldFilesKept: a folder of old files without a record;
+// `Folder` names it. Running: another copy of the program holds the folder's
+// lock (a restore running there); nothing was looked at.
+enum class TRecovery {
+    Nothing,
+    Undone,
+    UndoneLogsKept,
+    Finished,
+    UndoFailed,
+    RecordDamaged,
+    FilesDisagree,
+    OldFilesKept,
+    Running
+};
 struct TRecoveryResult {
     TRecovery Outcome = TRecovery::Nothing;
     QString Folder;
 };
 
 // Finishes or undoes a restore left half done in the database folder. Leaves
-// the folder alone while another copy of the program holds its lock (a restore
-// running, or one left behind by a copy still running); where the file system
-// has no locks it goes ahead without one. A record it leaves behind keeps the
-// folder locked until the process ends.
+// the folder alone while another copy of the program holds its lock (Running);
+// where the file system has no locks it goes ahead without one. A record it
+// leaves behind keeps the folder locked until the process ends.
 TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder);
 
 // The rename the files move with; empty for the file system's own. Tests set

@@ -4,6 +4,7 @@
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
+#include "app/RestoreJournal.h"
 #include "app/StartUp.h"
 #include "platform/db/SqlText.h"
 
@@ -13,6 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +52,45 @@ struct Run {
     }
 };
 
+// A child process that holds the database folder's restore lock, as a copy of
+// the program running a restore does, until the object goes.
+struct RestoreLockHolder {
+    pid_t Pid = -1;
+    int Go = -1;
+    bool Held = false;
+    explicit RestoreLockHolder(const QString& folder) {
+        int report[2], go[2];
+        if (::pipe(report) != 0 || ::pipe(go) != 0)
+            return;
+        std::fflush(nullptr);
+        Pid = ::fork();
+        if (Pid == 0) {
+            ::close(report[0]);
+            ::close(go[1]);
+            RestoreJournal::TFolderLock lock(folder);
+            const char taken = lock.Take() == RestoreJournal::TFolderLock::Taken ? 'y' : 'n';
+            if (::write(report[1], &taken, 1) != 1)
+                ::_exit(1);
+            char byte;
+            while (::read(go[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(go[0]);
+        Go = go[1];
+        char taken = 'n';
+        Held = ::read(report[0], &taken, 1) == 1 && taken == 'y';
+        ::close(report[0]);
+    }
+    ~RestoreLockHolder() {
+        if (Go >= 0)
+            ::close(Go);
+        if (Pid > 0)
+            ::waitpid(Pid, nullptr, 0);
+    }
+};
+
 } // namespace
 
 class TestStartUp : public QObject {
@@ -56,6 +99,7 @@ private Q_SLOTS:
     void sequence_data();
     void sequence();
     void leftoverRestoreBeforeDatabase();
+    void restoreRunningInAnotherCopy();
     void standardButtonsSpeakChinese();
     void chineseLocaleLeavesStoredFormsAlone();
 };
@@ -145,6 +189,32 @@ void TestStartUp::leftoverRestoreBeforeDatabase() {
                          QDir::toNativeSeparators(folder.filePath(QStringLiteral(".restore-old-Ef34Gh")))});
     QVERIFY(!folder.exists(QStringLiteral(".restore-Ab12Cd")));
     QVERIFY(QFileInfo::exists(old.fileName()));
+}
+
+// A copy started while another copy holds the database folder's restore lock
+// (a restore running there, in a login session of its own that the
+// single-instance check does not see) says so once and ends: no main window,
+// nothing opens the database. Once the other copy lets go, the start goes on.
+void TestStartUp::restoreRunningInAnotherCopy() {
+    TestEnv env;
+    ScriptedUi ui;
+    Shared().Reset();
+    {
+        const RestoreLockHolder other(env.DatabaseFolder());
+        QVERIFY(other.Held);
+        Run run;
+        QCOMPARE(RunStartUp(run.parts()), 0);
+        QCOMPARE(run.steps, QStringList{});
+        QCOMPARE(int(LastStartUpOutcome()), int(TStartUpOutcome::RestorePending));
+        QCOMPARE(ui.Texts(), QStringList{QStringLiteral(
+                                 "info: 数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统")});
+    }
+    ui.Clear();
+    Run run;
+    RunStartUp(run.parts());
+    QCOMPARE(run.steps, (QStringList{"main window (today 10)", "setup", "event loop"}));
+    QCOMPARE(int(LastStartUpOutcome()), int(TStartUpOutcome::EventLoop));
+    QVERIFY(ui.Shown.isEmpty());
 }
 
 // Message boxes and standard dialogs show Qt's own buttons in Chinese once the
