@@ -3,6 +3,7 @@
 // restore's questions, damaged and foreign archives, and the lock-out.
 
 #include "DbTestUtil.h"
+#include "FirstCopy.h"
 #include "Fun/DMUnit.h"
 #include "Fun/QZFun.h"
 #include "Fun/QZShell.h"
@@ -324,59 +325,16 @@ int restoreEndedAtDatabase(RestoreCase& c, bool after) {
         c, [database](int, const QString& to) { return QDir::cleanPath(to) == database; }, after);
 }
 
-// A child process that plays a first copy of the program: it runs `work`,
-// sends its words to the parent and stays alive until the parent lets it end
-// (or ends itself). The work may send its words midway through `pause`: it
-// then waits there until the parent lets it go on, finishes and ends.
-using Pause = std::function<void(const QByteArray& words)>;
-struct FirstCopy {
-    pid_t Pid = -1;
-    int Go = -1;
-    QByteArray Words;
-    explicit FirstCopy(const std::function<QByteArray(const Pause& pause)>& work) {
-        int report[2], go[2];
-        if (::pipe(report) != 0 || ::pipe(go) != 0)
-            return;
-        std::fflush(nullptr);
-        Pid = ::fork();
-        if (Pid == 0) {
-            ::close(report[0]);
-            ::close(go[1]);
-            bool reported = false;
-            const Pause pause = [&](const QByteArray& words) {
-                if (::write(report[1], words.constData(), size_t(words.size())) != words.size())
-                    ::_exit(1);
-                ::close(report[1]);
-                reported = true;
-                char byte;
-                while (::read(go[0], &byte, 1) > 0) {
-                }
-            };
-            const QByteArray words = work(pause);
-            if (!reported)
-                pause(words);
-            ::_exit(0);
-        }
-        ::close(report[1]);
-        ::close(go[0]);
-        Go = go[1];
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
-            Words.append(buffer, n);
-        ::close(report[0]);
+// Whether a query of the program's database gets through (it opens the
+// database when closed).
+bool queryOpensDatabase() {
+    try {
+        QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"));
+    } catch (const std::exception&) {
+        return false;
     }
-    // Lets the child end and waits for it.
-    void End() {
-        if (Go >= 0)
-            ::close(Go);
-        Go = -1;
-        if (Pid > 0)
-            ::waitpid(Pid, nullptr, 0);
-        Pid = -1;
-    }
-    ~FirstCopy() { End(); }
-};
+    return true;
+}
 
 // Replaces the folder lock for the life of the object: it fails with `error`.
 struct LockFailing {
@@ -634,13 +592,7 @@ void TestBackupProcedures::failedUndoKeepsOldFiles() {
                                                           "请重新启动本系统后再恢复"));
     QCOMPARE(tree(c.folder), halfDone);
     // The next query does not open the database again.
-    bool opened = true;
-    try {
-        QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"));
-    } catch (const std::exception&) {
-        opened = false;
-    }
-    QVERIFY(!opened);
+    QVERIFY(!queryOpensDatabase());
     QVERIFY(!c.f.dm.MainDatabase.Connected());
     QCOMPARE(tree(c.folder), halfDone);
     QVERIFY(before != halfDone);
@@ -706,13 +658,7 @@ void TestBackupProcedures::restoreRunningInAnotherCopy() {
     QVERIFY(!RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
     QCOMPARE(c.f.ui.Texts(), QStringList{kRunning});
     QCOMPARE(tree(c.folder), midway);
-    bool opened = true;
-    try {
-        QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"));
-    } catch (const std::exception&) {
-        opened = false;
-    }
-    QVERIFY(!opened);
+    QVERIFY(!queryOpensDatabase());
     QVERIFY(!c.f.dm.MainDatabase.Connected());
 
     first.End();
@@ -743,13 +689,7 @@ void TestBackupProcedures::undoFailingAtStartUp() {
             renames.Failing << step;
         c.f.ui.Clear();
         const bool goesOn = RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
-        bool opened = true;
-        try {
-            QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"));
-        } catch (const std::exception&) {
-            opened = false;
-        }
-        return QByteArray(goesOn ? "goes on" : "ends") + (opened ? " opened\n" : " closed\n") +
+        return QByteArray(goesOn ? "goes on" : "ends") + (queryOpensDatabase() ? " opened\n" : " closed\n") +
                c.f.ui.Texts().join(QLatin1Char('\n')).toUtf8();
     });
     QCOMPARE(

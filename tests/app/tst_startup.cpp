@@ -1,3 +1,4 @@
+#include "FirstCopy.h"
 #include "Fun/DMUnit.h"
 #include "Fun/Decimal.h"
 #include "Fun/QZFun.h"
@@ -14,9 +15,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -49,45 +47,6 @@ struct Run {
             return 0;
         };
         return p;
-    }
-};
-
-// A child process that holds the database folder's restore lock, as a copy of
-// the program running a restore does, until the object goes.
-struct RestoreLockHolder {
-    pid_t Pid = -1;
-    int Go = -1;
-    bool Held = false;
-    explicit RestoreLockHolder(const QString& folder) {
-        int report[2], go[2];
-        if (::pipe(report) != 0 || ::pipe(go) != 0)
-            return;
-        std::fflush(nullptr);
-        Pid = ::fork();
-        if (Pid == 0) {
-            ::close(report[0]);
-            ::close(go[1]);
-            RestoreJournal::TFolderLock lock(folder);
-            const char taken = lock.Take() == RestoreJournal::TFolderLock::Taken ? 'y' : 'n';
-            if (::write(report[1], &taken, 1) != 1)
-                ::_exit(1);
-            char byte;
-            while (::read(go[0], &byte, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(report[1]);
-        ::close(go[0]);
-        Go = go[1];
-        char taken = 'n';
-        Held = ::read(report[0], &taken, 1) == 1 && taken == 'y';
-        ::close(report[0]);
-    }
-    ~RestoreLockHolder() {
-        if (Go >= 0)
-            ::close(Go);
-        if (Pid > 0)
-            ::waitpid(Pid, nullptr, 0);
     }
 };
 
@@ -200,8 +159,13 @@ void TestStartUp::restoreRunningInAnotherCopy() {
     ScriptedUi ui;
     Shared().Reset();
     {
-        const RestoreLockHolder other(env.DatabaseFolder());
-        QVERIFY(other.Held);
+        // as a copy running a restore holds it
+        const FirstCopy other([&](const Pause& pause) {
+            RestoreJournal::TFolderLock lock(env.DatabaseFolder());
+            pause(lock.Take() == RestoreJournal::TFolderLock::Taken ? "holds" : "failed");
+            return QByteArray();
+        });
+        QCOMPARE(other.Words, QByteArray("holds"));
         Run run;
         QCOMPARE(RunStartUp(run.parts()), 0);
         QCOMPARE(run.steps, QStringList{});
