@@ -5,27 +5,20 @@
 #include "Fun/QZShell.h"
 #include "Fun/QZThread.h"
 #include "Fun/Shared.h"
-#include "Fun/StagedFileCopy.h"
 #include "Fun/UiService.h"
 #include "app/BackupFileUnit.h"
 #include "app/ModuleRegistry.h"
 #include "app/PackTableUnit.h"
+#include "app/RestoreJournal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <filesystem>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,8 +27,6 @@ const QString kDocumentsSuffix = QStringLiteral("电子文档备份文件");
 const QString kManualDocumentsRestore =
     QStringLiteral("档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件"
                    "安装目录下的DataFile目录里");
-const QString kJournalSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                    QStringLiteral("-shm")};
 
 // The real path of a folder (links resolved) when it exists, else its clean
 // absolute path.
@@ -153,482 +144,9 @@ BackupSteps::TRestoreFault checkDatabase(const QString& file) {
     return fault;
 }
 
-bool moveInto(const QString& from, const QString& to) {
-    if (BackupSteps::RenameStep)
-        return BackupSteps::RenameStep(from, to);
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
-                            error);
-    return !error;
-}
-
-// Something of that name is in the folder, a file or a link; a folder does
-// not count: nothing is moved over it and renaming a file onto it fails.
-bool occupied(const QString& path) {
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(QFile::encodeName(path).toStdString(), error);
-    return !error && status.type() != std::filesystem::file_type::not_found &&
-           status.type() != std::filesystem::file_type::directory;
-}
-
-// ---- putting the files in place, and the record that lets a later start
-// finish or undo it
-//
-// The restore keeps a record of its steps (the restore journal) in the
-// database folder, written whole and flushed to the disk before the first
-// rename: the staging folder, the folder of old files, the database file with
-// the identity of its staged copy, the size and time of the live database,
-// and each name with whether its old file moves aside and whether a new file
-// moves in. Every step is a rename inside the folder, so each name is always
-// in one of a few states, which the files themselves show; the database file
-// moves last, by one rename: while its staged copy is still in the staging
-// folder nothing is committed, and once the live file is that copy everything
-// before it is done. While a restore runs it holds a lock on the database
-// folder, so a second copy of the program starting meanwhile leaves its files
-// alone; a run that leaves the record behind (a restore it could not undo, or
-// one the start could not finish or undo) keeps the lock until it ends, so no
-// other copy acts on the folder while this one still runs.
-
-// The record's name: it ends like a database journal, so a backup never
-// archives it and no archive can restore a file of that name.
-const QString kJournalName = QStringLiteral(".restore-journal");
-// Where the record is written before it takes its name, so it is never seen
-// half written.
-const QString kJournalDraftName = QStringLiteral(".restore-draft-journal");
-const QString kStagingPattern = QStringLiteral(".restore-XXXXXX");
-const QString kAsidePattern = QStringLiteral(".restore-old-XXXXXX");
-const QByteArray kJournalHeader("QZRESTORE 2");
-// A record longer than this is none of ours.
-constexpr qint64 kMaxJournalSize = 64 * 1024 * 1024;
-
-// One name in the database folder: its old file is moved aside first (when
-// there is one), then the new one moved in (when there is one; a journal of
-// the live database only goes aside).
-struct TPlannedMove {
-    QString Name;
-    bool Aside = false;
-    bool MoveIn = false;
-};
-
-// The live database file as the record saw it: a journal of SQLite's goes
-// back beside it only while it is still that file, unchanged.
-struct TLiveState {
-    bool Present = false;
-    quint64 Inode = 0, Size = 0;
-    qint64 Seconds = 0, Nanoseconds = 0; // the time of its last change
-    bool operator==(const TLiveState&) const = default;
-};
-
-TLiveState liveState(const QString& path) {
-    struct stat st {};
-    TLiveState live;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return live;
-    live.Present = true;
-    live.Inode = quint64(st.st_ino);
-    live.Size = quint64(st.st_size);
-    live.Seconds = qint64(st.st_mtim.tv_sec);
-    live.Nanoseconds = qint64(st.st_mtim.tv_nsec);
-    return live;
-}
-
-struct TRestorePlan {
-    QString Staging;               // the staging folder's name in the database folder
-    QString Aside;                 // the old files' folder's name
-    QString Database;              // the database file's name
-    quint64 Device = 0, Inode = 0; // the staged database file (only the inode is compared)
-    TLiveState Live;               // the live database file when the record was written
-    QList<TPlannedMove> Moves;     // in the order they are made, the database file not among them
-};
-
-bool fileIdentity(const QString& path, quint64& device, quint64& inode) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    device = quint64(st.st_dev);
-    inode = quint64(st.st_ino);
-    return true;
-}
-
-// The file is the one recorded. Only its inode is compared: both files live
-// in the database folder, and the device number a file system gets can change
-// from one boot to the next.
-bool isFile(const QString& path, quint64 inode) {
-    quint64 d = 0, i = 0;
-    return fileIdentity(path, d, i) && i == inode;
-}
-
-// Flushes a folder's entries (names made, renamed, removed) to the disk.
-bool syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The lock a restore holds on the database folder while it changes it; the
-// system drops it when the process ends, however it ends.
-class TFolderLock {
-public:
-    enum TTake {
-        Taken,
-        Held,       // another copy of the program holds it
-        Unavailable // the folder cannot be opened, or its file system has no locks
-    };
-    explicit TFolderLock(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~TFolderLock() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TFolderLock(const TFolderLock&) = delete;
-    TFolderLock& operator=(const TFolderLock&) = delete;
-    // Takes the lock without waiting. Only a lock that another process holds
-    // counts as held; any other failure says nothing about other copies.
-    TTake Take() {
-        if (m_fd < 0)
-            return Unavailable;
-        const int error = BackupSteps::LockStep ? BackupSteps::LockStep(m_fd)
-                                                : (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno);
-        m_taken = error == 0;
-        return m_taken ? Taken : (error == EWOULDBLOCK || error == EAGAIN) ? Held : Unavailable;
-    }
-    // Keeps a lock taken until the process ends: the descriptor is never
-    // closed, and the system drops the lock with the process.
-    void KeepForRun() {
-        if (m_taken)
-            m_fd = -1;
-    }
-
-private:
-    int m_fd;
-    bool m_taken = false;
-};
-
-QByteArray hexName(const QString& name) {
-    return name.toUtf8().toHex();
-}
-
-// A name written by hexName; empty when the text is not one.
-QString nameFromHex(const QByteArray& hex) {
-    static const QRegularExpression digits(QStringLiteral("^(?:[0-9a-f]{2})+$"));
-    if (!digits.match(QString::fromLatin1(hex)).hasMatch())
-        return QString();
-    const QByteArray bytes = QByteArray::fromHex(hex);
-    const QString name = QString::fromUtf8(bytes);
-    return name.toUtf8() == bytes && IsBareFileName(name) ? name : QString();
-}
-
-QByteArray journalText(const TRestorePlan& plan) {
-    QByteArray text = kJournalHeader + '\n';
-    text += "staging " + hexName(plan.Staging) + '\n';
-    text += "aside " + hexName(plan.Aside) + '\n';
-    text += "database " + hexName(plan.Database) + '\n';
-    text += "staged " + QByteArray::number(plan.Device) + ' ' + QByteArray::number(plan.Inode) + '\n';
-    if (plan.Live.Present)
-        text += "live " + QByteArray::number(plan.Live.Inode) + ' ' + QByteArray::number(plan.Live.Size) +
-                ' ' + QByteArray::number(plan.Live.Seconds) + ' ' +
-                QByteArray::number(plan.Live.Nanoseconds) + '\n';
-    else
-        text += "live none\n";
-    for (const TPlannedMove& move : plan.Moves)
-        text += "move " + QByteArray(move.Aside ? "1" : "0") + ' ' + QByteArray(move.MoveIn ? "1" : "0") +
-                ' ' + hexName(move.Name) + '\n';
-    return text + "check " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
-}
-
-// Reads a record; false when it is damaged, cut short or not one of ours.
-bool readJournal(const QByteArray& text, TRestorePlan& plan) {
-    if (!text.endsWith('\n'))
-        return false;
-    QList<QByteArray> lines = text.chopped(1).split('\n');
-    if (lines.size() < 7 || !lines.last().startsWith("check "))
-        return false;
-    const QByteArray body = text.left(text.size() - lines.last().size() - 1);
-    if (lines.last().mid(6) != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex())
-        return false;
-    lines.removeLast();
-    if (lines[0] != kJournalHeader)
-        return false;
-    const auto field = [&](int line, const QByteArray& key) {
-        const QList<QByteArray> parts = lines[line].split(' ');
-        return parts.size() == 2 && parts[0] == key ? nameFromHex(parts[1]) : QString();
-    };
-    plan.Staging = field(1, "staging");
-    plan.Aside = field(2, "aside");
-    plan.Database = field(3, "database");
-    static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
-    static const QRegularExpression aside(QStringLiteral("^\\.restore-old-[A-Za-z0-9]{6}$"));
-    if (!staging.match(plan.Staging).hasMatch() || !aside.match(plan.Aside).hasMatch() ||
-        plan.Database.isEmpty() || plan.Database.startsWith(QLatin1String(".restore-")))
-        return false;
-    const QList<QByteArray> id = lines[4].split(' ');
-    bool deviceOk = false, inodeOk = false;
-    if (id.size() != 3 || id[0] != "staged")
-        return false;
-    plan.Device = id[1].toULongLong(&deviceOk);
-    plan.Inode = id[2].toULongLong(&inodeOk);
-    if (!deviceOk || !inodeOk)
-        return false;
-    const QList<QByteArray> live = lines[5].split(' ');
-    plan.Live = TLiveState();
-    if (live.size() == 5 && live[0] == "live") {
-        bool ok[4] = {};
-        plan.Live.Present = true;
-        plan.Live.Inode = live[1].toULongLong(&ok[0]);
-        plan.Live.Size = live[2].toULongLong(&ok[1]);
-        plan.Live.Seconds = live[3].toLongLong(&ok[2]);
-        plan.Live.Nanoseconds = live[4].toLongLong(&ok[3]);
-        if (!ok[0] || !ok[1] || !ok[2] || !ok[3])
-            return false;
-    } else if (lines[5] != "live none") {
-        return false;
-    }
-    QSet<QString> seen{plan.Database};
-    plan.Moves.clear();
-    for (int i = 6; i < lines.size(); ++i) {
-        const QList<QByteArray> parts = lines[i].split(' ');
-        if (parts.size() != 4 || parts[0] != "move" || (parts[1] != "0" && parts[1] != "1") ||
-            (parts[2] != "0" && parts[2] != "1") || (parts[1] == "0" && parts[2] == "0"))
-            return false;
-        const QString name = nameFromHex(parts[3]);
-        if (name.isEmpty() || seen.contains(name))
-            return false;
-        seen.insert(name);
-        plan.Moves << TPlannedMove{name, parts[1] == "1", parts[2] == "1"};
-    }
-    return true;
-}
-
-// Writes the record under its own name, flushed to the disk; false when it
-// could not be written (nothing is then left of it).
-bool writeJournal(const QString& folder, const TRestorePlan& plan) {
-    const QDir dir(folder);
-    const QString draft = dir.filePath(kJournalDraftName);
-    QFile::remove(draft);
-    QFile file(draft);
-    const QByteArray text = journalText(plan);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(text) == text.size() &&
-              file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    ok = ok && ::rename(QFile::encodeName(draft).constData(),
-                        QFile::encodeName(dir.filePath(kJournalName)).constData()) == 0;
-    ok = ok && syncFolder(folder);
-    if (!ok) {
-        QFile::remove(draft);
-        QFile::remove(dir.filePath(kJournalName));
-    }
-    return ok;
-}
-
-// What the files show of one planned name: whether the database folder, the
-// folder of old files and the staging folder hold a file of that name.
-struct TMoveState {
-    bool InFolder, InAside, InStaging;
-};
-
-TMoveState stateOf(const QDir& folder, const TRestorePlan& plan, const TPlannedMove& move) {
-    return {occupied(folder.filePath(move.Name)),
-            occupied(folder.filePath(plan.Aside + QLatin1Char('/') + move.Name)),
-            occupied(folder.filePath(plan.Staging + QLatin1Char('/') + move.Name))};
-}
-
-// Whether the state is one the restore's steps leave: before the move, the
-// old file aside, or both steps made.
-bool knownState(const TPlannedMove& move, const TMoveState& s) {
-    if (move.Aside && move.MoveIn)
-        return (s.InFolder && !s.InAside && s.InStaging) || (!s.InFolder && s.InAside && s.InStaging) ||
-               (s.InFolder && s.InAside && !s.InStaging);
-    if (move.Aside)
-        return s.InFolder != s.InAside;
-    return s.InFolder != s.InStaging;
-}
-
-// How far taking back a plan went. LogsKept: every old file is back but
-// SQLite's own journals of a database that has changed since the record was
-// written; they stay in the folder of old files, since rolled into the
-// changed database they would damage it.
-enum class TUndo { Whole, LogsKept, Broken };
-
-// A journal of the live database's that the restore only moved aside.
-bool isSqliteJournal(const TRestorePlan& plan, const TPlannedMove& move) {
-    if (move.MoveIn)
-        return false;
-    for (const QString& suffix : kJournalSuffixes)
-        if (move.Name == plan.Database + suffix)
-            return true;
-    return false;
-}
-
-// Takes back the steps made of a plan not committed, last first: a new file
-// goes back into the staging folder, then the old file back to its place.
-// Each name is looked at as the files show it, so an undo broken off can be
-// taken up again. What was not put back stays in the folder of old files.
-TUndo undoPlan(const QDir& folder, const TRestorePlan& plan) {
-    bool whole = true, logsKept = false;
-    const bool liveUnchanged = liveState(folder.filePath(plan.Database)) == plan.Live;
-    for (auto it = plan.Moves.crbegin(); it != plan.Moves.crend(); ++it) {
-        const TMoveState s = stateOf(folder, plan, *it);
-        const QString here = folder.filePath(it->Name);
-        const QString aside = folder.filePath(plan.Aside + QLatin1Char('/') + it->Name);
-        const QString staged = folder.filePath(plan.Staging + QLatin1Char('/') + it->Name);
-        if (!knownState(*it, s)) {
-            whole = false;
-            continue;
-        }
-        bool inFolder = s.InFolder;
-        if (it->MoveIn && !s.InStaging) {
-            if (!moveInto(here, staged)) {
-                whole = false;
-                continue;
-            }
-            inFolder = false;
-        }
-        if (!it->Aside || !s.InAside || inFolder)
-            continue;
-        if (isSqliteJournal(plan, *it) && !liveUnchanged)
-            logsKept = true;
-        else if (!moveInto(aside, here))
-            whole = false;
-    }
-    return !whole ? TUndo::Broken : logsKept ? TUndo::LogsKept : TUndo::Whole;
-}
-
-// Makes the moves of the plan in order, the database file last; true when
-// all were made.
-bool carryOut(const QDir& folder, const TRestorePlan& plan) {
-    for (const TPlannedMove& move : plan.Moves) {
-        if (move.Aside &&
-            !moveInto(folder.filePath(move.Name), folder.filePath(plan.Aside + QLatin1Char('/') + move.Name)))
-            return false;
-        if (move.MoveIn && !moveInto(folder.filePath(plan.Staging + QLatin1Char('/') + move.Name),
-                                     folder.filePath(move.Name)))
-            return false;
-    }
-    return moveInto(folder.filePath(plan.Staging + QLatin1Char('/') + plan.Database),
-                    folder.filePath(plan.Database));
-}
-
-// After the database file went in: the old files and the staging folder go,
-// the record last. False when something could not be removed (the record
-// then stays, and the next start removes the rest).
-bool finishPlan(const QDir& folder, const TRestorePlan& plan) {
-    syncFolder(folder.path());
-    bool ok = QDir(folder.filePath(plan.Aside)).removeRecursively();
-    ok = QDir(folder.filePath(plan.Staging)).removeRecursively() && ok;
-    if (ok)
-        ok = QFile::remove(folder.filePath(kJournalName)) && syncFolder(folder.path());
-    return ok;
-}
-
-// After every step was taken back: the record goes first (the folder is as it
-// was), then the staging folder with the new files and the folder of old
-// files when it is empty (it holds the journals of a changed database when
-// they were kept).
-bool dropUndonePlan(const QDir& folder, const TRestorePlan& plan) {
-    syncFolder(folder.path());
-    if (!QFile::remove(folder.filePath(kJournalName)))
-        return false;
-    syncFolder(folder.path());
-    QDir(folder.filePath(plan.Staging)).removeRecursively();
-    folder.rmdir(plan.Aside); // only when empty
-    return true;
-}
-
-// A restore's record is in the folder (whatever it holds).
-bool recordLeft(const QDir& folder) {
-    const QFileInfo info(folder.filePath(kJournalName));
-    return info.exists() || info.isSymLink();
-}
-
-// Finishes or undoes a restore left half done, from its record; without
-// a record, removes what a restore left before it wrote one.
-BackupSteps::TRecoveryResult recoverFromLeftovers(const QString& databaseFolder) {
-    using BackupSteps::TRecovery;
-    BackupSteps::TRecoveryResult result;
-    const QDir folder(databaseFolder);
-
-    const QString journal = folder.filePath(kJournalName);
-    const QFileInfo journalInfo(journal);
-    if (journalInfo.exists() || journalInfo.isSymLink()) {
-        // Whatever the record is, nothing is removed or moved unless it is
-        // whole and the files agree with it.
-        result.Outcome = TRecovery::Unclear;
-        result.Folder = QDir::toNativeSeparators(databaseFolder);
-        TRestorePlan plan;
-        QFile file(journal);
-        if (journalInfo.isSymLink() || !journalInfo.isFile() || journalInfo.size() > kMaxJournalSize ||
-            !file.open(QIODevice::ReadOnly))
-            return result;
-        const QByteArray text = file.read(kMaxJournalSize + 1);
-        file.close();
-        if (!readJournal(text, plan))
-            return result;
-        // The two folders are folders of the database folder, not links out of it.
-        for (const QString& name : {plan.Staging, plan.Aside}) {
-            const QFileInfo info(folder.filePath(name));
-            if (info.isSymLink() || (info.exists() && !info.isDir()))
-                return result;
-        }
-        const QString staged = folder.filePath(plan.Staging + QLatin1Char('/') + plan.Database);
-        if (isFile(staged, plan.Inode)) {
-            // The database file did not go in: the steps made are taken back.
-            for (const TPlannedMove& move : plan.Moves)
-                if (!knownState(move, stateOf(folder, plan, move)))
-                    return result;
-            const TUndo undo = undoPlan(folder, plan);
-            if (undo == TUndo::Whole && dropUndonePlan(folder, plan)) {
-                result.Outcome = TRecovery::Undone;
-                result.Folder.clear();
-            } else if (undo == TUndo::LogsKept && dropUndonePlan(folder, plan)) {
-                result.Outcome = TRecovery::UndoneLogsKept;
-                result.Folder = QDir::toNativeSeparators(folder.filePath(plan.Aside));
-            } else {
-                result.Outcome = TRecovery::UndoFailed;
-                result.Folder = QDir::toNativeSeparators(folder.filePath(plan.Aside));
-            }
-            return result;
-        }
-        if (!occupied(staged) && isFile(folder.filePath(plan.Database), plan.Inode)) {
-            // The database file went in, and every step before it was made.
-            finishPlan(folder, plan);
-            result.Outcome = TRecovery::Finished;
-            result.Folder.clear();
-        }
-        return result;
-    }
-
-    // No record: what is left was left before the record was written (nothing
-    // was moved yet) or after it went with everything put back. Staged copies
-    // go; a folder of old files that is not empty stays, and the user is told.
-    static const QRegularExpression staging(QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$"));
-    static const QRegularExpression aside(QStringLiteral("^\\.restore-old-[A-Za-z0-9]{6}$"));
-    for (const QFileInfo& entry :
-         folder.entryInfoList({QStringLiteral(".restore-*")}, QDir::Dirs | QDir::Files | QDir::Hidden |
-                                                                  QDir::System | QDir::NoDotAndDotDot)) {
-        const QString name = entry.fileName();
-        if (entry.isSymLink())
-            continue;
-        if (name == kJournalDraftName && entry.isFile()) {
-            QFile::remove(entry.filePath());
-        } else if (entry.isDir() && staging.match(name).hasMatch()) {
-            QDir(entry.filePath()).removeRecursively();
-        } else if (entry.isDir() && aside.match(name).hasMatch() && !folder.rmdir(name)) {
-            result.Outcome = TRecovery::OldFilesKept;
-            result.Folder = QDir::toNativeSeparators(entry.filePath());
-        }
-    }
-    return result;
-}
-
 } // namespace
 
 namespace BackupSteps {
-
-std::function<bool(const QString& from, const QString& to)> RenameStep;
-std::function<int(int folder)> LockStep;
 
 bool CopyLiveDatabase(TDatabase& db, const QString& to) {
     return copyLiveDatabase(db, to);
@@ -661,9 +179,9 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
                                     const QString& databaseName, TQZBackupFile& backupFile, QString* keptIn) {
     if (!QFileInfo(archive).isFile())
         return TRestoreFault::Archive;
-    const QDir folder(databaseFolder);
     // One restore at a time, and none over one left half done: that one is
     // finished or undone at the next start.
+    using RestoreJournal::TFolderLock;
     TFolderLock lock(databaseFolder);
     switch (lock.Take()) {
     case TFolderLock::Taken:
@@ -673,10 +191,9 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
     case TFolderLock::Unavailable:
         return TRestoreFault::Write;
     }
-    if (recordLeft(folder))
+    if (RestoreJournal::RecordLeft(databaseFolder))
         return TRestoreFault::Pending;
-    // On the database's own file system, so the files move in by renaming.
-    QTemporaryDir staging(folder.filePath(kStagingPattern));
+    QTemporaryDir staging(RestoreJournal::StagingTemplate(databaseFolder));
     if (!staging.isValid())
         return TRestoreFault::Write;
     bool whole = false;
@@ -698,115 +215,15 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
     if (const TRestoreFault fault = checkDatabase(staged); fault != TRestoreFault::None)
         return fault;
 
-    // The check above may leave journals of the staged copy beside it; they stay behind.
-    QStringList files = QDir(staging.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    files.removeIf([&](const QString& name) {
-        if (name == fileName)
-            return true;
-        for (const QString& suffix : kJournalSuffixes)
-            if (name.endsWith(suffix, Qt::CaseInsensitive))
-                return true;
-        return false;
-    });
-    // The old files wait here until the new ones are all in place.
-    QTemporaryDir aside(folder.filePath(kAsidePattern));
-    if (!aside.isValid())
+    switch (RestoreJournal::PlaceStagedFiles(databaseFolder, staging, fileName, lock, keptIn)) {
+    case RestoreJournal::TPlaced::Placed:
+        return TRestoreFault::None;
+    case RestoreJournal::TPlaced::NotPlaced:
         return TRestoreFault::Write;
-
-    // Each archived file in name order, its old file aside first; then the
-    // live database's journals out of the way (a journal left beside the live
-    // file would be rolled into the restored one); the database file last.
-    TRestorePlan plan;
-    plan.Staging = QFileInfo(staging.path()).fileName();
-    plan.Aside = QFileInfo(aside.path()).fileName();
-    plan.Database = fileName;
-    if (!fileIdentity(staged, plan.Device, plan.Inode))
-        return TRestoreFault::Write;
-    plan.Live = liveState(folder.filePath(fileName));
-    for (const QString& name : files)
-        plan.Moves << TPlannedMove{name, occupied(folder.filePath(name)), true};
-    for (const QString& suffix : kJournalSuffixes)
-        if (occupied(folder.filePath(fileName + suffix)))
-            plan.Moves << TPlannedMove{fileName + suffix, true, false};
-    if (!writeJournal(databaseFolder, plan))
-        return TRestoreFault::Write;
-
-    // From here the record speaks for the folders: they go with it. While
-    // it is left, this run keeps the folder locked to its end: the next
-    // start, not another copy running meanwhile, finishes or undoes it.
-    staging.setAutoRemove(false);
-    aside.setAutoRemove(false);
-    const auto leave = [&](TRestoreFault fault) {
-        if (recordLeft(folder))
-            lock.KeepForRun();
-        return fault;
-    };
-    if (carryOut(folder, plan)) {
-        finishPlan(folder, plan);
-        return leave(TRestoreFault::None);
+    case RestoreJournal::TPlaced::UndoFailed:
+        return TRestoreFault::UndoFailed;
     }
-    const TUndo undo = undoPlan(folder, plan);
-    if (undo == TUndo::Whole) {
-        dropUndonePlan(folder, plan);
-        return leave(TRestoreFault::Write);
-    }
-    // What could not be put back stays in the folder of old files; the
-    // record stays for the next start to try again, unless all that stays
-    // is the journals of a database changed meanwhile.
-    if (undo == TUndo::LogsKept)
-        dropUndonePlan(folder, plan);
-    if (keptIn)
-        *keptIn = QDir::toNativeSeparators(aside.path());
-    return leave(TRestoreFault::UndoFailed);
-}
-
-TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder) {
-    TRecoveryResult result;
-    const QDir folder(databaseFolder);
-    if (databaseFolder.isEmpty() ||
-        folder
-            .entryList({QStringLiteral(".restore-*")},
-                       QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-            .isEmpty())
-        return result;
-    // A restore running in another copy of the program, or left by a copy
-    // still running, is left alone. Where the file system has no locks the
-    // start goes ahead without one.
-    TFolderLock lock(databaseFolder);
-    if (lock.Take() == TFolderLock::Held)
-        return result;
-    result = recoverFromLeftovers(databaseFolder);
-    // A record still there is this run's to keep from other copies.
-    if (recordLeft(folder))
-        lock.KeepForRun();
-    return result;
-}
-
-QString RecoveryText(const TRecoveryResult& result) {
-    switch (result.Outcome) {
-    case TRecovery::Nothing:
-        return QString();
-    case TRecovery::Undone:
-        return QStringLiteral("上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件");
-    case TRecovery::UndoneLogsKept:
-        return QStringLiteral("上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件") +
-               QStringLiteral("\r\n") +
-               QStringLiteral("数据库在中断以后已经改动,原来的数据库日志文件没有放回,保存在：") +
-               result.Folder;
-    case TRecovery::Finished:
-        return QStringLiteral("上次中断的数据恢复已经完成,备份的数据库文件已成功恢复") +
-               QStringLiteral("\r\n") + kManualDocumentsRestore;
-    case TRecovery::UndoFailed:
-        return QStringLiteral("上次中断的数据恢复不能撤销,原来的文件没能全部放回数据库目录") +
-               QStringLiteral("\r\n") + QStringLiteral("原来的文件保存在：") + result.Folder;
-    case TRecovery::Unclear:
-        return QStringLiteral("上次中断的数据恢复的记录已损坏,不能完成也不能撤销,没有删除任何文件") +
-               QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
-    case TRecovery::OldFilesKept:
-        return QStringLiteral("数据库目录里有以前的数据恢复留下的原来的文件") + QStringLiteral("\r\n") +
-               QStringLiteral("原来的文件保存在：") + result.Folder;
-    }
-    return QString();
+    return TRestoreFault::Write;
 }
 
 QString FaultText(TRestoreFault fault, const QString& keptIn) {
@@ -945,10 +362,59 @@ void RestoreDatabase(QWidget* mainWindow) {
     lockOut();
 }
 
-void RecoverRestoreAtStartUp(const QString& databaseFolder) {
-    const QString text = BackupSteps::RecoveryText(BackupSteps::RecoverInterruptedRestore(databaseFolder));
+namespace {
+
+// What the start tells the user of a restore left half done; empty for
+// Nothing.
+QString recoveryText(const RestoreJournal::TRecoveryResult& result) {
+    using RestoreJournal::TRecovery;
+    switch (result.Outcome) {
+    case TRecovery::Nothing:
+        return QString();
+    case TRecovery::Undone:
+        return QStringLiteral("上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件");
+    case TRecovery::UndoneLogsKept:
+        return QStringLiteral("上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件") +
+               QStringLiteral("\r\n") +
+               QStringLiteral("数据库在中断以后已经改动,原来的数据库日志文件没有放回,保存在：") +
+               result.Folder;
+    case TRecovery::Finished:
+        return QStringLiteral("上次中断的数据恢复已经完成,备份的数据库文件已成功恢复") +
+               QStringLiteral("\r\n") + kManualDocumentsRestore;
+    case TRecovery::UndoFailed:
+        return QStringLiteral("上次中断的数据恢复不能撤销,原来的文件没能全部放回数据库目录") +
+               QStringLiteral("\r\n") + QStringLiteral("原来的文件保存在：") + result.Folder;
+    case TRecovery::RecordDamaged:
+        return QStringLiteral("上次中断的数据恢复的记录已损坏,不能完成也不能撤销,没有删除任何文件") +
+               QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
+    case TRecovery::FilesDisagree:
+        return QStringLiteral("数据库目录里的文件与上次中断的数据恢复的记录不符,不能完成也不能撤销,"
+                              "没有删除任何文件") +
+               QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
+    case TRecovery::Running:
+        return QStringLiteral("数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统");
+    case TRecovery::OldFilesKept:
+        return QStringLiteral("数据库目录里有以前的数据恢复留下的原来的文件") + QStringLiteral("\r\n") +
+               QStringLiteral("原来的文件保存在：") + result.Folder;
+    }
+    return QString();
+}
+
+} // namespace
+
+bool RecoverRestoreAtStartUp(TDatabase& db) {
+    const RestoreJournal::TRecoveryResult result = RestoreJournal::RecoverInterruptedRestore(db.AliasPath());
+    const QString text = recoveryText(result);
     if (!text.isEmpty())
         ShowInfoBox(text);
+    // While another copy puts its files in place, or while old files are
+    // still set aside (perhaps the database's journal among them), nothing
+    // may open the database.
+    if (result.Outcome != RestoreJournal::TRecovery::Running &&
+        result.Outcome != RestoreJournal::TRecovery::UndoFailed)
+        return true;
+    db.CloseUntilRestart();
+    return false;
 }
 
 void RegisterBackupProcedures() {

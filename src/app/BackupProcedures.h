@@ -17,7 +17,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
 class QWidget;
 class TDatabase;
@@ -33,8 +32,11 @@ bool BackupDatabase(QWidget* mainWindow, bool startUp);
 // database stays closed until then.
 void RestoreDatabase(QWidget* mainWindow);
 // At start-up, before the database is opened: a restore left half done in the
-// database folder is finished or undone, and the user told which.
-void RecoverRestoreAtStartUp(const QString& databaseFolder);
+// database's folder is finished or undone, and the user told which. False when
+// the database must not be opened (a restore is running in another copy of the
+// program, or the one left could not be undone): the user is told, and the
+// database stays closed until the program is started again.
+bool RecoverRestoreAtStartUp(TDatabase& db);
 // Registers the backup, the start-up backup and the restore with the main
 // window's registry, before the main window is made.
 void RegisterBackupProcedures();
@@ -68,52 +70,13 @@ bool ArchiveDatabaseFolder(TDatabase& db, const QString& archive, TQZBackupFile&
 enum class TRestoreFault { None, Archive, Stopped, NoDatabase, Damaged, Foreign, Write, UndoFailed, Pending };
 
 // Restores the archive into the database folder through a staging folder (the
-// database disconnected). Nothing in the folder changes unless the result is
-// None: the old files (and the live database's journals) are moved aside into
-// a folder of their own beside the staging folder, the new ones moved in, the
-// database file last by one rename over the old one, and a failed step moves
-// everything back. Before the first rename the steps are recorded in the
-// database folder (".restore-journal"), flushed to the disk; should the
-// program die midway, the database file is whole (the old one or the restored
-// one) and the next start finishes or undoes the rest from the record
-// (RecoverInterruptedRestore). With UndoFailed, `keptIn` receives the folder
-// holding the old files not put back. The record holds the live database's
-// size and time too: a journal of SQLite's is put back beside it only while
-// the database is unchanged. A restore that leaves the record behind keeps the
-// folder locked until the process ends, so no other copy acts on it.
+// database disconnected): the archive is unpacked there whole and its database
+// checked, then RestoreJournal puts the files in place, crash-safe. Nothing in
+// the folder changes unless the result is None. With UndoFailed, `keptIn`
+// receives the folder holding the old files not put back.
 TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& databaseFolder,
                                     const QString& databaseName, TQZBackupFile& backupFile,
                                     QString* keptIn = nullptr);
-
-// What the start made of a restore left half done. Undone: every old file is
-// back and the staged files gone. Finished: the restored database was in
-// place, the leftovers are gone. UndoFailed: some old file could not be put
-// back; `Folder` holds it. UndoneLogsKept: undone, but the database changed
-// after the record was written, so SQLite's journals of the old one stay in
-// `Folder`, the folder of old files. Unclear: the record is damaged or the files do not
-// agree with it; nothing was touched (`Folder` is the database folder).
-// OldFilesKept: a folder of old files without a record; `Folder` names it.
-enum class TRecovery { Nothing, Undone, UndoneLogsKept, Finished, UndoFailed, Unclear, OldFilesKept };
-struct TRecoveryResult {
-    TRecovery Outcome = TRecovery::Nothing;
-    QString Folder;
-};
-// Finishes or undoes a restore left half done in the database folder. Leaves
-// the folder alone while another copy of the program holds its lock (a restore
-// running, or one left behind by a copy still running); where the file system
-// has no locks it goes ahead without one. A record it leaves behind keeps the
-// folder locked until the process ends.
-TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder);
-// The message that tells the user; empty for Nothing.
-QString RecoveryText(const TRecoveryResult& result);
-
-// The rename the restore moves files with; empty for the file system's own.
-// Tests set it to make one step fail.
-extern std::function<bool(const QString& from, const QString& to)> RenameStep;
-// The lock taken on the database folder (given open); empty for flock. 0 when
-// taken, else the error number: EWOULDBLOCK when another process holds it.
-// Tests set it to make the lock fail.
-extern std::function<int(int folder)> LockStep;
 
 // The words shown on the line after "备份的数据库文件恢复失败"; `keptIn`
 // is the folder named for UndoFailed.

@@ -57,8 +57,12 @@ int RunStartUp(const TStartUpParts& parts) {
         return 0;
     }
     // A restore the last run did not live to end is finished or undone before
-    // anything opens the database.
-    RecoverRestoreAtStartUp(dm.MainDatabase.AliasPath());
+    // anything opens the database; one running in another copy, or one that
+    // could not be undone, keeps it closed and ends the start.
+    if (!RecoverRestoreAtStartUp(dm.MainDatabase)) {
+        g_outcome = TStartUpOutcome::RestorePending;
+        return 0;
+    }
     std::unique_ptr<QWidget> mainWindow = parts.CreateMainWindow ? parts.CreateMainWindow() : nullptr;
     if (!mainWindow) {
         g_outcome = TStartUpOutcome::SecondCopy;

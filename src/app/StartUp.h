@@ -1,9 +1,9 @@
 #pragma once
 // The program's start-up sequence: the splash for three seconds, the data
-// module with its alias check, a restore left half done finished or undone,
-// the main window and the about box, then logon
-// (or first-run setup on a database without an administrator). Only a
-// successful logon or setup enters the event loop.
+// module with its alias check, a restore left half done finished or undone
+// (the start ends while a restore runs in another copy), the main window and
+// the about box, then logon (or first-run setup on a database without an
+// administrator). Only a successful logon or setup enters the event loop.
 
 #include <QWidget>
 #include <functional>
@@ -40,5 +40,15 @@ bool InstallTranslations();
 void InstallChineseLocale();
 
 // How the last start-up went, for tests.
-enum class TStartUpOutcome { NotRun, AliasMissing, SecondCopy, Cancelled, EventLoop, CountFailed };
+// RestorePending: a restore running in another copy, or one left half done
+// that could not be undone, kept the database closed.
+enum class TStartUpOutcome {
+    NotRun,
+    AliasMissing,
+    SecondCopy,
+    Cancelled,
+    EventLoop,
+    CountFailed,
+    RestorePending
+};
 TStartUpOutcome LastStartUpOutcome();

@@ -3,6 +3,7 @@
 // restore's questions, damaged and foreign archives, and the lock-out.
 
 #include "DbTestUtil.h"
+#include "FirstCopy.h"
 #include "Fun/DMUnit.h"
 #include "Fun/QZFun.h"
 #include "Fun/QZShell.h"
@@ -12,6 +13,7 @@
 #include "TestEnv.h"
 #include "app/BackupFileUnit.h"
 #include "app/BackupProcedures.h"
+#include "app/RestoreJournal.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
 
@@ -252,7 +254,7 @@ struct RenameSteps {
     QStringList Steps;
     QList<int> Failing;
     explicit RenameSteps(const QString& folder) {
-        BackupSteps::RenameStep = [this, folder](const QString& from, const QString& to) {
+        RestoreJournal::RenameStep = [this, folder](const QString& from, const QString& to) {
             const auto label = [&](const QString& path) {
                 QString rel = QDir(folder).relativeFilePath(path);
                 static const QRegularExpression old(QStringLiteral("^\\.restore-old-[^/]*"));
@@ -266,11 +268,12 @@ struct RenameSteps {
                    ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
         };
     }
-    ~RenameSteps() { BackupSteps::RenameStep = nullptr; }
+    ~RenameSteps() { RestoreJournal::RenameStep = nullptr; }
 };
 
 const QString kCannotWrite = QStringLiteral("info: 备份的数据库文件恢复失败\r\n不能写入数据库目录");
 const QString kUndone = QStringLiteral("info: 上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件");
+const QString kRunning = QStringLiteral("info: 数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统");
 const QString kFinished =
     QStringLiteral("info: 上次中断的数据恢复已经完成,备份的数据库文件已成功恢复\r\n档案电子文档需要手工恢复,"
                    "如果要恢复档案电子文档请将备份的档案电子文档复制到软件安装目录下的DataFile目录里");
@@ -289,7 +292,7 @@ int restoreEndedWhere(RestoreCase& c, const std::function<bool(int, const QStrin
     const pid_t child = ::fork();
     if (child == 0) {
         int made = 0;
-        BackupSteps::RenameStep = [&](const QString& from, const QString& to) {
+        RestoreJournal::RenameStep = [&](const QString& from, const QString& to) {
             const bool here = atStep(made++, to);
             if (here && !after)
                 ::_exit(kEndedAtStep);
@@ -322,58 +325,23 @@ int restoreEndedAtDatabase(RestoreCase& c, bool after) {
         c, [database](int, const QString& to) { return QDir::cleanPath(to) == database; }, after);
 }
 
-// A child process that plays a first copy of the program: it runs `work`,
-// sends its words to the parent and stays alive until the parent lets it end
-// (or ends itself).
-struct FirstCopy {
-    pid_t Pid = -1;
-    int Go = -1;
-    QByteArray Words;
-    explicit FirstCopy(const std::function<QByteArray()>& work) {
-        int report[2], go[2];
-        if (::pipe(report) != 0 || ::pipe(go) != 0)
-            return;
-        std::fflush(nullptr);
-        Pid = ::fork();
-        if (Pid == 0) {
-            ::close(report[0]);
-            ::close(go[1]);
-            const QByteArray words = work();
-            if (::write(report[1], words.constData(), size_t(words.size())) != words.size())
-                ::_exit(1);
-            ::close(report[1]);
-            char byte;
-            while (::read(go[0], &byte, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(report[1]);
-        ::close(go[0]);
-        Go = go[1];
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::read(report[0], buffer, sizeof buffer)) > 0)
-            Words.append(buffer, n);
-        ::close(report[0]);
+// Whether a query of the program's database gets through (it opens the
+// database when closed).
+bool queryOpensDatabase() {
+    try {
+        QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"));
+    } catch (const std::exception&) {
+        return false;
     }
-    // Lets the child end and waits for it.
-    void End() {
-        if (Go >= 0)
-            ::close(Go);
-        Go = -1;
-        if (Pid > 0)
-            ::waitpid(Pid, nullptr, 0);
-        Pid = -1;
-    }
-    ~FirstCopy() { End(); }
-};
+    return true;
+}
 
 // Replaces the folder lock for the life of the object: it fails with `error`.
 struct LockFailing {
     explicit LockFailing(int error) {
-        BackupSteps::LockStep = [error](int) { return error; };
+        RestoreJournal::LockStep = [error](int) { return error; };
     }
-    ~LockFailing() { BackupSteps::LockStep = nullptr; }
+    ~LockFailing() { RestoreJournal::LockStep = nullptr; }
 };
 
 // The database folder as a whole restore of the case leaves it: the archived
@@ -414,6 +382,9 @@ private Q_SLOTS:
     void folderInTheWay();
     void failedUndoKeepsOldFiles();
     void failedUndoLeftToItsCopy();
+    void restoreRunningInAnotherCopy();
+    void undoFailingAtStartUp();
+    void journalUsedUpByAReader();
     void interruptedRestore();
     void changedDatabaseKeepsItsJournal_data();
     void changedDatabaseKeepsItsJournal();
@@ -621,26 +592,21 @@ void TestBackupProcedures::failedUndoKeepsOldFiles() {
                                                           "请重新启动本系统后再恢复"));
     QCOMPARE(tree(c.folder), halfDone);
     // The next query does not open the database again.
-    bool opened = true;
-    try {
-        QueryBdeText(kProgramDatabaseName, QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE"));
-    } catch (const std::exception&) {
-        opened = false;
-    }
-    QVERIFY(!opened);
+    QVERIFY(!queryOpensDatabase());
     QVERIFY(!c.f.dm.MainDatabase.Connected());
     QCOMPARE(tree(c.folder), halfDone);
     QVERIFY(before != halfDone);
 }
 
 // A restore that could not be undone, in a copy of the program that still
-// runs: another copy starting meanwhile leaves its folder alone; once the
-// first has ended, the next start puts the old files back.
+// runs: another copy starting meanwhile leaves its folder alone and keeps the
+// database closed; once the first has ended, the next start puts the old
+// files back.
 void TestBackupProcedures::failedUndoLeftToItsCopy() {
     RestoreCase c;
     QVERIFY(!c.archive.isEmpty());
     const QMap<QString, QByteArray> before = tree(c.folder);
-    FirstCopy first([&] {
+    FirstCopy first([&](const Pause&) {
         RenameSteps renames(c.folder);
         renames.Failing = {1, 2}; // the first file's move in, then its way back
         TQZBackupFile backupFile;
@@ -652,14 +618,143 @@ void TestBackupProcedures::failedUndoLeftToItsCopy() {
     const QMap<QString, QByteArray> halfDone = tree(c.folder);
     QVERIFY(halfDone != before);
     c.f.ui.Clear();
-    RecoverRestoreAtStartUp(c.folder);
-    QCOMPARE(c.f.ui.Texts(), QStringList{});
+    QVERIFY(!RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
+    QCOMPARE(c.f.ui.Texts(), QStringList{kRunning});
+    QVERIFY(c.f.dm.MainDatabase.ClosedUntilRestart());
     QCOMPARE(tree(c.folder), halfDone);
 
     first.End();
-    RecoverRestoreAtStartUp(c.folder);
+    c.f.ui.Clear();
+    QVERIFY(RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
     QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
     QCOMPARE(tree(c.folder), before);
+}
+
+// A copy started while another copy's restore is putting its files in place
+// (here stopped midway, between two renames) says so and touches nothing: it
+// neither finishes nor undoes the restore, and its database stays closed, so
+// nothing it does can land in the old file the restore is replacing. The
+// restore then ends whole, and the next start goes ahead.
+void TestBackupProcedures::restoreRunningInAnotherCopy() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> restoredSet = expectedRestore(c);
+    QVERIFY(!restoredSet.isEmpty());
+    FirstCopy first([&](const Pause& pause) {
+        int made = 0;
+        RestoreJournal::RenameStep = [&](const QString& from, const QString& to) {
+            if (made++ == 3)
+                pause("midway");
+            return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        TQZBackupFile backupFile;
+        BackupSteps::RestoreDatabaseFolder(c.archive, c.folder, kProgramDatabaseName, backupFile);
+        return QByteArray();
+    });
+    QCOMPARE(first.Words, QByteArray("midway"));
+    const QMap<QString, QByteArray> midway = tree(c.folder);
+    QVERIFY(midway.contains(QStringLiteral(".restore-journal")));
+
+    QVERIFY(!RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
+    QCOMPARE(c.f.ui.Texts(), QStringList{kRunning});
+    QCOMPARE(tree(c.folder), midway);
+    QVERIFY(!queryOpensDatabase());
+    QVERIFY(!c.f.dm.MainDatabase.Connected());
+
+    first.End();
+    QCOMPARE(tree(c.folder), restoredSet);
+    c.f.ui.Clear();
+    QVERIFY(RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
+    QCOMPARE(c.f.ui.Texts(), QStringList{});
+}
+
+// The start cannot undo a restore left half done (no old file can be moved
+// back): it says where the old files are and keeps the database closed, as
+// the running program does after a failed undo. The record stays, and the
+// next start, once that one has ended, puts everything back.
+void TestBackupProcedures::undoFailingAtStartUp() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep);
+    const QMap<QString, QByteArray> halfDone = tree(c.folder);
+    QString old;
+    for (const QString& name : halfDone.keys())
+        if (name.startsWith(QLatin1String(".restore-old-")) && !name.contains(QLatin1Char('/')))
+            old = name;
+    QVERIFY(!old.isEmpty());
+    FirstCopy start([&](const Pause&) {
+        RenameSteps renames(c.folder);
+        for (int step = 0; step < 100; ++step)
+            renames.Failing << step;
+        c.f.ui.Clear();
+        const bool goesOn = RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
+        return QByteArray(goesOn ? "goes on" : "ends") + (queryOpensDatabase() ? " opened\n" : " closed\n") +
+               c.f.ui.Texts().join(QLatin1Char('\n')).toUtf8();
+    });
+    QCOMPARE(
+        QString::fromUtf8(start.Words),
+        QStringLiteral("ends closed\ninfo: 上次中断的数据恢复不能撤销,原来的文件没能全部放回数据库目录\r\n"
+                       "原来的文件保存在：") +
+            QDir::toNativeSeparators(QDir(c.folder).filePath(old)));
+    QCOMPARE(tree(c.folder), halfDone);
+
+    start.End();
+    QVERIFY(RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
+    QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
+    QCOMPARE(tree(c.folder), before);
+}
+
+// A writer of the old database ended midway through a transaction, leaving
+// its hot journal beside the database; a restore ended before that journal
+// was moved aside, and before the next start a reader of the old database
+// rolled the journal back and removed it. The record is whole and so are its
+// moves: the journal counts as put back, the rest is undone, and the old
+// database is as it was before the broken transaction.
+void TestBackupProcedures::journalUsedUpByAReader() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QString db = c.f.databaseFile();
+    const QString journal = db + QStringLiteral("-journal");
+    QVERIFY(QFile::remove(journal));
+    const QByteArray clean = readAll(db);
+    const QStringList rows = rowsOf(db);
+    std::fflush(nullptr);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(db).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(
+            h,
+            "PRAGMA cache_size = 2; BEGIN; UPDATE SYS_USER_TABLE SET USE_NAME = USE_NAME || 'x'; "
+            "CREATE TABLE SPILLED (X); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+            "WHERE i < 300) INSERT INTO SPILLED SELECT randomblob(600) FROM n",
+            nullptr, nullptr, nullptr);
+        ::_exit(0); // no commit, no rollback
+    }
+    QVERIFY(writer > 0 && ::waitpid(writer, nullptr, 0) == writer);
+    QVERIFY(QFileInfo::exists(journal));
+    QVERIFY(readAll(db) != clean); // the transaction's pages spilled into the file
+    QMap<QString, QByteArray> expected = tree(c.folder);
+    expected.remove(QFileInfo(journal).fileName());
+    expected.insert(QFileInfo(db).fileName(), clean);
+
+    QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep);
+    QVERIFY(QFileInfo::exists(journal)); // not yet moved aside
+    sqlite3* reader = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(db).constData(), &reader, SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(reader, "SELECT COUNT(*) FROM SYS_USER_TABLE", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(reader);
+    QVERIFY(!QFileInfo::exists(journal)); // rolled back and removed
+    QCOMPARE(readAll(db), clean);
+
+    QVERIFY(RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
+    QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
+    QCOMPARE(tree(c.folder), expected);
+    QCOMPARE(rowsOf(db), rows);
+    QCOMPARE(integrity(db), QStringLiteral("ok"));
 }
 
 // A restore ended before its database file went in, and the database changed
@@ -697,7 +792,7 @@ void TestBackupProcedures::changedDatabaseKeepsItsJournal() {
         const struct timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 100, st.st_mtim.tv_nsec}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(db).constData(), times, 0), 0);
     }
-    RecoverRestoreAtStartUp(c.folder);
+    RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
     if (change == QLatin1String("none")) {
         QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
         QCOMPARE(tree(c.folder), expected);
@@ -746,12 +841,13 @@ void TestBackupProcedures::recordAfterReboot() {
                  "\nstaged " + QByteArray::number(m.captured(1).toULongLong() + 7) + ' ');
     writeFile(journal,
               body + "check " + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n');
-    RecoverRestoreAtStartUp(c.folder);
+    RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
     QCOMPARE(c.f.ui.Texts(), QStringList{databaseIn ? kFinished : kUndone});
     QCOMPARE(tree(c.folder), databaseIn ? restoredSet : before);
 }
 
-// Only a lock held by another process means another copy is at work. Where
+// Only a lock held by another process means another copy is at work: a
+// restore is refused, and a start says a restore is running and ends. Where
 // the file system has no locks (any other failure), a restore is refused as
 // one that cannot write the folder, and the start goes ahead without a lock.
 void TestBackupProcedures::lockFailures_data() {
@@ -779,8 +875,8 @@ void TestBackupProcedures::lockFailures() {
     QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep);
     const QMap<QString, QByteArray> halfDone = tree(c.folder);
     const LockFailing failing(error);
-    RecoverRestoreAtStartUp(c.folder);
-    QCOMPARE(c.f.ui.Texts(), held ? QStringList{} : QStringList{kUndone});
+    QCOMPARE(RecoverRestoreAtStartUp(c.f.dm.MainDatabase), !held);
+    QCOMPARE(c.f.ui.Texts(), QStringList{held ? kRunning : kUndone});
     QCOMPARE(tree(c.folder), held ? halfDone : before);
 }
 
@@ -850,12 +946,12 @@ void TestBackupProcedures::interruptedRestore() {
         }
         QVERIFY(tree(c.folder) != before || step == 0); // something is half done
         QVERIFY(QFileInfo::exists(QDir(c.folder).filePath(QStringLiteral(".restore-journal"))));
-        RecoverRestoreAtStartUp(c.folder);
+        RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
         QCOMPARE(c.f.ui.Texts(), QStringList{kUndone});
         QVERIFY2(tree(c.folder) == before, qPrintable(QStringLiteral("ended at rename %1").arg(step)));
         // A second start finds nothing to do.
         c.f.ui.Clear();
-        RecoverRestoreAtStartUp(c.folder);
+        RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
         QCOMPARE(c.f.ui.Texts(), QStringList{});
     }
     QVERIFY(steps > 10);
@@ -866,31 +962,35 @@ void TestBackupProcedures::interruptedRestore() {
     QVERIFY(!restoredSet.isEmpty());
     QCOMPARE(restoreInChild(c, steps - 1, true), kEndedAtStep);
     QVERIFY(tree(c.folder) != restoredSet); // the leftovers are still there
-    RecoverRestoreAtStartUp(c.folder);
+    RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
     QCOMPARE(c.f.ui.Texts(), QStringList{kFinished});
     QCOMPARE(tree(c.folder), restoredSet);
     QCOMPARE(rowsOf(c.f.databaseFile()), c.atBackup);
 }
 
-// A damaged record, or files that do not agree with it, make the start touch
-// nothing: no file is moved or removed, and the user is told where to look.
+// A damaged record, or files that do not agree with a whole one, make the
+// start touch nothing: no file is moved or removed, and the user is told which
+// of the two it found and where to look.
 void TestBackupProcedures::damagedRecord_data() {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("empty") << "empty";
-    QTest::newRow("cut at the end") << "cut end";
-    QTest::newRow("cut in the middle") << "cut middle";
-    QTest::newRow("one byte changed") << "byte";
-    QTest::newRow("garbage") << "garbage";
-    QTest::newRow("a folder in its place") << "folder";
-    QTest::newRow("names leaving the folder, well summed") << "traversal";
-    QTest::newRow("a line too many, well summed") << "extra line";
-    QTest::newRow("the staged database gone") << "staged gone";
-    QTest::newRow("the old file gone from its folder") << "old gone";
-    QTest::newRow("the folder of old files a link out of the folder") << "linked";
+    QTest::addColumn<bool>("recordWhole");
+    QTest::newRow("empty") << "empty" << false;
+    QTest::newRow("cut at the end") << "cut end" << false;
+    QTest::newRow("cut in the middle") << "cut middle" << false;
+    QTest::newRow("one byte changed") << "byte" << false;
+    QTest::newRow("garbage") << "garbage" << false;
+    QTest::newRow("a folder in its place") << "folder" << false;
+    QTest::newRow("names leaving the folder, well summed") << "traversal" << false;
+    QTest::newRow("a line too many, well summed") << "extra line" << false;
+    QTest::newRow("the staged database gone") << "staged gone" << true;
+    QTest::newRow("the old file gone from its folder") << "old gone" << true;
+    QTest::newRow("the folder of old files a link out of the folder") << "linked" << true;
+    QTest::newRow("the journal gone, the database replaced") << "journal gone" << true;
 }
 
 void TestBackupProcedures::damagedRecord() {
     QFETCH(QString, damage);
+    QFETCH(bool, recordWhole);
     RestoreCase c;
     QVERIFY(!c.archive.isEmpty());
     QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep); // the first file aside and in, the next aside
@@ -942,21 +1042,31 @@ void TestBackupProcedures::damagedRecord() {
         const QString elsewhere = c.f.env.Root() + QStringLiteral("/elsewhere");
         QVERIFY(QDir().rename(folder.filePath(oldFolder), elsewhere));
         QVERIFY(QFile::link(elsewhere, folder.filePath(oldFolder)));
+    } else if (damage == QLatin1String("journal gone")) {
+        // a journal is used up only by a reader of the database the record saw
+        const QString db = c.f.databaseFile();
+        QVERIFY(QFile::remove(db + QStringLiteral("-journal")));
+        writeFile(db + QStringLiteral(".copy"), readAll(db));
+        QVERIFY(::rename(QFile::encodeName(db + QStringLiteral(".copy")).constData(),
+                         QFile::encodeName(db).constData()) == 0);
     }
     const QMap<QString, QByteArray> damaged = tree(c.f.env.Root());
-    RecoverRestoreAtStartUp(c.folder);
+    QVERIFY(RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
     QCOMPARE(
         c.f.ui.Texts(),
-        QStringList{QStringLiteral("info: 上次中断的数据恢复的记录已损坏,不能完成也不能撤销,没有删除任何文件"
-                                   "\r\n请检查数据库目录：") +
-                    QDir::toNativeSeparators(c.folder)});
+        QStringList{(recordWhole ? QStringLiteral("info: 数据库目录里的文件与上次中断的数据恢复的记录不符,"
+                                                  "不能完成也不能撤销,没有删除任何文件")
+                                 : QStringLiteral("info: 上次中断的数据恢复的记录已损坏,不能完成也不能撤销,"
+                                                  "没有删除任何文件")) +
+                    QStringLiteral("\r\n请检查数据库目录：") + QDir::toNativeSeparators(c.folder)});
     QCOMPARE(tree(c.f.env.Root()), damaged);
 }
 
 // Leftovers without a record: a restore that ended before its record was
 // written moved nothing, so its staged copies and an unfinished record go; a
 // folder of old files that holds files stays, and the user is told. While
-// another process holds the folder (a restore running), nothing is touched.
+// another process holds the folder (a restore running), nothing is touched
+// and the start says a restore is running.
 void TestBackupProcedures::leftoversWithoutRecord() {
     Fixture f;
     const QDir folder(f.env.DatabaseFolder());
@@ -968,12 +1078,13 @@ void TestBackupProcedures::leftoversWithoutRecord() {
 
     const int held = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY);
     QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
-    RecoverRestoreAtStartUp(folder.path());
+    QVERIFY(!RecoverRestoreAtStartUp(f.dm.MainDatabase));
     ::close(held);
-    QCOMPARE(f.ui.Texts(), QStringList{});
+    QCOMPARE(f.ui.Texts(), QStringList{kRunning});
     QCOMPARE(tree(folder.path()), before);
 
-    RecoverRestoreAtStartUp(folder.path());
+    f.ui.Clear();
+    QVERIFY(RecoverRestoreAtStartUp(f.dm.MainDatabase));
     const QString kept = QDir::toNativeSeparators(folder.filePath(QStringLiteral(".restore-old-Xy56Zw")));
     QCOMPARE(f.ui.Texts(), QStringList{QStringLiteral("info: 数据库目录里有以前的数据恢复留下的原来的文件\r\n"
                                                       "原来的文件保存在：") +

@@ -1,9 +1,11 @@
+#include "FirstCopy.h"
 #include "Fun/DMUnit.h"
 #include "Fun/Decimal.h"
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
+#include "app/RestoreJournal.h"
 #include "app/StartUp.h"
 #include "platform/db/SqlText.h"
 
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void sequence_data();
     void sequence();
     void leftoverRestoreBeforeDatabase();
+    void restoreRunningInAnotherCopy();
     void standardButtonsSpeakChinese();
     void chineseLocaleLeavesStoredFormsAlone();
 };
@@ -145,6 +148,37 @@ void TestStartUp::leftoverRestoreBeforeDatabase() {
                          QDir::toNativeSeparators(folder.filePath(QStringLiteral(".restore-old-Ef34Gh")))});
     QVERIFY(!folder.exists(QStringLiteral(".restore-Ab12Cd")));
     QVERIFY(QFileInfo::exists(old.fileName()));
+}
+
+// A copy started while another copy holds the database folder's restore lock
+// (a restore running there, in a login session of its own that the
+// single-instance check does not see) says so once and ends: no main window,
+// nothing opens the database. Once the other copy lets go, the start goes on.
+void TestStartUp::restoreRunningInAnotherCopy() {
+    TestEnv env;
+    ScriptedUi ui;
+    Shared().Reset();
+    {
+        // as a copy running a restore holds it
+        const FirstCopy other([&](const Pause& pause) {
+            RestoreJournal::TFolderLock lock(env.DatabaseFolder());
+            pause(lock.Take() == RestoreJournal::TFolderLock::Taken ? "holds" : "failed");
+            return QByteArray();
+        });
+        QCOMPARE(other.Words, QByteArray("holds"));
+        Run run;
+        QCOMPARE(RunStartUp(run.parts()), 0);
+        QCOMPARE(run.steps, QStringList{});
+        QCOMPARE(int(LastStartUpOutcome()), int(TStartUpOutcome::RestorePending));
+        QCOMPARE(ui.Texts(), QStringList{QStringLiteral(
+                                 "info: 数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统")});
+    }
+    ui.Clear();
+    Run run;
+    RunStartUp(run.parts());
+    QCOMPARE(run.steps, (QStringList{"main window (today 10)", "setup", "event loop"}));
+    QCOMPARE(int(LastStartUpOutcome()), int(TStartUpOutcome::EventLoop));
+    QVERIFY(ui.Shown.isEmpty());
 }
 
 // Message boxes and standard dialogs show Qt's own buttons in Chinese once the
