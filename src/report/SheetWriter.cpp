@@ -2,6 +2,7 @@
 
 #include "ReportRunTime.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -14,6 +15,7 @@ void TSheetWriter::WritePage(const std::vector<TReportLine*>& lines, size_t head
         for (const auto& c : line->Cells)
             if (IsSumText(c->CellText) || IsSumPageText(c->CellText)) {
                 const QString printed = m_rt.sumCellText(*c, !m_writePages);
+                m_totalLines.insert(line);
                 marked.emplace_back(c.get(), c->CellText);
                 m_rt.m_pageSumTexts.insert(c.get(), printed);
                 c->CellText = printed;
@@ -24,7 +26,9 @@ void TSheetWriter::WritePage(const std::vector<TReportLine*>& lines, size_t head
     m_bodyCount = bodyCount;
     writeSheets();
     m_lines.clear();
+    m_totalLines.clear();
     m_units.clear();
+    m_footer.clear();
     m_pieces.clear();
     m_sheet.clear();
     m_origins.clear();
@@ -33,7 +37,8 @@ void TSheetWriter::WritePage(const std::vector<TReportLine*>& lines, size_t head
     m_rt.m_pageSumTexts.clear();
 }
 
-void TSheetWriter::writeSheet(const std::vector<TReportLine*>& sheet, size_t body, bool laidOut, bool inPlace) {
+void TSheetWriter::writeSheet(const std::vector<TReportLine*>& sheet, size_t body, bool laidOut,
+                              bool inPlace) {
     m_rt.PageLines = sheet;
     m_rt.BodyLineCount = int(body);
     if (!laidOut)
@@ -66,15 +71,41 @@ void TSheetWriter::writeSheets() {
     // again, as after any page break, when they leave most of a sheet free.
     m_headerHeight = heightOf(m_lines, 0, m_headerCount);
     m_repeat = m_headerCount > 0 && 2 * m_headerHeight <= m_room;
-    const qint64 freshRoom = m_room - (m_repeat ? m_headerHeight : 0);
     makeUnits();
 
     startSheet();
+    flow();
+    if (!m_footer.empty()) {
+        if (m_used + m_footerHeight <= m_room) {
+            for (const TUnit& unit : m_footer)
+                placeWhole(unit);
+        } else {
+            // A footer too tall to share a sheet with a text line of the
+            // rows follows the rows' last sheet on sheets of its own.
+            endSheet();
+            m_everySheet = false;
+            m_footerHeight = m_everyHeight = 0;
+            m_units.assign(m_footer.begin(), m_footer.end());
+            m_footer.clear();
+            flow();
+        }
+    }
+    if (m_hasFlow)
+        writeSheet(m_sheet, m_sheetBody, false, inPlace());
+    m_rt.PageLines.clear();
+}
+
+void TSheetWriter::flow() {
+    const qint64 freshRoom = m_room - (m_repeat ? m_headerHeight : 0);
     while (!m_units.empty()) {
         TUnit unit = std::move(m_units.front());
         m_units.pop_front();
+        // Below each line stays the room of the footer lines every sheet
+        // carries; below the last one the room of the whole footer.
+        const bool last = m_units.empty();
+        const qint64 below = last ? m_footerHeight : m_everyHeight;
         const qint64 height = heightOf(unit.Lines, 0, unit.Lines.size());
-        if (m_used + height <= m_room) {
+        if (m_used + height + below <= m_room) {
             placeWhole(unit);
             continue;
         }
@@ -83,7 +114,7 @@ void TSheetWriter::writeSheets() {
         // holding nothing but the header.
         const bool belowHeaderOnly = m_hasFlow && m_headerLines > 0 && m_headerLines == m_sheet.size() &&
                                      unit.Origin >= m_headerCount && unit.Lines.size() == 1;
-        if (m_hasFlow && height <= freshRoom && !belowHeaderOnly) {
+        if (m_hasFlow && height + below <= freshRoom && !belowHeaderOnly) {
             endSheet();
             placeWhole(unit);
             continue;
@@ -105,9 +136,9 @@ void TSheetWriter::writeSheets() {
         }
         if (!unit.Flow)
             unit.Flow = std::make_shared<TLineFlow>(FlowOf(*unit.Lines.front()));
-        TLinePieces cut = SplitLine(*unit.Lines.front(), *unit.Flow, m_room - m_used, !m_hasFlow);
+        TLinePieces cut = cutLine(unit, last);
         if (!cut.First) {
-            if (belowHeaderOnly && height <= freshRoom) {
+            if (belowHeaderOnly && height + below <= freshRoom) {
                 // Not one text line fits below the header: the line goes to
                 // the next sheet whole.
                 endSheet();
@@ -126,9 +157,33 @@ void TSheetWriter::writeSheets() {
             endSheet();
         }
     }
+}
+
+TLinePieces TSheetWriter::cutLine(TUnit& unit, bool last) {
+    const TReportLine& line = *unit.Lines.front();
+    TLineFlow& flow = *unit.Flow;
+    std::vector<int> from;
+    for (const TCellFlow& f : flow)
+        from.push_back(f.From);
+    auto restart = [&] {
+        for (size_t j = 0; j < flow.size(); ++j)
+            flow[j].From = from[j];
+    };
+    TLinePieces cut = SplitLine(line, flow, m_room - m_used - m_everyHeight, !m_hasFlow);
+    if (!last || !cut.First || cut.Rest || m_used + cut.First->LineHeight() + m_footerHeight <= m_room)
+        return cut;
+    // The rest of the page's last line fits the sheet, but the footer does
+    // not fit below it: cut it shorter, so that its last piece shares the
+    // next sheet with the footer and the page's totals stand with a row.
+    restart();
+    TLinePieces shorter = SplitLine(line, flow, m_room - m_used - m_footerHeight, false);
+    if (shorter.First)
+        return shorter;
+    restart();
     if (m_hasFlow)
-        writeSheet(m_sheet, m_sheetBody, false, inPlace());
-    m_rt.PageLines.clear();
+        return {}; // on to the next sheet, where it may be cut again
+    // Not one text line fits above the footer: the footer goes on by itself.
+    return SplitLine(line, flow, m_room - m_used - m_everyHeight, true);
 }
 
 void TSheetWriter::makeUnits() {
@@ -151,6 +206,36 @@ void TSheetWriter::makeUnits() {
         m_units.push_back(std::move(unit));
         k = end + 1;
     }
+    // A page with rows keeps its footer apart: the footer lines that hold no
+    // total go on every sheet (above all the page number, so every sheet is
+    // numbered) when they and the repeated header leave most of a sheet
+    // free; the whole footer, page and report totals with it, closes the
+    // sheet that holds the end of the rows.
+    m_footer.clear();
+    m_footerHeight = m_everyHeight = 0;
+    m_everySheet = false;
+    if (m_bodyCount <= m_headerCount)
+        return;
+    while (!m_units.empty() && m_units.back().Origin >= m_bodyCount) {
+        m_footer.push_front(std::move(m_units.back()));
+        m_units.pop_back();
+    }
+    for (const TUnit& unit : m_footer) {
+        const qint64 height = heightOf(unit.Lines, 0, unit.Lines.size());
+        m_footerHeight += height;
+        if (!holdsTotal(unit))
+            m_everyHeight += height;
+    }
+    m_everySheet = m_everyHeight > 0 && 2 * ((m_repeat ? m_headerHeight : 0) + m_everyHeight) <= m_room;
+    if (!m_everySheet)
+        m_everyHeight = 0;
+}
+
+bool TSheetWriter::holdsTotal(const TUnit& unit) const {
+    for (const TReportLine* line : unit.Lines)
+        if (m_totalLines.count(line))
+            return true;
+    return false;
 }
 
 void TSheetWriter::startSheet() {
@@ -206,6 +291,10 @@ bool TSheetWriter::inPlace() const {
 }
 
 void TSheetWriter::endSheet() {
+    if (m_everySheet)
+        for (const TUnit& unit : m_footer)
+            if (!holdsTotal(unit))
+                placeWhole(unit);
     writeSheet(m_sheet, m_sheetBody, false, inPlace());
     startSheet();
 }

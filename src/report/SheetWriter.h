@@ -1,9 +1,12 @@
 #pragma once
 // Writes the pages of one building onto sheets. A page whose lines fit its
-// sheet is one sheet; a taller page goes on over further sheets, each
-// beginning with the header lines again when they leave most of a sheet free,
-// its lines moved whole to the next sheet or cut between the text lines of
-// their cells. The run time's PageNo counts every sheet.
+// sheet is one sheet; a taller page goes on over further sheets, its lines
+// moved whole to the next sheet or cut between the text lines of their cells.
+// Each sheet begins with the header lines again when they leave most of a
+// sheet free. On a page with rows, each sheet also ends with the footer lines
+// that hold no total (the page number: every sheet is numbered), and the
+// whole footer, page and report totals with it, ends the sheet that holds
+// the end of the rows. The run time's PageNo counts every sheet.
 
 #include "LinePieces.h"
 
@@ -11,6 +14,7 @@
 
 #include <deque>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TReportLine;
@@ -43,12 +47,19 @@ private:
     };
 
     void writeSheets();
+    // Puts the units on sheets, cutting and moving them as they need.
+    void flow();
+    // Cuts a line that does not fit the sheet whole; `last`: it ends the
+    // page's rows, and its last piece keeps room for the footer below it.
+    TLinePieces cutLine(TUnit& unit, bool last);
     void writeSheet(const std::vector<TReportLine*>& sheet, size_t body, bool laidOut, bool inPlace);
     static qint64 heightOf(const std::vector<TReportLine*>& lines, size_t from, size_t to);
     void makeUnits();
     void startSheet();
     void place(TReportLine* line, size_t origin, bool body);
     void placeWhole(const TUnit& unit);
+    // Whether a footer unit holds a page or report total.
+    bool holdsTotal(const TUnit& unit) const;
     bool inPlace() const;
     void endSheet();
 
@@ -58,12 +69,20 @@ private:
 
     // The page being written.
     std::vector<TReportLine*> m_lines;
+    std::unordered_set<const TReportLine*> m_totalLines; // lines holding a SUM or SUMPAGE text
     size_t m_headerCount = 0;
     size_t m_bodyCount = 0;
     qint64 m_room = 0;         // a sheet's height between its margins
     bool m_repeat = false;     // every sheet begins with the header lines
     qint64 m_headerHeight = 0; // of the header lines
     std::deque<TUnit> m_units; // what no sheet holds yet
+    // The footer of a page with rows: all of it ends the sheet that holds the
+    // end of the rows; when m_everySheet, its lines without totals end every
+    // other sheet too (m_everyHeight high, else 0).
+    std::deque<TUnit> m_footer;
+    qint64 m_footerHeight = 0;
+    qint64 m_everyHeight = 0;
+    bool m_everySheet = false;
     std::vector<std::unique_ptr<TReportLine>> m_pieces; // lines cut in two, kept until written
 
     // The sheet being filled.
