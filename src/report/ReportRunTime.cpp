@@ -1,6 +1,8 @@
 #include "ReportRunTime.h"
 
+#include "LinePieces.h"
 #include "ReportFormat.h"
+#include "SheetWriter.h"
 
 #include "Fun/QZFun.h"
 #include "component/JpegImage.h"
@@ -16,9 +18,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <deque>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -129,7 +129,11 @@ bool IsPictureBytes(const QByteArray& bytes) {
            (bytes.size() >= 3 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xD8);
 }
 
-// ---- pages taller than a sheet
+} // namespace
+
+// ---- pages taller than a sheet (LinePieces.h)
+
+namespace {
 
 // A cell of a piece of a page line: the layout and format of `from` with the
 // given text and height; no picture (the first piece takes it over) and no
@@ -164,18 +168,7 @@ std::unique_ptr<TReportCell> PieceCell(const TReportCell& from, TReportLine* lin
     return c;
 }
 
-// The text of one cell of a line cut over sheets, laid out once when the
-// line is first cut: every later cut takes its lines by offset, and a piece's
-// height follows from its line count. Text wraps the same from any line
-// start on, so the pieces draw the very lines counted here.
-struct TCellFlow {
-    QString Text;            // the cell's whole text
-    std::vector<int> Starts; // where each of its lines begins in Text; none when empty
-    int Step = 0;            // the line step of the cell's font
-    bool BreakAtEnd = false; // Text ends with CR LF, measured as one more line
-    int From = 0;            // the first line no sheet holds yet
-};
-using TLineFlow = std::vector<TCellFlow>; // one a cell
+} // namespace
 
 TLineFlow FlowOf(const TReportLine& line) {
     TLineFlow flow(line.Cells.size());
@@ -193,6 +186,8 @@ TLineFlow FlowOf(const TReportLine& line) {
     return flow;
 }
 
+namespace {
+
 // Lines `from`..`to` − 1 of a flow's text, less the break that ended the last
 // of them.
 QString TextPiece(const TCellFlow& f, int from, int to) {
@@ -206,19 +201,8 @@ QString TextPiece(const TCellFlow& f, int from, int to) {
     return piece;
 }
 
-struct TLinePieces {
-    std::unique_ptr<TReportLine> First; // reaches down to the room it was cut for
-    std::unique_ptr<TReportLine> Rest;  // none when no text is left over
-};
+} // namespace
 
-// Cuts a page line between text lines of its cells: the first piece holds in
-// each cell as many lines of its text as fit `room` and is that high, the
-// rest holds what is left of each cell's text in the same column. `flow` is
-// the line's text as laid out when it was first cut (FlowOf) and moves on by
-// the lines the first piece takes. No first piece when not one more text line
-// fits (`flow` unchanged); `forced` (nothing else shares the sheet) puts at
-// least one line of each text into the first piece, however high, so that
-// every sheet moves the text on.
 TLinePieces SplitLine(const TReportLine& line, TLineFlow& flow, qint64 room, bool forced) {
     const int space = int(std::clamp<qint64>(room, 0, INT_MAX));
     auto first = std::make_unique<TReportLine>();
@@ -274,8 +258,6 @@ TLinePieces SplitLine(const TReportLine& line, TLineFlow& flow, qint64 room, boo
     }
     return out;
 }
-
-} // namespace
 
 bool IsSumText(const QString& text) {
     return IsMarked(text) && KeywordOf(text).startsWith(QLatin1String("SUM("));
@@ -710,32 +692,12 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
         header.push_back(std::move(line));
     }
 
-    // Lays out a page's lines and, in the write pass, writes its sheets.
-    // Each SUM and SUMPAGE text is resolved once (its messages come with
-    // the page written) and its cell measured with the text it prints, so
-    // the line grows to hold the totals as printed.
-    auto finishPage = [&](const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount) {
-        std::vector<std::pair<TReportCell*, QString>> marked;
-        for (TReportLine* line : lines)
-            for (const auto& c : line->Cells)
-                if (IsSumText(c->CellText) || IsSumPageText(c->CellText)) {
-                    const QString printed = sumCellText(*c, !writePages);
-                    marked.emplace_back(c.get(), c->CellText);
-                    m_pageSumTexts.insert(c.get(), printed);
-                    c->CellText = printed;
-                    c->CalcHeight();
-                }
-        writeSheets(lines, headerCount, bodyCount, writePages, totalPages);
-        for (const auto& [cell, text] : marked)
-            cell->CellText = text;
-        m_pageSumTexts.clear();
-    };
-
+    TSheetWriter sheets(*this, writePages, totalPages);
     if (detailIndex < 0) {
         std::vector<TReportLine*> lines;
         for (const auto& line : header)
             lines.push_back(line.get());
-        finishPage(lines, 0, 0);
+        sheets.WritePage(lines, 0, 0);
         --PageNo;
         return writePages ? 0 : PageNo;
     }
@@ -895,7 +857,7 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
             const size_t body = lines.size();
             for (TReportLine* line : i == N ? fullFooter : shortFooter)
                 lines.push_back(line);
-            finishPage(lines, header.size(), body);
+            sheets.WritePage(lines, header.size(), body);
             for (TSumCell& s : sumCells)
                 s.Fresh = false;
             PageSums.fill(TDecimal());
@@ -923,190 +885,6 @@ int TReportRunTime::BuildPages(bool writePages, int totalPages) {
     }
     --PageNo;
     return writePages ? detailIndex : PageNo;
-}
-
-void TReportRunTime::writeSheets(const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount,
-                                 bool writePages, int totalPages) {
-    const TTemplateHeader& h = Template.Header;
-    auto writeSheet = [&](const std::vector<TReportLine*>& sheet, size_t body, bool laidOut, bool inPlace) {
-        PageLines = sheet;
-        BodyLineCount = int(body);
-        if (!laidOut)
-            LayoutLines(PageLines, h.TopMargin);
-        if (writePages) {
-            AppendPage(PageNo, totalPages);
-            m_pagesInPlace.push_back(inPlace);
-        }
-        ++PageNo;
-    };
-    LayoutLines(lines, h.TopMargin);
-    auto heightOf = [](const std::vector<TReportLine*>& some, size_t from, size_t to) {
-        qint64 sum = 0;
-        for (size_t k = from; k < to; ++k)
-            sum += some[k]->LineHeight();
-        return sum;
-    };
-    const qint64 room = qint64(h.PageHeight) - h.TopMargin - h.BottomMargin;
-    if (room <= 0 || heightOf(lines, 0, lines.size()) <= room) {
-        writeSheet(lines, bodyCount, true, true);
-        PageLines.clear();
-        return;
-    }
-
-    // The page goes on over further sheets. Each begins with the header lines
-    // again, as after any page break, when they leave most of a sheet free.
-    const qint64 headerHeight = heightOf(lines, 0, headerCount);
-    const bool repeat = headerCount > 0 && 2 * headerHeight <= room;
-    const qint64 freshRoom = room - (repeat ? headerHeight : 0);
-
-    // What moves whole: a line, or the lines a combined cell spans. `Origin`
-    // is the place of its first line in the page; a line cut over sheets
-    // keeps its text's layout in `Flow`, made when it is first cut.
-    struct TUnit {
-        std::vector<TReportLine*> Lines;
-        size_t Origin = 0;
-        bool Body = false;
-        std::shared_ptr<TLineFlow> Flow;
-    };
-    std::unordered_map<const TReportLine*, size_t> indexOf;
-    for (size_t k = 0; k < lines.size(); ++k)
-        indexOf[lines[k]] = k;
-    std::deque<TUnit> units;
-    for (size_t k = repeat ? headerCount : 0; k < lines.size();) {
-        size_t end = k;
-        for (size_t j = k; j <= end; ++j)
-            for (const auto& cell : lines[j]->Cells)
-                for (const TReportCell* merged : cell->MergedCells) {
-                    const auto found = indexOf.find(merged->OwnerLine);
-                    if (found != indexOf.end())
-                        end = std::max(end, found->second);
-                }
-        TUnit unit;
-        unit.Lines.assign(lines.begin() + qsizetype(k), lines.begin() + qsizetype(end + 1));
-        unit.Origin = k;
-        unit.Body = k < bodyCount;
-        units.push_back(std::move(unit));
-        k = end + 1;
-    }
-
-    std::vector<std::unique_ptr<TReportLine>> pieces; // lines cut in two, kept until written
-    std::vector<TReportLine*> sheet;
-    std::vector<size_t> origins; // the page line each sheet line is or is a piece of
-    size_t sheetBody = 0;
-    size_t headerLines = 0; // lines of the page's header on the sheet
-    qint64 used = 0;
-    bool hasFlow = false; // the sheet holds more than the repeated header
-    auto startSheet = [&] {
-        sheet.clear();
-        origins.clear();
-        sheetBody = 0;
-        headerLines = 0;
-        used = 0;
-        hasFlow = false;
-        if (repeat) {
-            sheet.assign(lines.begin(), lines.begin() + qsizetype(headerCount));
-            for (size_t k = 0; k < headerCount; ++k)
-                origins.push_back(k);
-            sheetBody = headerCount;
-            headerLines = headerCount;
-            used = headerHeight;
-        }
-    };
-    auto place = [&](TReportLine* line, size_t origin, bool body) {
-        sheet.push_back(line);
-        origins.push_back(origin);
-        used += line->LineHeight();
-        if (body)
-            ++sheetBody;
-        if (origin < headerCount)
-            ++headerLines;
-        hasFlow = true;
-    };
-    // A sheet holds the template's lines in their places when it begins with
-    // the page's header lines and its footer part with the first footer line
-    // (or a piece of it): only there do its lines stand for template lines.
-    auto inPlace = [&] {
-        if (sheet.size() < headerCount)
-            return false;
-        // A page with rows whose sheet holds none: its first footer line
-        // would stand where the detail row stands in the template.
-        if (bodyCount > headerCount && sheetBody == headerCount)
-            return false;
-        for (size_t k = 0; k < headerCount; ++k)
-            if (origins[k] != k)
-                return false;
-        for (size_t k = sheetBody; k < sheet.size(); ++k)
-            if (origins[k] != bodyCount + (k - sheetBody))
-                return false;
-        return true;
-    };
-    auto endSheet = [&] {
-        writeSheet(sheet, sheetBody, false, inPlace());
-        startSheet();
-    };
-    startSheet();
-    while (!units.empty()) {
-        TUnit unit = std::move(units.front());
-        units.pop_front();
-        const qint64 height = heightOf(unit.Lines, 0, unit.Lines.size());
-        if (used + height <= room) {
-            for (size_t q = 0; q < unit.Lines.size(); ++q)
-                place(unit.Lines[q], unit.Origin + q, unit.Body);
-            continue;
-        }
-        // Below the header alone a line is cut where it stands, as long as a
-        // text line of it fits there: moved whole it would leave a sheet
-        // holding nothing but the header.
-        const bool belowHeaderOnly = hasFlow && headerLines > 0 && headerLines == sheet.size() &&
-                                     unit.Origin >= headerCount && unit.Lines.size() == 1;
-        if (hasFlow && height <= freshRoom && !belowHeaderOnly) {
-            endSheet();
-            for (size_t q = 0; q < unit.Lines.size(); ++q)
-                place(unit.Lines[q], unit.Origin + q, unit.Body);
-            continue;
-        }
-        if (unit.Lines.size() > 1) {
-            // Lines a combined cell spans that no sheet holds go on as lines
-            // of their own, the combined cell's text in its first line.
-            for (TReportLine* line : unit.Lines)
-                for (const auto& cell : line->Cells)
-                    if (!cell->MergedCells.empty()) {
-                        cell->ReleaseMergedCells();
-                        cell->CalcHeight();
-                    }
-            for (size_t q = unit.Lines.size(); q-- > 0;) {
-                unit.Lines[q]->UpdateCells();
-                units.push_front(TUnit{{unit.Lines[q]}, unit.Origin + q, unit.Body, nullptr});
-            }
-            continue;
-        }
-        if (!unit.Flow)
-            unit.Flow = std::make_shared<TLineFlow>(FlowOf(*unit.Lines.front()));
-        TLinePieces cut = SplitLine(*unit.Lines.front(), *unit.Flow, room - used, !hasFlow);
-        if (!cut.First) {
-            if (belowHeaderOnly && height <= freshRoom) {
-                // Not one text line fits below the header: the line goes to
-                // the next sheet whole.
-                endSheet();
-                for (TReportLine* line : unit.Lines)
-                    place(line, unit.Origin, unit.Body);
-                continue;
-            }
-            endSheet();
-            units.push_front(std::move(unit));
-            continue;
-        }
-        place(cut.First.get(), unit.Origin, unit.Body);
-        pieces.push_back(std::move(cut.First));
-        if (cut.Rest) {
-            units.push_front(TUnit{{cut.Rest.get()}, unit.Origin, unit.Body, unit.Flow});
-            pieces.push_back(std::move(cut.Rest));
-            endSheet();
-        }
-    }
-    if (hasFlow)
-        writeSheet(sheet, sheetBody, false, inPlace());
-    PageLines.clear();
 }
 
 bool TReportRunTime::PageInPlace(int page) const {

@@ -117,9 +117,11 @@ public:
     // Whether page `page` (from 1) of the pages built holds the template's
     // lines in their places: the header lines first and the footer lines from
     // the first one on, as every page that fits its sheet does. A further
-    // sheet of a taller page that begins with pieces of a row's text or with
-    // footer lines does not, so nothing edited there may stand for template
-    // lines. False for a page not built by the last write pass.
+    // sheet of a taller page that begins with pieces of a row's text, holds
+    // no row, or whose footer leaves out its first lines (the page number
+    // without the page total above it) does not, so nothing edited there may
+    // stand for template lines. False for a page not built by the last write
+    // pass.
     bool PageInPlace(int page) const;
 
     // ---- printing and preview
@@ -187,6 +189,8 @@ public:
     int SumLineIndex = 0;
 
 private:
+    // Writes the built pages onto sheets, with the sums resolved for each.
+    friend class TSheetWriter;
     void message(const QString& text) const;
     void rewriteTemplate();
     QString cellValueText(TField* field, TReportCell& pageCell) const;
@@ -199,11 +203,6 @@ private:
     // What a cell holding a SUM or SUMPAGE text prints with the sums as they are.
     QString sumCellText(const TReportCell& cell, bool quiet);
     QString resolvedText(const TReportCell& cell, int pageNo, int pageCount);
-    // Lays out one built page (`headerCount` header lines first, the lines
-    // from `bodyCount` on its footer) and writes it as PageNo, on further
-    // sheets as its lines need: PageNo counts every sheet.
-    void writeSheets(const std::vector<TReportLine*>& lines, size_t headerCount, size_t bodyCount,
-                     bool writePages, int totalPages);
     // For each page stream, whether the sheet holds the template's lines in
     // their places (PageInPlace).
     std::vector<bool> m_pagesInPlace;

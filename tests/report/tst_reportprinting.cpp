@@ -891,12 +891,14 @@ void TestReportPrinting::designTimePreviewWritesWidthsBack() {
 void TestReportPrinting::furtherSheetKeepsItsWidths_data() {
     QTest::addColumn<int>("headerHeight"); // 0: as the fixture has it
     QTest::addColumn<int>("rowHeight");    // 0: the room the header leaves
+    QTest::addColumn<int>("nameLines");    // text lines of the record's name
+    QTest::addColumn<int>("totalHeight");  // 0: what the sheet leaves beside the header and 60 pixels
     // A header too tall to repeat: the second sheet begins with the rest of
-    // the row and then the footer.
-    QTest::newRow("rest of a row, then the footer") << 500 << 600;
-    // The row fills the first sheet; the second holds the repeated header and
-    // the footer only, no row.
-    QTest::newRow("footer alone under the header") << 0 << 0;
+    // the row's text and then the footer.
+    QTest::newRow("rest of a row, then the footer") << 500 << 600 << 40 << 50;
+    // A total line too tall to stand beside a text line of the row: the
+    // second sheet holds the repeated header and the footer only, no row.
+    QTest::newRow("footer alone under the header") << 0 << 0 << 1 << 0;
 }
 
 void TestReportPrinting::furtherSheetKeepsItsWidths() {
@@ -905,19 +907,33 @@ void TestReportPrinting::furtherSheetKeepsItsWidths() {
     // column dragged there is not written back; on the first sheet it is.
     QFETCH(int, headerHeight);
     QFETCH(int, rowHeight);
+    QFETCH(int, nameLines);
+    QFETCH(int, totalHeight);
     fill(1);
+    if (nameLines > 1) {
+        QStringList name;
+        for (int i = 1; i <= nameLines; ++i)
+            name << QStringLiteral("第%1行").arg(i);
+        TQuery q;
+        q.Database = m_db.get();
+        q.SQL =
+            QStringList{QStringLiteral("UPDATE R SET NAME = '%1'").arg(name.join(QStringLiteral("\r\n")))};
+        q.ExecSQL();
+        m_data->Close();
+        m_data->Open();
+    }
     std::unique_ptr<TReportRunTime> rt(newRunTime());
+    const TTemplateHeader& h = rt->Template.Header;
+    const int room = h.PageHeight - h.TopMargin - h.BottomMargin;
     auto total = std::make_unique<TReportLine>();
     total->CreateCells(rt->Template.Header.LeftMargin, 2, 600);
-    total->SetDragHeight(50);
+    total->SetDragHeight(totalHeight ? totalHeight : room - rt->Template.Line(0)->LineHeight() - 60);
     total->Cell(1)->CellText = QStringLiteral("`SUM(2)");
     rt->Template.Lines.push_back(std::move(total));
     if (headerHeight)
         rt->Template.Line(0)->SetDragHeight(headerHeight);
-    if (!rowHeight) {
-        const TTemplateHeader& h = rt->Template.Header;
-        rowHeight = h.PageHeight - h.TopMargin - h.BottomMargin - rt->Template.Line(0)->LineHeight();
-    }
+    if (!rowHeight)
+        rowHeight = room - rt->Template.Line(0)->LineHeight();
     rt->Template.Line(1)->SetDragHeight(rowHeight);
     rt->Template.Layout();
     const QString file = m_dir->filePath(QStringLiteral("BX2"));

@@ -138,6 +138,8 @@ private Q_SLOTS:
     void longTextsPrintWhole_data();
     void longTextsPrintWhole();
     void tallHeaderRowsGoOnBelowIt();
+    void everySheetNumbered_data();
+    void everySheetNumbered();
     void noRecords();
     void upperWordsDetailCell();
     void unreadableAmount();
@@ -957,6 +959,91 @@ void TestReportRunTime::tallHeaderRowsGoOnBelowIt() {
     QCOMPARE(ColumnParagraphs(sheets, 1, rows), once + once + once);
     QVERIFY(!rt->PageInPlace(0));
     QVERIFY(!rt->PageInPlace(count + 1));
+    delete rt;
+}
+
+void TestReportRunTime::everySheetNumbered_data() {
+    QTest::addColumn<int>("tall"); // the record 30 paragraphs tall, of four
+    QTest::newRow("a tall record between others") << 2;
+    QTest::newRow("the tall record last") << 4;
+}
+
+void TestReportRunTime::everySheetNumbered() {
+    // A list whose tall record's page goes on over several sheets: every
+    // sheet carries the page number, numbered in order; the page total
+    // stands below the last piece of the record, and the report total after
+    // it on the report's last sheet. No sheet is without a row.
+    QFETCH(int, tall);
+    fill(4);
+    const QString text = Paragraphs(QStringLiteral("第"), 30);
+    TQuery update;
+    update.Database = m_db.get();
+    update.SQL = QStringList{QStringLiteral("UPDATE R SET NAME = '%1' WHERE A = %2").arg(text).arg(tall)};
+    update.ExecSQL();
+    m_data->Close();
+    m_data->Open();
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("标题")},
+                                 {QStringLiteral("#D.A"), QStringLiteral("#D.NAME")},
+                                 {QStringLiteral("`SUMPAGE(1)")},
+                                 {QStringLiteral("`PAGENUM/")},
+                                 {QStringLiteral("`SUM(1)")}},
+                                6 * kLine);
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    const int count = rt->PreparePages();
+    QVERIFY(m_messages.isEmpty());
+    const auto sheets = Sheets(*rt);
+    QCOMPARE(int(sheets.size()), count);
+
+    // The pieces of the tall text, in order; each shown below as "¶".
+    const auto tallRows = [](const QStringList& line) {
+        return line.size() == 2 && !line[1].startsWith('n');
+    };
+    QCOMPARE(ColumnParagraphs(sheets, 1, tallRows), text.split(QStringLiteral("\r\n")));
+    std::vector<std::vector<QStringList>> actual;
+    for (const TSheet& sheet : sheets) {
+        QVERIFY(sheet.Inside);
+        std::vector<QStringList> texts = sheet.Texts;
+        for (QStringList& line : texts)
+            if (tallRows(line))
+                line[1] = QStringLiteral("¶");
+        actual.push_back(texts);
+    }
+
+    const QStringList title{QStringLiteral("标题")};
+    const auto row = [](int r) { return QStringList{QString::number(r), QStringLiteral("n%1").arg(r)}; };
+    std::vector<std::vector<QStringList>> expected;
+    // Sheets whose footer begins with the page total, as the template does,
+    // hold its lines in their places; the others stand for no template line.
+    std::vector<bool> inPlace;
+    const auto numbered = [&](std::vector<QStringList> lines, const QStringList& after = {}) {
+        inPlace.push_back(lines.back().size() == 1);
+        lines.push_back({QStringLiteral("第 %1/%2 页").arg(expected.size() + 1).arg(count)});
+        if (!after.isEmpty())
+            lines.push_back(after);
+        expected.push_back(lines);
+    };
+    // The records before the tall one fit a sheet with their page's footer.
+    std::vector<QStringList> before{title};
+    for (int r = 1; r < tall; ++r)
+        before.push_back(row(r));
+    before.push_back({QString::number(tall * (tall - 1) / 2)});
+    numbered(before);
+    const int after = tall < 4 ? 1 : 0;
+    const int pieces = count - 1 - after;
+    QVERIFY(pieces >= 2);
+    for (int k = 0; k < pieces; ++k) {
+        std::vector<QStringList> lines{title,
+                                       {k == 0 ? QString::number(tall) : QString(), QStringLiteral("¶")}};
+        if (k == pieces - 1)
+            lines.push_back({QString::number(tall)});
+        numbered(lines, k == pieces - 1 && !after ? QStringList{QStringLiteral("10")} : QStringList());
+    }
+    if (after)
+        numbered({title, row(3), row(4), {QStringLiteral("7")}}, {QStringLiteral("10")});
+    QCOMPARE(actual, expected);
+    for (int p = 1; p <= count; ++p)
+        QCOMPARE(rt->PageInPlace(p), bool(inPlace[size_t(p - 1)]));
     delete rt;
 }
 
