@@ -24,6 +24,12 @@ void TQZDataSource::HookStateChange() {
     stateStep();
 }
 
+void TQZDataSource::SetOwnerBlocked(bool blocked) {
+    m_ownerBlocked = blocked;
+    if (m_hooked)
+        stateStep();
+}
+
 void TQZDataSource::ApplyRights() {
     // A button is judged by its own enabled flag: inside a disabled panel
     // isEnabled() reads false, and taking that for the button's own state
@@ -55,7 +61,7 @@ void TQZDataSource::stateStep() {
                        SpeedButton1.data(), SpeedButton2.data(), SpeedButton3.data(), SpeedButton4.data(),
                        SpeedButton5.data()})
         if (b)
-            b->setEnabled(browsing);
+            b->setEnabled(browsing || (m_ownerBlocked && b == Button_Close));
     for (QWidget* b : {Button_Save.data(), Button_Cancel.data(), ButtonCancel.data(), ButtonSave.data()})
         if (b)
             b->setEnabled(!browsing);

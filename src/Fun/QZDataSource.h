@@ -39,6 +39,12 @@ public:
     void HookStateChange();
     void ApplyRights();
     void ApplyStateToControls();
+    // Whether a window opened over the owner runs and blocks it. Meanwhile
+    // Button_Close stays enabled whatever the state: the edit is then that
+    // window's (a record editor on the owner's query), and a press of the
+    // button that reaches the owner all the same is answered by the owner's
+    // refusal to close under a running window. The state is applied again.
+    void SetOwnerBlocked(bool blocked);
     void SetActiveColor(bool on) override { ActiveColor = on; }
     QWidget* OwnerWindow() const { return m_owner; }
 
@@ -46,5 +52,6 @@ private:
     void stateStep();
     QPointer<QWidget> m_owner;
     bool m_hooked = false;
+    bool m_ownerBlocked = false;
     std::function<void(TDataSource*)> m_windowStateChange;
 };

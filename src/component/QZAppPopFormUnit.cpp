@@ -222,6 +222,12 @@ void TQZAppPopForm::button_closeClick() {
     closeWithResult(QDialog::Rejected);
 }
 
+bool TQZAppPopForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked)
+        DS->SetOwnerBlocked(event->type() == QEvent::WindowBlocked);
+    return TQZCheckedDialog::event(event);
+}
+
 void TQZAppPopForm::closeEvent(QCloseEvent* event) {
     // Reached only when the companion's close checks let the window go; it is
     // hidden, and its opener frees it.

@@ -79,6 +79,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // While a window opened over the list runs (its record editor), 关闭
+    // stays pressable, so that a press that reaches the list all the same is
+    // refused with its reason rather than lost on a disabled button.
+    bool event(QEvent* event) override;
     // Connects a button's click to a handler that runs as an entry point.
     void bindClick(QAbstractButton* button, std::function<void()> handler);
 

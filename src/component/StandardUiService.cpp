@@ -29,6 +29,7 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -40,6 +41,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
@@ -81,8 +83,9 @@ public:
 };
 
 // A file dialog as the program shows it: every caller's filter read by
-// FileDialogFilter, the kind names and times above, and the detail view's
-// columns fitted so that no date, kind or size is cut.
+// FileDialogFilter, the kind names and times above, the detail view's
+// columns fitted so that no date, kind or size is cut, and the side bar wide
+// enough for its places' names.
 // An open dialog chooses an existing file and its patterns match names in any
 // letter case ("*.jpg" also offers "PHOTO.JPG", as the program's users
 // expect); a save dialog takes any name.
@@ -117,12 +120,36 @@ protected:
 
     void showEvent(QShowEvent* event) override {
         QFileDialog::showEvent(event);
+        fitSideBar();
         growToColumns();
         fitNameColumn();
     }
 
 private:
     QTreeView* detailView() const { return findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+    // Widens the side bar, at the detail view's cost, until each of its
+    // places (the computer, the home folder) shows its name whole; never past
+    // a quarter of the screen. The dialog then grows for the columns.
+    void fitSideBar() {
+        auto* sidebar = findChild<QListView*>(QStringLiteral("sidebar"));
+        auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter"));
+        if (!sidebar || !splitter || splitter->count() != 2 || splitter->widget(0) != sidebar)
+            return;
+        int wanted =
+            static_cast<const QAbstractItemView*>(sidebar)->sizeHintForColumn(0) + 2 * sidebar->frameWidth();
+        if (sidebar->verticalScrollBar()->isVisible())
+            wanted += sidebar->verticalScrollBar()->width();
+        if (const QScreen* shown = screen())
+            wanted = qMin(wanted, shown->availableGeometry().width() / 4);
+        QList<int> sizes = splitter->sizes();
+        const int extra = wanted - sizes[0];
+        if (extra <= 0)
+            return;
+        sizes[0] += extra;
+        sizes[1] -= extra;
+        splitter->setSizes(sizes);
+    }
 
     // Sets the size, kind and time columns to the width of their header and
     // texts, and the name column to the room that is left (see fitNameColumn).

@@ -1,6 +1,7 @@
 #include "DbTestUtil.h"
 #include "Fun/AppException.h"
 #include "Fun/Shared.h"
+#include "ModalRun.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "component/QZAppPopFormUnit.h"
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void rightsGovernTheButtons();
     void popListKeysAndOk();
     void popListRecordHandlers();
+    void popListCloseUnderAWindowOverIt();
     void popEditSaveCancelAndClose();
     void acceptAndDonePassTheCloseChecks_data();
     void acceptAndDonePassTheCloseChecks();
@@ -351,6 +353,28 @@ void TestPopForms::popListRecordHandlers() {
     w->button_add->click();
     QVERIFY(fx.ui.Shown.isEmpty());
     QCOMPARE(w->Query->State(), dsInactive);
+}
+
+// A list's 关闭 follows its record's state, except while a window opened
+// over the list runs: then it stays pressable whatever the state, and a press
+// that reaches the list all the same is refused with its reason. Once that
+// run has ended, it follows the state again.
+void TestPopForms::popListCloseUnderAWindowOverIt() {
+    Fixture fx;
+    auto w = TQZAppPopForm::Create<RewardsList>();
+    showAndFocus(w.get());
+    w->button_add->click();
+    QVERIFY(!w->button_close->isEnabled());
+    QDialog over;
+    bool pressable = false;
+    pressUnderModalRun(over, w->button_close, [&] { pressable = w->button_close->isEnabled(); });
+    QVERIFY(pressable);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Query->State(), dsInsert);
+    QCOMPARE(fx.ui.Texts(), QStringList{"info: 请先关闭打开的其它窗口"});
+    QVERIFY(!w->button_close->isEnabled());
+    w->button_cancel->click();
+    QVERIFY(w->button_close->isEnabled());
 }
 
 void TestPopForms::popEditSaveCancelAndClose() {

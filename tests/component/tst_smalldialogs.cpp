@@ -21,12 +21,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -68,12 +70,16 @@ void sendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton 
 }
 
 // A fresh home folder for the standard file dialogs, which start there; their
-// own settings stay out of the user's.
+// own settings stay out of the user's. It is named after its user, as a home
+// folder is, and the dialogs' side bar lists it by that name.
 struct TempHome {
     QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zhangxiaoming"));
     QByteArray saved = qgetenv("HOME");
     TempHome() {
-        qputenv("HOME", dir.path().toUtf8());
+        if (!QDir().mkpath(path))
+            qFatal("cannot make the home folder");
+        qputenv("HOME", path.toUtf8());
         QStandardPaths::setTestModeEnabled(true);
     }
     ~TempHome() {
@@ -81,7 +87,7 @@ struct TempHome {
         QStandardPaths::setTestModeEnabled(false);
     }
     QString put(const QString& name, qsizetype size = 16) const {
-        QFile file(QDir(dir.path()).filePath(name));
+        QFile file(QDir(path).filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size)
             qFatal("cannot write the test file");
         return file.fileName();
@@ -681,25 +687,32 @@ void TestSmallDialogs::fileDialogsListTheirFiles() {
 // columns whole and inside the view at its opening size, and the name column
 // each name whole where there is room; a long name is cut rather than
 // pushing the time, which a backup is picked by, out of sight, and a short
-// name beside it still shows whole.
+// name beside it still shows whole. A folder longer than the view shows the
+// vertical scroll bar beside the columns and no horizontal one. The side bar
+// shows each of its places' names whole.
 void TestSmallDialogs::fileDialogColumnsShowTheirTexts_data() {
     QTest::addColumn<QString>("backup"); // the folder's longest name
     QTest::addColumn<bool>("nameWhole"); // the name column shows it whole
-    QTest::newRow("names that fit") << "青竹人事管理系统数据备份20260114全部员工档案与电子文档.zip" << true;
+    QTest::addColumn<int>("more");       // further files, beyond what the view shows
+    QTest::newRow("names that fit") << "青竹人事管理系统数据备份20260114全部员工档案.zip" << true << 0;
     QTest::newRow("a 72-character name")
         << "青竹人事管理系统数据备份_某某市某某区人力资源和社会保障局机关事务管理服务中心_"
            "全部在职及离退休员工档案与电子文档_20260114_1.zip"
-        << false;
+        << false << 0;
+    QTest::newRow("a folder of 40 files") << "青竹人事管理系统数据备份20260114全部员工档案.zip" << true << 38;
 }
 
 void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
     QFETCH(QString, backup);
     QFETCH(bool, nameWhole);
+    QFETCH(int, more);
     const QString roster = QStringLiteral("员工花名册.xls");
     TempHome home;
     home.put(backup, 117 * 1024);
     home.put(roster, 1234567);
-    QVERIFY(QDir(home.dir.path()).mkdir(QStringLiteral("电子文档")));
+    for (int n = 1; n <= more; ++n)
+        home.put(QStringLiteral("员工照片%1.jpg").arg(n, 2, 10, QLatin1Char('0')), 2048 * n);
+    QVERIFY(QDir(home.path).mkdir(QStringLiteral("电子文档")));
     const QLocale savedLocale;
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(savedLocale); });
@@ -709,7 +722,7 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
         onModal<QFileDialog>([&](QFileDialog* d) {
             auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
             QVERIFY(view);
-            QTRY_COMPARE(listedNames(d).size(), 3);
+            QTRY_COMPARE(listedNames(d).size(), 3 + more);
             const QHeaderView* header = view->header();
             const auto* items = static_cast<QAbstractItemView*>(view);
             // The width a name needs in the name column, as the view draws it.
@@ -741,9 +754,31 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                             .arg(right)
                             .arg(view->viewport()->width());
                 }
+                if (view->horizontalScrollBar()->isVisible())
+                    return QStringLiteral("a horizontal scroll bar");
                 return QString();
             };
             QTRY_COMPARE_WITH_TIMEOUT(misfit(), QString(), 2000);
+            QCOMPARE(view->verticalScrollBar()->isVisible(), more > 0);
+            // The first place of the side bar whose name is cut; empty when none is.
+            auto* sidebar = d->findChild<QListView*>(QStringLiteral("sidebar"));
+            QVERIFY(sidebar);
+            QVERIFY(sidebar->model()->rowCount() >= 2); // the computer and the home folder
+            auto cutPlace = [&] {
+                for (int row = 0; row < sidebar->model()->rowCount(); ++row) {
+                    const QModelIndex place = sidebar->model()->index(row, 0);
+                    const int wanted =
+                        static_cast<QAbstractItemView*>(sidebar)->sizeHintForIndex(place).width();
+                    if (wanted > sidebar->viewport()->width())
+                        return QStringLiteral("%1: %2 wide of %3")
+                            .arg(place.data().toString())
+                            .arg(sidebar->viewport()->width())
+                            .arg(wanted);
+                }
+                return sidebar->horizontalScrollBar()->isVisible() ? QStringLiteral("a horizontal scroll bar")
+                                                                   : QString();
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(cutPlace(), QString(), 2000);
             // The dialog, its frame too, stays on the screen.
             if (const QScreen* screen = d->screen())
                 QVERIFY(screen->availableGeometry().contains(d->frameGeometry()));

@@ -37,24 +37,34 @@ inline void pressUnderModalRun(QDialog& window, QAbstractButton* button,
 }
 
 // A list window under its record editor: `open` (增加 or 编辑 of the list)
-// opens the editor, whose edit is cancelled; inside the editor's modal run
-// the list's `close` button is pressed from outside. The list stays open
-// with "请先关闭打开的其它窗口", and closes once the editor is gone. `ui`
-// is the test's scripted user interface.
+// opens the editor; inside the editor's modal run the list's `close` button
+// is pressed from outside, once while the editor still adds or edits the
+// list's record and once after its edit was cancelled. Each time the list
+// stays open with "请先关闭打开的其它窗口" and nothing else is said; once
+// the editor is gone the list closes. `ui` is the test's scripted user
+// interface.
 template <class Editor, class ScriptedUiT>
 void checkListStaysOpenUnderEditor(ScriptedUiT& ui, QWidget& list, QAbstractButton* open,
                                    QAbstractButton* close) {
-    bool ran = false;
-    ui.ModalSteps << [&](QDialog& d) {
-        ran = true;
-        auto* editor = qobject_cast<Editor*>(&d);
-        QVERIFY(editor);
-        editor->button_cancel->click();
-        pressUnderModalRun(d, close);
-    };
-    open->click();
-    QVERIFY(ran);
-    QVERIFY(list.isVisible());
-    QCOMPARE(ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
+    for (const bool editing : {true, false}) {
+        bool ran = false;
+        const qsizetype shown = ui.Texts().size();
+        ui.ModalSteps << [&](QDialog& d) {
+            ran = true;
+            auto* editor = qobject_cast<Editor*>(&d);
+            QVERIFY(editor);
+            if (!editing)
+                editor->button_cancel->click();
+            pressUnderModalRun(d, close, [editor] {
+                if (editor->button_cancel->isEnabled())
+                    editor->button_cancel->click();
+            });
+        };
+        open->click();
+        QVERIFY(ran);
+        QVERIFY(list.isVisible());
+        QCOMPARE(ui.Texts().mid(shown), QStringList{QStringLiteral("info: 请先关闭打开的其它窗口")});
+    }
+    QVERIFY(close->isEnabled());
     QVERIFY(list.close());
 }

@@ -1,6 +1,7 @@
 #include "records/intake/IntakeVerify.h"
 
 #include "Fun/QZQuery.h"
+#include "Fun/Shared.h"
 #include "platform/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -24,6 +25,20 @@ QString stagedColumns() {
     return columns;
 }
 
+// The fields the register's editor will not save without, in its order of
+// asking: the employee number, then the name; blanks only count as empty.
+// True, with the editor's message in `message`, when one is empty.
+bool missesRequiredField(const std::function<QString(const QString&)>& valueOf, QString& message) {
+    const std::pair<const char*, QString> required[] = {{"EMPLOYEE_ID", Shared().EmployeeIdCaption},
+                                                        {"EMPLOYEE_NAME", Shared().EmployeeNameCaption}};
+    for (const auto& [field, caption] : required)
+        if (valueOf(QLatin1String(field)).trimmed().isEmpty()) {
+            message = QStringLiteral("必须输入") + caption;
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state, QString& reason) {
@@ -32,7 +47,8 @@ bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state,
         const QString where = QStringLiteral(" WHERE COMPANY_ID = ") + QuotedStr(key.CompanyId) +
                               QStringLiteral(" AND EMPLOYEE_RECORD_ID = ") + QuotedStr(key.RecordId);
         // The register's own rules, as its editor applies them to a new
-        // employee, decide on the staged values.
+        // employee, decide on the staged values: its required fields first,
+        // then its check rules.
         TQuery staged;
         staged.Database = &db;
         staged.SQL = QStringList{QStringLiteral("SELECT * FROM QZ_INTO_EMPLOYEE_TABLE") + where};
@@ -41,13 +57,12 @@ bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state,
             reason = QStringLiteral("临时库中已没有这条人员记录");
             return false;
         }
-        const bool broken = BreaksCheckRule(
-            db, EmployeeCheckRules(),
-            [&](const QString& name) {
-                const TField* field = staged.FindField(name);
-                return field ? field->AsString() : QString();
-            },
-            reason);
+        const auto valueOf = [&](const QString& name) {
+            const TField* field = staged.FindField(name);
+            return field ? field->AsString() : QString();
+        };
+        const bool broken = missesRequiredField(valueOf, reason) ||
+                            BreaksCheckRule(db, EmployeeCheckRules(), valueOf, reason);
         staged.Close();
         if (broken)
             return false;

@@ -23,10 +23,11 @@ struct TStagedKey {
 };
 
 // Moves one staged row into the register. The row must keep the register's
-// check rules (EmployeeCheckRules) as its editor applies them to a new
-// employee: no other employee with its number, its name or its identity card
-// number (an empty name or card number is not compared), nor with its record
-// id. False with `reason` set when the row was refused (the broken rule's
+// rules as its editor applies them to a new employee: an employee number and
+// a name ("必须输入" + the caption; blanks only count as empty), and the check
+// rules (EmployeeCheckRules): no other employee with its number, its name or
+// its identity card number (an empty card number is not compared), nor with
+// its record id. False with `reason` set when the row was refused (the broken rule's
 // message, the row no longer staged, or the database's refusal); nothing
 // changed then.
 bool VerifyStagedRow(TDatabase& db, const TStagedKey& key, const QString& state, QString& reason);

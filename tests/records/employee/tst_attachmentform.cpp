@@ -568,9 +568,10 @@ void TestAttachmentForm::staysOpenUnderItsEditor_data() {
     QTest::newRow("pictures") << true;
 }
 
-// The editor works on the list's query: while it runs (here after 增加 and
-// 取消), a press of the list's "关闭[F12]" that reaches the list all the same
-// (an accessibility client's) is refused; once the editor is gone the list closes.
+// The editor works on the list's query: while it runs (after 增加, adding or
+// after 取消), a press of the list's "关闭[F12]" that reaches the list all the
+// same (an accessibility client's) is refused with its reason; once the
+// editor is gone the list closes.
 void TestAttachmentForm::staysOpenUnderItsEditor() {
     QFETCH(bool, pictures);
     Fixture f;

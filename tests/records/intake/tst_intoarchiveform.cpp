@@ -60,20 +60,30 @@ void scriptFind(ScriptedUi& ui, const QString& caption, const QString& relation,
 
 // Employees of the register that the staged rows clash with: S1's number (a
 // departed employee), S2's name, S3's identity card number and S9's, which
-// holds a quote and a NUL character. Empty names and card numbers, stored as
-// '' as well as NULL on both sides, clash with nothing: S4 (card ''), S7
-// (name '', no card), S8 (no name, card '') and SA (a card number that
-// differs from S9's only after the NUL) are clean.
+// holds a quote and a NUL character. Empty card numbers, stored as '' as well
+// as NULL on both sides, clash with nothing: S4 (card '') and SA (a card
+// number that differs from S9's only after the NUL) are clean. Staged rows
+// that the register's editor would not save, without a name or a number:
+// R7 (name ''), R8 (name NULL, card ''), RB (number ''), RC (number NULL),
+// RD (number of blanks), RE (name of blanks) and RF (neither).
 void clashingRegister(IntakeFixture& f) {
     f.stage("001002", "R7", "S7", "");
     f.stage("001002", "R8", "S8", "");
     f.stage("001002", "R9", "S9", "钱九");
     f.stage("001002", "RA", "SA", "孙十");
+    f.stage("001002", "RB", "SB", "周十一");
+    f.stage("001002", "RC", "SC", "吴十二");
+    f.stage("001002", "RD", "SD", "郑十三");
+    f.stage("001002", "RE", "SE", "");
+    f.stage("001002", "RF", "SF", "");
     f.db->Execute(QStringLiteral(
         "UPDATE QZ_INTO_EMPLOYEE_TABLE SET EMPLOYEE_CARD_ID = CASE EMPLOYEE_ID "
         "WHEN 'S3' THEN '110101199003071000' WHEN 'S4' THEN '' WHEN 'S8' THEN '' "
         "WHEN 'S9' THEN '1101''' || char(0) || 'X' WHEN 'SA' THEN '1101''' || char(0) || 'Y' END, "
-        "EMPLOYEE_NAME = CASE EMPLOYEE_ID WHEN 'S8' THEN NULL ELSE EMPLOYEE_NAME END"));
+        "EMPLOYEE_NAME = CASE EMPLOYEE_ID WHEN 'S8' THEN NULL WHEN 'SF' THEN NULL "
+        "WHEN 'SE' THEN ' ' || char(12288) || char(9) ELSE EMPLOYEE_NAME END, "
+        "EMPLOYEE_ID = CASE EMPLOYEE_ID WHEN 'SB' THEN '' WHEN 'SC' THEN NULL WHEN 'SD' THEN '  ' "
+        "WHEN 'SF' THEN NULL ELSE EMPLOYEE_ID END"));
     f.db->Execute(QStringLiteral(
         "INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, EMPLOYEE_NAME, "
         "EMPLOYEE_CARD_ID, EMPLOYEE_TYPE) VALUES ('009', 'E1', 'S1', '某甲', NULL, '离职员工'), "
@@ -82,6 +92,12 @@ void clashingRegister(IntakeFixture& f) {
         "('009', 'E4', 'X4', NULL, '', '在职员工'), "
         "('009', 'E5', 'X5', '', NULL, '在职员工'), "
         "('009', 'E6', 'X6', '某己', '1101''' || char(0) || 'X', '在职员工')"));
+}
+
+// The record ids of the staged rows, sorted, joined by ",".
+QString stagedRecords(IntakeFixture& f) {
+    return f.scalar(QStringLiteral("SELECT COALESCE(GROUP_CONCAT(EMPLOYEE_RECORD_ID, ','), '') FROM (SELECT "
+                                   "EMPLOYEE_RECORD_ID FROM QZ_INTO_EMPLOYEE_TABLE ORDER BY 1)"));
 }
 
 } // namespace
@@ -210,50 +226,60 @@ private Q_SLOTS:
     }
 
     // The register's own rules hold for a verified row as for one typed in
-    // its editor: a staged row whose employee number, name or identity card
-    // number another employee (serving or departed) has stays staged, with
-    // the rule's message; an empty name or card number clashes with nothing.
+    // its editor: a staged row without an employee number or a name (blanks
+    // only count as empty), or whose number, name or identity card number
+    // another employee (serving or departed) has, stays staged with the
+    // editor's message; an empty card number clashes with nothing.
     void verifyKeepsTheRegisterRules_data() {
-        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("message");
-        QTest::newRow("employee number taken") << QStringLiteral("S1") << QStringLiteral("员工编号重复");
-        QTest::newRow("name taken") << QStringLiteral("S2") << QStringLiteral("员工姓名重复");
-        QTest::newRow("card number taken") << QStringLiteral("S3") << QStringLiteral("身份证号重复");
-        QTest::newRow("empty card number") << QStringLiteral("S4") << QString();
-        QTest::newRow("empty name, no card number") << QStringLiteral("S7") << QString();
-        QTest::newRow("no name, empty card number") << QStringLiteral("S8") << QString();
+        QTest::newRow("employee number taken") << QStringLiteral("R1") << QStringLiteral("员工编号重复");
+        QTest::newRow("name taken") << QStringLiteral("R2") << QStringLiteral("员工姓名重复");
+        QTest::newRow("card number taken") << QStringLiteral("R3") << QStringLiteral("身份证号重复");
+        QTest::newRow("empty card number") << QStringLiteral("R4") << QString();
         QTest::newRow("card number with a quote and a NUL, taken")
-            << QStringLiteral("S9") << QStringLiteral("身份证号重复");
-        QTest::newRow("card number with a quote and a NUL") << QStringLiteral("SA") << QString();
+            << QStringLiteral("R9") << QStringLiteral("身份证号重复");
+        QTest::newRow("card number with a quote and a NUL") << QStringLiteral("RA") << QString();
+        QTest::newRow("empty name") << QStringLiteral("R7") << QStringLiteral("必须输入员工姓名");
+        QTest::newRow("no name, empty card number")
+            << QStringLiteral("R8") << QStringLiteral("必须输入员工姓名");
+        QTest::newRow("name of blanks") << QStringLiteral("RE") << QStringLiteral("必须输入员工姓名");
+        QTest::newRow("empty number") << QStringLiteral("RB") << QStringLiteral("必须输入员工编号");
+        QTest::newRow("no number") << QStringLiteral("RC") << QStringLiteral("必须输入员工编号");
+        QTest::newRow("number of blanks") << QStringLiteral("RD") << QStringLiteral("必须输入员工编号");
+        QTest::newRow("neither: the number is asked for")
+            << QStringLiteral("RF") << QStringLiteral("必须输入员工编号");
     }
     void verifyKeepsTheRegisterRules() {
-        QFETCH(QString, employee);
+        QFETCH(QString, record);
         QFETCH(QString, message);
         IntakeFixture f;
         clashingRegister(f);
         const QString before = f.registered();
+        const QString count =
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPLOYEE_RECORD_ID = ") + QuotedStr(record);
         auto form = openForm(f.ui);
         QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
-        QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_ID"), employee));
+        QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_RECORD_ID"), record));
         form->button_check->click();
-        const QString where = QStringLiteral("EMPLOYEE_ID = ") + QuotedStr(employee);
+        const QString staged = f.scalar(count.arg(QStringLiteral("QZ_INTO_EMPLOYEE_TABLE")));
+        const QString registered = f.scalar(count.arg(QStringLiteral("QZ_EMPLOYEE_TABLE")));
         if (message.isEmpty()) {
             QCOMPARE(f.ui.Texts(), QStringList());
-            QCOMPARE(f.staged(where), QString());
-            QCOMPARE(f.registered(where + QStringLiteral(" AND COMPANY_ID <> '009'")), employee);
+            QCOMPARE(staged + registered, QStringLiteral("01"));
         } else {
             // The broken rule's message, then the failure of the save.
             QCOMPARE(f.ui.Texts(), (QStringList{QStringLiteral("info: ") + message,
                                                 QStringLiteral("info: 数据保存过程发生错误")}));
-            QCOMPARE(f.staged(where), employee);
+            QCOMPARE(staged, QStringLiteral("1"));
             QCOMPARE(f.registered(), before);
-            QVERIFY(listedIds(*form).contains(employee));
+            QCOMPARE(form->Query->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString(), record);
         }
     }
 
-    // The batch refuses the same rows, moves the clean one, and names each
-    // refused row with its rule in the final report. Two staged rows with one
-    // name: the first moves, the second then clashes with it.
+    // The batch refuses the same rows, moves the clean ones, and names each
+    // refused row with its reason in the final report. Two staged rows with
+    // one name: the first moves, the second then clashes with it.
     void batchKeepsTheRegisterRules() {
         IntakeFixture f;
         clashingRegister(f);
@@ -262,22 +288,27 @@ private Q_SLOTS:
         QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
         f.ui.Choices << 1 << 2;
         form->Button_Other->click();
-        QCOMPARE(f.staged(), QStringLiteral("S1,S2,S3,S5,S6,S9"));
+        QCOMPARE(stagedRecords(f), QStringLiteral("R1,R2,R3,R5,R6,R7,R8,R9,RB,RC,RD,RE,RF"));
         QCOMPARE(f.registered(QStringLiteral("EMPLOYEE_TYPE = '离职员工' AND COMPANY_ID <> '009'")),
-                 QStringLiteral("S4,S7,S8,SA"));
+                 QStringLiteral("S4,SA"));
         const QStringList texts = f.ui.Texts();
         QCOMPARE(texts.size(), 1);
         const QStringList lines = texts[0].split(QStringLiteral("\n\r"));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("info: 数据导入审核完成,没导入的资料是下面的原因造成的"));
-        QCOMPARE(
-            lines[1].split(QStringLiteral("\r\n")),
-            (QStringList{QStringLiteral("S1 张一: 员工编号重复"), QStringLiteral("S2 张二: 员工姓名重复"),
-                         QStringLiteral("S3 李三: 身份证号重复"), QStringLiteral("S6 王四: 员工姓名重复"),
-                         QStringLiteral("S9 钱九: 身份证号重复")}));
-        QCOMPARE(listedIds(*form),
-                 (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"),
-                              QStringLiteral("S6"), QStringLiteral("S9")}));
+        // Compared sorted: two rows without a number stand in either order.
+        QStringList reported = lines[1].split(QStringLiteral("\r\n"));
+        QStringList expected{
+            QStringLiteral("S1 张一: 员工编号重复"),       QStringLiteral("S2 张二: 员工姓名重复"),
+            QStringLiteral("S3 李三: 身份证号重复"),       QStringLiteral("S6 王四: 员工姓名重复"),
+            QStringLiteral("S9 钱九: 身份证号重复"),       QStringLiteral("S7 : 必须输入员工姓名"),
+            QStringLiteral("S8 : 必须输入员工姓名"),       QStringLiteral("SE  \u3000\t: 必须输入员工姓名"),
+            QStringLiteral(" 周十一: 必须输入员工编号"),   QStringLiteral(" 吴十二: 必须输入员工编号"),
+            QStringLiteral("   郑十三: 必须输入员工编号"), QStringLiteral(" : 必须输入员工编号")};
+        reported.sort();
+        expected.sort();
+        QCOMPARE(reported, expected);
+        QCOMPARE(form->Query->RecordCount(), 12);
     }
 
     // The stop ends the batch between two rows, without a report; the moved

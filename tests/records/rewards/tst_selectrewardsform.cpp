@@ -280,27 +280,17 @@ void TestSelectRewardsForm::staysOpenUnderItsEditor_data() {
     addKindRows();
 }
 
-// The editor works on the list's query: while it runs (here after 增加 and
-// 取消), a press of the list's "关闭[F12]" that reaches the list all the same
-// (an accessibility client's) is refused; once the editor is gone the list closes.
+// The editor works on the list's query: while it runs (after 增加, adding or
+// after 取消), a press of the list's "关闭[F12]" that reaches the list all the
+// same (an accessibility client's) is refused with its reason; once the
+// editor is gone the list closes.
 void TestSelectRewardsForm::staysOpenUnderItsEditor() {
     QFETCH(QString, kind);
     const Kind& k = kindNamed(kind);
     Fixture f(k);
     OpenList list(k);
-    bool ran = false;
-    f.ui.ModalSteps << [&](QDialog& d) {
-        ran = true;
-        auto* editor = qobject_cast<TEditConfigRecordForm*>(&d);
-        QVERIFY(editor);
-        editor->button_cancel->click();
-        pressUnderModalRun(d, list.form->button_close);
-    };
-    list.form->button_add->click();
-    QVERIFY(ran);
-    QVERIFY(list.form->isVisible());
-    QCOMPARE(f.ui.Texts().last(), QStringLiteral("info: 请先关闭打开的其它窗口"));
-    QVERIFY(list.form->close());
+    checkListStaysOpenUnderEditor<TEditConfigRecordForm>(f.ui, *list.form, list.form->button_add,
+                                                         list.form->button_close);
 }
 
 void TestSelectRewardsForm::printWritesAfterTheEmployeeWindowsFields_data() {
