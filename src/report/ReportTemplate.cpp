@@ -119,8 +119,9 @@ uint16_t U16At(const QByteArray& b, qint64 pos) {
     return uint16_t(uint8_t(b.at(pos)) | (uint16_t(uint8_t(b.at(pos + 1))) << 8));
 }
 
-// A width or height a template may hold: negative ones would make lines take
-// no room (page building would never fill a page), huge ones are no layout.
+// A width, height or left edge a template may hold: negative ones would make
+// lines take no room (page building would never fill a page), huge ones are
+// no layout.
 bool IsTemplateSize(int32_t value) {
     return value >= 0 && value <= kMaxTemplatePixels;
 }
@@ -314,6 +315,16 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
                 if (!IsTemplateSize(size))
                     return TTemplateReadResult::BadStream;
         }
+        // Every cell starts on the largest page, both at its stored left
+        // edge and where the layout puts it (the left margin and the widths
+        // of the cells before it), so no sum of edges and widths leaves 32
+        // bits, in page pixels or zoomed.
+        qint64 left = h.LeftMargin;
+        for (const auto& c : line->Cells) {
+            if (!IsTemplateSize(c->CellLeft) || left > kMaxTemplatePixels)
+                return TTemplateReadResult::BadStream;
+            left += c->CellWidth;
+        }
         int32_t height = line->DragHeight;
         for (const auto& c : line->Cells)
             height = std::max({height, c->MinHeight, c->RequiredHeight});
@@ -479,7 +490,14 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
 }
 
 void TReportTemplate::Layout() {
-    LayoutLines(LineList(), Header.TopMargin);
+    LayoutLines(LineList(), Header.LeftMargin, Header.TopMargin);
+}
+
+void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin) {
+    for (TReportLine* line : lines)
+        if (!line->Cells.empty())
+            line->Cells.front()->SetCellLeft(leftMargin);
+    LayoutLines(lines, topMargin);
 }
 
 void LayoutLines(const std::vector<TReportLine*>& lines, int topMargin) {

@@ -326,6 +326,13 @@ void TestReportStream::hostileStreams_data() {
         {"huge bottom border", kFirstCellAt + 76, 0x7FFFFFFF},
         {"negative dragged height", kFirstCellAt - 24, -50},
         {"huge dragged height", kFirstCellAt - 24, 1 << 30},
+        {"negative cell left edge", kFirstCellAt + 8, -1},
+        {"cell left edge beyond any page", kFirstCellAt + 8, kMaxTemplatePixels + 1},
+        {"cell left edge near 2^31", kFirstCellAt + 8, 2147483000},
+        {"cell left edge near -2^31", kFirstCellAt + 8, -2147483640},
+        // The cell after it would start beyond any page, where the layout
+        // puts it: the left margin and this width.
+        {"line wider than any page", kFirstCellAt + 12, kMaxTemplatePixels},
     };
     for (const auto& size : sizes) {
         QByteArray b = g;
@@ -439,8 +446,8 @@ void TestReportStream::writerCutsLongTexts() {
     QCOMPARE(read.Line(0)->Cell(0)->CellText, QString(1499, QChar(0x6C49)) + QStringLiteral("a"));
 }
 
-// The largest page, a scale at either end and margins that leave one pixel
-// of the page are still a template.
+// The largest page, a scale at either end, margins that leave one pixel of
+// the page and a cell stored at the page's last pixel are still a template.
 void TestReportStream::pageAtItsBoundsRead() {
     const QByteArray g = HandBytes(0xAA57);
     for (int32_t scale : {kMinReportScale, kMaxReportScale}) {
@@ -451,10 +458,12 @@ void TestReportStream::pageAtItsBoundsRead() {
         SetI32(b, kPageWidthAt + 12, 500); // top margin
         SetI32(b, kPageWidthAt + 20, 536); // bottom margin: 1036 of 1037
         SetI32(b, kFirstCellAt + 52, kMaxTemplatePixels);
+        SetI32(b, kFirstCellAt + 8, kMaxTemplatePixels); // the stored left edge
         TReportTemplate read;
         QCOMPARE(TReportTemplate::Read(b, 0, read), TTemplateReadResult::Ok);
         QCOMPARE(read.Header.PageWidth, kMaxTemplatePixels);
         QCOMPARE(read.Line(0)->Cell(0)->RequiredHeight, kMaxTemplatePixels);
+        QCOMPARE(read.Line(0)->Cell(0)->CellLeft, kMaxTemplatePixels);
     }
 }
 
