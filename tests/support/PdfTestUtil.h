@@ -2,7 +2,9 @@
 // Reading back a printed PDF file with poppler's tools: its page count, paper,
 // text and images.
 
+#include <QList>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,38 @@ inline int PdfPageCount(const QString& file) {
 // reader copies it: no folding of look-alike characters.
 inline QString PdfPlainText(const QString& file) {
     return PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+// One word of a PDF page as a reader finds it: its text and its box in
+// points from the page's top left corner.
+struct TPdfWord {
+    QString Text;
+    QRectF Box;
+};
+struct TPdfPage {
+    QSizeF Size; // in points
+    QList<TPdfWord> Words;
+};
+
+// The words of each page of a PDF file, with their boxes (pdftotext -bbox).
+inline QList<TPdfPage> PdfWords(const QString& file) {
+    const QString html =
+        PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    static const QRegularExpression item(QStringLiteral(
+        "<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+        "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<TPdfPage> pages;
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+        } else if (!pages.isEmpty()) {
+            const QPointF from(m.captured(3).toDouble(), m.captured(4).toDouble());
+            const QPointF to(m.captured(5).toDouble(), m.captured(6).toDouble());
+            pages.last().Words.append({m.captured(7), QRectF(from, to)});
+        }
+    }
+    return pages;
 }
 
 // The images of the file, one "page width height" text each.
