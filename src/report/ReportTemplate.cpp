@@ -119,9 +119,8 @@ uint16_t U16At(const QByteArray& b, qint64 pos) {
     return uint16_t(uint8_t(b.at(pos)) | (uint16_t(uint8_t(b.at(pos + 1))) << 8));
 }
 
-// A width, height or left edge a template may hold: negative ones would make
-// lines take no room (page building would never fill a page), huge ones are
-// no layout.
+// A width or height a template may hold: negative ones would make lines take
+// no room (page building would never fill a page), huge ones are no layout.
 bool IsTemplateSize(int32_t value) {
     return value >= 0 && value <= kMaxTemplatePixels;
 }
@@ -315,13 +314,13 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
                 if (!IsTemplateSize(size))
                     return TTemplateReadResult::BadStream;
         }
-        // Every cell starts on the largest page, both at its stored left
+        // Every cell starts within kMaxCellLeft, both at its stored left
         // edge and where the layout puts it (the left margin and the widths
         // of the cells before it), so no sum of edges and widths leaves 32
         // bits, in page pixels or zoomed.
         qint64 left = h.LeftMargin;
         for (const auto& c : line->Cells) {
-            if (!IsTemplateSize(c->CellLeft) || left > kMaxTemplatePixels)
+            if (c->CellLeft < 0 || c->CellLeft > kMaxCellLeft || left > kMaxCellLeft)
                 return TTemplateReadResult::BadStream;
             left += c->CellWidth;
         }

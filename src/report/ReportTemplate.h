@@ -26,11 +26,17 @@ constexpr int kMaxCellTextBytes = 3000;
 // builds for printing and the preview lives only in memory and is never
 // stored: its texts are written and read whole, so a long value prints whole.
 enum class TStreamKind { Stored, Page };
-// Largest page side, cell left edge, cell width, text margin, border width,
-// minimum height and dragged line height a stream holds, in page pixels (over
-// five metres, the largest page the program takes): anything beyond, or
-// below 0, is no template.
+// Largest page side, cell width, text margin, border width, minimum height
+// and dragged line height a stream holds, in page pixels (over five metres,
+// the largest page the program takes): anything beyond, or below 0, is no
+// template.
 constexpr int kMaxTemplatePixels = 20000;
+// The farthest right a cell may start, in page pixels: a hundred of the
+// largest pages side by side. A line may run on past its page (the designer
+// adds cells to a line without limit; cells beyond the page do not print),
+// but an edge beyond this is damage. Edges, widths and their sums then stay
+// far inside 32 bits, zoomed in the grid control too.
+constexpr int kMaxCellLeft = 100 * kMaxTemplatePixels;
 // Zoom limits of the grid control's scale, in percent. A stream naming a
 // scale outside them is no template (the stored scale is read and dropped).
 constexpr int kMinReportScale = 10;
@@ -98,9 +104,9 @@ public:
     // BMP images, owner and merged-cell references exist, combine one level
     // deep and name each merged cell once, owned by a cell of a line above
     // (one merged cell a line), cell and line sizes (heights included) lie
-    // within 0..kMaxTemplatePixels, every cell starts within
-    // 0..kMaxTemplatePixels both at its stored left edge and where the
-    // layout puts it (the left margin and the widths of the cells before it),
+    // within 0..kMaxTemplatePixels, every cell starts within 0..kMaxCellLeft
+    // both at its stored left edge and where the layout puts it (the left
+    // margin and the widths of the cells before it),
     // the page and its margins are a page
     // (IsTemplatePage) with millimetre margins within 0..kMaxTemplatePixels,
     // the scale lies within kMinReportScale..kMaxReportScale, and the trailer
