@@ -100,18 +100,17 @@ public:
     // Reads the template that `bytes` holds from `offset` into a fresh
     // document and checks it whole: every line has a cell, every length fits
     // the bytes left and texts stay within 3000 bytes (any length for a
-    // page), pictures are complete
-    // BMP images, owner and merged-cell references exist, combine one level
-    // deep and name each merged cell once, owned by a cell of a line above
-    // (one merged cell a line), cell and line sizes (heights included) lie
-    // within 0..kMaxTemplatePixels, every cell starts within 0..kMaxCellLeft
-    // both at its stored left edge and where the layout puts it (the left
-    // margin and the widths of the cells before it),
-    // the page and its margins are a page
-    // (IsTemplatePage) with millimetre margins within 0..kMaxTemplatePixels,
-    // the scale lies within kMinReportScale..kMaxReportScale, and the trailer
-    // is there. Only an Ok stream replaces `into`; no layout runs
-    // (the holder lays the lines out).
+    // page), pictures are complete BMP images, owner and merged-cell
+    // references exist, combine one level deep and name each merged cell
+    // once, owned by a cell of a line above (one merged cell a line), cell
+    // and line sizes (heights included) lie within 0..kMaxTemplatePixels,
+    // every cell starts within 0..kMaxCellLeft both at its stored left edge
+    // and where the layout puts it (the left margin and the widths of the
+    // cells before it), the page and its margins are a page (IsTemplatePage)
+    // with millimetre margins within 0..kMaxTemplatePixels, the scale lies
+    // within kMinReportScale..kMaxReportScale, and the trailer is there. Only
+    // an Ok stream replaces `into`; no layout runs (the holder lays the lines
+    // out).
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into,
                                     TStreamKind kind = TStreamKind::Stored);
 
