@@ -29,11 +29,7 @@ void TTemplatePageSetup::SetMargins(int left, int top, int right, int bottom) {
     h.BottomMargin = RoundHalfEven(bottom * kPagePixelsPerMmY);
     // The lines move with the margins: the first cell of each starts at the
     // left margin, the first line at the top margin.
-    for (const auto& line : m_document.Lines)
-        line->Control = this;
     m_document.Layout();
-    for (const auto& line : m_document.Lines)
-        line->Control = nullptr;
 }
 
 void TTemplatePageSetup::SetPageSize(int width, int height) {
@@ -68,8 +64,4 @@ void TTemplatePageSetup::SetPaper(const TPaperSettings& paper) {
     t.PaperOrientation = paper.PaperOrientation;
     t.PaperLength = paper.PaperLength;
     t.PaperWidth = paper.PaperWidth;
-}
-
-int TTemplatePageSetup::HostLeftMargin() const {
-    return m_document.Header.LeftMargin;
 }

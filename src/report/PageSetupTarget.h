@@ -51,7 +51,7 @@ public:
 
 // The page settings of a template document, as a grid control holding it
 // would keep them: the saved page size starts as the stored page size.
-class TTemplatePageSetup : public IPageSetupTarget, private TReportLineHost {
+class TTemplatePageSetup : public IPageSetupTarget {
 public:
     explicit TTemplatePageSetup(TReportTemplate& document);
 
@@ -69,7 +69,6 @@ public:
     QSize CustomPageSize;
 
 private:
-    int HostLeftMargin() const override;
     TReportTemplate& m_document;
     QSize m_saved;
 };

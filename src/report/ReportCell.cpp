@@ -125,6 +125,41 @@ QFont FontOfLogFont(const TLogFont& lf) {
     return font;
 }
 
+bool IsNumberText(QStringView text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype at) { return at < n && text[at] >= u'0' && text[at] <= u'9'; };
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    // The whole part: digits, or groups of three after a first group of one
+    // to three when thousands separators stand between them.
+    qsizetype group = 0, digits = 0;
+    bool separated = false;
+    for (; i < n; ++i) {
+        if (isDigit(i)) {
+            ++group;
+            ++digits;
+        } else if (text[i] == u',' && group > 0 && (separated ? group == 3 : group <= 3) && isDigit(i + 1)) {
+            separated = true;
+            group = 0;
+        } else {
+            break;
+        }
+    }
+    if (separated && group != 3)
+        return false;
+    if (i < n && (text[i] == u'X' || text[i] == u'x') && digits > 0 && !separated)
+        return i + 1 == n;
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (isDigit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    return digits > 0 && i == n;
+}
+
 TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int width, int horzAlign)
     : m_lineStep(QFontMetrics(font).height()) {
     width = std::max(1, width);
@@ -197,8 +232,35 @@ TReportCell::TReportCell() : CellFont(DefaultCellFont()) {}
 
 TReportCell::~TReportCell() = default;
 
+QFont TReportCell::TextFont(const QString& text) const {
+    QFont font = FontOfLogFont(CellFont);
+    const int width = TextWidth();
+    if (width <= 0 || !IsNumberText(text))
+        return font;
+    // Whether the number stays on one line at `pixels`: measured by its
+    // advance, and by the layout itself where the two could disagree by a
+    // rounding step.
+    auto fits = [&](int pixels) {
+        font.setPixelSize(pixels);
+        const double advance = QFontMetricsF(font).horizontalAdvance(text);
+        if (advance + 1 <= width)
+            return true;
+        if (advance > width + 1)
+            return false;
+        return TCellTextLayout(text, font, width, 0).LineCount() == 1;
+    };
+    const int size = font.pixelSize();
+    if (fits(size))
+        return font;
+    for (int pixels = size - 1; pixels >= (size + 1) / 2; --pixels)
+        if (fits(pixels))
+            return font;
+    font.setPixelSize(size);
+    return font;
+}
+
 TCellTextLayout TReportCell::LayOutText(const QString& text) const {
-    return TCellTextLayout(text, FontOfLogFont(CellFont), TextWidth(), HorzAlign);
+    return TCellTextLayout(text, TextFont(text), TextWidth(), HorzAlign);
 }
 
 void TReportCell::SetOwnerLine(TReportLine* line) {

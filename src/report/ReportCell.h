@@ -62,6 +62,12 @@ constexpr int kMaxFontPixels = 1000;
 // (16 for 0; at most kMaxFontPixels), weight, italic, underline and strike-out.
 QFont FontOfLogFont(const TLogFont& font);
 
+// Whether `text` is one number and nothing else: digits with an optional
+// leading sign, thousands separators (",") between digits and one decimal
+// point; a closing "X" (or "x") counts as a digit, as in an identity card
+// number. Blanks, line breaks and any other character make it text.
+bool IsNumberText(QStringView text);
+
 // A cell text laid out in page pixels: CR LF (or LF) breaks lines, each
 // paragraph wraps at word boundaries, a word wider than the width anywhere;
 // lines follow one another at the font's line height. A cell is measured and
@@ -175,8 +181,15 @@ public:
     // The width the text is laid out in, for measuring and drawing alike: the
     // cell's width less its margin on either side.
     int TextWidth() const { return CellWidth - 2 * TextMargin; }
+    // The font `text` is measured and drawn with in this cell: the cell's
+    // font, except for a number (IsNumberText) wider than TextWidth(), which
+    // takes the largest smaller pixel size that holds it on one line, down to
+    // half the font's size; a number that needs less than that wraps at the
+    // cell's font, as any text does. Measuring and drawing both go through
+    // LayOutText, so a line is as tall as the size its number is drawn at.
+    QFont TextFont(const QString& text) const;
     // `text` laid out as the cell measures and draws its own: in TextWidth(),
-    // with the cell's font and horizontal alignment.
+    // with TextFont(text) and the cell's horizontal alignment.
     TCellTextLayout LayOutText(const QString& text) const;
     // The RequiredHeight of an ordinary cell whose text lays out in `lines`
     // lines `step` pixels apart (a trailing CR LF counted as one more line):

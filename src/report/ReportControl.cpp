@@ -161,21 +161,19 @@ void TReportControl::SetMargins(int left, int top, int right, int bottom) {
 }
 
 void TReportControl::UpdateLines() {
-    for (const auto& line : Lines)
-        for (const auto& cell : line->Cells)
-            if (!cell->MergedCells.empty())
-                cell->CalcHeight();
-    for (const auto& line : Lines)
-        line->UpdateCells();
+    // The lines are laid out as a printed page lays them out; then what moved
+    // is repainted.
+    std::vector<TReportLine*> lines;
+    std::vector<TReportRect> before;
+    for (const auto& line : Lines) {
+        lines.push_back(line.get());
+        before.push_back(line->LineRect);
+    }
+    LayoutLines(lines, LeftMargin, TopMargin);
     for (size_t i = 0; i < Lines.size(); ++i) {
-        TReportLine* line = Lines[i].get();
-        line->LineIndex = int32_t(i);
-        if (i == 0)
-            line->SetLineTop(TopMargin);
-        else
-            line->SetLineTop(Lines[i - 1]->LineTop + Lines[i - 1]->LineHeight());
-        const TReportRect old = line->LineRect;
-        const TReportRect now = line->UpdateRect();
+        const TReportLine* line = Lines[i].get();
+        const TReportRect& old = before[i];
+        const TReportRect& now = line->LineRect;
         const bool moved = old.Left != now.Left || old.Top != now.Top || old.Right != now.Right;
         if (moved || (old.Bottom != now.Bottom && height() >= now.Top)) {
             for (const auto& cell : line->Cells)

@@ -1027,7 +1027,7 @@ bool TReportRunTime::ReadPage(const QByteArray& stream, qint64 position) {
             cell->DisplayFormat.clear();
         PageLines.push_back(line.get());
     }
-    LayoutLines(PageLines, Template.Header.TopMargin);
+    LayoutLines(PageLines, Template.Header.LeftMargin, Template.Header.TopMargin);
     return true;
 }
 

@@ -314,6 +314,16 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
                 if (!IsTemplateSize(size))
                     return TTemplateReadResult::BadStream;
         }
+        // Every cell starts within kMaxCellLeft, both at its stored left
+        // edge and where the layout puts it (the left margin and the widths
+        // of the cells before it), so no sum of edges and widths leaves 32
+        // bits, in page pixels or zoomed.
+        qint64 left = h.LeftMargin;
+        for (const auto& c : line->Cells) {
+            if (c->CellLeft < 0 || c->CellLeft > kMaxCellLeft || left > kMaxCellLeft)
+                return TTemplateReadResult::BadStream;
+            left += c->CellWidth;
+        }
         int32_t height = line->DragHeight;
         for (const auto& c : line->Cells)
             height = std::max({height, c->MinHeight, c->RequiredHeight});
@@ -479,7 +489,14 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
 }
 
 void TReportTemplate::Layout() {
-    LayoutLines(LineList(), Header.TopMargin);
+    LayoutLines(LineList(), Header.LeftMargin, Header.TopMargin);
+}
+
+void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin) {
+    for (TReportLine* line : lines)
+        if (!line->Cells.empty())
+            line->Cells.front()->SetCellLeft(leftMargin);
+    LayoutLines(lines, topMargin);
 }
 
 void LayoutLines(const std::vector<TReportLine*>& lines, int topMargin) {

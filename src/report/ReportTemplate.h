@@ -26,10 +26,17 @@ constexpr int kMaxCellTextBytes = 3000;
 // builds for printing and the preview lives only in memory and is never
 // stored: its texts are written and read whole, so a long value prints whole.
 enum class TStreamKind { Stored, Page };
-// Largest cell width, text margin, border width, minimum height and dragged
-// line height a stream holds, in page pixels (over five metres): anything
-// beyond, or below 0, is no template.
+// Largest page side, cell width, text margin, border width, minimum height
+// and dragged line height a stream holds, in page pixels (over five metres,
+// the largest page the program takes): anything beyond, or below 0, is no
+// template.
 constexpr int kMaxTemplatePixels = 20000;
+// The farthest right a cell may start, in page pixels: a hundred of the
+// largest pages side by side. A line may run on past its page (the designer
+// adds cells to a line without limit; cells beyond the page do not print),
+// but an edge beyond this is damage. Edges, widths and their sums then stay
+// far inside 32 bits, zoomed in the grid control too.
+constexpr int kMaxCellLeft = 100 * kMaxTemplatePixels;
 // Zoom limits of the grid control's scale, in percent. A stream naming a
 // scale outside them is no template (the stored scale is read and dropped).
 constexpr int kMinReportScale = 10;
@@ -93,15 +100,17 @@ public:
     // Reads the template that `bytes` holds from `offset` into a fresh
     // document and checks it whole: every line has a cell, every length fits
     // the bytes left and texts stay within 3000 bytes (any length for a
-    // page), pictures are complete
-    // BMP images, owner and merged-cell references exist, combine one level
-    // deep and name each merged cell once, owned by a cell of a line above
-    // (one merged cell a line), cell and line sizes (heights included) lie
-    // within 0..kMaxTemplatePixels, the page and its margins are a page
-    // (IsTemplatePage) with millimetre margins within 0..kMaxTemplatePixels,
-    // the scale lies within kMinReportScale..kMaxReportScale, and the trailer
-    // is there. Only an Ok stream replaces `into`; no layout runs
-    // (the holder lays the lines out).
+    // page), pictures are complete BMP images, owner and merged-cell
+    // references exist, combine one level deep and name each merged cell
+    // once, owned by a cell of a line above (one merged cell a line), cell
+    // and line sizes (heights included) lie within 0..kMaxTemplatePixels,
+    // every cell starts within 0..kMaxCellLeft both at its stored left edge
+    // and where the layout puts it (the left margin and the widths of the
+    // cells before it), the page and its margins are a page (IsTemplatePage)
+    // with millimetre margins within 0..kMaxTemplatePixels, the scale lies
+    // within kMinReportScale..kMaxReportScale, and the trailer is there. Only
+    // an Ok stream replaces `into`; no layout runs (the holder lays the lines
+    // out).
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into,
                                     TStreamKind kind = TStreamKind::Stored);
 
@@ -115,7 +124,7 @@ public:
         return out;
     }
 
-    // The lines laid out from the top margin (LayoutLines).
+    // The lines laid out from the left and top margins (LayoutLines).
     void Layout();
     std::vector<TReportLine*> LineList() const;
 };
@@ -129,9 +138,14 @@ using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
                          const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
                          const TCellTexts& texts = {}, TStreamKind kind = TStreamKind::Stored);
-// Lays lines out without a grid control: combined cells recompute their
-// heights, cells their positions, lines their indexes and tops (the first at
-// `topMargin`, each further one below the line above) and rectangles.
+// Lays lines out, in a grid control as on paper: combined cells recompute
+// their heights, cells their positions (each line's first cell at
+// `leftMargin`, each further one beside the cell before it), lines their
+// indexes and tops (the first at `topMargin`, each further one below the line
+// above) and rectangles. A cell's stored left edge plays no part.
+void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin);
+// The same for the lines of a page being built from a template laid out so:
+// each line's first cell stays where it stands, at the template's left margin.
 void LayoutLines(const std::vector<TReportLine*>& lines, int topMargin);
 
 // A template file that cannot be opened.

@@ -150,6 +150,10 @@ private Q_SLOTS:
     void printedTextFitsItsCell_data();
     void printedTextFitsItsCell();
     void pdfHoldsEveryValueWhole();
+    void numberTexts_data();
+    void numberTexts();
+    void numbersShrinkOntoOneLine_data();
+    void numbersShrinkOntoOneLine();
 };
 
 void TestReportCell::defaults() {
@@ -449,6 +453,74 @@ void TestReportCell::pdfHoldsEveryValueWhole() {
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
     QCOMPARE(lines, expected);
+}
+
+void TestReportCell::numberTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    for (const char* yes : {"7", "200025555.92", "-1,234.50", "+0.5", ".50", "1,200,285,701.67",
+                            "11010519491231002X", "9876543200000x"})
+        QTest::newRow(yes) << QString::fromUtf8(yes) << true;
+    for (const char* no : {"", "-", ".", "1,2", "12,34,567", "1234,567", "1,234,", "1.2.3", "1 234", " 12",
+                           "E0001", "12X3", "1.5X", "X", "1e5", "1976-02-04", "12\r\n", "１２３", "12元"})
+        QTest::newRow(qPrintable(QStringLiteral("not: %1").arg(QString::fromUtf8(no))))
+            << QString::fromUtf8(no) << false;
+}
+
+void TestReportCell::numberTexts() {
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QCOMPARE(IsNumberText(text), number);
+}
+
+void TestReportCell::numbersShrinkOntoOneLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<double>("share"); // of the width the text takes at the font's size
+    QTest::addColumn<bool>("shrinks");
+    const QString total = QStringLiteral("1200285701.67");
+    QTest::newRow("number that fits") << total << -16 << 1.0 << false;
+    QTest::newRow("number a little too wide") << total << -16 << 0.9 << true;
+    QTest::newRow("number at two thirds") << total << -16 << 0.67 << true;
+    QTest::newRow("identity card number") << kIdentity << -14 << 0.8 << true;
+    QTest::newRow("number needing below half the size") << total << -16 << 0.4 << false;
+    QTest::newRow("text too wide wraps") << QStringLiteral("合计12002857") << -16 << 0.8 << false;
+}
+
+// A number wider than its cell is measured and drawn on one line at the
+// largest smaller size that holds it, down to half the font's size; the line
+// it asks for is as tall as that size. Below half, and any text, wraps at
+// the cell's font.
+void TestReportCell::numbersShrinkOntoOneLine() {
+    QFETCH(QString, text);
+    QFETCH(int, fontHeight);
+    QFETCH(double, share);
+    QFETCH(bool, shrinks);
+    auto line = MakeLine(1, 10);
+    TReportCell* cell = line->Cell(0);
+    TLogFont font = DefaultCellFont();
+    font.lfHeight = fontHeight;
+    cell->SetCellFont(font);
+    cell->SetCellText(text);
+    const int full = FittingWidth(text, fontHeight) - 2 * cell->TextMargin;
+    cell->SetCellWidth(int(full * share) + 2 * cell->TextMargin);
+    const QFont drawn = cell->TextFont(text);
+    const TCellTextLayout layout = cell->LayOutText(text);
+    QCOMPARE(layout.LineStep(), QFontMetrics(drawn).height());
+    QCOMPARE(cell->RequiredHeight, cell->HeightForLines(layout.LineCount(), layout.LineStep()));
+    if (!shrinks) {
+        QCOMPARE(drawn.pixelSize(), -fontHeight);
+        QCOMPARE(layout.LineCount() == 1, share >= 1);
+        return;
+    }
+    QCOMPARE(layout.LineCount(), 1);
+    QVERIFY(drawn.pixelSize() < -fontHeight);
+    QVERIFY(drawn.pixelSize() >= (1 - fontHeight) / 2);
+    // The largest such size: one pixel more wraps.
+    QFont larger = drawn;
+    larger.setPixelSize(drawn.pixelSize() + 1);
+    QVERIFY(TCellTextLayout(text, larger, cell->TextWidth(), 0).LineCount() > 1);
+    QVERIFY(cell->RequiredHeight < cell->HeightForLines(1, QFontMetrics(FontOfLogFont(font)).height()));
 }
 
 QTEST_MAIN(TestReportCell)

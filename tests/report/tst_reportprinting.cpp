@@ -13,6 +13,8 @@
 #include "component/QZFonts.h"
 #include "platform/db/Query.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QLabel>
 #include <QPageSize>
@@ -784,13 +786,12 @@ void TestReportPrinting::landscapeFromPageSetupPrintsLandscape() {
     QCOMPARE(PdfPageCount(pdf), shownPages);
     // The page fills the sheet: its last line (the page number) prints in
     // the sheet's lower part, not in its top half.
-    const QString bbox = PdfToolOutput(QStringLiteral("pdftotext"),
-                                       {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                        QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>第<"));
-    const auto m = word.match(bbox);
-    QVERIFY2(m.hasMatch(), qPrintable(bbox.left(2000)));
-    QVERIFY2(m.captured(1).toDouble() > 595.276 / 2, qPrintable(m.captured(0)));
+    const QList<TPdfPage> sheets = PdfWords(pdf);
+    QVERIFY(!sheets.isEmpty());
+    const auto number = std::find_if(sheets[0].Words.cbegin(), sheets[0].Words.cend(),
+                                     [](const TPdfWord& w) { return w.Text == QStringLiteral("第"); });
+    QVERIFY(number != sheets[0].Words.cend());
+    QVERIFY2(number->Box.top() > sheets[0].Size.height() / 2, qPrintable(QString::number(number->Box.top())));
 }
 
 // The preview opens maximised: it covers its screen's free area even where no

@@ -550,21 +550,22 @@ void TestReportRunTime::pageSumsOfZero() {
 void TestReportRunTime::totalLinesHoldTheirTotals() {
     fill(7, [](int) { return 987654000.0; });
     std::unique_ptr<TReportRunTime> rt(newRunTime());
-    // Cells 100 pixels wide: "`SUMPAGE(1)" fits on one line, a total such
-    // as 2962962000.00 takes two. Four rows would fit above a one-line footer.
+    // Cells 100 pixels wide: "`SUMPAGE(1)" fits on one line, a labelled
+    // total such as 计2962962000.00 takes two (text wraps; a bare number
+    // would shrink onto one). Four rows would fit above a one-line footer.
     const int pageHeight = 4 * kLine + 30;
     rt->Template = MakeTemplate(
         {{QStringLiteral("#D.A")}, {QStringLiteral("`SUMPAGE(1)")}, {QStringLiteral("`SUM(1)")}}, pageHeight);
     for (int li : {1, 2}) {
         rt->Template.Line(li)->SetDragHeight(0);
-        rt->Template.Line(li)->Cell(0)->DisplayFormat = QStringLiteral("0.00");
+        rt->Template.Line(li)->Cell(0)->DisplayFormat = QStringLiteral("计0.00");
     }
     rt->Template.Layout();
     rt->AddDataSet(QStringLiteral("D"), m_data.get());
     QCOMPARE(rt->PreparePages(), 3);
     QVERIFY(m_messages.isEmpty());
-    const QStringList pageTotals{QStringLiteral("2962962000.00"), QStringLiteral("2962962000.00"),
-                                 QStringLiteral("987654000.00")};
+    const QStringList pageTotals{QStringLiteral("计2962962000.00"), QStringLiteral("计2962962000.00"),
+                                 QStringLiteral("计987654000.00")};
     for (int p = 1; p <= 3; ++p) {
         QVERIFY(rt->LoadPage(p));
         QStringList totals;
@@ -580,7 +581,7 @@ void TestReportRunTime::totalLinesHoldTheirTotals() {
         }
         QStringList expected{pageTotals[p - 1]};
         if (p == 3)
-            expected.append(QStringLiteral("6913578000.00"));
+            expected.append(QStringLiteral("计6913578000.00"));
         QCOMPARE(totals, expected);
     }
     // Measuring is silent: a faulty page total warns once for each page

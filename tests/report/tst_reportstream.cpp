@@ -167,6 +167,20 @@ TReportTemplate GoldenTemplate(bool formats, bool pictures) {
     return t;
 }
 
+// The golden template with a hundred cells of the largest width added to
+// its first line and its first cell widened so that, laid out, the line's
+// last cell starts at `lastLeft`.
+TReportTemplate LineReaching(int lastLeft) {
+    TReportTemplate t = GoldenTemplate(true, true);
+    TReportLine* line = t.Line(0);
+    line->CreateCells(0, 100, 100 * kMaxTemplatePixels);
+    qint64 before = t.Header.LeftMargin;
+    for (int i = 1; i + 1 < line->CellCount(); ++i)
+        before += line->Cell(i)->CellWidth;
+    line->Cell(0)->CellWidth = int32_t(lastLeft - before);
+    return t;
+}
+
 QByteArray Cut(const QByteArray& b, int size) {
     return b.left(size);
 }
@@ -326,6 +340,10 @@ void TestReportStream::hostileStreams_data() {
         {"huge bottom border", kFirstCellAt + 76, 0x7FFFFFFF},
         {"negative dragged height", kFirstCellAt - 24, -50},
         {"huge dragged height", kFirstCellAt - 24, 1 << 30},
+        {"negative cell left edge", kFirstCellAt + 8, -1},
+        {"cell left edge beyond any line", kFirstCellAt + 8, kMaxCellLeft + 1},
+        {"cell left edge near 2^31", kFirstCellAt + 8, 2147483000},
+        {"cell left edge near -2^31", kFirstCellAt + 8, -2147483640},
     };
     for (const auto& size : sizes) {
         QByteArray b = g;
@@ -388,6 +406,8 @@ void TestReportStream::hostileStreams_data() {
         sameLine.Line(1)->Cell(2)->OwnerCell = sameLine.Line(0)->Cell(1);
         QTest::newRow("two merged cells in one line") << sameLine.ToBytes() << bad;
     }
+    QTest::newRow("line whose last cell starts beyond any line")
+        << LineReaching(kMaxCellLeft + 1).ToBytes() << bad;
     {
         TReportTemplate chain = GoldenTemplate(true, true);
         // (1,1) covered by (0,1) also covers (1,2)... of its own line: two levels.
@@ -439,8 +459,9 @@ void TestReportStream::writerCutsLongTexts() {
     QCOMPARE(read.Line(0)->Cell(0)->CellText, QString(1499, QChar(0x6C49)) + QStringLiteral("a"));
 }
 
-// The largest page, a scale at either end and margins that leave one pixel
-// of the page are still a template.
+// The largest page, a scale at either end, margins that leave one pixel of
+// the page, a cell stored at the farthest left edge and a line whose last
+// cell starts there are still a template.
 void TestReportStream::pageAtItsBoundsRead() {
     const QByteArray g = HandBytes(0xAA57);
     for (int32_t scale : {kMinReportScale, kMaxReportScale}) {
@@ -451,11 +472,17 @@ void TestReportStream::pageAtItsBoundsRead() {
         SetI32(b, kPageWidthAt + 12, 500); // top margin
         SetI32(b, kPageWidthAt + 20, 536); // bottom margin: 1036 of 1037
         SetI32(b, kFirstCellAt + 52, kMaxTemplatePixels);
+        SetI32(b, kFirstCellAt + 8, kMaxCellLeft); // the stored left edge
         TReportTemplate read;
         QCOMPARE(TReportTemplate::Read(b, 0, read), TTemplateReadResult::Ok);
         QCOMPARE(read.Header.PageWidth, kMaxTemplatePixels);
         QCOMPARE(read.Line(0)->Cell(0)->RequiredHeight, kMaxTemplatePixels);
+        QCOMPARE(read.Line(0)->Cell(0)->CellLeft, kMaxCellLeft);
     }
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(LineReaching(kMaxCellLeft).ToBytes(), 0, read), TTemplateReadResult::Ok);
+    read.Layout();
+    QCOMPARE(read.Line(0)->Cells.back()->CellLeft, kMaxCellLeft);
 }
 
 void TestReportStream::fontHeightsOfAnySize_data() {

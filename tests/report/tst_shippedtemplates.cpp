@@ -33,6 +33,100 @@ TPrintFieldsArray FieldsOf(const TLayoutCaptions& layout, const QString& setName
     return out;
 }
 
+// A text a preview page shows: the page (from 1), the cell's text, box in
+// page pixels and the lines the cell lays it out in.
+struct TShownText {
+    int Page = 0;
+    QString Text;
+    TReportRect Cell;
+    int Lines = 0;
+};
+
+// A report printed into a PDF file and previewed.
+struct TPrintedPages {
+    QString Text;            // the PDF's text, sheets separated by form feeds
+    QList<TPdfPage> Sheets;  // the PDF's words
+    QRectF Area;             // where a sheet shows the page, in points
+    QSize Page;              // the preview's page, in page pixels
+    QList<TShownText> Shown; // the preview's texts that were asked for
+};
+
+// Prints what `rt` holds over `data` into a PDF file; with `wanted`, previews
+// it too and keeps the cells whose texts it accepts.
+TPrintedPages PrintAndPreview(TReportRunTime& rt, TQuery& data,
+                              const std::function<bool(const QString&)>& wanted = {}) {
+    TPrintedPages out;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    rt.Printer().setOutputFormat(QPrinter::PdfFormat);
+    rt.Printer().setOutputFileName(pdf);
+    data.First();
+    rt.Print(1);
+    out.Text = PdfPlainText(pdf);
+    out.Sheets = PdfWords(pdf);
+    out.Area = rt.Printer().pageLayout().paintRect(QPageLayout::Point);
+    if (!wanted)
+        return out;
+    ScriptedUi ui;
+    ui.ModalSteps << [&](QDialog& dialog) {
+        auto* form = qobject_cast<TPreviewForm*>(&dialog);
+        QVERIFY(form);
+        for (int p = 1; p <= form->PageCount; ++p) {
+            if (p > 1)
+                form->NextPageBtnClick();
+            const TReportControl* control = form->ReportControl1;
+            out.Page = QSize(control->PageWidth, control->PageHeight);
+            for (int i = 0; i < control->LineCount(); ++i)
+                for (const auto& cell : control->Line(i)->Cells)
+                    if (wanted(cell->CellText))
+                        out.Shown.append({p, cell->CellText, cell->CellRect,
+                                          cell->LayOutText(cell->CellText).LineCount()});
+        }
+        form->CloseBtnClick();
+    };
+    data.First();
+    rt.PrintPreview(true);
+    return out;
+}
+
+// Each text the preview showed lies on one line of its cell and is printed
+// whole, as one word, on the same sheet of the PDF inside the same cell box.
+// A sheet shows the page's pixels in its area with one scale, as printing
+// maps them.
+void VerifyPrintedWherePreviewed(const TPrintedPages& printed) {
+    QVERIFY(!printed.Shown.isEmpty());
+    const QRectF& area = printed.Area;
+    const double scale = std::min(area.width() / printed.Page.width(), area.height() / printed.Page.height());
+    for (const TShownText& n : printed.Shown) {
+        QVERIFY2(n.Lines == 1, qPrintable(n.Text));
+        QVERIFY2(n.Page <= printed.Sheets.size(), qPrintable(n.Text));
+        const QRectF cell(QPointF(n.Cell.Left, n.Cell.Top), QPointF(n.Cell.Right, n.Cell.Bottom));
+        bool found = false;
+        for (const TPdfWord& word : printed.Sheets[n.Page - 1].Words) {
+            const QRectF box((word.Box.topLeft() - area.topLeft()) / scale,
+                             (word.Box.bottomRight() - area.topLeft()) / scale);
+            if (word.Text == n.Text && cell.contains(box.center())) {
+                // Across within the cell; down, the font's box (ascent and
+                // descent) about the text line, centred in the cell.
+                QVERIFY2(box.left() >= cell.left() - 1 && box.right() <= cell.right() + 1 &&
+                             box.height() <= cell.height(),
+                         qPrintable(QStringLiteral("%1: %2,%3 %4x%5 outside %6,%7 %8x%9")
+                                        .arg(n.Text)
+                                        .arg(box.x())
+                                        .arg(box.y())
+                                        .arg(box.width())
+                                        .arg(box.height())
+                                        .arg(cell.x())
+                                        .arg(cell.y())
+                                        .arg(cell.width())
+                                        .arg(cell.height())));
+                found = true;
+            }
+        }
+        QVERIFY2(found, qPrintable(QStringLiteral("%1 on sheet %2").arg(n.Text).arg(n.Page)));
+    }
+}
+
 } // namespace
 
 class TestShippedTemplates : public QObject {
@@ -43,16 +137,22 @@ private Q_SLOTS:
     void installerWritesThem();
     void pages_data();
     void pages();
-    void listKeepsDatesAndPhonesOnOneLine();
+    void listKeepsDatesPhonesAndNumbersOnOneLine();
     void registerWithLongResumeOnTwoSheets();
     void registerPrintsALongResumeWhole();
+    void salaryListPrintsWholeTotals_data();
     void salaryListPrintsWholeTotals();
     void registerKeepsIdentityAndNameOnOneLine();
+    void firstCellAtAnyStoredEdge_data();
+    void firstCellAtAnyStoredEdge();
 
 private:
     // Prints the shipped template `id` over `select` (bound as M) into a PDF
-    // file and gives its text, pages separated by form feeds.
-    QString printedText(const QString& id, const QString& select, const TPrintFieldsArray& fields);
+    // file and gives its text, pages separated by form feeds, or the messages
+    // shown. With `printed`: previews it too, and gives there what was
+    // printed and the numbers (IsNumberText) the preview shows.
+    QString printedText(const QString& id, const QString& select, const TPrintFieldsArray& fields,
+                        TPrintedPages* printed = nullptr);
 
     // Sets `rt` to print the shipped register form over `data`, its messages
     // into `messages`, on a fixed date.
@@ -204,48 +304,36 @@ void TestShippedTemplates::pages() {
                  qPrintable(text));
 }
 
-// The employee list prints a birth date and an eleven-digit mobile number on
-// one line of their columns, at the template's font.
-void TestShippedTemplates::listKeepsDatesAndPhonesOnOneLine() {
-    TQuery exec;
-    exec.Database = m_db.get();
-    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
-    exec.ExecSQL();
-    const QStringList values{QStringLiteral("1976-02-04"), QStringLiteral("1966-06-19"),
-                             QStringLiteral("13957112345"), QStringLiteral("18808080808")};
-    for (int i = 0; i < 2; ++i) {
-        exec.SQL = QStringList{
+// The employee list prints a birth date, an eleven-digit mobile number and a
+// thirteen-digit 员工编号 each on one line of its column, where the preview
+// shows it; the number too wide for its column at the template's font prints
+// smaller.
+void TestShippedTemplates::listKeepsDatesPhonesAndNumbersOnOneLine() {
+    m_db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
+    const QStringList ids{QStringLiteral("9876543200000"), QStringLiteral("E1")};
+    const QStringList dates{QStringLiteral("1976-02-04"), QStringLiteral("1966-06-19")};
+    const QStringList phones{QStringLiteral("13957112345"), QStringLiteral("18808080808")};
+    for (int i = 0; i < 2; ++i)
+        m_db->Execute(
             QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
                            "EMPLOYEE_NAME, EMPLOYEE_BIRTHDAY, EMPLOYEE_TEXT_FIELD8) "
-                           "VALUES ('G001', 'E%1', 'E%1', '张三', '%2', '%3')")
+                           "VALUES ('G001', 'R%1', '%2', '张三', '%3', '%4')")
                 .arg(i)
-                .arg(values[i], values[i + 2])};
-        exec.ExecSQL();
-    }
-    TQuery data;
-    data.Database = m_db.get();
-    data.SQL = QStringList{QStringLiteral(
-        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID")};
-    data.Open();
-    TReportRunTime rt;
-    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true);
-    rt.SetReportFile(QDir(m_env->DatabaseFolder()).filePath(QStringLiteral("200700000007")));
-    rt.AddDataSet(QStringLiteral("M"), &data);
-    rt.DefaultDataSet = &data;
-    data.First();
-    QCOMPARE(rt.PreparePages(), 1);
-    QVERIFY(rt.LoadPage(1));
-    QStringList found;
-    for (const TReportLine* line : rt.PageLines)
-        for (const auto& cell : line->Cells)
-            if (values.contains(cell->CellText)) {
-                found.append(cell->CellText);
-                QVERIFY2(cell->LayOutText(cell->CellText).LineCount() == 1, qPrintable(cell->CellText));
-            }
-    found.sort();
-    QStringList expected = values;
-    expected.sort();
-    QCOMPARE(found, expected);
+                .arg(ids[i], dates[i], phones[i]));
+    TPrintedPages printed;
+    const QString text = printedText(
+        QStringLiteral("200700000007"),
+        QStringLiteral(
+            "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID"),
+        FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true), &printed);
+    for (const QString& value : ids + dates + phones)
+        QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" not in ") + text));
+    QStringList shown;
+    for (const TShownText& n : printed.Shown)
+        shown << n.Text;
+    for (const QString& number : phones + QStringList{ids[0]})
+        QVERIFY2(shown.contains(number), qPrintable(number));
+    VerifyPrintedWherePreviewed(printed);
 }
 
 // The register form of an employee whose résumé is longer than a sheet:
@@ -431,12 +519,13 @@ void TestShippedTemplates::registerPrintsALongResumeWhole() {
 }
 
 QString TestShippedTemplates::printedText(const QString& id, const QString& select,
-                                          const TPrintFieldsArray& fields) {
+                                          const TPrintFieldsArray& fields, TPrintedPages* printed) {
     TQuery data;
     data.Database = m_db.get();
     data.SQL = QStringList{select};
     data.Open();
-    TReportRunTime rt;
+    QWidget owner;
+    TReportRunTime rt(&owner);
     QStringList messages;
     rt.OnMessage = [&](const QString& text) { messages.append(text); };
     rt.PrintFields = fields;
@@ -444,48 +533,63 @@ QString TestShippedTemplates::printedText(const QString& id, const QString& sele
     rt.AddDataSet(QStringLiteral("M"), &data);
     rt.DefaultDataSet = &data;
     rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
-    data.First();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    rt.Printer().setOutputFormat(QPrinter::PdfFormat);
-    rt.Printer().setOutputFileName(pdf);
-    rt.Print(1);
+    TPrintedPages pages = PrintAndPreview(rt, data, printed ? IsNumberText : nullptr);
+    if (printed)
+        *printed = pages;
     if (!messages.isEmpty())
         return messages.join(QLatin1Char('|'));
-    return PdfPlainText(pdf);
+    return pages.Text;
 }
 
-// 员工保险及薪金资料 over 45 employees with amounts up to 9,999,999.99 and a
-// company total of 14,664,602.93: every amount, page subtotal and total is
-// printed whole on one line, each subtotal is the sum of its page's rows and
-// the 合计 line holds the register's totals.
+// 员工保险及薪金资料 over many employees: every amount, page subtotal and
+// total is printed whole on one line, where the preview shows it; each
+// subtotal is the sum of its page's rows and the 合计 line holds the
+// register's totals. Numbers wider than their column print smaller.
+void TestShippedTemplates::salaryListPrintsWholeTotals_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("amounts");   // the four amounts of every row
+    QTest::addColumn<QStringList>("overrides"); // "row column amount", both from 1
+    QTest::addColumn<QString>("totals");        // the 合计 line's four totals
+    QTest::newRow("amounts up to 9,999,999.99")
+        << 45 << QStringList{"325786.43", "12.5", "1234.5", "6574.83"}
+        << QStringList{"45 1 330000.01", "2 2 9999999.99"}
+        << QStringLiteral("14664602.93 10000549.99 55552.50 295867.35");
+    QTest::newRow("sums past 100,000,000: 9 to 13 digits")
+        << 36 << QStringList{"33341269.49", "123456789.01", "1234567.89", "6574.83"}
+        << QStringList{"2 4 9999999999.99"}
+        << QStringLiteral("1200285701.64 4444444404.36 44444444.04 10000230119.04");
+}
+
 void TestShippedTemplates::salaryListPrintsWholeTotals() {
-    TQuery exec;
-    exec.Database = m_db.get();
-    exec.SQL = QStringList{QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE")};
-    exec.ExecSQL();
-    const int count = 45;
+    QFETCH(int, count);
+    QFETCH(QStringList, amounts);
+    QFETCH(QStringList, overrides);
+    QFETCH(QString, totals);
+    m_db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
     for (int i = 1; i <= count; ++i) {
-        exec.SQL = QStringList{
+        QStringList values = amounts;
+        for (const QString& o : overrides)
+            if (const QStringList parts = o.split(QLatin1Char(' ')); parts[0].toInt() == i)
+                values[parts[1].toInt() - 1] = parts[2];
+        m_db->Execute(
             QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
                            "EMPLOYEE_NAME, EMPLOYEE_NUMBER_FIELD1, EMPLOYEE_NUMBER_FIELD2, "
                            "EMPLOYEE_NUMBER_FIELD3, EMPLOYEE_NUMBER_FIELD4) "
-                           "VALUES ('G001', 'E%1', 'E%1', '张三', %2, %3, 1234.5, 6574.83)")
+                           "VALUES ('G001', 'E%1', 'E%1', '张三', %2)")
                 .arg(i, 4, 10, QLatin1Char('0'))
-                .arg(i == count ? QStringLiteral("330000.01") : QStringLiteral("325786.43"),
-                     i == 2 ? QStringLiteral("9999999.99") : QStringLiteral("12.5"))};
-        exec.ExecSQL();
+                .arg(values.join(QStringLiteral(", "))));
     }
+    TPrintedPages printed;
     const QString text = printedText(
         QStringLiteral("200700000008"),
         QStringLiteral(
             "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID"),
-        FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true));
+        FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true), &printed);
     // Amounts in cents, so that sums are exact.
     auto cents = [](const QString& amount) { return qRound64(amount.toDouble() * 100); };
-    auto amounts = [](qint64 a, qint64 b, qint64 c, qint64 d) {
+    auto amountsText = [](const qint64(&sums)[4]) {
         QStringList out;
-        for (qint64 v : {a, b, c, d})
+        for (qint64 v : sums)
             out << QStringLiteral("%1.%2").arg(v / 100).arg(v % 100, 2, 10, QLatin1Char('0'));
         return out.join(QLatin1Char(' '));
     };
@@ -512,12 +616,12 @@ void TestShippedTemplates::salaryListPrintsWholeTotals() {
                 (t.captured(1) == QStringLiteral("合计") ? grandTotals : subtotals) << values;
             }
         }
-        QVERIFY2(subtotals == QStringList{amounts(sums[0], sums[1], sums[2], sums[3])},
-                 qPrintable(page + subtotals.join("/")));
+        QVERIFY2(subtotals == QStringList{amountsText(sums)}, qPrintable(page + subtotals.join("/")));
     }
     // Every row printed whole, and the grand total once, on the last page.
     QVERIFY2(rows == count, qPrintable(text));
-    QCOMPARE(grandTotals, QStringList{QStringLiteral("14664602.93 10000549.99 55552.50 295867.35")});
+    QCOMPARE(grandTotals, QStringList{totals});
+    VerifyPrintedWherePreviewed(printed);
 }
 
 // 员工登记表 prints an 18-character identity card number with its check
@@ -543,6 +647,76 @@ void TestShippedTemplates::registerKeepsIdentityAndNameOnOneLine() {
                   {QStringLiteral("EMPLOYEE_NOTE"), QStringLiteral("员工附注")}}));
     QVERIFY2(text.contains(card), qPrintable(text));
     QVERIFY2(text.contains(name), qPrintable(text));
+}
+
+void TestShippedTemplates::firstCellAtAnyStoredEdge_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("900, right of the sheet") << 900 << true;
+    QTest::newRow("2147483000") << 2147483000 << false;
+    QTest::newRow("-2147483640") << -2147483640 << false;
+}
+
+// 员工资料 with only its first cell's stored left edge changed. An edge
+// within the largest page reads, prints and previews every cell at the same
+// place, laid out from the left margin; an edge no page holds is damage: the
+// designer's grid control and the run time refuse the template with their
+// messages and keep what they held, and printing and the preview go on with
+// the template loaded before.
+void TestShippedTemplates::firstCellAtAnyStoredEdge() {
+    QFETCH(int, left);
+    QFETCH(bool, read);
+    keepOneEmployee();
+    const QString shipped = QDir(m_env->DatabaseFolder()).filePath(QStringLiteral("200700000007"));
+    QFile file(shipped);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    TReportTemplate changed;
+    QCOMPARE(TReportTemplate::Read(file.readAll(), 0, changed), TTemplateReadResult::Ok);
+    changed.Line(0)->Cell(0)->CellLeft = left;
+    const QByteArray bytes = changed.ToBytes();
+    QTemporaryDir dir;
+    const QString changedFile = dir.filePath(QStringLiteral("200700000007"));
+    QVERIFY(WriteFileReplacing(changedFile, bytes));
+
+    {
+        ScriptedUi ui;
+        TReportControl control;
+        control.NewTable(2, 1);
+        QCOMPARE(control.LoadFromStream(bytes, 0, TStreamKind::Stored), read);
+        QCOMPARE(ui.Shown.size(), read ? 0 : 1);
+        if (!read) {
+            QCOMPARE(ui.Shown.front().second, QStringLiteral("格式不正确"));
+            QCOMPARE(control.LineCount(), 1);
+        }
+    }
+
+    TQuery data;
+    data.Database = m_db.get();
+    data.SQL = QStringList{QStringLiteral(
+        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID")};
+    data.Open();
+    QWidget owner;
+    TReportRunTime rt(&owner);
+    QStringList messages;
+    rt.OnMessage = [&](const QString& text) { messages.append(text); };
+    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true);
+    rt.SetReportFile(shipped);
+    rt.SetReportFile(changedFile);
+    QCOMPARE(messages, read ? QStringList() : QStringList{QStringLiteral("打开报表错误")});
+    messages.clear();
+    rt.AddDataSet(QStringLiteral("M"), &data);
+    rt.DefaultDataSet = &data;
+    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    const QStringList texts{QStringLiteral("青竹公司"), QStringLiteral("员工资料"), QStringLiteral("张三"),
+                            QStringLiteral("人事部")};
+    const TPrintedPages printed =
+        PrintAndPreview(rt, data, [&](const QString& text) { return texts.contains(text); });
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QCOMPARE(printed.Shown.size(), texts.size());
+    VerifyPrintedWherePreviewed(printed);
+    // The title starts at the left margin, on the sheet and in the preview.
+    QCOMPARE(printed.Shown.front().Text, texts.front());
+    QCOMPARE(printed.Shown.front().Cell.Left, rt.Template.Header.LeftMargin);
 }
 
 QTEST_MAIN(TestShippedTemplates)

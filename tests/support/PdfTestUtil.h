@@ -38,6 +38,45 @@ inline QString PdfPlainText(const QString& file) {
     return PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
+// One word of a PDF page as a reader finds it: its text and its box in
+// points from the page's top left corner.
+struct TPdfWord {
+    QString Text;
+    QRectF Box;
+};
+struct TPdfPage {
+    QSizeF Size; // in points
+    QList<TPdfWord> Words;
+};
+
+// The words of each page of a PDF file, with their boxes (pdftotext -bbox).
+inline QList<TPdfPage> PdfWords(const QString& file) {
+    const QString html =
+        PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+    static const QRegularExpression item(QStringLiteral(
+        "<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" "
+        "xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)</word>"));
+    QList<TPdfPage> pages;
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+        } else if (!pages.isEmpty()) {
+            const QPointF from(m.captured(3).toDouble(), m.captured(4).toDouble());
+            const QPointF to(m.captured(5).toDouble(), m.captured(6).toDouble());
+            // pdftotext writes the text as XHTML: the five entities it escapes come back.
+            QString text = m.captured(7);
+            text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+                .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                .replace(QLatin1String("&amp;"), QLatin1String("&"));
+            pages.last().Words.append({text, QRectF(from, to)});
+        }
+    }
+    return pages;
+}
+
 // The images of the file, one "page width height" text each.
 inline QStringList PdfImageSizes(const QString& file) {
     const QStringList lines = PdfToolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file})
@@ -49,41 +88,4 @@ inline QStringList PdfImageSizes(const QString& file) {
         out << fields.value(0) + QLatin1Char(' ') + fields.value(3) + QLatin1Char(' ') + fields.value(4);
     }
     return out;
-}
-
-// One word of a PDF page as pdftotext -bbox gives it: its page (from 1), its
-// text and its box in points from the page's top left corner.
-struct PdfWord {
-    int page = 0;
-    QString text;
-    QRectF box;
-};
-
-// The words of the file, in reading order, page by page.
-inline QList<PdfWord> PdfWords(const QString& file) {
-    const QString xhtml =
-        PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
-    static const QRegularExpression item(
-        QStringLiteral("<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
-                       "yMax=\"([-0-9.]+)\">([^<]*)</word>"));
-    QList<PdfWord> words;
-    int page = 0;
-    for (auto it = item.globalMatch(xhtml); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            ++page;
-            continue;
-        }
-        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
-        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-        // pdftotext writes the text as XHTML: the five entities it escapes come back.
-        QString text = m.captured(5);
-        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
-            .replace(QLatin1String("&gt;"), QLatin1String(">"))
-            .replace(QLatin1String("&quot;"), QLatin1String("\""))
-            .replace(QLatin1String("&apos;"), QLatin1String("'"))
-            .replace(QLatin1String("&amp;"), QLatin1String("&"));
-        words.append({page, text, QRectF(topLeft, bottomRight)});
-    }
-    return words;
 }

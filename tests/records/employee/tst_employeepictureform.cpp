@@ -598,12 +598,12 @@ void TestEmployeePictureForm::printedLabelsReadBackReadable() {
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QFAIL("pdftotext is not installed (scripts/install-deps installs it)");
-    const QList<PdfWord> words = PdfWords(pdf);
+    const QList<TPdfWord> words = PdfWords(pdf).value(0).Words;
     QStringList texts;
-    for (const PdfWord& w : words) {
-        texts << w.text;
-        for (const QChar c : w.text)
-            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(w.text));
+    for (const TPdfWord& w : words) {
+        texts << w.Text;
+        for (const QChar c : w.Text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(w.Text));
     }
     QVERIFY2(texts.contains(QStringLiteral("员工") + item + QStringLiteral("分析图")),
              qPrintable(texts.join(QLatin1Char(' '))));
@@ -617,16 +617,16 @@ void TestEmployeePictureForm::printedLabelsReadBackReadable() {
         for (qsizetype i = 0; i + parts.size() <= words.size(); ++i) {
             bool whole = true;
             for (qsizetype k = 0; k < parts.size(); ++k)
-                whole = whole && words[i + k].text == parts[k];
+                whole = whole && words[i + k].Text == parts[k];
             if (!whole)
                 continue;
             ++found;
-            const PdfWord& label = words[i];
-            const qreal em = label.box.width() / label.text.size();
+            const TPdfWord& label = words[i];
+            const qreal em = label.Box.width() / label.Text.size();
             QVERIFY2(em >= 8.99, qPrintable(QStringLiteral("%1: %2 pt").arg(mark).arg(em)));
             for (qsizetype k = 0; k < parts.size(); ++k)
-                QVERIFY2(words[i + k].box.height() >= 9.0,
-                         qPrintable(QStringLiteral("%1: %2 pt").arg(mark).arg(words[i + k].box.height())));
+                QVERIFY2(words[i + k].Box.height() >= 9.0,
+                         qPrintable(QStringLiteral("%1: %2 pt").arg(mark).arg(words[i + k].Box.height())));
         }
         QVERIFY2(found == (bars ? 1 : 2),
                  qPrintable(mark + QStringLiteral(" in ") + texts.join(QLatin1Char(' '))));
