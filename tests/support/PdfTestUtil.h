@@ -2,6 +2,7 @@
 // Reading back a printed PDF file with poppler's tools: its page count, paper,
 // text and images.
 
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRectF>
@@ -86,4 +87,14 @@ inline QList<PdfWord> PdfWords(const QString& file) {
         words.append({page, text, QRectF(topLeft, bottomRight)});
     }
     return words;
+}
+
+// The first page of a PDF file as an image of `dpi` dots per inch.
+inline QImage PdfFirstPage(const QString& pdf, int dpi) {
+    const QString prefix = pdf + QStringLiteral("-page");
+    PdfToolOutput(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                   QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
 }
