@@ -52,16 +52,6 @@ QRect RedBounds(const QImage& image) {
     return bounds;
 }
 
-// The first page of a PDF file as an image of `dpi` dots per inch.
-QImage PdfFirstPage(const QString& pdf, int dpi) {
-    const QString prefix = pdf + QStringLiteral("-page");
-    PdfToolOutput(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
-                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
-                   QStringLiteral("-png"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png"));
-}
-
 QByteArray BmpOf(const QImage& image) {
     QByteArray bmp;
     QBuffer buffer(&bmp);

@@ -2,6 +2,7 @@
 // Reading back a printed PDF file with poppler's tools: its page count, paper,
 // text and images.
 
+#include <QImage>
 #include <QList>
 #include <QProcess>
 #include <QRectF>
@@ -88,4 +89,14 @@ inline QStringList PdfImageSizes(const QString& file) {
         out << fields.value(0) + QLatin1Char(' ') + fields.value(3) + QLatin1Char(' ') + fields.value(4);
     }
     return out;
+}
+
+// The first page of a PDF file as an image of `dpi` dots per inch.
+inline QImage PdfFirstPage(const QString& pdf, int dpi) {
+    const QString prefix = pdf + QStringLiteral("-page");
+    PdfToolOutput(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
+                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                   QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png"));
 }

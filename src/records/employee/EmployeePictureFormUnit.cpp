@@ -43,6 +43,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <cmath>
+
 namespace {
 
 const QString kDesignTitle = QStringLiteral("员工结构分析图");
@@ -67,6 +69,21 @@ QFont chartFont(int pixels, bool bold = false) {
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// How much taller the legend would have to be to show all its entries, in
+// pixels; 0 when they all show. A legend cuts the entries beyond its
+// height.
+qreal legendOverflow(const QLegend& legend) {
+    if (!legend.isVisible())
+        return 0;
+    QRectF entries;
+    for (const QGraphicsItem* child : legend.childItems())
+        entries |= child->mapRectToParent(child->childrenBoundingRect());
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    if (legend.layout())
+        legend.layout()->getContentsMargins(&left, &top, &right, &bottom);
+    return entries.height() + top + bottom - legend.size().height();
 }
 
 // Whether `name` is a column of the employee table: only such names become
@@ -667,26 +684,49 @@ bool TEmployeePictureForm::PrintChart(QPrinter& printer) {
         ShowInfoBox(kPrinterError);
         return false;
     }
-    // The chart keeps its proportions inside the page less a tenth on every side.
+    // The chart prints inside the page less a tenth on every side.
     const QRectF page(0, 0, device->width(), device->height());
     const QRectF inner =
         page.adjusted(page.width() / 10, page.height() / 10, -page.width() / 10, -page.height() / 10);
+    // The scale, in dots of the paper per pixel of the chart, at which the
+    // marks print kPrintedLabelPoints high.
+    const qreal readable = kPrintedLabelPoints / kLabelPixels * device->logicalDpiY() / 72.0;
     const QSizeF shown = Chart->size();
-    QSizeF size = shown;
-    size.scale(inner.size(), Qt::KeepAspectRatio);
+    const auto fit = [](const QSizeF& chart, const QSizeF& room) {
+        return qMin(room.width() / chart.width(), room.height() / chart.height());
+    };
+    qreal scale = shown.isEmpty() ? 0 : fit(shown, inner.size());
+    if (scale >= readable) {
+        // A chart small enough prints as shown, in its own proportions.
+        layOutChart(shown);
+    } else {
+        // Any other, in its own shape, would print its marks too small to
+        // read, or, far wider than high, as a strip whose legend loses
+        // entries: it is laid out for the paper instead, in the shape of the
+        // room inside the margins and at the size where its marks print
+        // readable. Should it take more room (its own minimum size), it
+        // reaches into the margins rather than print smaller.
+        QSizeF asked = inner.size() / readable;
+        layOutChart(asked);
+        // A legend too long for that height cuts its last entries: the
+        // chart grows taller, into the margins, until they all show or the
+        // sheet is full.
+        const qreal tallest = page.height() / readable;
+        for (int turn = 0; turn < 3 && asked.height() < tallest; ++turn) {
+            const qreal missing = legendOverflow(*Chart->legend());
+            if (missing <= 0)
+                break;
+            asked.setHeight(qMin(tallest, asked.height() + std::ceil(missing)));
+            layOutChart(asked);
+        }
+        const QSizeF taken = Chart->size();
+        scale = qMax(fit(taken, inner.size()), qMin(readable, fit(taken, page.size())));
+    }
+    const QSizeF size = Chart->size() * scale;
     const QRectF area(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
                       size.width(), size.height());
-    // A chart wider than the page takes would print its marks too small to
-    // read: it is laid out for the paper on a smaller scene, so that its
-    // marks print at least kPrintedLabelPoints high, and laid out again as
-    // shown afterwards.
-    qreal shrink = 1;
-    if (shown.width() > 0) {
-        const qreal pointsPerPixel = size.width() / shown.width() * 72.0 / device->logicalDpiX();
-        shrink = qMin(shrink, pointsPerPixel * kLabelPixels / kPrintedLabelPoints);
-    }
-    layOutChart(shown * shrink);
     Chart->scene()->render(&painter, area, Chart->sceneBoundingRect(), Qt::KeepAspectRatio);
+    // The chart on the screen as it was.
     layOutChart(shown);
     if (!painter.end()) {
         ShowInfoBox(kPrinterError);

@@ -198,6 +198,11 @@ QString run(const QString& program, const QStringList& args) {
 const QStringList kDefaultItems{"部门名称", "性别",     "籍贯",       "民族",     "文化水平",
                                 "技术职称", "工作职务", "是否签合同", "联系电话", "备注"};
 
+const QStringList kThirtyPlaces{"北京", "天津", "河北", "山西", "辽宁", "吉林", "上海", "江苏",
+                                "浙江", "安徽", "福建", "江西", "山东", "河南", "湖北", "湖南",
+                                "广东", "广西", "海南", "重庆", "四川", "贵州", "云南", "西藏",
+                                "陕西", "甘肃", "青海", "宁夏", "新疆", "台湾"};
+
 } // namespace
 
 class TestEmployeePictureForm : public QObject {
@@ -561,20 +566,58 @@ void TestEmployeePictureForm::printedLabelsReadBackReadable_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("bars");
     QTest::addColumn<QStringList>("marks");
+    // The main window's client size (none: the design size) and the paper's side.
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<bool>("landscape");
     const QStringList education{"博士 12.5 %", "高中 25 %", "本科 25 %", "大专 37.5 %"};
-    QTest::newRow("education as a pie, with its legend") << "文化水平" << false << education;
-    QTest::newRow("education as bars") << "文化水平" << true << education;
-    QTest::newRow("sex as bars") << "性别" << true << QStringList{"女 37.5 %", "男 62.5 %"};
+    const QSize design;
+    QTest::newRow("education as a pie, with its legend")
+        << "文化水平" << false << education << design << false;
+    QTest::newRow("education as bars") << "文化水平" << true << education << design << false;
+    QTest::newRow("sex as bars") << "性别" << true << QStringList{"女 37.5 %", "男 62.5 %"} << design
+                                 << false;
+    // Charts far wider than high: laid out in their own shape they print a
+    // tiny pie whose legend loses entries, flat bars, or cannot shrink far
+    // enough.
+    const QSize wide(3840, 1035);
+    const QSize wider(5760, 1075);
+    QTest::newRow("wide pie") << "文化水平" << false << education << wide << false;
+    QTest::newRow("wide pie, landscape") << "文化水平" << false << education << wide << true;
+    QTest::newRow("wider pie") << "文化水平" << false << education << wider << false;
+    QTest::newRow("wider bars") << "文化水平" << true << education << wider << false;
+    QTest::newRow("wider bars, landscape") << "文化水平" << true << education << wider << true;
+    // Thirty native places: every one in the legend.
+    QStringList places;
+    for (const QString& place : kThirtyPlaces)
+        places << place + QStringLiteral(" 3.33 %");
+    QTest::newRow("thirty places as a pie") << "籍贯" << false << places << QSize(1920, 1035) << false;
+    QTest::newRow("thirty places as a pie, landscape")
+        << "籍贯" << false << places << QSize(1920, 1035) << true;
+    QTest::newRow("thirty places as a wide pie") << "籍贯" << false << places << wide << false;
 }
 
 // The chart printed on A4 reads back as drawn: a PDF reader copies every
 // label's ideographs, never a radical that looks like one (⼥ for 女, ⼤ for
-// 大), so a search finds them; and every label stands at least 9 pt high.
+// 大), so a search finds them; and every label stands at least 9 pt high,
+// drawn large on the sheet with the whole legend, whatever the window's shape.
 void TestEmployeePictureForm::printedLabelsReadBackReadable() {
     QFETCH(QString, item);
     QFETCH(bool, bars);
     QFETCH(QStringList, marks);
+    QFETCH(QSize, client);
+    QFETCH(bool, landscape);
     Fixture f;
+    if (client.isValid()) {
+        Shared().MainClientWidth = client.width();
+        Shared().MainClientHeight = client.height();
+    }
+    if (item == QStringLiteral("籍贯")) {
+        // One serving employee from each place.
+        f.db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
+        for (qsizetype i = 0; i < marks.size(); ++i)
+            f.employee(QStringLiteral("P%1").arg(i + 10), QStringLiteral("某某"), QStringLiteral("002"),
+                       kServing, "男", marks[i].section(QLatin1Char(' '), 0, 0).toUtf8().constData());
+    }
     for (const auto& [level, ids] :
          {std::pair{"博士", "'EA1'"}, std::pair{"高中", "'EA2','EA3'"}, std::pair{"本科", "'EA8','EA9'"},
           std::pair{"大专", "'EA4','EA5','EA7'"}})
@@ -591,6 +634,7 @@ void TestEmployeePictureForm::printedLabelsReadBackReadable() {
     form->Printer().setOutputFormat(QPrinter::PdfFormat);
     form->Printer().setOutputFileName(pdf);
     form->Printer().setPageSize(QPageSize(QPageSize::A4));
+    form->Printer().setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QVERIFY(form->PrintChart(form->Printer()));
     QCOMPARE(f.ui.Texts(), QStringList());
     // The chart on the screen stays as it was.
@@ -607,30 +651,92 @@ void TestEmployeePictureForm::printedLabelsReadBackReadable() {
     }
     QVERIFY2(texts.contains(QStringLiteral("员工") + item + QStringLiteral("分析图")),
              qPrintable(texts.join(QLatin1Char(' '))));
-    // Each mark reads whole (label, share, "%"), once on a bar and twice on
-    // a pie (beside its slice and in the legend), every word of it at least
-    // 9 pt high: its box, and its type size, the width of its label's
-    // ideographs, each one em wide (a hundredth of a point left for rounding).
+    const QRectF title = std::find_if(words.cbegin(), words.cend(), [&](const TPdfWord& w) {
+                             return w.Text == QStringLiteral("员工") + item + QStringLiteral("分析图");
+                         })->Box;
+    // The page as printed, two dots to the point: a word clipped away by
+    // the chart still stands in the text layer, but leaves no ink.
+    const QImage page = PdfFirstPage(pdf, 144).convertToFormat(QImage::Format_Grayscale8);
+    QVERIFY(!page.isNull());
+    const auto inked = [&page](const QRectF& box) {
+        const QRect dots = QRectF(box.topLeft() * 2, box.size() * 2).toAlignedRect() & page.rect();
+        for (int y = dots.top(); y <= dots.bottom(); ++y)
+            for (int x = dots.left(); x <= dots.right(); ++x)
+                if (page.pixelColor(x, y).value() < 128)
+                    return true;
+        return false;
+    };
+    // Each mark reads whole on one line (label, share, "%"), once on a bar
+    // and twice on a pie (beside its slice and in the legend), every word of
+    // it drawn and at least 9 pt high: its box, and its type size, the width
+    // of its label's ideographs, each one em wide (a hundredth of a point
+    // left for rounding); none runs into the title.
+    QList<QRectF> found;
     for (const QString& mark : marks) {
         const QStringList parts = mark.split(QLatin1Char(' '));
-        int found = 0;
-        for (qsizetype i = 0; i + parts.size() <= words.size(); ++i) {
-            bool whole = true;
-            for (qsizetype k = 0; k < parts.size(); ++k)
-                whole = whole && words[i + k].Text == parts[k];
-            if (!whole)
+        int times = 0;
+        for (const TPdfWord& label : words) {
+            if (label.Text != parts.first())
                 continue;
-            ++found;
-            const TPdfWord& label = words[i];
+            QList<QRectF> boxes{label.Box};
+            for (qsizetype k = 1; k < parts.size(); ++k) {
+                const QRectF last = boxes.last();
+                const auto next = std::find_if(words.cbegin(), words.cend(), [&](const TPdfWord& w) {
+                    return w.Text == parts[k] && qAbs(w.Box.bottom() - last.bottom()) < 1 &&
+                           w.Box.left() > last.right() - 1 && w.Box.left() < last.right() + last.height();
+                });
+                if (next == words.cend())
+                    break;
+                boxes << next->Box;
+            }
+            if (boxes.size() != parts.size())
+                continue;
+            ++times;
+            found << boxes.first().united(boxes.last());
             const qreal em = label.Box.width() / label.Text.size();
             QVERIFY2(em >= 8.99, qPrintable(QStringLiteral("%1: %2 pt").arg(mark).arg(em)));
-            for (qsizetype k = 0; k < parts.size(); ++k)
-                QVERIFY2(words[i + k].Box.height() >= 9.0,
-                         qPrintable(QStringLiteral("%1: %2 pt").arg(mark).arg(words[i + k].Box.height())));
+            for (const QRectF& box : boxes) {
+                QVERIFY2(box.height() >= 9.0,
+                         qPrintable(QStringLiteral("%1: %2 pt").arg(mark).arg(box.height())));
+                QVERIFY2(!box.intersects(title), qPrintable(mark));
+                QVERIFY2(inked(box), qPrintable(mark + QStringLiteral(" is not drawn")));
+            }
         }
-        QVERIFY2(found == (bars ? 1 : 2),
+        // Thirty slices' labels overlap one another: there only the legend's
+        // read whole for sure.
+        QVERIFY2(times == (bars ? 1 : 2) || (marks.size() > 10 && times == 1),
                  qPrintable(mark + QStringLiteral(" in ") + texts.join(QLatin1Char(' '))));
     }
+    // The legend shows every entry: one column of marks, all beginning at
+    // the same place.
+    QList<QRectF> beside = found;
+    if (!bars) {
+        qreal legendLeft = 0;
+        qsizetype legend = 0;
+        for (const QRectF& box : found) {
+            const auto entries = std::count_if(found.cbegin(), found.cend(), [&](const QRectF& other) {
+                return qAbs(other.left() - box.left()) < 0.5;
+            });
+            if (entries > legend) {
+                legend = entries;
+                legendLeft = box.left();
+            }
+        }
+        QCOMPARE(legend, marks.size());
+        beside.removeIf([&](const QRectF& box) { return qAbs(box.left() - legendLeft) < 0.5; });
+    }
+    // The chart is drawn large, not squeezed into a strip of the sheet: the
+    // marks beside the slices or above the bars spread over at least a
+    // quarter of the paper's shorter side.
+    qreal top = beside.value(0).top();
+    qreal bottom = beside.value(0).bottom();
+    for (const QRectF& box : beside) {
+        top = qMin(top, box.top());
+        bottom = qMax(bottom, box.bottom());
+    }
+    const QSizeF paper = form->Printer().pageLayout().fullRect(QPageLayout::Point).size();
+    QVERIFY2(bottom - top >= qMin(paper.width(), paper.height()) / 4,
+             qPrintable(QStringLiteral("%1 pt").arg(bottom - top)));
 }
 
 void TestEmployeePictureForm::keysAndTheirMessages() {
