@@ -117,11 +117,12 @@ public:
     // Whether page `page` (from 1) of the pages built holds the template's
     // lines in their places: the header lines first and the footer lines from
     // the first one on, as every page that fits its sheet does. A further
-    // sheet of a taller page that begins with pieces of a row's text, holds
-    // no row, or whose footer leaves out its first lines (the page number
-    // without the page total above it) does not, so nothing edited there may
-    // stand for template lines. False for a page not built by the last write
-    // pass.
+    // sheet of a taller page holds them when it begins with the repeated
+    // header (rows or pieces of a row's text below it); one that begins
+    // without the header (a header too tall to repeat), holds no row, or
+    // whose footer leaves out its first lines (the page number without the
+    // page total above it) does not, so nothing edited there may stand for
+    // template lines. False for a page not built by the last write pass.
     bool PageInPlace(int page) const;
 
     // ---- printing and preview

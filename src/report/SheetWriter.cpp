@@ -80,14 +80,20 @@ void TSheetWriter::writeSheets() {
             for (const TUnit& unit : m_footer)
                 placeWhole(unit);
         } else {
-            // A footer too tall to share a sheet with a text line of the
-            // rows follows the rows' last sheet on sheets of its own.
-            endSheet();
-            m_everySheet = false;
-            m_footerHeight = m_everyHeight = 0;
-            m_units.assign(m_footer.begin(), m_footer.end());
-            m_footer.clear();
+            // A footer too tall to share a sheet with the rows' end goes on
+            // below them, over further sheets as it needs. The lines every
+            // sheet carries still close each sheet, so only the others flow.
+            for (const TUnit& unit : m_footer)
+                if (!m_everySheet || holdsTotal(unit))
+                    m_units.push_back(unit);
+            if (!m_everySheet)
+                m_footer.clear();
+            m_footerHeight = m_everyHeight;
             flow();
+            if (m_everySheet)
+                for (const TUnit& unit : m_footer)
+                    if (!holdsTotal(unit))
+                        placeWhole(unit);
         }
     }
     if (m_hasFlow)
@@ -162,28 +168,57 @@ void TSheetWriter::flow() {
 TLinePieces TSheetWriter::cutLine(TUnit& unit, bool last) {
     const TReportLine& line = *unit.Lines.front();
     TLineFlow& flow = *unit.Flow;
-    std::vector<int> from;
-    for (const TCellFlow& f : flow)
-        from.push_back(f.From);
-    auto restart = [&] {
+    const auto starts = [&] {
+        std::vector<int> from;
+        for (const TCellFlow& f : flow)
+            from.push_back(f.From);
+        return from;
+    };
+    const auto restart = [&](const std::vector<int>& from) {
         for (size_t j = 0; j < flow.size(); ++j)
             flow[j].From = from[j];
     };
-    TLinePieces cut = SplitLine(line, flow, m_room - m_used - m_everyHeight, !m_hasFlow);
+    const std::vector<int> from = starts();
+    // A piece that holds all the rest of the text is as high as the rest,
+    // not as all the room left.
+    TLinePieces cut = SplitLine(
+        line, flow, std::min<qint64>(m_room - m_used - m_everyHeight, line.LineHeight()), !m_hasFlow);
     if (!last || !cut.First || cut.Rest || m_used + cut.First->LineHeight() + m_footerHeight <= m_room)
         return cut;
     // The rest of the page's last line fits the sheet, but the footer does
     // not fit below it: cut it shorter, so that its last piece shares the
     // next sheet with the footer and the page's totals stand with a row.
-    restart();
-    TLinePieces shorter = SplitLine(line, flow, m_room - m_used - m_footerHeight, false);
-    if (shorter.First)
+    // Each cell leaves there the last text lines that a fresh sheet holds
+    // above the footer (at least one line stays here) and this piece takes
+    // the rest. Counted in text lines: a piece's height follows from its
+    // line count, borders and all.
+    const qint64 nextRoom = m_room - (m_repeat ? m_headerHeight : 0) - m_footerHeight;
+    qint64 room = 0;
+    bool leaves = false;
+    for (size_t j = 0; j < flow.size(); ++j) {
+        const TCellFlow& f = flow[j];
+        const TReportCell& cell = *line.Cells[j];
+        const int remaining = int(f.Starts.size()) - from[j];
+        if (remaining <= 0)
+            continue;
+        int leave = 0;
+        while (leave + 1 < remaining &&
+               cell.HeightForLines(leave + 1 + (f.BreakAtEnd ? 1 : 0), f.Step) <= nextRoom)
+            ++leave;
+        leaves = leaves || leave > 0;
+        room = std::max<qint64>(room, cell.HeightForLines(remaining - leave, f.Step));
+    }
+    // Otherwise not one text line shares a fresh sheet with the footer, and
+    // the rest goes here whole: the footer follows on sheets of its own.
+    if (!leaves)
+        return cut;
+    const std::vector<int> taken = starts();
+    restart(from);
+    TLinePieces shorter = SplitLine(line, flow, room, false);
+    if (shorter.First && shorter.Rest && shorter.Rest->LineHeight() <= nextRoom)
         return shorter;
-    restart();
-    if (m_hasFlow)
-        return {}; // on to the next sheet, where it may be cut again
-    // Not one text line fits above the footer: the footer goes on by itself.
-    return SplitLine(line, flow, m_room - m_used - m_everyHeight, true);
+    restart(taken);
+    return cut;
 }
 
 void TSheetWriter::makeUnits() {

@@ -6,7 +6,10 @@
 // sheet free. On a page with rows, each sheet also ends with the footer lines
 // that hold no total (the page number: every sheet is numbered), and the
 // whole footer, page and report totals with it, ends the sheet that holds
-// the end of the rows. The run time's PageNo counts every sheet.
+// the end of the rows. Those footer lines repeat, as the header does, only
+// when the header and they leave at least half a sheet free; so a template
+// whose header and page number take more prints no page number on the
+// sheets before its page's last. The run time's PageNo counts every sheet.
 
 #include "LinePieces.h"
 
@@ -50,7 +53,8 @@ private:
     // Puts the units on sheets, cutting and moving them as they need.
     void flow();
     // Cuts a line that does not fit the sheet whole; `last`: it ends the
-    // page's rows, and its last piece keeps room for the footer below it.
+    // page's rows, and its last piece keeps room for the footer below it,
+    // on the next sheet when the footer does not fit below the rest here.
     TLinePieces cutLine(TUnit& unit, bool last);
     void writeSheet(const std::vector<TReportLine*>& sheet, size_t body, bool laidOut, bool inPlace);
     static qint64 heightOf(const std::vector<TReportLine*>& lines, size_t from, size_t to);

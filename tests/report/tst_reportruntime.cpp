@@ -69,10 +69,11 @@ QString Paragraphs(const QString& prefix, int count) {
     return out.join(QStringLiteral("\r\n"));
 }
 
-// The sheets built: each one's texts, line by line, and whether all its lines
-// end above the sheet's bottom margin.
+// The sheets built: each one's texts and heights, line by line, and whether
+// all its lines end above the sheet's bottom margin.
 struct TSheet {
     std::vector<QStringList> Texts;
+    std::vector<int> Heights;
     bool Inside = true;
 };
 std::vector<TSheet> Sheets(TReportRunTime& rt) {
@@ -81,8 +82,10 @@ std::vector<TSheet> Sheets(TReportRunTime& rt) {
         TSheet sheet;
         sheet.Texts = PageTexts(rt, p);
         const TTemplateHeader& h = rt.Template.Header;
-        for (const TReportLine* line : rt.PageLines)
+        for (const TReportLine* line : rt.PageLines) {
+            sheet.Heights.push_back(line->LineHeight());
             sheet.Inside = sheet.Inside && line->LineRect.Bottom <= h.PageHeight - h.BottomMargin;
+        }
         out.push_back(sheet);
     }
     return out;
@@ -140,6 +143,8 @@ private Q_SLOTS:
     void tallHeaderRowsGoOnBelowIt();
     void everySheetNumbered_data();
     void everySheetNumbered();
+    void tallFootersAndTitles_data();
+    void tallFootersAndTitles();
     void noRecords();
     void upperWordsDetailCell();
     void unreadableAmount();
@@ -1045,6 +1050,102 @@ void TestReportRunTime::everySheetNumbered() {
     QCOMPARE(actual, expected);
     for (int p = 1; p <= count; ++p)
         QCOMPARE(rt->PageInPlace(p), bool(inPlace[size_t(p - 1)]));
+    delete rt;
+}
+
+void TestReportRunTime::tallFootersAndTitles_data() {
+    QTest::addColumn<int>("titleHeight");
+    QTest::addColumn<int>("subtotalHeight"); // of a SUMPAGE(1) line below the page number; 0: none
+    QTest::addColumn<int>("totalHeight");    // of the SUM(1) line
+    QTest::addColumn<int>("paragraphs");     // of record 3's name; 0: its plain name
+    QTest::addColumn<QStringList>("expected");
+    // The sheets' texts, " / " between lines, "|" between cells, "¶" for a
+    // piece of the tall name. Sheets hold 300 pixels, every line is 50 high
+    // but the title and the totals.
+    //
+    // The rows' room above the total is two text lines: only the last two go
+    // there, every other sheet takes all the text it holds.
+    QTest::newRow("total taller than the rows' room")
+        << 50 << 0 << 150 << 36
+        << QStringList{QStringLiteral("标题 / 1|n1 / 2|n2 / 第 1/5 页"),
+                       QStringLiteral("标题 / 3|¶ / 第 2/5 页"), QStringLiteral("标题 / |¶ / 第 3/5 页"),
+                       QStringLiteral("标题 / |¶ / 第 4/5 页"), QStringLiteral("标题 / |¶ / 第 5/5 页 / 6")};
+    // A subtotal that fits no sheet whole is cut below its row, its text
+    // kept; the page number still ends every sheet.
+    QTest::newRow("subtotal taller than any sheet's room")
+        << 50 << 250 << 50 << 0
+        << QStringList{QStringLiteral("标题 / 1|n1 / 1 / 第 1/4 页"),
+                       QStringLiteral("标题 / 2|n2 / 2 / 第 2/4 页"),
+                       QStringLiteral("标题 / 3|n3 / 3 / 第 3/4 页"), QStringLiteral("标题 / 6 / 第 4/4 页")};
+    // A subtotal that cannot share a sheet with a row goes whole to the
+    // next sheet; rows keep their height.
+    QTest::newRow("subtotal on a sheet of its own")
+        << 50 << 190 << 50 << 0
+        << QStringList{QStringLiteral("标题 / 1|n1 / 第 1/7 页"), QStringLiteral("标题 / 1 / 第 2/7 页"),
+                       QStringLiteral("标题 / 2|n2 / 第 3/7 页"), QStringLiteral("标题 / 2 / 第 4/7 页"),
+                       QStringLiteral("标题 / 3|n3 / 第 5/7 页"), QStringLiteral("标题 / 3 / 第 6/7 页"),
+                       QStringLiteral("标题 / 6 / 第 7/7 页")};
+    // A title too tall to repeat keeps its row: the total follows alone.
+    QTest::newRow("title too tall to repeat")
+        << 160 << 0 << 150 << 0
+        << QStringList{QStringLiteral("标题 / 1|n1 / 第 1/4 页"), QStringLiteral("标题 / 2|n2 / 第 2/4 页"),
+                       QStringLiteral("标题 / 3|n3 / 第 3/4 页"), QStringLiteral("6 / 第 4/4 页")};
+}
+
+void TestReportRunTime::tallFootersAndTitles() {
+    // Footers and titles that leave a page's rows little room: no sheet is
+    // wasted, none holds a header alone, every sheet is numbered, and a row
+    // keeps its own height.
+    QFETCH(int, titleHeight);
+    QFETCH(int, subtotalHeight);
+    QFETCH(int, totalHeight);
+    QFETCH(int, paragraphs);
+    QFETCH(QStringList, expected);
+    fill(3);
+    const QString text = paragraphs ? Paragraphs(QStringLiteral("第"), paragraphs) : QStringLiteral("n3");
+    TQuery update;
+    update.Database = m_db.get();
+    update.SQL = QStringList{QStringLiteral("UPDATE R SET NAME = '%1' WHERE A = 3").arg(text)};
+    update.ExecSQL();
+    m_data->Close();
+    m_data->Open();
+    std::vector<QStringList> lines{{QStringLiteral("标题")},
+                                   {QStringLiteral("#D.A"), QStringLiteral("#D.NAME")},
+                                   {QStringLiteral("`PAGENUM/")}};
+    if (subtotalHeight)
+        lines.push_back({QStringLiteral("`SUMPAGE(1)")});
+    lines.push_back({QStringLiteral("`SUM(1)")});
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate(lines, 6 * kLine);
+    rt->Template.Line(0)->SetDragHeight(titleHeight);
+    if (subtotalHeight)
+        rt->Template.Line(3)->SetDragHeight(subtotalHeight);
+    rt->Template.Lines.back()->SetDragHeight(totalHeight);
+    rt->Template.Layout();
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    const int count = rt->PreparePages();
+    QVERIFY(m_messages.isEmpty());
+    const auto sheets = Sheets(*rt);
+    QCOMPARE(int(sheets.size()), count);
+    const auto plainRow = [](const QStringList& line) { return line.size() == 2 && line[1].startsWith('n'); };
+    QStringList actual;
+    for (const TSheet& sheet : sheets) {
+        QVERIFY(sheet.Inside);
+        QStringList described;
+        for (size_t k = 0; k < sheet.Texts.size(); ++k) {
+            QStringList cells = sheet.Texts[k];
+            if (plainRow(cells))
+                QCOMPARE(sheet.Heights[k], kLine);
+            else if (cells.size() == 2)
+                cells[1] = QStringLiteral("¶");
+            described << cells.join('|');
+        }
+        actual << described.join(QStringLiteral(" / "));
+    }
+    QCOMPARE(actual, expected);
+    if (paragraphs)
+        QCOMPARE(ColumnParagraphs(sheets, 1, [&](const QStringList& line) { return !plainRow(line); }),
+                 text.split(QStringLiteral("\r\n")));
     delete rt;
 }
 
