@@ -496,10 +496,6 @@ void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int top
     for (TReportLine* line : lines)
         if (!line->Cells.empty())
             line->Cells.front()->SetCellLeft(leftMargin);
-    LayoutLines(lines, topMargin);
-}
-
-void LayoutLines(const std::vector<TReportLine*>& lines, int topMargin) {
     for (TReportLine* line : lines)
         for (const auto& c : line->Cells)
             if (!c->MergedCells.empty())

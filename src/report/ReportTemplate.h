@@ -144,9 +144,6 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
 // indexes and tops (the first at `topMargin`, each further one below the line
 // above) and rectangles. A cell's stored left edge plays no part.
 void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin);
-// The same for the lines of a page being built from a template laid out so:
-// each line's first cell stays where it stands, at the template's left margin.
-void LayoutLines(const std::vector<TReportLine*>& lines, int topMargin);
 
 // A template file that cannot be opened.
 class EFOpenError : public Exception {

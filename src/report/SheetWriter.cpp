@@ -42,7 +42,7 @@ void TSheetWriter::writeSheet(const std::vector<TReportLine*>& sheet, size_t bod
     m_rt.PageLines = sheet;
     m_rt.BodyLineCount = int(body);
     if (!laidOut)
-        LayoutLines(m_rt.PageLines, m_rt.Template.Header.TopMargin);
+        LayoutLines(m_rt.PageLines, m_rt.Template.Header.LeftMargin, m_rt.Template.Header.TopMargin);
     if (m_writePages) {
         m_rt.AppendPage(m_rt.PageNo, m_totalPages);
         m_rt.m_pagesInPlace.push_back(inPlace);
@@ -59,7 +59,7 @@ qint64 TSheetWriter::heightOf(const std::vector<TReportLine*>& lines, size_t fro
 
 void TSheetWriter::writeSheets() {
     const TTemplateHeader& h = m_rt.Template.Header;
-    LayoutLines(m_lines, h.TopMargin);
+    LayoutLines(m_lines, h.LeftMargin, h.TopMargin);
     m_room = qint64(h.PageHeight) - h.TopMargin - h.BottomMargin;
     if (m_room <= 0 || heightOf(m_lines, 0, m_lines.size()) <= m_room) {
         writeSheet(m_lines, m_bodyCount, true, true);
