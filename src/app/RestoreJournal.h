@@ -62,7 +62,6 @@ public:
     // so when the attempt fails the shared lock is taken again; Lost when that
     // failed too.
     TTake Take();
-    bool Shared() const { return m_mode == TMode::Shared; }
     bool Exclusive() const { return m_mode == TMode::Exclusive; }
     // Keeps an exclusive lock until the process ends: the descriptor is never
     // closed and the lock no longer turns shared.
@@ -77,8 +76,9 @@ private:
 };
 
 // This copy's lock on its database folder for the whole run, from before the
-// database opens to after it closes. The start takes it (RecoverInterruptedRestore)
-// and a restore in this copy finds it through Of() to turn it exclusive.
+// database opens to after it closes. The start takes it (through
+// RecoverInterruptedRestore), and a restore in this copy finds it through Of()
+// to turn it exclusive.
 class TRunLock {
 public:
     explicit TRunLock(const QString& databaseFolder);
