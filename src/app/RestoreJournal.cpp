@@ -559,15 +559,19 @@ QList<TRunLock*>& runLocks() {
     return locks;
 }
 
-QString realPath(const QString& folder) {
-    const QFileInfo info(folder);
-    const QString real = info.canonicalFilePath();
-    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+// The folder's identity, whatever path names it; false when it cannot be read.
+bool folderIdentity(const QString& folder, quint64& device, quint64& inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    device = quint64(st.st_dev);
+    inode = quint64(st.st_ino);
+    return true;
 }
 } // namespace
 
-TRunLock::TRunLock(const QString& databaseFolder)
-    : m_folder(realPath(databaseFolder)), m_process(::getpid()), m_lock(databaseFolder) {
+TRunLock::TRunLock(const QString& databaseFolder) : m_process(::getpid()), m_lock(databaseFolder) {
+    m_known = folderIdentity(databaseFolder, m_device, m_inode);
     runLocks().append(this);
 }
 
@@ -576,10 +580,13 @@ TRunLock::~TRunLock() {
 }
 
 TRunLock* TRunLock::Of(const QString& databaseFolder) {
-    const QString folder = realPath(databaseFolder);
+    quint64 device = 0, inode = 0;
+    if (!folderIdentity(databaseFolder, device, inode))
+        return nullptr;
     const QList<TRunLock*>& locks = runLocks();
     for (auto it = locks.crbegin(); it != locks.crend(); ++it)
-        if ((*it)->m_process == ::getpid() && (*it)->m_folder == folder)
+        if ((*it)->m_known && (*it)->m_process == ::getpid() && (*it)->m_device == device &&
+            (*it)->m_inode == inode)
             return *it;
     return nullptr;
 }

@@ -92,7 +92,8 @@ public:
     static TRunLock* Of(const QString& databaseFolder);
 
 private:
-    QString m_folder; // the folder's real path
+    bool m_known = false; // the folder's identity, when it could be read
+    quint64 m_device = 0, m_inode = 0;
     qint64 m_process;
     TFolderLock m_lock;
 };
