@@ -24,6 +24,7 @@ namespace {
 
 const QString kBackupSuffix = QStringLiteral("备份文件");
 const QString kDocumentsSuffix = QStringLiteral("电子文档备份文件");
+const QString kRestoreRunning = QStringLiteral("数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统");
 const QString kManualDocumentsRestore =
     QStringLiteral("档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件"
                    "安装目录下的DataFile目录里");
@@ -179,15 +180,19 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
                                     const QString& databaseName, TQZBackupFile& backupFile, QString* keptIn) {
     if (!QFileInfo(archive).isFile())
         return TRestoreFault::Archive;
-    // One restore at a time, and none over one left half done: that one is
-    // finished or undone at the next start.
+    // One restore at a time, none while another copy of the program works on
+    // the database (each holds the folder shared for its run), and none over
+    // one left half done: that one is finished or undone at the next start.
+    // The folder is this copy's alone until the restore ends.
     using RestoreJournal::TFolderLock;
-    TFolderLock lock(databaseFolder);
+    RestoreJournal::TRestoreLock lock(databaseFolder);
     switch (lock.Take()) {
     case TFolderLock::Taken:
         break;
     case TFolderLock::Held:
-        return TRestoreFault::Pending;
+        return RestoreJournal::RecordLeft(databaseFolder) ? TRestoreFault::Pending : TRestoreFault::InUse;
+    case TFolderLock::Lost:
+        return TRestoreFault::Running;
     case TFolderLock::Unavailable:
         return TRestoreFault::Write;
     }
@@ -215,7 +220,7 @@ TRestoreFault RestoreDatabaseFolder(const QString& archive, const QString& datab
     if (const TRestoreFault fault = checkDatabase(staged); fault != TRestoreFault::None)
         return fault;
 
-    switch (RestoreJournal::PlaceStagedFiles(databaseFolder, staging, fileName, lock, keptIn)) {
+    switch (RestoreJournal::PlaceStagedFiles(databaseFolder, staging, fileName, lock.Lock(), keptIn)) {
     case RestoreJournal::TPlaced::Placed:
         return TRestoreFault::None;
     case RestoreJournal::TPlaced::NotPlaced:
@@ -247,6 +252,11 @@ QString FaultText(TRestoreFault fault, const QString& keptIn) {
                QStringLiteral("原来的文件保存在：") + keptIn;
     case TRestoreFault::Pending:
         return QStringLiteral("数据库目录里有上次没有完成的数据恢复,请重新启动本系统后再恢复");
+    case TRestoreFault::InUse:
+        return QStringLiteral(
+            "还有其它正在运行的本系统在使用数据库,请先退出其它正在运行的本系统再恢复数据库");
+    case TRestoreFault::Running:
+        return kRestoreRunning;
     }
     return QString();
 }
@@ -344,11 +354,12 @@ void RestoreDatabase(QWidget* mainWindow) {
         shared.CurrentUserName = kRestoredLockOut;
         shared.IsSystemUser = false;
     };
-    if (fault == BackupSteps::TRestoreFault::UndoFailed) {
-        // Some old file is not back: the database stays closed and the
-        // logon state locked out until the program is started again, when
-        // the start puts the rest back. Nothing may change the database
-        // meanwhile: its journals may be among the files set aside.
+    if (fault == BackupSteps::TRestoreFault::UndoFailed || fault == BackupSteps::TRestoreFault::Running) {
+        // Some old file is not back, or another copy's restore is replacing
+        // the database: the database stays closed and the logon state locked
+        // out until the program is started again, when the start puts the
+        // rest back. Nothing may change the database meanwhile: its journals
+        // may be among the files set aside.
         db.CloseUntilRestart();
         lockOut();
     }
@@ -385,14 +396,21 @@ QString recoveryText(const RestoreJournal::TRecoveryResult& result) {
         return QStringLiteral("上次中断的数据恢复不能撤销,原来的文件没能全部放回数据库目录") +
                QStringLiteral("\r\n") + QStringLiteral("原来的文件保存在：") + result.Folder;
     case TRecovery::RecordDamaged:
-        return QStringLiteral("上次中断的数据恢复的记录已损坏,不能完成也不能撤销,没有删除任何文件") +
-               QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
-    case TRecovery::FilesDisagree:
-        return QStringLiteral("数据库目录里的文件与上次中断的数据恢复的记录不符,不能完成也不能撤销,"
-                              "没有删除任何文件") +
-               QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
+    case TRecovery::FilesDisagree: {
+        QString text =
+            result.Outcome == TRecovery::RecordDamaged
+                ? QStringLiteral("上次中断的数据恢复的记录已损坏,不能完成也不能撤销,没有删除任何文件")
+                : QStringLiteral("数据库目录里的文件与上次中断的数据恢复的记录不符,不能完成也不能撤销,"
+                                 "没有删除任何文件");
+        text += QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
+        if (!result.JournalIn.isEmpty())
+            text += QStringLiteral("\r\n") + QStringLiteral("原来的数据库日志文件保存在：") +
+                    result.JournalIn + QStringLiteral("\r\n") +
+                    QStringLiteral("为了不损坏数据库,本系统没有打开数据库");
+        return text;
+    }
     case TRecovery::Running:
-        return QStringLiteral("数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统");
+        return kRestoreRunning;
     case TRecovery::OldFilesKept:
         return QStringLiteral("数据库目录里有以前的数据恢复留下的原来的文件") + QStringLiteral("\r\n") +
                QStringLiteral("原来的文件保存在：") + result.Folder;
@@ -402,19 +420,21 @@ QString recoveryText(const RestoreJournal::TRecoveryResult& result) {
 
 } // namespace
 
-bool RecoverRestoreAtStartUp(TDatabase& db) {
-    const RestoreJournal::TRecoveryResult result = RestoreJournal::RecoverInterruptedRestore(db.AliasPath());
+std::unique_ptr<RestoreJournal::TRunLock> RecoverRestoreAtStartUp(TDatabase& db) {
+    auto runLock = std::make_unique<RestoreJournal::TRunLock>(db.AliasPath());
+    const RestoreJournal::TRecoveryResult result = RestoreJournal::RecoverInterruptedRestore(
+        db.AliasPath(), QFileInfo(db.FileName()).fileName(), runLock->Lock());
     const QString text = recoveryText(result);
     if (!text.isEmpty())
         ShowInfoBox(text);
     // While another copy puts its files in place, or while old files are
-    // still set aside (perhaps the database's journal among them), nothing
-    // may open the database.
+    // still set aside with the database's journal among them, nothing may
+    // open the database.
     if (result.Outcome != RestoreJournal::TRecovery::Running &&
-        result.Outcome != RestoreJournal::TRecovery::UndoFailed)
-        return true;
+        result.Outcome != RestoreJournal::TRecovery::UndoFailed && result.JournalIn.isEmpty())
+        return runLock;
     db.CloseUntilRestart();
-    return false;
+    return nullptr;
 }
 
 void RegisterBackupProcedures() {

@@ -17,10 +17,14 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 
 class QWidget;
 class TDatabase;
 class TQZBackupFile;
+namespace RestoreJournal {
+class TRunLock;
+}
 
 // The backup, menu form (`startUp` false: a stored folder is confirmed first)
 // or start-up form (the stored folder is taken; a missing one may be chosen
@@ -31,12 +35,15 @@ bool BackupDatabase(QWidget* mainWindow, bool startUp);
 // file could not be put back, the logon state is locked out too and the
 // database stays closed until then.
 void RestoreDatabase(QWidget* mainWindow);
-// At start-up, before the database is opened: a restore left half done in the
-// database's folder is finished or undone, and the user told which. False when
+// At start-up, before the database is opened: this copy's lock on the
+// database's folder is taken, shared with the other copies at work, and a
+// restore left half done there is finished or undone, and the user told which.
+// Returns the lock, to be kept as long as the database may be open. Null when
 // the database must not be opened (a restore is running in another copy of the
-// program, or the one left could not be undone): the user is told, and the
-// database stays closed until the program is started again.
-bool RecoverRestoreAtStartUp(TDatabase& db);
+// program, the one left could not be undone, or its folder of old files holds
+// the database's journal): the user is told, and the database stays closed
+// until the program is started again.
+std::unique_ptr<RestoreJournal::TRunLock> RecoverRestoreAtStartUp(TDatabase& db);
 // Registers the backup, the start-up backup and the restore with the main
 // window's registry, before the main window is made.
 void RegisterBackupProcedures();
@@ -65,9 +72,23 @@ bool ArchiveDatabaseFolder(TDatabase& db, const QString& archive, TQZBackupFile&
 
 // Why a restore put nothing in place. UndoFailed: a step failed and some old
 // file could not be put back either; it is in the folder of old files.
-// Pending: a restore left half done (or running in another copy) is in the
-// folder.
-enum class TRestoreFault { None, Archive, Stopped, NoDatabase, Damaged, Foreign, Write, UndoFailed, Pending };
+// Pending: a restore left half done is in the folder. InUse: another copy of
+// the program works on the database (or runs a restore). Running: another
+// copy's restore took the folder while this copy tried to; this copy's
+// database must stay closed until the program is started again.
+enum class TRestoreFault {
+    None,
+    Archive,
+    Stopped,
+    NoDatabase,
+    Damaged,
+    Foreign,
+    Write,
+    UndoFailed,
+    Pending,
+    InUse,
+    Running
+};
 
 // Restores the archive into the database folder through a staging folder (the
 // database disconnected): the archive is unpacked there whole and its database

@@ -18,7 +18,7 @@
 namespace RestoreJournal {
 
 std::function<bool(const QString& from, const QString& to)> RenameStep;
-std::function<int(int folder)> LockStep;
+std::function<int(int folder, int operation)> LockStep;
 
 namespace {
 
@@ -395,6 +395,22 @@ bool recordLeft(const QDir& folder) {
     return info.exists() || info.isSymLink();
 }
 
+// A folder of old files (or what stands under such a name) holding a journal
+// of the database's that SQLite would roll into it: the database must not be
+// opened without it. Empty when none does.
+QString journalAside(const QDir& folder, const QString& databaseFile) {
+    for (const QString& name :
+         folder.entryList({kAside.Prefix + QLatin1Char('*')},
+                          QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!kAside.Matches(name))
+            continue;
+        for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")})
+            if (occupied(folder.filePath(name + QLatin1Char('/') + databaseFile + suffix)))
+                return QDir::toNativeSeparators(folder.filePath(name));
+    }
+    return QString();
+}
+
 // Finishes or undoes a restore left half done, from its record; without
 // a record, removes what a restore left before it wrote one.
 TRecoveryResult recoverFromLeftovers(const QString& databaseFolder) {
@@ -479,21 +495,112 @@ TFolderLock::TFolderLock(const QString& folder)
     : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
 TFolderLock::~TFolderLock() {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && !m_kept)
         ::close(m_fd);
+}
+
+int TFolderLock::lock(int operation) {
+    if (LockStep)
+        return LockStep(m_fd, operation);
+    return ::flock(m_fd, operation | LOCK_NB) == 0 ? 0 : errno;
+}
+
+namespace {
+TFolderLock::TTake takeOf(int error) {
+    if (error == 0)
+        return TFolderLock::Taken;
+    return error == EWOULDBLOCK || error == EAGAIN ? TFolderLock::Held : TFolderLock::Unavailable;
+}
+} // namespace
+
+TFolderLock::TTake TFolderLock::Share() {
+    if (m_fd < 0)
+        return Unavailable;
+    if (m_kept || m_mode == TMode::Shared)
+        return Taken;
+    const TTake take = takeOf(lock(LOCK_SH));
+    if (take == Taken)
+        m_mode = TMode::Shared;
+    return take;
 }
 
 TFolderLock::TTake TFolderLock::Take() {
     if (m_fd < 0)
         return Unavailable;
-    const int error = LockStep ? LockStep(m_fd) : (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno);
-    m_taken = error == 0;
-    return m_taken ? Taken : (error == EWOULDBLOCK || error == EAGAIN) ? Held : Unavailable;
+    if (m_mode == TMode::Exclusive)
+        return Taken;
+    const TTake take = takeOf(lock(LOCK_EX));
+    if (take == Taken) {
+        m_mode = TMode::Exclusive;
+        return Taken;
+    }
+    if (m_mode == TMode::Shared) {
+        // flock turns a lock by letting it go first: the shared lock is taken
+        // again. When another copy took the folder in between, it is lost.
+        m_mode = TMode::None;
+        const TTake again = takeOf(lock(LOCK_SH));
+        if (again == Taken)
+            m_mode = TMode::Shared;
+        else if (again == Held)
+            return Lost;
+    }
+    return take;
 }
 
 void TFolderLock::KeepForRun() {
-    if (m_taken)
-        m_fd = -1;
+    if (m_mode == TMode::Exclusive)
+        m_kept = true;
+}
+
+namespace {
+// The run locks of this process, the newest last.
+QList<TRunLock*>& runLocks() {
+    static QList<TRunLock*> locks;
+    return locks;
+}
+
+// The folder's identity, whatever path names it; false when it cannot be read.
+bool folderIdentity(const QString& folder, quint64& device, quint64& inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    device = quint64(st.st_dev);
+    inode = quint64(st.st_ino);
+    return true;
+}
+} // namespace
+
+TRunLock::TRunLock(const QString& databaseFolder) : m_process(::getpid()), m_lock(databaseFolder) {
+    m_known = folderIdentity(databaseFolder, m_device, m_inode);
+    runLocks().append(this);
+}
+
+TRunLock::~TRunLock() {
+    runLocks().removeOne(this);
+}
+
+TRunLock* TRunLock::Of(const QString& databaseFolder) {
+    quint64 device = 0, inode = 0;
+    if (!folderIdentity(databaseFolder, device, inode))
+        return nullptr;
+    const QList<TRunLock*>& locks = runLocks();
+    for (auto it = locks.crbegin(); it != locks.crend(); ++it)
+        if ((*it)->m_known && (*it)->m_process == ::getpid() && (*it)->m_device == device &&
+            (*it)->m_inode == inode)
+            return *it;
+    return nullptr;
+}
+
+TRestoreLock::TRestoreLock(const QString& databaseFolder) : m_run(TRunLock::Of(databaseFolder)) {
+    if (!m_run)
+        m_own = std::make_unique<TFolderLock>(databaseFolder);
+}
+
+TRestoreLock::~TRestoreLock() {
+    // The run goes on sharing the folder (a lock kept for the run stays
+    // exclusive); a lock of the restore's own goes with it.
+    if (m_run && m_run->Lock().Exclusive())
+        m_run->Lock().Share();
 }
 
 QString StagingTemplate(const QString& databaseFolder) {
@@ -569,15 +676,16 @@ TPlaced PlaceStagedFiles(const QString& databaseFolder, QTemporaryDir& staging, 
     return leave(TPlaced::UndoFailed);
 }
 
-TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder) {
+TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder, const QString& databaseFile,
+                                          TFolderLock& lock) {
     TRecoveryResult result;
     if (databaseFolder.isEmpty())
         return result;
     // A restore running in another copy of the program (or one left by a copy
-    // still running) holds the lock: its folder is left alone, whatever is in
-    // it. Where the file system has no locks the start goes ahead without one.
-    TFolderLock lock(databaseFolder);
-    if (lock.Take() == TFolderLock::Held) {
+    // still running) holds the lock exclusive: its folder is left alone,
+    // whatever is in it. Where the file system has no locks the start goes
+    // ahead without one.
+    if (lock.Share() == TFolderLock::Held) {
         result.Outcome = TRecovery::Running;
         return result;
     }
@@ -587,10 +695,29 @@ TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder) {
                        QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
             .isEmpty())
         return result;
+    // Leftovers are finished, undone or removed with the folder to this copy
+    // alone. While other copies share it (they started at the same moment),
+    // a record keeps this one closed, and leftovers without a record (nothing
+    // of them is in use) wait for a later start.
+    switch (lock.Take()) {
+    case TFolderLock::Taken:
+    case TFolderLock::Unavailable:
+        break;
+    case TFolderLock::Held:
+        if (recordLeft(folder))
+            result.Outcome = TRecovery::Running;
+        return result;
+    case TFolderLock::Lost:
+        result.Outcome = TRecovery::Running;
+        return result;
+    }
     result = recoverFromLeftovers(databaseFolder);
+    if (result.Outcome == TRecovery::RecordDamaged || result.Outcome == TRecovery::FilesDisagree)
+        result.JournalIn = journalAside(folder, databaseFile);
     // A record still there is this run's to keep from other copies.
     if (recordLeft(folder))
         lock.KeepForRun();
+    lock.Share();
     return result;
 }
 

@@ -19,41 +19,102 @@
 // back; what cannot be put back stays in the folder of old files, and the
 // record stays for the next start.
 //
-// While the files move the database folder is locked, so a second copy of the
-// program starting meanwhile leaves it alone; a run that leaves the record
-// behind keeps the lock until it ends, so no other copy acts on the folder
-// while this one still runs.
+// Every copy of the program holds a lock on the database folder for its whole
+// run: shared while it works on the database, so copies run side by side, and
+// exclusive while it finishes or undoes a restore left half done at its start
+// or runs a restore of its own. So a restore is refused while another copy
+// works on the database it would replace, and a copy does not start while a
+// restore runs elsewhere. A run that leaves the record behind keeps the lock
+// exclusive until it ends, so no other copy acts on the folder while this one
+// still runs.
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QTemporaryDir;
 
 namespace RestoreJournal {
 
-// The lock a restore holds on the database folder while it changes it; the
-// system drops it when the process ends, however it ends.
+// A lock on the database folder, shared or exclusive, taken without waiting
+// on one descriptor of the folder; the system drops it when the process ends,
+// however it ends.
 class TFolderLock {
 public:
     enum TTake {
         Taken,
-        Held,       // another copy of the program holds it
-        Unavailable // the folder cannot be opened, or its file system has no locks
+        Held,        // another copy of the program holds it
+        Unavailable, // the folder cannot be opened, or its file system has no locks
+        Lost         // Held, and the shared lock this one had is gone: another copy took the folder meanwhile
     };
     explicit TFolderLock(const QString& folder);
     ~TFolderLock();
     TFolderLock(const TFolderLock&) = delete;
     TFolderLock& operator=(const TFolderLock&) = delete;
-    // Takes the lock without waiting. Only a lock that another process holds
-    // counts as held; any other failure says nothing about other copies.
+    // Shares the folder with the other copies at work on the database; only
+    // an exclusive lock conflicts with it. An exclusive lock held here turns
+    // shared. Only a lock that another process holds counts as held; any
+    // other failure says nothing about other copies.
+    TTake Share();
+    // Takes the folder for this copy alone. A shared lock held here turns
+    // exclusive on the same descriptor (a lock on a second descriptor would
+    // conflict with it). The system lets the shared lock go before it tries,
+    // so when the attempt fails the shared lock is taken again; Lost when that
+    // failed too.
     TTake Take();
-    // Keeps a lock taken until the process ends: the descriptor is never
-    // closed, and the system drops the lock with the process.
+    bool Exclusive() const { return m_mode == TMode::Exclusive; }
+    // Keeps an exclusive lock until the process ends: the descriptor is never
+    // closed and the lock no longer turns shared.
     void KeepForRun();
 
 private:
+    enum class TMode { None, Shared, Exclusive };
+    int lock(int operation);
     int m_fd;
-    bool m_taken = false;
+    TMode m_mode = TMode::None;
+    bool m_kept = false;
+};
+
+// This copy's lock on its database folder for the whole run, from before the
+// database opens to after it closes. The start takes it (through
+// RecoverInterruptedRestore), and a restore in this copy finds it through Of()
+// to turn it exclusive.
+class TRunLock {
+public:
+    explicit TRunLock(const QString& databaseFolder);
+    ~TRunLock();
+    TRunLock(const TRunLock&) = delete;
+    TRunLock& operator=(const TRunLock&) = delete;
+    TFolderLock& Lock() { return m_lock; }
+    // The run lock this process holds on the folder; null when it holds
+    // none. A process made by fork shares its parent's descriptors, and so
+    // their locks, but not its run: it finds none.
+    static TRunLock* Of(const QString& databaseFolder);
+
+private:
+    bool m_known = false; // the folder's identity, when it could be read
+    quint64 m_device = 0, m_inode = 0;
+    qint64 m_process;
+    TFolderLock m_lock;
+};
+
+// This copy's hold on the database folder for one restore: the run's lock
+// turned exclusive, or where the run holds none, an exclusive lock of its
+// own. When the restore ends the run's lock turns shared again, unless the
+// restore left its record (the lock is then kept exclusive to the end of the
+// process); a lock of its own goes.
+class TRestoreLock {
+public:
+    explicit TRestoreLock(const QString& databaseFolder);
+    ~TRestoreLock();
+    TRestoreLock(const TRestoreLock&) = delete;
+    TRestoreLock& operator=(const TRestoreLock&) = delete;
+    TFolderLock::TTake Take() { return Lock().Take(); }
+    TFolderLock& Lock() { return m_run ? m_run->Lock() : *m_own; }
+
+private:
+    TRunLock* m_run;
+    std::unique_ptr<TFolderLock> m_own;
 };
 
 // The template (for QTemporaryDir) of the staging folder a restore unpacks
@@ -88,9 +149,12 @@ TPlaced PlaceStagedFiles(const QString& databaseFolder, QTemporaryDir& staging, 
 // `Folder`, the folder of old files. RecordDamaged: the record cannot be read
 // or is not whole; FilesDisagree: the record is whole but the files are in no
 // state its steps leave; either way nothing was touched (`Folder` is the
-// database folder). OldFilesKept: a folder of old files without a record;
-// `Folder` names it. Running: another copy of the program holds the folder's
-// lock (a restore running there); nothing was looked at.
+// database folder), and `JournalIn` names a folder of old files holding a
+// journal of the database, when one does. OldFilesKept: a folder of old files
+// without a record; `Folder` names it. Running: another copy of the program
+// holds the folder's lock exclusive (a restore running there, or one left by
+// a copy still running), or holds it shared while a record is left;
+// nothing was looked at.
 enum class TRecovery {
     Nothing,
     Undone,
@@ -105,20 +169,26 @@ enum class TRecovery {
 struct TRecoveryResult {
     TRecovery Outcome = TRecovery::Nothing;
     QString Folder;
+    QString JournalIn;
 };
 
-// Finishes or undoes a restore left half done in the database folder. Leaves
-// the folder alone while another copy of the program holds its lock (Running);
-// where the file system has no locks it goes ahead without one. A record it
-// leaves behind keeps the folder locked until the process ends.
-TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder);
+// At the start: shares the database folder with `lock` (this run's lock),
+// and finishes or undoes a restore left half done there (`databaseFile` is
+// the database file's name) with the lock turned exclusive, shared again
+// afterwards. Running while another copy holds the lock exclusive; leftovers
+// without a record wait for a later start while other copies share the
+// folder. Where the file system has no locks it goes ahead without one. A
+// record it leaves behind keeps the folder locked until the process ends.
+TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder, const QString& databaseFile,
+                                          TFolderLock& lock);
 
 // The rename the files move with; empty for the file system's own. Tests set
 // it to make one step fail.
 extern std::function<bool(const QString& from, const QString& to)> RenameStep;
-// The lock taken on the database folder (given open); empty for flock. 0 when
-// taken, else the error number: EWOULDBLOCK when another process holds it.
-// Tests set it to make the lock fail.
-extern std::function<int(int folder)> LockStep;
+// The lock taken on the database folder (given open), without waiting:
+// `operation` is LOCK_SH or LOCK_EX; empty for flock. 0 when taken, else the
+// error number: EWOULDBLOCK when another process holds a lock in the way.
+// Tests set it to make the lock fail, or to stop the process there.
+extern std::function<int(int folder, int operation)> LockStep;
 
 } // namespace RestoreJournal

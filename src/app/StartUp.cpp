@@ -5,6 +5,7 @@
 #include "Fun/QZFun.h"
 #include "Fun/Shared.h"
 #include "app/BackupProcedures.h"
+#include "app/RestoreJournal.h"
 #include "app/ShowFormUnit.h"
 #include "platform/db/Installer.h"
 
@@ -51,6 +52,9 @@ int RunStartUp(const TStartUpParts& parts) {
     Shared().StartupFailed = false;
     QApplication::setApplicationName(QStringLiteral("青竹人事管理系统"));
 
+    // This copy's lock on the database folder, kept for the whole run; made
+    // before the data module, so it goes only after the database has closed.
+    std::unique_ptr<RestoreJournal::TRunLock> runLock;
     TDM dm;
     if (Shared().StartupFailed) {
         g_outcome = TStartUpOutcome::AliasMissing;
@@ -58,8 +62,10 @@ int RunStartUp(const TStartUpParts& parts) {
     }
     // A restore the last run did not live to end is finished or undone before
     // anything opens the database; one running in another copy, or one that
-    // could not be undone, keeps it closed and ends the start.
-    if (!RecoverRestoreAtStartUp(dm.MainDatabase)) {
+    // could not be undone, keeps it closed and ends the start. From here the
+    // other copies' restores are refused until this run ends.
+    runLock = RecoverRestoreAtStartUp(dm.MainDatabase);
+    if (!runLock) {
         g_outcome = TStartUpOutcome::RestorePending;
         return 0;
     }

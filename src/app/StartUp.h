@@ -1,7 +1,8 @@
 #pragma once
 // The program's start-up sequence: the splash for three seconds, the data
-// module with its alias check, a restore left half done finished or undone
-// (the start ends while a restore runs in another copy), the main window and
+// module with its alias check, the database folder's lock shared for the run
+// and a restore left half done finished or undone (the start ends while a
+// restore runs in another copy), the main window and
 // the about box, then logon (or first-run setup on a database without an
 // administrator). Only a successful logon or setup enters the event loop.
 
@@ -40,8 +41,9 @@ bool InstallTranslations();
 void InstallChineseLocale();
 
 // How the last start-up went, for tests.
-// RestorePending: a restore running in another copy, or one left half done
-// that could not be undone, kept the database closed.
+// RestorePending: a restore running in another copy, one left half done that
+// could not be undone, or one whose folder of old files holds the database's
+// journal, kept the database closed.
 enum class TStartUpOutcome {
     NotRun,
     AliasMissing,

@@ -274,6 +274,10 @@ struct RenameSteps {
 const QString kCannotWrite = QStringLiteral("info: 备份的数据库文件恢复失败\r\n不能写入数据库目录");
 const QString kUndone = QStringLiteral("info: 上次中断的数据恢复已经撤销,数据库目录里还是恢复前的文件");
 const QString kRunning = QStringLiteral("info: 数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统");
+const QString kInUse = kRestoreFailed + QStringLiteral("还有其它正在运行的本系统在使用数据库,"
+                                                       "请先退出其它正在运行的本系统再恢复数据库");
+const QString kPending =
+    kRestoreFailed + QStringLiteral("数据库目录里有上次没有完成的数据恢复,请重新启动本系统后再恢复");
 const QString kFinished =
     QStringLiteral("info: 上次中断的数据恢复已经完成,备份的数据库文件已成功恢复\r\n档案电子文档需要手工恢复,"
                    "如果要恢复档案电子文档请将备份的档案电子文档复制到软件安装目录下的DataFile目录里");
@@ -336,10 +340,15 @@ bool queryOpensDatabase() {
     return true;
 }
 
-// Replaces the folder lock for the life of the object: it fails with `error`.
+// Replaces the folder lock for the life of the object: the operations named
+// (LOCK_SH, LOCK_EX or both) fail with `error`, the others are taken.
 struct LockFailing {
-    explicit LockFailing(int error) {
-        RestoreJournal::LockStep = [error](int) { return error; };
+    explicit LockFailing(int error, int failing = LOCK_SH | LOCK_EX) {
+        RestoreJournal::LockStep = [error, failing](int folder, int operation) {
+            if (operation & failing)
+                return error;
+            return ::flock(folder, operation | LOCK_NB) == 0 ? 0 : errno;
+        };
     }
     ~LockFailing() { RestoreJournal::LockStep = nullptr; }
 };
@@ -383,6 +392,8 @@ private Q_SLOTS:
     void failedUndoKeepsOldFiles();
     void failedUndoLeftToItsCopy();
     void restoreRunningInAnotherCopy();
+    void restoreRefusedWhileAnotherCopyRuns();
+    void restoreWhileThisCopyRuns();
     void undoFailingAtStartUp();
     void journalUsedUpByAReader();
     void interruptedRestore();
@@ -588,8 +599,7 @@ void TestBackupProcedures::failedUndoKeepsOldFiles() {
     QCOMPARE(Shared().CurrentUserID, QStringLiteral("GQZThread.Close"));
     QVERIFY(!Shared().IsSystemUser);
     const QMap<QString, QByteArray> halfDone = tree(c.folder);
-    QCOMPARE(c.restore(), kRestoreFailed + QStringLiteral("数据库目录里有上次没有完成的数据恢复,"
-                                                          "请重新启动本系统后再恢复"));
+    QCOMPARE(c.restore(), kPending);
     QCOMPARE(tree(c.folder), halfDone);
     // The next query does not open the database again.
     QVERIFY(!queryOpensDatabase());
@@ -668,6 +678,76 @@ void TestBackupProcedures::restoreRunningInAnotherCopy() {
     QCOMPARE(c.f.ui.Texts(), QStringList{});
 }
 
+// A copy of the program at work on the database (started in a login session
+// of its own, which the single-instance check does not see) holds the folder
+// shared for its whole run: a restore in another copy is refused, saying so,
+// and changes nothing, byte for byte. Once that copy has ended, the restore
+// goes ahead.
+void TestBackupProcedures::restoreRefusedWhileAnotherCopyRuns() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    {
+        const FirstCopy other([&](const Pause& pause) {
+            const auto runs = RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
+            pause(runs ? "runs" : "ended");
+            return QByteArray();
+        });
+        QCOMPARE(other.Words, QByteArray("runs"));
+        QCOMPARE(c.restore(), kInUse);
+        QCOMPARE(tree(c.folder), before);
+        QVERIFY(Shared().IsSystemUser);
+        QVERIFY(!c.f.dm.MainDatabase.ClosedUntilRestart());
+    }
+    QCOMPARE(c.restore(), kRestored);
+    QCOMPARE(rowsOf(c.f.databaseFile()), c.atBackup);
+}
+
+// This copy's own lock is no obstacle to its own restore. While it runs, a
+// restore in another copy is refused and changes nothing; its own restore
+// turns the lock exclusive and goes ahead, then shares the folder again: a
+// copy starting afterwards goes on beside it, and a restore there is still
+// refused. When another copy's restore takes the folder in the moment the
+// lock is turned (the system lets it go first), this copy's database stays
+// closed until the program starts again.
+void TestBackupProcedures::restoreWhileThisCopyRuns() {
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const auto runLock = RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
+    QVERIFY(runLock);
+    const auto restoreInOther = [&] {
+        const FirstCopy other([&](const Pause&) {
+            TQZBackupFile backupFile;
+            return QByteArray::number(int(
+                BackupSteps::RestoreDatabaseFolder(c.archive, c.folder, kProgramDatabaseName, backupFile)));
+        });
+        return other.Words;
+    };
+    const QByteArray refused = QByteArray::number(int(BackupSteps::TRestoreFault::InUse));
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    QCOMPARE(restoreInOther(), refused);
+    QCOMPARE(tree(c.folder), before);
+
+    QCOMPARE(c.restore(), kRestored);
+    QCOMPARE(rowsOf(c.f.databaseFile()), c.atBackup);
+    const FirstCopy start([&](const Pause&) {
+        c.f.ui.Clear();
+        const bool goesOn = bool(RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
+        return QByteArray(goesOn ? "goes on" : "ends") + c.f.ui.Texts().join(QLatin1Char('\n')).toUtf8();
+    });
+    QCOMPARE(start.Words, QByteArray("goes on"));
+    const QMap<QString, QByteArray> restoredSet = tree(c.folder);
+    QCOMPARE(restoreInOther(), refused);
+    QCOMPARE(tree(c.folder), restoredSet);
+
+    const LockFailing takenMeanwhile(EWOULDBLOCK);
+    QCOMPARE(c.restore(), kRestoreFailed + kRunning.mid(6));
+    QVERIFY(c.f.dm.MainDatabase.ClosedUntilRestart());
+    QVERIFY(!queryOpensDatabase());
+    QCOMPARE(Shared().CurrentUserID, QStringLiteral("GQZThread.Close"));
+    QCOMPARE(tree(c.folder), restoredSet);
+}
+
 // The start cannot undo a restore left half done (no old file can be moved
 // back): it says where the old files are and keeps the database closed, as
 // the running program does after a failed undo. The record stays, and the
@@ -688,7 +768,7 @@ void TestBackupProcedures::undoFailingAtStartUp() {
         for (int step = 0; step < 100; ++step)
             renames.Failing << step;
         c.f.ui.Clear();
-        const bool goesOn = RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
+        const bool goesOn = bool(RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
         return QByteArray(goesOn ? "goes on" : "ends") + (queryOpensDatabase() ? " opened\n" : " closed\n") +
                c.f.ui.Texts().join(QLatin1Char('\n')).toUtf8();
     });
@@ -846,36 +926,39 @@ void TestBackupProcedures::recordAfterReboot() {
     QCOMPARE(tree(c.folder), databaseIn ? restoredSet : before);
 }
 
-// Only a lock held by another process means another copy is at work: a
-// restore is refused, and a start says a restore is running and ends. Where
-// the file system has no locks (any other failure), a restore is refused as
-// one that cannot write the folder, and the start goes ahead without a lock.
+// Only a lock held by another process means another copy is at work. Held
+// shared (other copies running): a restore is refused, and a start that finds
+// a restore's record leaves it to them and ends. Held exclusive (a restore
+// running): a start says so and ends. Where the file system has no locks (any
+// other failure), a restore is refused as one that cannot write the folder,
+// and the start goes ahead without a lock.
 void TestBackupProcedures::lockFailures_data() {
     QTest::addColumn<int>("error");
+    QTest::addColumn<int>("failing");
     QTest::addColumn<bool>("held");
-    QTest::newRow("held by another copy") << int(EWOULDBLOCK) << true;
-    QTest::newRow("no locks on this file system") << int(ENOLCK) << false;
-    QTest::newRow("locks not supported") << int(EINVAL) << false;
+    QTest::newRow("shared by other copies") << int(EWOULDBLOCK) << int(LOCK_EX) << true;
+    QTest::newRow("taken by a restore in another copy") << int(EWOULDBLOCK) << int(LOCK_SH | LOCK_EX) << true;
+    QTest::newRow("no locks on this file system") << int(ENOLCK) << int(LOCK_SH | LOCK_EX) << false;
+    QTest::newRow("locks not supported") << int(EINVAL) << int(LOCK_SH | LOCK_EX) << false;
 }
 
 void TestBackupProcedures::lockFailures() {
     QFETCH(int, error);
+    QFETCH(int, failing);
     QFETCH(bool, held);
     RestoreCase c;
     QVERIFY(!c.archive.isEmpty());
     const QMap<QString, QByteArray> before = tree(c.folder);
     {
-        const LockFailing failing(error);
-        QCOMPARE(c.restore(), held ? kRestoreFailed + QStringLiteral("数据库目录里有上次没有完成的数据恢复,"
-                                                                     "请重新启动本系统后再恢复")
-                                   : kCannotWrite);
+        const LockFailing failed(error, failing);
+        QCOMPARE(c.restore(), held ? kInUse : kCannotWrite);
         QCOMPARE(tree(c.folder), before);
         QVERIFY(Shared().IsSystemUser);
     }
     QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep);
     const QMap<QString, QByteArray> halfDone = tree(c.folder);
-    const LockFailing failing(error);
-    QCOMPARE(RecoverRestoreAtStartUp(c.f.dm.MainDatabase), !held);
+    const LockFailing failed(error, failing);
+    QCOMPARE(bool(RecoverRestoreAtStartUp(c.f.dm.MainDatabase)), !held);
     QCOMPARE(c.f.ui.Texts(), QStringList{held ? kRunning : kUndone});
     QCOMPARE(tree(c.folder), held ? halfDone : before);
 }
@@ -970,30 +1053,46 @@ void TestBackupProcedures::interruptedRestore() {
 
 // A damaged record, or files that do not agree with a whole one, make the
 // start touch nothing: no file is moved or removed, and the user is told which
-// of the two it found and where to look.
+// of the two it found and where to look. When the folder of old files holds
+// the database's journal (or write-ahead log), the database stays closed
+// until the program starts again: opened without its journal and written, it
+// would be damaged for good.
 void TestBackupProcedures::damagedRecord_data() {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<bool>("recordWhole");
-    QTest::newRow("empty") << "empty" << false;
-    QTest::newRow("cut at the end") << "cut end" << false;
-    QTest::newRow("cut in the middle") << "cut middle" << false;
-    QTest::newRow("one byte changed") << "byte" << false;
-    QTest::newRow("garbage") << "garbage" << false;
-    QTest::newRow("a folder in its place") << "folder" << false;
-    QTest::newRow("names leaving the folder, well summed") << "traversal" << false;
-    QTest::newRow("a line too many, well summed") << "extra line" << false;
-    QTest::newRow("the staged database gone") << "staged gone" << true;
-    QTest::newRow("the old file gone from its folder") << "old gone" << true;
-    QTest::newRow("the folder of old files a link out of the folder") << "linked" << true;
-    QTest::newRow("the journal gone, the database replaced") << "journal gone" << true;
+    QTest::addColumn<QString>("aside"); // the journal of the database's set aside: "-journal", "-wal" or none
+    QTest::newRow("empty") << "empty" << false << "";
+    QTest::newRow("cut at the end") << "cut end" << false << "";
+    QTest::newRow("cut in the middle") << "cut middle" << false << "";
+    QTest::newRow("one byte changed") << "byte" << false << "";
+    QTest::newRow("garbage") << "garbage" << false << "";
+    QTest::newRow("a folder in its place") << "folder" << false << "";
+    QTest::newRow("names leaving the folder, well summed") << "traversal" << false << "";
+    QTest::newRow("a line too many, well summed") << "extra line" << false << "";
+    QTest::newRow("the staged database gone") << "staged gone" << true << "";
+    QTest::newRow("the old file gone from its folder") << "old gone" << true << "";
+    QTest::newRow("the folder of old files a link out of the folder") << "linked" << true << "";
+    QTest::newRow("the journal gone, the database replaced") << "journal gone" << true << "";
+    QTest::newRow("one byte changed, the journal set aside") << "byte" << false << "-journal";
+    QTest::newRow("the staged database gone, the journal set aside") << "staged gone" << true << "-journal";
+    QTest::newRow("the staged database gone, the write-ahead log set aside")
+        << "staged gone" << true << "-wal";
 }
 
 void TestBackupProcedures::damagedRecord() {
     QFETCH(QString, damage);
     QFETCH(bool, recordWhole);
+    QFETCH(QString, aside);
     RestoreCase c;
     QVERIFY(!c.archive.isEmpty());
-    QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep); // the first file aside and in, the next aside
+    if (aside.isEmpty()) {
+        QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep); // the first file aside and in, the next aside
+    } else {
+        if (aside == QLatin1String("-wal"))
+            QVERIFY(
+                QFile::rename(c.f.databaseFile() + QStringLiteral("-journal"), c.f.databaseFile() + aside));
+        QCOMPARE(restoreEndedAtDatabase(c, false), kEndedAtStep); // every step made but the database's
+    }
     const QDir folder(c.folder);
     const QString journal = folder.filePath(QStringLiteral(".restore-journal"));
     const QByteArray text = readAll(journal);
@@ -1051,14 +1150,21 @@ void TestBackupProcedures::damagedRecord() {
                          QFile::encodeName(db).constData()) == 0);
     }
     const QMap<QString, QByteArray> damaged = tree(c.f.env.Root());
-    QVERIFY(RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
-    QCOMPARE(
-        c.f.ui.Texts(),
-        QStringList{(recordWhole ? QStringLiteral("info: 数据库目录里的文件与上次中断的数据恢复的记录不符,"
+    QCOMPARE(bool(RecoverRestoreAtStartUp(c.f.dm.MainDatabase)), aside.isEmpty());
+    QCOMPARE(c.f.dm.MainDatabase.ClosedUntilRestart(), !aside.isEmpty());
+    QString shown = (recordWhole ? QStringLiteral("info: 数据库目录里的文件与上次中断的数据恢复的记录不符,"
                                                   "不能完成也不能撤销,没有删除任何文件")
                                  : QStringLiteral("info: 上次中断的数据恢复的记录已损坏,不能完成也不能撤销,"
                                                   "没有删除任何文件")) +
-                    QStringLiteral("\r\n请检查数据库目录：") + QDir::toNativeSeparators(c.folder)});
+                    QStringLiteral("\r\n请检查数据库目录：") + QDir::toNativeSeparators(c.folder);
+    if (!aside.isEmpty()) {
+        QVERIFY(QFileInfo::exists(folder.filePath(oldFolder + QLatin1Char('/') +
+                                                  QFileInfo(c.f.databaseFile()).fileName() + aside)));
+        shown += QStringLiteral("\r\n原来的数据库日志文件保存在：") +
+                 QDir::toNativeSeparators(folder.filePath(oldFolder)) +
+                 QStringLiteral("\r\n为了不损坏数据库,本系统没有打开数据库");
+    }
+    QCOMPARE(c.f.ui.Texts(), QStringList{shown});
     QCOMPARE(tree(c.f.env.Root()), damaged);
 }
 

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <sys/file.h>
 
 namespace {
 
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void sequence();
     void leftoverRestoreBeforeDatabase();
     void restoreRunningInAnotherCopy();
+    void startsSideBySide();
     void standardButtonsSpeakChinese();
     void chineseLocaleLeavesStoredFormsAlone();
 };
@@ -179,6 +182,37 @@ void TestStartUp::restoreRunningInAnotherCopy() {
     QCOMPARE(run.steps, (QStringList{"main window (today 10)", "setup", "event loop"}));
     QCOMPARE(int(LastStartUpOutcome()), int(TStartUpOutcome::EventLoop));
     QVERIFY(ui.Shown.isEmpty());
+}
+
+// Two copies starting at the same moment (each in a login session of its
+// own) do not take each other for a restore: a copy caught while it takes its
+// lock on the database folder, and holding it, does not keep the other from
+// starting.
+void TestStartUp::startsSideBySide() {
+    TestEnv env;
+    ScriptedUi ui;
+    Shared().Reset();
+    FirstCopy other([&](const Pause& pause) {
+        bool paused = false;
+        RestoreJournal::LockStep = [&](int folder, int operation) {
+            const int error = ::flock(folder, operation | LOCK_NB) == 0 ? 0 : errno;
+            if (!paused) {
+                paused = true;
+                pause(error == 0 ? "taking its lock" : "refused");
+            }
+            return error;
+        };
+        Run run;
+        RunStartUp(run.parts());
+        return QByteArray();
+    });
+    QCOMPARE(other.Words, QByteArray("taking its lock"));
+    Run run;
+    RunStartUp(run.parts());
+    QCOMPARE(run.steps, (QStringList{"main window (today 10)", "setup", "event loop"}));
+    QCOMPARE(int(LastStartUpOutcome()), int(TStartUpOutcome::EventLoop));
+    QVERIFY(ui.Shown.isEmpty());
+    other.End();
 }
 
 // Message boxes and standard dialogs show Qt's own buttons in Chinese once the
