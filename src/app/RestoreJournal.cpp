@@ -536,13 +536,12 @@ TFolderLock::TTake TFolderLock::Take() {
     }
     if (m_mode == TMode::Shared) {
         // flock turns a lock by letting it go first: the shared lock is taken
-        // again. When another copy took the folder in between, it is lost.
+        // again. When that fails (another copy took the folder in between, or
+        // the system refused), this copy holds no lock at all: it is lost.
         m_mode = TMode::None;
-        const TTake again = takeOf(lock(LOCK_SH));
-        if (again == Taken)
-            m_mode = TMode::Shared;
-        else if (again == Held)
+        if (takeOf(lock(LOCK_SH)) != Taken)
             return Lost;
+        m_mode = TMode::Shared;
     }
     return take;
 }
@@ -685,7 +684,8 @@ TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder, const Q
     // still running) holds the lock exclusive: its folder is left alone,
     // whatever is in it. Where the file system has no locks the start goes
     // ahead without one.
-    if (lock.Share() == TFolderLock::Held) {
+    const TFolderLock::TTake shared = lock.Share();
+    if (shared == TFolderLock::Held) {
         result.Outcome = TRecovery::Running;
         return result;
     }
@@ -699,7 +699,13 @@ TRecoveryResult RecoverInterruptedRestore(const QString& databaseFolder, const Q
     // alone. While other copies share it (they started at the same moment),
     // a record keeps this one closed, and leftovers without a record (nothing
     // of them is in use) wait for a later start.
-    switch (lock.Take()) {
+    TFolderLock::TTake take = lock.Take();
+    // Going ahead without the lock is right only where the file system has
+    // none; once the folder is shared, a refused exclusive lock may be one
+    // that other copies stand in the way of.
+    if (take == TFolderLock::Unavailable && shared == TFolderLock::Taken)
+        take = TFolderLock::Held;
+    switch (take) {
     case TFolderLock::Taken:
     case TFolderLock::Unavailable:
         break;

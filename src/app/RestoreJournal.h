@@ -44,8 +44,10 @@ public:
     enum TTake {
         Taken,
         Held,        // another copy of the program holds it
-        Unavailable, // the folder cannot be opened, or its file system has no locks
-        Lost         // Held, and the shared lock this one had is gone: another copy took the folder meanwhile
+        Unavailable, // the folder cannot be opened, or the system refused the lock (a file system without
+                     // locks)
+        Lost         // not taken, and the shared lock this one had is gone: another copy took the folder
+                     // meanwhile, or the system refused it back
     };
     explicit TFolderLock(const QString& folder);
     ~TFolderLock();

@@ -38,6 +38,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <zlib.h>
 
 namespace {
@@ -353,6 +354,25 @@ struct LockFailing {
     ~LockFailing() { RestoreJournal::LockStep = nullptr; }
 };
 
+// Replaces the folder lock for the life of the object: turning a shared lock
+// exclusive fails with `exclusive`, and the shared lock taken again right
+// after fails with `sharedAgain` (0: taken). Every other lock is taken.
+struct TurnFailing {
+    TurnFailing(int exclusive, int sharedAgain) {
+        RestoreJournal::LockStep = [exclusive, sharedAgain, turned = false](int folder,
+                                                                            int operation) mutable {
+            if (operation == LOCK_EX) {
+                turned = true;
+                return exclusive;
+            }
+            if (std::exchange(turned, false) && sharedAgain != 0)
+                return sharedAgain;
+            return ::flock(folder, operation | LOCK_NB) == 0 ? 0 : errno;
+        };
+    }
+    ~TurnFailing() { RestoreJournal::LockStep = nullptr; }
+};
+
 // The database folder as a whole restore of the case leaves it: the archived
 // files (the database among them) replace their old ones, the live
 // database's journal is gone, every other file stays.
@@ -403,6 +423,8 @@ private Q_SLOTS:
     void recordAfterReboot();
     void lockFailures_data();
     void lockFailures();
+    void lockFailsWhileTurned_data();
+    void lockFailsWhileTurned();
     void newFolderChosenAtStartUp_data();
     void newFolderChosenAtStartUp();
     void damagedRecord_data();
@@ -961,6 +983,47 @@ void TestBackupProcedures::lockFailures() {
     QCOMPARE(bool(RecoverRestoreAtStartUp(c.f.dm.MainDatabase)), !held);
     QCOMPARE(c.f.ui.Texts(), QStringList{held ? kRunning : kUndone});
     QCOMPARE(tree(c.folder), held ? halfDone : before);
+}
+
+// The system refuses a lock (short of memory, say) while this copy turns its
+// shared lock exclusive. When the shared lock cannot be taken back, this copy
+// holds none: its database stays closed until the program starts again, as
+// when another copy took the folder in between. When it is taken back, the
+// restore is refused and the database goes on under it; at start-up a
+// restore left half done waits, since other copies may share the folder.
+void TestBackupProcedures::lockFailsWhileTurned_data() {
+    QTest::addColumn<int>("exclusive");
+    QTest::addColumn<int>("sharedAgain");
+    QTest::newRow("refused, taken back") << int(ENOMEM) << 0;
+    QTest::newRow("refused, not taken back") << int(ENOMEM) << int(ENOMEM);
+    QTest::newRow("shared by other copies, not taken back") << int(EWOULDBLOCK) << int(ENOMEM);
+    QTest::newRow("shared by other copies, no locks to take back") << int(EWOULDBLOCK) << int(ENOLCK);
+}
+
+void TestBackupProcedures::lockFailsWhileTurned() {
+    QFETCH(int, exclusive);
+    QFETCH(int, sharedAgain);
+    const bool lost = sharedAgain != 0;
+    RestoreCase c;
+    QVERIFY(!c.archive.isEmpty());
+    const QMap<QString, QByteArray> before = tree(c.folder);
+    {
+        const auto runLock = RecoverRestoreAtStartUp(c.f.dm.MainDatabase);
+        QVERIFY(runLock);
+        const TurnFailing failing(exclusive, sharedAgain);
+        QCOMPARE(c.restore(), lost ? kRestoreFailed + kRunning.mid(6)
+                                   : (exclusive == EWOULDBLOCK ? kInUse : kCannotWrite));
+        QCOMPARE(c.f.dm.MainDatabase.ClosedUntilRestart(), lost);
+        QCOMPARE(tree(c.folder), before);
+        QCOMPARE(queryOpensDatabase(), !lost);
+    }
+    QCOMPARE(restoreInChild(c, 3, false), kEndedAtStep);
+    const QMap<QString, QByteArray> halfDone = tree(c.folder);
+    const TurnFailing failing(exclusive, sharedAgain);
+    c.f.ui.Clear();
+    QVERIFY(!RecoverRestoreAtStartUp(c.f.dm.MainDatabase));
+    QCOMPARE(c.f.ui.Texts(), QStringList{kRunning});
+    QCOMPARE(tree(c.folder), halfDone);
 }
 
 // At start-up a stored folder that no longer exists makes the user choose a

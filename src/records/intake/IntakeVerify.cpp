@@ -119,13 +119,34 @@ TBatchOutcome VerifyStagedRows(TDatabase& db, const QList<TStagedKey>& rows, con
     }
 }
 
+namespace {
+
+// How the report names a row left: by its number and name, each on one line
+// of the report; where it has neither, as the clerk finds it in the list.
+QString reportedRow(const TStagedKey& row) {
+    const QString id = row.EmployeeId.simplified();
+    const QString name = row.EmployeeName.simplified();
+    if (!id.isEmpty() || !name.isEmpty())
+        return id + QLatin1Char(' ') + name;
+    QStringList where;
+    if (!row.DeptName.simplified().isEmpty())
+        where << row.DeptName.simplified();
+    if (row.ListRow > 0)
+        where << QStringLiteral("列表第%1行").arg(row.ListRow);
+    // Its record id only when nothing else tells the row.
+    if (where.isEmpty())
+        where << QStringLiteral("纪录编号 ") + row.RecordId.simplified();
+    return where.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 QString BatchReport(const TBatchOutcome& outcome) {
     if (outcome.Left.isEmpty())
         return QStringLiteral("数据导入审核完成");
     QStringList lines;
     for (int i = 0; i < outcome.Left.size(); ++i)
-        lines << outcome.Left[i].EmployeeId + QLatin1Char(' ') + outcome.Left[i].EmployeeName +
-                     QStringLiteral(": ") + outcome.Reasons.value(i);
+        lines << reportedRow(outcome.Left[i]) + QStringLiteral(": ") + outcome.Reasons.value(i);
     return QStringLiteral("数据导入审核完成,没导入的资料是下面的原因造成的") + QStringLiteral("\n\r") +
            lines.join(QStringLiteral("\r\n"));
 }

@@ -20,6 +20,11 @@ struct TStagedKey {
     QString RecordId;
     QString EmployeeId;   // for the report
     QString EmployeeName; // for the report
+    // For the report of a row with neither number nor name: its department's
+    // name and its row in the list shown with the report (from 1; 0 when not
+    // known).
+    QString DeptName;
+    int ListRow = 0;
 };
 
 // Moves one staged row into the register. The row must keep the register's
@@ -45,5 +50,8 @@ struct TBatchOutcome {
 TBatchOutcome VerifyStagedRows(TDatabase& db, const QList<TStagedKey>& rows, const QString& state,
                                const std::function<bool()>& stop, const std::function<void(int)>& progress);
 
-// The report of a batch that was not stopped.
+// The report of a batch that was not stopped: each row left on a line of its
+// own, named by its employee number and name (blanks and line breaks in them
+// folded to single spaces), or where it has neither, by its department and
+// its row in the list, followed by its reason.
 QString BatchReport(const TBatchOutcome& outcome);

@@ -26,6 +26,7 @@
 #include "records/intake/SelectExcelIntoFormUnit.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
@@ -387,16 +388,19 @@ void TIntoArchiveForm::OpenStagingEditor(bool autoEdit) {
 
 // ---------------------------------------------------------------- verification
 
+// The key of the list's current row, which is row `listRow` (from 1).
+TStagedKey TIntoArchiveForm::currentKey(int listRow) {
+    auto text = [&](const char* name) { return Query->FieldByName(QLatin1String(name))->AsString(); };
+    return TStagedKey{text("COMPANY_ID"),    text("EMPLOYEE_RECORD_ID"), text("EMPLOYEE_ID"),
+                      text("EMPLOYEE_NAME"), text("COMPANY_DEPT_NAME"),  listRow};
+}
+
 QList<TStagedKey> TIntoArchiveForm::listedKeys() {
     QList<TStagedKey> keys;
     if (!Query->Active())
         return keys;
     for (int r = 0; r < Query->RecordCount(); ++r)
-        keys << Query->ReadRow(r, [&] {
-            auto text = [&](const char* name) { return Query->FieldByName(QLatin1String(name))->AsString(); };
-            return TStagedKey{text("COMPANY_ID"), text("EMPLOYEE_RECORD_ID"), text("EMPLOYEE_ID"),
-                              text("EMPLOYEE_NAME")};
-        });
+        keys << Query->ReadRow(r, [&] { return currentKey(r + 1); });
     return keys;
 }
 
@@ -404,10 +408,8 @@ void TIntoArchiveForm::button_checkClick() {
     TQZDForm::button_checkClick();
     if (!Query->Active() || Query->IsEmpty())
         return;
-    auto text = [&](const char* name) { return Query->FieldByName(QLatin1String(name))->AsString(); };
-    const TStagedKey key{text("COMPANY_ID"), text("EMPLOYEE_RECORD_ID"), text("EMPLOYEE_ID"),
-                         text("EMPLOYEE_NAME")};
     const int row = Query->RecNo();
+    const TStagedKey key = currentKey(row);
     QString reason;
     if (!VerifyStagedRow(programDatabase(), key, kServingState, reason)) {
         // The reason first, as the register's editor shows a broken rule,
@@ -459,8 +461,15 @@ void TIntoArchiveForm::BatchVerify(const QString& state) {
         outcome = VerifyStagedRows(programDatabase(), keys, state, BatchStop,
                                    [this](int handled) { QZThread->SetPosition1(handled); });
     }
-    if (!outcome.Stopped)
-        ShowInfoBox(BatchReport(outcome));
+    if (outcome.Stopped)
+        return;
+    // The rows left are named by their rows in the list as it now stands.
+    QHash<QString, int> rowOf;
+    for (const TStagedKey& listed : listedKeys())
+        rowOf.insert(listed.CompanyId + QLatin1Char('\n') + listed.RecordId, listed.ListRow);
+    for (TStagedKey& left : outcome.Left)
+        left.ListRow = rowOf.value(left.CompanyId + QLatin1Char('\n') + left.RecordId);
+    ShowInfoBox(BatchReport(outcome));
 }
 
 void TIntoArchiveForm::BatchDelete() {

@@ -87,5 +87,6 @@ public:
     void ReopenList();
 
 private:
+    TStagedKey currentKey(int listRow);
     QList<TStagedKey> listedKeys();
 };

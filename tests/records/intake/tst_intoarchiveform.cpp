@@ -278,17 +278,20 @@ private Q_SLOTS:
     }
 
     // The batch refuses the same rows, moves the clean ones, and names each
-    // refused row with its reason in the final report. Two staged rows with
-    // one name: the first moves, the second then clashes with it.
+    // refused row with its reason in the final report, on a line of its own:
+    // blanks and line breaks in a number or a name are folded, and a row with
+    // neither is named by its department and its row in the list. Two staged
+    // rows with one name: the first moves, the second then clashes with it.
     void batchKeepsTheRegisterRules() {
         IntakeFixture f;
         clashingRegister(f);
         f.stage("001002", "R6", "S6", "王四");
+        f.stage("001002", "RG", "", "冯\n十四"); // a line break typed in the sheet's cell
         auto form = openForm(f.ui);
         QVERIFY(chooseTreeNode(form->QZTreeView, {QStringLiteral("销售部")}));
         f.ui.Choices << 1 << 2;
         form->Button_Other->click();
-        QCOMPARE(stagedRecords(f), QStringLiteral("R1,R2,R3,R5,R6,R7,R8,R9,RB,RC,RD,RE,RF"));
+        QCOMPARE(stagedRecords(f), QStringLiteral("R1,R2,R3,R5,R6,R7,R8,R9,RB,RC,RD,RE,RF,RG"));
         QCOMPARE(f.registered(QStringLiteral("EMPLOYEE_TYPE = '离职员工' AND COMPANY_ID <> '009'")),
                  QStringLiteral("S4,SA"));
         const QStringList texts = f.ui.Texts();
@@ -296,19 +299,29 @@ private Q_SLOTS:
         const QStringList lines = texts[0].split(QStringLiteral("\n\r"));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("info: 数据导入审核完成,没导入的资料是下面的原因造成的"));
-        // Compared sorted: two rows without a number stand in either order.
+        // Compared sorted: the rows without a number stand in any order.
         QStringList reported = lines[1].split(QStringLiteral("\r\n"));
-        QStringList expected{
-            QStringLiteral("S1 张一: 员工编号重复"),       QStringLiteral("S2 张二: 员工姓名重复"),
-            QStringLiteral("S3 李三: 身份证号重复"),       QStringLiteral("S6 王四: 员工姓名重复"),
-            QStringLiteral("S9 钱九: 身份证号重复"),       QStringLiteral("S7 : 必须输入员工姓名"),
-            QStringLiteral("S8 : 必须输入员工姓名"),       QStringLiteral("SE  \u3000\t: 必须输入员工姓名"),
-            QStringLiteral(" 周十一: 必须输入员工编号"),   QStringLiteral(" 吴十二: 必须输入员工编号"),
-            QStringLiteral("   郑十三: 必须输入员工编号"), QStringLiteral(" : 必须输入员工编号")};
+        // RF, with neither number nor name, where the list now shows it.
+        QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("RF")));
+        const QString rowOfRF = QString::number(form->Query->RecNo());
+        QStringList expected{QStringLiteral("S1 张一: 员工编号重复"),
+                             QStringLiteral("S2 张二: 员工姓名重复"),
+                             QStringLiteral("S3 李三: 身份证号重复"),
+                             QStringLiteral("S6 王四: 员工姓名重复"),
+                             QStringLiteral("S9 钱九: 身份证号重复"),
+                             QStringLiteral("S7 : 必须输入员工姓名"),
+                             QStringLiteral("S8 : 必须输入员工姓名"),
+                             QStringLiteral("SE : 必须输入员工姓名"),
+                             QStringLiteral(" 周十一: 必须输入员工编号"),
+                             QStringLiteral(" 吴十二: 必须输入员工编号"),
+                             QStringLiteral(" 郑十三: 必须输入员工编号"),
+                             QStringLiteral(" 冯 十四: 必须输入员工编号"),
+                             QStringLiteral("华北区 列表第") + rowOfRF +
+                                 QStringLiteral("行: 必须输入员工编号")};
         reported.sort();
         expected.sort();
         QCOMPARE(reported, expected);
-        QCOMPARE(form->Query->RecordCount(), 12);
+        QCOMPARE(form->Query->RecordCount(), 13);
     }
 
     // The stop ends the batch between two rows, without a report; the moved
