@@ -132,10 +132,6 @@ int32_t StoredSize(int32_t value) {
     return std::clamp<int32_t>(value, 0, kMaxTemplatePixels);
 }
 
-// The page pixels the lines of one template may take together: tops and
-// rectangles of a layout stay well inside 32 bits.
-constexpr qint64 kMaxTemplateHeight = qint64(1) << 30;
-
 // The smallest cell record of any version, to bound counts by the bytes left.
 constexpr qint64 kMinCellRecord = 176;
 constexpr qint64 kLineRecord = 32;
@@ -249,7 +245,6 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
     };
     std::vector<std::vector<TRef>> merged; // per cell, in reading order
     std::vector<TRef> owners;              // per cell
-    qint64 templateHeight = 0;             // the lines' heights as stored
     for (int li = 0; li < lineCount; ++li) {
         TReportLine* line = doc.Line(li);
         line->LineIndex = in.I32();
@@ -314,22 +309,17 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
                 if (!IsTemplateSize(size))
                     return TTemplateReadResult::BadStream;
         }
-        // Every cell starts within kMaxCellLeft, both at its stored left
-        // edge and where the layout puts it (the left margin and the widths
-        // of the cells before it), so no sum of edges and widths leaves 32
-        // bits, in page pixels or zoomed.
-        qint64 left = h.LeftMargin;
+        // Every cell starts within kMaxCellLeft of its line's first cell (the
+        // widths of the cells before it), whatever the left margin, and its
+        // stored left edge (a laid-out edge: a margin and such widths) lies
+        // within both together, so no sum of edges and widths leaves 32 bits,
+        // in page pixels or zoomed.
+        qint64 offset = 0;
         for (const auto& c : line->Cells) {
-            if (c->CellLeft < 0 || c->CellLeft > kMaxCellLeft || left > kMaxCellLeft)
+            if (c->CellLeft < 0 || c->CellLeft > kMaxCellLeft + kMaxTemplatePixels || offset > kMaxCellLeft)
                 return TTemplateReadResult::BadStream;
-            left += c->CellWidth;
+            offset += c->CellWidth;
         }
-        int32_t height = line->DragHeight;
-        for (const auto& c : line->Cells)
-            height = std::max({height, c->MinHeight, c->RequiredHeight});
-        templateHeight += height;
-        if (templateHeight > kMaxTemplateHeight)
-            return TTemplateReadResult::BadStream;
     }
     TTemplateTrailer& t = doc.Trailer;
     t.PaperSize = in.I32();
@@ -502,13 +492,16 @@ void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int top
                 c->CalcHeight();
     for (TReportLine* line : lines)
         line->UpdateCells();
-    int top = topMargin;
+    // Each line below the one above, counted in 64 bits; lines that would
+    // start below kMaxTemplateHeight start there.
+    qint64 top = topMargin;
     for (size_t i = 0; i < lines.size(); ++i) {
         TReportLine* line = lines[i];
         line->LineIndex = int32_t(i);
         if (i > 0)
-            top = lines[i - 1]->LineTop + lines[i - 1]->LineHeight();
-        line->SetLineTop(top);
+            top = std::min<qint64>(qint64(lines[i - 1]->LineTop) + lines[i - 1]->LineHeight(),
+                                   kMaxTemplateHeight);
+        line->SetLineTop(int(top));
     }
     for (TReportLine* line : lines)
         line->UpdateRect();
