@@ -252,7 +252,10 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
         line->DragHeight = in.I32();
         line->LineTop = in.I32();
         line->LineRect = in.Rect();
-        if (in.Ok() && !IsTemplateSize(line->DragHeight))
+        // The layout recomputes the content height and the top, but places
+        // the cells on the line as read before it does.
+        if (in.Ok() && (!IsTemplateSize(line->DragHeight) || !IsTemplateSize(line->ContentHeight) ||
+                        line->LineTop < 0 || line->LineTop > kMaxTemplateHeight))
             return TTemplateReadResult::BadStream;
         for (const auto& cellPtr : line->Cells) {
             TReportCell& c = *cellPtr;
@@ -415,9 +418,9 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
     auto isWritten = [&](const TReportCell* c) { return written.count(c->OwnerLine) != 0; };
     for (const TReportLine* line : lines) {
         PutI32(out, line->LineIndex);
-        PutI32(out, line->ContentHeight);
+        PutI32(out, StoredSize(line->ContentHeight));
         PutI32(out, StoredSize(line->DragHeight));
-        PutI32(out, line->LineTop);
+        PutI32(out, std::clamp<int32_t>(line->LineTop, 0, kMaxTemplateHeight));
         PutRect(out, line->LineRect);
         for (const auto& cellPtr : line->Cells) {
             const TReportCell& c = *cellPtr;

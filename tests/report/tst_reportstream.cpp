@@ -341,6 +341,10 @@ void TestReportStream::hostileStreams_data() {
         {"huge bottom border", kFirstCellAt + 76, 0x7FFFFFFF},
         {"negative dragged height", kFirstCellAt - 24, -50},
         {"huge dragged height", kFirstCellAt - 24, 1 << 30},
+        {"content height near 2^31", kFirstCellAt - 28, 2147483000},
+        {"negative line top", kFirstCellAt - 20, -1},
+        {"line top below any layout", kFirstCellAt - 20, kMaxTemplateHeight + 1},
+        {"line top near 2^31", kFirstCellAt - 20, 2147483000},
         {"negative cell left edge", kFirstCellAt + 8, -1},
         {"cell left edge beyond any line", kFirstCellAt + 8, kMaxCellLeft + kMaxTemplatePixels + 1},
         {"cell left edge near 2^31", kFirstCellAt + 8, 2147483000},
@@ -519,15 +523,20 @@ void TestReportStream::fontHeightsOfAnySize() {
 }
 
 // A text measured taller than any page (a long text in a narrow column) is
-// stored at the largest height, so the template it is in reads back.
+// stored at the largest height, and a line at the lowest top, so the template
+// it is in reads back.
 void TestReportStream::writerKeepsHeightsReadable() {
     TReportTemplate t = GoldenTemplate(true, true);
     t.Line(0)->Cell(0)->RequiredHeight = kMaxTemplatePixels + 5000;
     t.Line(0)->Cell(1)->OwnerTextHeight = 3 * kMaxTemplatePixels;
+    t.Line(0)->ContentHeight = kMaxCellHeight;
+    t.Line(1)->LineTop = kMaxTemplateHeight + kMaxCellHeight;
     TReportTemplate read;
     QCOMPARE(TReportTemplate::Read(t.ToBytes(), 0, read), TTemplateReadResult::Ok);
     QCOMPARE(read.Line(0)->Cell(0)->RequiredHeight, kMaxTemplatePixels);
     QCOMPARE(read.Line(0)->Cell(1)->OwnerTextHeight, kMaxTemplatePixels);
+    QCOMPARE(read.Line(0)->ContentHeight, kMaxTemplatePixels);
+    QCOMPARE(read.Line(1)->LineTop, kMaxTemplateHeight);
 }
 
 // Combined cells stored small whose texts, measured again when the lines are
