@@ -237,25 +237,51 @@ QFont TReportCell::TextFont(const QString& text) const {
     const int width = TextWidth();
     if (width <= 0 || !IsNumberText(text))
         return font;
-    // Whether the number stays on one line at `pixels`: measured by its
-    // advance, and by the layout itself where the two could disagree by a
-    // rounding step.
-    auto fits = [&](int pixels) {
+    TNumberFit& fit = m_numberFit;
+    if (fit.Width == width && fit.Font == CellFont && fit.Text == text) {
+        font.setPixelSize(fit.Pixels);
+        return font;
+    }
+    // Whether the number stays on one line at `pixels`: as the layout that
+    // draws it breaks it. The advance alone can pass a size that the layout
+    // still breaks (the last glyph of an italic number reaches past its
+    // advance), so it only turns down a size at once.
+    const int size = font.pixelSize();
+    auto advanceAt = [&](int pixels) {
         font.setPixelSize(pixels);
-        const double advance = QFontMetricsF(font).horizontalAdvance(text);
-        if (advance + 1 <= width)
-            return true;
+        return QFontMetricsF(font).horizontalAdvance(text);
+    };
+    auto fits = [&](int pixels, double advance) {
         if (advance > width + 1)
             return false;
+        font.setPixelSize(pixels);
         return TCellTextLayout(text, font, width, 0).LineCount() == 1;
     };
-    const int size = font.pixelSize();
-    if (fits(size))
-        return font;
-    for (int pixels = size - 1; pixels >= (size + 1) / 2; --pixels)
-        if (fits(pixels))
-            return font;
-    font.setPixelSize(size);
+    auto fitsAt = [&](int pixels) { return fits(pixels, advanceAt(pixels)); };
+    const double fullAdvance = advanceAt(size);
+    const int least = (size + 1) / 2;
+    int pixels = size;
+    if (!fits(size, fullAdvance) && least < size) {
+        if (!fitsAt(least)) {
+            // Not even half the size holds it: it wraps at the cell's font.
+            pixels = size;
+        } else {
+            // The advance grows with the size: start where it would just
+            // fill the width and step to the largest size that fits.
+            const double estimate = std::floor(size * double(width) / std::max(fullAdvance, 1.0));
+            pixels = int(std::clamp(estimate, double(least), double(size - 1)));
+            if (fitsAt(pixels)) {
+                while (pixels + 1 < size && fitsAt(pixels + 1))
+                    ++pixels;
+            } else {
+                do
+                    --pixels;
+                while (pixels > least && !fitsAt(pixels));
+            }
+        }
+    }
+    fit = {text, width, CellFont, pixels};
+    font.setPixelSize(pixels);
     return font;
 }
 
@@ -399,7 +425,7 @@ int TReportCell::HeightForLines(qint64 lines, int step) const {
     qint64 h = lines * step;
     if (h <= 0)
         h = 16;
-    return int(std::min<qint64>(h + 2 + TopLineWidth + BottomLineWidth, INT_MAX));
+    return int(std::min<qint64>(h + 2 + TopLineWidth + BottomLineWidth, kMaxCellHeight));
 }
 
 void TReportCell::CalcHeight() {
@@ -414,7 +440,7 @@ void TReportCell::CalcHeight() {
         RequiredHeight = m;
         TReportCell* lowest = nullptr;
         int greatestTop = INT_MIN;
-        int sum = 0;
+        qint64 sum = 0;
         for (TReportCell* merged : OwnerCell->MergedCells) {
             merged->RequiredHeight = merged->MinimumHeight();
             if (merged->OwnerLine)
@@ -426,9 +452,10 @@ void TReportCell::CalcHeight() {
             }
         }
         if (lowest == this) {
-            const int spanned = OwnerCell->CellHeight() + sum;
+            // At most the owner's text height: the spanned lines include this one.
+            const qint64 spanned = OwnerCell->CellHeight() + sum;
             RequiredHeight = spanned < OwnerCell->OwnerTextHeight
-                                 ? CellHeight() + (OwnerCell->OwnerTextHeight - spanned)
+                                 ? int(CellHeight() + (OwnerCell->OwnerTextHeight - spanned))
                                  : m;
         }
         return;
@@ -465,9 +492,11 @@ void TReportCell::CalcRect() {
         TextRect.Bottom += shift;
         return;
     }
-    int total = CellHeight();
+    // The lines it spans, no lower than the lowest line of a layout reaches.
+    qint64 spanned = CellHeight();
     for (const TReportCell* merged : MergedCells)
-        total += merged->CellHeight();
+        spanned += merged->CellHeight();
+    const int total = int(std::min<qint64>(spanned, qint64(kMaxTemplateHeight) + kMaxCellHeight - t));
     CellRect = {l, t, l + w, t + total};
     TextRect = {l + TextMargin + 1, t + TopLineWidth + 1, l + w - TextMargin,
                 t + OwnerTextHeight - BottomLineWidth - 1};

@@ -58,6 +58,19 @@ TLogFont DefaultCellFont();
 // The largest font drawn, in pixels: taller than any size the font dialog
 // offers; a stored height beyond it draws at this size.
 constexpr int kMaxFontPixels = 1000;
+// Largest page side in page pixels: over five metres, the largest page the
+// program takes.
+constexpr int kMaxTemplatePixels = 20000;
+// The greatest height a cell asks for (RequiredHeight, and OwnerTextHeight of
+// a combined cell): a text measured taller (3000 bytes in a narrow column, a
+// long value on a built page) asks for this, more than any page holds, so page
+// building still cuts it over sheets.
+constexpr int kMaxCellHeight = 2 * kMaxTemplatePixels;
+// The farthest down the lines of one template start, in page pixels (over 70
+// kilometres): a layout puts any line that would start lower here
+// (LayoutLines). Every top and bottom of a layout then stays inside 32 bits,
+// zoomed to the grid control's largest scale too.
+constexpr int kMaxTemplateHeight = 1 << 28;
 // The font drawn and measured for a record: its face, pixel size |lfHeight|
 // (16 for 0; at most kMaxFontPixels), weight, italic, underline and strike-out.
 QFont FontOfLogFont(const TLogFont& font);
@@ -193,7 +206,8 @@ public:
     TCellTextLayout LayOutText(const QString& text) const;
     // The RequiredHeight of an ordinary cell whose text lays out in `lines`
     // lines `step` pixels apart (a trailing CR LF counted as one more line):
-    // the height CalcHeight gives, from a layout already made.
+    // the height CalcHeight gives, from a layout already made; at most
+    // kMaxCellHeight.
     int HeightForLines(qint64 lines, int step) const;
 
     void CalcHeight();
@@ -209,6 +223,17 @@ public:
 private:
     void setBorder(bool& flag, bool value);
     void setWidth(int32_t& width, int value);
+
+    // The pixel size TextFont last chose for a number, with the text, width
+    // and font it was chosen for: measuring, flowing and every paint of the
+    // cell ask again, and the answer holds until one of them changes.
+    struct TNumberFit {
+        QString Text;
+        int Width = -1;
+        TLogFont Font;
+        int Pixels = 0;
+    };
+    mutable TNumberFit m_numberFit;
 };
 
 // Where a picture of `picture` pixels is drawn inside `area`: as large as the

@@ -31,6 +31,13 @@ constexpr int kPagePixelsPerInch = 96;
 const QString kNewTableRefused = QStringLiteral("关闭正在编辑的报表后，才能建立新表格。");
 const QString kWarningCaption = QStringLiteral("警告");
 const QString kBadStream = QStringLiteral("格式不正确");
+const QString kLineTooLong = QStringLiteral("这一行已经到了报表能容纳的最大宽度，不能再增加单元格。");
+
+// A layout's coordinates, zoomed to the largest scale, stay inside 32 bits:
+// tops within kMaxTemplateHeight and lines within kMaxCellHeight each, cells
+// starting within kMaxCellLeft of a margin less than a page.
+static_assert((qint64(kMaxTemplateHeight) + 2 * kMaxCellHeight) * kMaxReportScale / 100 < INT_MAX);
+static_assert((qint64(kMaxCellLeft) + 4 * kMaxTemplatePixels) * kMaxReportScale / 100 < INT_MAX);
 
 int TruncHalfUp(double x) {
     return int(std::trunc(x + 0.5));
@@ -875,6 +882,8 @@ void TReportControl::AddCell() {
     if (!line || line->Cells.empty())
         return;
     const TReportCell* last = line->Cells.back().get();
+    if (!roomForCell(*line, last->CellWidth, true))
+        return;
     auto cell = std::make_unique<TReportCell>();
     cell->SetOwnerLine(line);
     cell->CopyFrom(*last, false);
@@ -889,7 +898,7 @@ void TReportControl::InsertCell() {
         return;
     TReportCell* at = SelectedCells.front();
     TReportLine* line = at->OwnerLine;
-    if (!line)
+    if (!line || line->Cells.empty() || !roomForCell(*line, at->CellWidth, false))
         return;
     auto cell = std::make_unique<TReportCell>();
     cell->CopyFrom(*at, false);
@@ -898,6 +907,20 @@ void TReportControl::InsertCell() {
         std::find_if(line->Cells.begin(), line->Cells.end(), [&](const auto& c) { return c.get() == at; });
     line->Cells.insert(pos, std::move(cell));
     UpdateLines();
+}
+
+// Whether `line` takes one more cell of `width`, at its end or before one of
+// its cells: its last cell then still starts within kMaxCellLeft of its first
+// (the reader refuses a line reaching farther). When not, says so.
+bool TReportControl::roomForCell(const TReportLine& line, int width, bool atEnd) const {
+    qint64 widths = width;
+    for (const auto& c : line.Cells)
+        widths += c->CellWidth;
+    const qint64 lastStarts = widths - (atEnd ? width : line.Cells.back()->CellWidth);
+    if (lastStarts <= kMaxCellLeft)
+        return true;
+    Ui().Message(TMessageKind::Info, QApplication::activeWindow(), kLineTooLong, kWarningCaption);
+    return false;
 }
 
 void TReportControl::removeCell(TReportCell* cell) {

@@ -123,6 +123,9 @@ public:
     void AddLine();
     void InsertLine();
     void DeleteLine();
+    // A cell added or inserted that would start a cell of the line beyond
+    // kMaxCellLeft is refused with a message: no template reader takes such
+    // a line.
     void AddCell();
     void InsertCell();
     void DeleteCell();
@@ -178,6 +181,7 @@ private:
     void dropEditor();
     void forgetCell(const TReportCell* cell);
     void removeCell(TReportCell* cell);
+    bool roomForCell(const TReportLine& line, int width, bool atEnd) const;
     TReportCell* rightNeighbour(const TReportCell* cell) const;
     int lineIndexOf(const TReportLine* line) const;
 

@@ -132,10 +132,6 @@ int32_t StoredSize(int32_t value) {
     return std::clamp<int32_t>(value, 0, kMaxTemplatePixels);
 }
 
-// The page pixels the lines of one template may take together: tops and
-// rectangles of a layout stay well inside 32 bits.
-constexpr qint64 kMaxTemplateHeight = qint64(1) << 30;
-
 // The smallest cell record of any version, to bound counts by the bytes left.
 constexpr qint64 kMinCellRecord = 176;
 constexpr qint64 kLineRecord = 32;
@@ -249,7 +245,6 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
     };
     std::vector<std::vector<TRef>> merged; // per cell, in reading order
     std::vector<TRef> owners;              // per cell
-    qint64 templateHeight = 0;             // the lines' heights as stored
     for (int li = 0; li < lineCount; ++li) {
         TReportLine* line = doc.Line(li);
         line->LineIndex = in.I32();
@@ -257,7 +252,10 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
         line->DragHeight = in.I32();
         line->LineTop = in.I32();
         line->LineRect = in.Rect();
-        if (in.Ok() && !IsTemplateSize(line->DragHeight))
+        // The layout recomputes the content height and the top, but places
+        // the cells on the line as read before it does.
+        if (in.Ok() && (!IsTemplateSize(line->DragHeight) || !IsTemplateSize(line->ContentHeight) ||
+                        line->LineTop < 0 || line->LineTop > kMaxTemplateHeight))
             return TTemplateReadResult::BadStream;
         for (const auto& cellPtr : line->Cells) {
             TReportCell& c = *cellPtr;
@@ -314,22 +312,17 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
                 if (!IsTemplateSize(size))
                     return TTemplateReadResult::BadStream;
         }
-        // Every cell starts within kMaxCellLeft, both at its stored left
-        // edge and where the layout puts it (the left margin and the widths
-        // of the cells before it), so no sum of edges and widths leaves 32
-        // bits, in page pixels or zoomed.
-        qint64 left = h.LeftMargin;
+        // Every cell starts within kMaxCellLeft of its line's first cell (the
+        // widths of the cells before it), whatever the left margin, and its
+        // stored left edge (a laid-out edge: a margin and such widths) lies
+        // within both together, so no sum of edges and widths leaves 32 bits,
+        // in page pixels or zoomed.
+        qint64 offset = 0;
         for (const auto& c : line->Cells) {
-            if (c->CellLeft < 0 || c->CellLeft > kMaxCellLeft || left > kMaxCellLeft)
+            if (c->CellLeft < 0 || c->CellLeft > kMaxCellLeft + kMaxTemplatePixels || offset > kMaxCellLeft)
                 return TTemplateReadResult::BadStream;
-            left += c->CellWidth;
+            offset += c->CellWidth;
         }
-        int32_t height = line->DragHeight;
-        for (const auto& c : line->Cells)
-            height = std::max({height, c->MinHeight, c->RequiredHeight});
-        templateHeight += height;
-        if (templateHeight > kMaxTemplateHeight)
-            return TTemplateReadResult::BadStream;
     }
     TTemplateTrailer& t = doc.Trailer;
     t.PaperSize = in.I32();
@@ -425,9 +418,9 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
     auto isWritten = [&](const TReportCell* c) { return written.count(c->OwnerLine) != 0; };
     for (const TReportLine* line : lines) {
         PutI32(out, line->LineIndex);
-        PutI32(out, line->ContentHeight);
+        PutI32(out, StoredSize(line->ContentHeight));
         PutI32(out, StoredSize(line->DragHeight));
-        PutI32(out, line->LineTop);
+        PutI32(out, std::clamp<int32_t>(line->LineTop, 0, kMaxTemplateHeight));
         PutRect(out, line->LineRect);
         for (const auto& cellPtr : line->Cells) {
             const TReportCell& c = *cellPtr;
@@ -502,13 +495,16 @@ void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int top
                 c->CalcHeight();
     for (TReportLine* line : lines)
         line->UpdateCells();
-    int top = topMargin;
+    // Each line below the one above, counted in 64 bits; lines that would
+    // start below kMaxTemplateHeight start there.
+    qint64 top = topMargin;
     for (size_t i = 0; i < lines.size(); ++i) {
         TReportLine* line = lines[i];
         line->LineIndex = int32_t(i);
         if (i > 0)
-            top = lines[i - 1]->LineTop + lines[i - 1]->LineHeight();
-        line->SetLineTop(top);
+            top = std::min<qint64>(qint64(lines[i - 1]->LineTop) + lines[i - 1]->LineHeight(),
+                                   kMaxTemplateHeight);
+        line->SetLineTop(int(top));
     }
     for (TReportLine* line : lines)
         line->UpdateRect();

@@ -26,16 +26,17 @@ constexpr int kMaxCellTextBytes = 3000;
 // builds for printing and the preview lives only in memory and is never
 // stored: its texts are written and read whole, so a long value prints whole.
 enum class TStreamKind { Stored, Page };
-// Largest page side, cell width, text margin, border width, minimum height
-// and dragged line height a stream holds, in page pixels (over five metres,
-// the largest page the program takes): anything beyond, or below 0, is no
-// template.
-constexpr int kMaxTemplatePixels = 20000;
-// The farthest right a cell may start, in page pixels: a hundred of the
-// largest pages side by side. A line may run on past its page (the designer
-// adds cells to a line without limit; cells beyond the page do not print),
-// but an edge beyond this is damage. Edges, widths and their sums then stay
-// far inside 32 bits, zoomed in the grid control too.
+// kMaxTemplatePixels (ReportCell.h) is also the largest page side, cell
+// width, text margin, border width, minimum height and dragged line height a
+// stream holds: anything beyond, or below 0, is no template.
+//
+// The farthest right of its line's first cell a cell may start, in page
+// pixels: a hundred of the largest pages side by side. A line may run on past
+// its page (cells beyond the page do not print), up to here: the designer adds
+// no cell beyond, and an edge beyond is damage. Laid out behind a left margin
+// (less than a page), a cell starts at most kMaxCellLeft + kMaxTemplatePixels
+// to the right; edges, widths and their sums stay far inside 32 bits, zoomed
+// in the grid control too.
 constexpr int kMaxCellLeft = 100 * kMaxTemplatePixels;
 // Zoom limits of the grid control's scale, in percent. A stream naming a
 // scale outside them is no template (the stored scale is read and dropped).
@@ -104,13 +105,15 @@ public:
     // references exist, combine one level deep and name each merged cell
     // once, owned by a cell of a line above (one merged cell a line), cell
     // and line sizes (heights included) lie within 0..kMaxTemplatePixels,
-    // every cell starts within 0..kMaxCellLeft both at its stored left edge
-    // and where the layout puts it (the left margin and the widths of the
-    // cells before it), the page and its margins are a page (IsTemplatePage)
-    // with millimetre margins within 0..kMaxTemplatePixels, the scale lies
-    // within kMinReportScale..kMaxReportScale, and the trailer is there. Only
-    // an Ok stream replaces `into`; no layout runs (the holder lays the lines
-    // out).
+    // every cell starts within kMaxCellLeft of its line's first cell (the
+    // widths of the cells before it) and is stored at a left edge within
+    // 0..kMaxCellLeft + kMaxTemplatePixels, the page and its margins are a
+    // page (IsTemplatePage) with millimetre margins within
+    // 0..kMaxTemplatePixels, the scale lies within
+    // kMinReportScale..kMaxReportScale, and the trailer is there. However
+    // many lines there are, a layout stops their tops at kMaxTemplateHeight.
+    // Only an Ok stream replaces `into`; no layout runs (the holder lays the
+    // lines out).
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into,
                                     TStreamKind kind = TStreamKind::Stored);
 
@@ -142,7 +145,8 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
 // their heights, cells their positions (each line's first cell at
 // `leftMargin`, each further one beside the cell before it), lines their
 // indexes and tops (the first at `topMargin`, each further one below the line
-// above) and rectangles. A cell's stored left edge plays no part.
+// above, none below kMaxTemplateHeight) and rectangles. A cell's stored left
+// edge plays no part.
 void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin);
 
 // A template file that cannot be opened.

@@ -154,6 +154,8 @@ private Q_SLOTS:
     void numberTexts();
     void numbersShrinkOntoOneLine_data();
     void numbersShrinkOntoOneLine();
+    void numberSizeAtEveryWidth_data();
+    void numberSizeAtEveryWidth();
 };
 
 void TestReportCell::defaults() {
@@ -521,6 +523,66 @@ void TestReportCell::numbersShrinkOntoOneLine() {
     larger.setPixelSize(drawn.pixelSize() + 1);
     QVERIFY(TCellTextLayout(text, larger, cell->TextWidth(), 0).LineCount() > 1);
     QVERIFY(cell->RequiredHeight < cell->HeightForLines(1, QFontMetrics(FontOfLogFont(font)).height()));
+}
+
+void TestReportCell::numberSizeAtEveryWidth_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("weight");
+    const QString total = QStringLiteral("1200285701.67");
+    QTest::newRow("upright") << total << -16 << false << 0;
+    QTest::newRow("bold") << total << -16 << false << 700;
+    QTest::newRow("italic") << total << -16 << true << 0;
+    QTest::newRow("bold italic") << total << -16 << true << 700;
+    QTest::newRow("italic identity card number") << kIdentity << -21 << true << 0;
+}
+
+// At every width from a few pixels to more than the number needs, the size a
+// number is drawn at is the largest from its font's size down to half that
+// lays it out on one line, and the cell's layout then holds it on one line;
+// where no such size is, the number wraps at its font's size. An italic
+// number's last glyph reaches past its advance: a size whose advance just
+// fits the width still breaks the number.
+void TestReportCell::numberSizeAtEveryWidth() {
+    QFETCH(QString, text);
+    QFETCH(int, fontHeight);
+    QFETCH(bool, italic);
+    QFETCH(int, weight);
+    TLogFont font = DefaultCellFont();
+    font.lfHeight = fontHeight;
+    font.lfItalic = italic ? 1 : 0;
+    font.lfWeight = weight;
+    const int size = -fontHeight;
+    const int needed = int(std::ceil(QFontMetricsF(FontOfLogFont(font)).horizontalAdvance(text)));
+    auto line = MakeLine(1, 100);
+    TReportCell* cell = line->Cell(0);
+    cell->SetCellFont(font);
+    cell->SetCellText(text);
+    for (int width = 10; width <= needed + 12; ++width) {
+        cell->SetCellWidth(width + 2 * cell->TextMargin);
+        int largest = 0; // the largest size holding the number on one line
+        for (int pixels = size; pixels >= (size + 1) / 2 && largest == 0; --pixels) {
+            QFont f = FontOfLogFont(font);
+            f.setPixelSize(pixels);
+            if (TCellTextLayout(text, f, width, 0).LineCount() == 1)
+                largest = pixels;
+        }
+        const int drawn = cell->TextFont(text).pixelSize();
+        const int lines = cell->LayOutText(text).LineCount();
+        if (largest > 0 && (drawn != largest || lines != 1))
+            QFAIL(
+                qPrintable(QStringLiteral("width %1: drawn at %2 px on %3 lines, %4 px holds it on one line")
+                               .arg(width)
+                               .arg(drawn)
+                               .arg(lines)
+                               .arg(largest)));
+        if (largest == 0 && drawn != size)
+            QFAIL(qPrintable(QStringLiteral("width %1: drawn at %2 px, not wrapped at %3 px")
+                                 .arg(width)
+                                 .arg(drawn)
+                                 .arg(size)));
+    }
 }
 
 QTEST_MAIN(TestReportCell)

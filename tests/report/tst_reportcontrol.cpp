@@ -3,6 +3,7 @@
 // the stream and the preview's width write-back.
 
 #include "report/ReportControl.h"
+#include "report/ReportTemplate.h"
 
 #include "ScriptedUi.h"
 #include "component/QZFonts.h"
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void editorLimit();
     void editorGrowsAndClosesBeforeStructureChanges();
     void streamRoundTripAndRefusal();
+    void lineStopsWhereATemplateEnds();
+    void tallTemplateZoomed();
     void writeBack_data();
     void writeBack();
 
@@ -594,6 +597,65 @@ void TestReportControl::streamRoundTripAndRefusal() {
     QVERIFY(!copy.LoadFromStream(bad, 0));
     QCOMPARE(m_ui->Texts(), QStringList{QStringLiteral("info: 格式不正确")});
     QCOMPARE(CellCounts(copy), (QList<int>{3, 3}));
+}
+
+// On the largest paper, cells added to a line stop where no template reader
+// would take the line: a cell more is refused with a message and the line
+// keeps its cells, a cell inserted likewise; what is saved reads back, with
+// the widest left margin too.
+void TestReportControl::lineStopsWhereATemplateEnds() {
+    TReportControl control;
+    control.SetPageSize(kMaxTemplatePixels, kMaxTemplatePixels);
+    control.NewTable(1, 1);
+    const TReportLine* line = control.Line(0);
+    const int width = line->Cell(0)->CellWidth;
+    while (m_ui->Shown.isEmpty() && line->CellCount() <= kMaxCellLeft / width + 1) {
+        Select(control, {{0, 0}});
+        control.AddCell();
+    }
+    const QString refused = QStringLiteral("info: 这一行已经到了报表能容纳的最大宽度，不能再增加单元格。");
+    QCOMPARE(m_ui->Texts(), QStringList{refused});
+    QCOMPARE(m_ui->MessageCaptions, QStringList{QStringLiteral("警告")});
+    const int count = line->CellCount();
+    QCOMPARE(count, kMaxCellLeft / width + 1);
+    Select(control, {{0, 1}});
+    control.InsertCell();
+    QCOMPARE(line->CellCount(), count);
+    QCOMPARE(m_ui->Texts(), (QStringList{refused, refused}));
+    for (int leftMm : {20, 5000}) {
+        control.SetMargins(leftMm, 20, 10, 15);
+        QByteArray bytes;
+        control.SaveToStream(bytes, 0);
+        TReportTemplate read;
+        QCOMPARE(TReportTemplate::Read(bytes, 0, read), TTemplateReadResult::Ok);
+        QCOMPARE(read.Line(0)->CellCount(), count);
+    }
+}
+
+// A template of more lines of the tallest height than fit 32 bits at the
+// largest scale, shown at that scale and a line inserted at its top: the
+// lines keep their order and every line's box, zoomed, stays inside 32 bits.
+void TestReportControl::tallTemplateZoomed() {
+    TReportTemplate t;
+    const int lines = std::numeric_limits<int32_t>::max() / (kMaxReportScale / 100) / kMaxTemplatePixels + 2;
+    for (int i = 0; i < lines; ++i) {
+        auto line = std::make_unique<TReportLine>();
+        line->CreateCells(t.Header.LeftMargin, 1, 100);
+        line->DragHeight = kMaxTemplatePixels;
+        line->LineIndex = i;
+        t.Lines.push_back(std::move(line));
+    }
+    TReportControl control;
+    QVERIFY(control.LoadFromStream(t.ToBytes(), 0));
+    control.SetScale(kMaxReportScale);
+    Select(control, {{0, 0}});
+    control.InsertLine();
+    QCOMPARE(control.LineCount(), lines + 1);
+    for (int i = 1; i < control.LineCount(); ++i) {
+        const TReportLine* line = control.Line(i);
+        QVERIFY(line->LineTop >= control.Line(i - 1)->LineTop);
+        QVERIFY(qint64(line->LineRect.Bottom) * kMaxReportScale / 100 <= std::numeric_limits<int32_t>::max());
+    }
 }
 
 void TestReportControl::writeBack_data() {

@@ -169,15 +169,15 @@ TReportTemplate GoldenTemplate(bool formats, bool pictures) {
 
 // The golden template with a hundred cells of the largest width added to
 // its first line and its first cell widened so that, laid out, the line's
-// last cell starts at `lastLeft`.
-TReportTemplate LineReaching(int lastLeft) {
+// last cell starts `offset` right of its first.
+TReportTemplate LineReaching(int offset) {
     TReportTemplate t = GoldenTemplate(true, true);
     TReportLine* line = t.Line(0);
     line->CreateCells(0, 100, 100 * kMaxTemplatePixels);
-    qint64 before = t.Header.LeftMargin;
+    qint64 before = 0;
     for (int i = 1; i + 1 < line->CellCount(); ++i)
         before += line->Cell(i)->CellWidth;
-    line->Cell(0)->CellWidth = int32_t(lastLeft - before);
+    line->Cell(0)->CellWidth = int32_t(offset - before);
     return t;
 }
 
@@ -239,6 +239,7 @@ private Q_SLOTS:
     void fontHeightsOfAnySize_data();
     void fontHeightsOfAnySize();
     void writerKeepsHeightsReadable();
+    void combinedCellsMeasuredTallerLayOutInOrder();
     void partOfTheLines_data();
     void partOfTheLines();
     void fileWrittenThroughTemporary();
@@ -340,8 +341,12 @@ void TestReportStream::hostileStreams_data() {
         {"huge bottom border", kFirstCellAt + 76, 0x7FFFFFFF},
         {"negative dragged height", kFirstCellAt - 24, -50},
         {"huge dragged height", kFirstCellAt - 24, 1 << 30},
+        {"content height near 2^31", kFirstCellAt - 28, 2147483000},
+        {"negative line top", kFirstCellAt - 20, -1},
+        {"line top below any layout", kFirstCellAt - 20, kMaxTemplateHeight + 1},
+        {"line top near 2^31", kFirstCellAt - 20, 2147483000},
         {"negative cell left edge", kFirstCellAt + 8, -1},
-        {"cell left edge beyond any line", kFirstCellAt + 8, kMaxCellLeft + 1},
+        {"cell left edge beyond any line", kFirstCellAt + 8, kMaxCellLeft + kMaxTemplatePixels + 1},
         {"cell left edge near 2^31", kFirstCellAt + 8, 2147483000},
         {"cell left edge near -2^31", kFirstCellAt + 8, -2147483640},
     };
@@ -461,7 +466,7 @@ void TestReportStream::writerCutsLongTexts() {
 
 // The largest page, a scale at either end, margins that leave one pixel of
 // the page, a cell stored at the farthest left edge and a line whose last
-// cell starts there are still a template.
+// cell starts as far from its first as a line may are still a template.
 void TestReportStream::pageAtItsBoundsRead() {
     const QByteArray g = HandBytes(0xAA57);
     for (int32_t scale : {kMinReportScale, kMaxReportScale}) {
@@ -472,17 +477,17 @@ void TestReportStream::pageAtItsBoundsRead() {
         SetI32(b, kPageWidthAt + 12, 500); // top margin
         SetI32(b, kPageWidthAt + 20, 536); // bottom margin: 1036 of 1037
         SetI32(b, kFirstCellAt + 52, kMaxTemplatePixels);
-        SetI32(b, kFirstCellAt + 8, kMaxCellLeft); // the stored left edge
+        SetI32(b, kFirstCellAt + 8, kMaxCellLeft + kMaxTemplatePixels); // the stored left edge
         TReportTemplate read;
         QCOMPARE(TReportTemplate::Read(b, 0, read), TTemplateReadResult::Ok);
         QCOMPARE(read.Header.PageWidth, kMaxTemplatePixels);
         QCOMPARE(read.Line(0)->Cell(0)->RequiredHeight, kMaxTemplatePixels);
-        QCOMPARE(read.Line(0)->Cell(0)->CellLeft, kMaxCellLeft);
+        QCOMPARE(read.Line(0)->Cell(0)->CellLeft, kMaxCellLeft + kMaxTemplatePixels);
     }
     TReportTemplate read;
     QCOMPARE(TReportTemplate::Read(LineReaching(kMaxCellLeft).ToBytes(), 0, read), TTemplateReadResult::Ok);
     read.Layout();
-    QCOMPARE(read.Line(0)->Cells.back()->CellLeft, kMaxCellLeft);
+    QCOMPARE(read.Line(0)->Cells.back()->CellLeft, read.Header.LeftMargin + kMaxCellLeft);
 }
 
 void TestReportStream::fontHeightsOfAnySize_data() {
@@ -518,15 +523,64 @@ void TestReportStream::fontHeightsOfAnySize() {
 }
 
 // A text measured taller than any page (a long text in a narrow column) is
-// stored at the largest height, so the template it is in reads back.
+// stored at the largest height, and a line at the lowest top, so the template
+// it is in reads back.
 void TestReportStream::writerKeepsHeightsReadable() {
     TReportTemplate t = GoldenTemplate(true, true);
     t.Line(0)->Cell(0)->RequiredHeight = kMaxTemplatePixels + 5000;
     t.Line(0)->Cell(1)->OwnerTextHeight = 3 * kMaxTemplatePixels;
+    t.Line(0)->ContentHeight = kMaxCellHeight;
+    t.Line(1)->LineTop = kMaxTemplateHeight + kMaxCellHeight;
     TReportTemplate read;
     QCOMPARE(TReportTemplate::Read(t.ToBytes(), 0, read), TTemplateReadResult::Ok);
     QCOMPARE(read.Line(0)->Cell(0)->RequiredHeight, kMaxTemplatePixels);
     QCOMPARE(read.Line(0)->Cell(1)->OwnerTextHeight, kMaxTemplatePixels);
+    QCOMPARE(read.Line(0)->ContentHeight, kMaxTemplatePixels);
+    QCOMPARE(read.Line(1)->LineTop, kMaxTemplateHeight);
+}
+
+// Combined cells stored small whose texts, measured again when the lines are
+// laid out, need more than any page, so many that together they pass 32
+// bits: each takes up at most kMaxCellHeight, and the lines stand one below
+// the other, none starting below kMaxTemplateHeight.
+void TestReportStream::combinedCellsMeasuredTallerLayOutInOrder() {
+    TLogFont huge = DefaultCellFont();
+    huge.lfHeight = -kMaxFontPixels;
+    // Empty paragraphs: as tall as any text of 3000 bytes, and quick to measure.
+    const QString breaks = QStringLiteral("\r\n").repeated(kMaxCellTextBytes / 2);
+    const qint64 measured = qint64(kMaxCellTextBytes / 2) * QFontMetrics(FontOfLogFont(huge)).height();
+    const int owners = int(std::numeric_limits<int32_t>::max() / measured) + 2;
+    TReportTemplate t;
+    for (int i = 0; i < 2 * owners; ++i) {
+        auto line = std::make_unique<TReportLine>();
+        line->CreateCells(0, 1, 100);
+        line->LineIndex = i;
+        line->Cell(0)->CellIndex = 0;
+        line->Cell(0)->RequiredHeight = 20;
+        t.Lines.push_back(std::move(line));
+    }
+    for (int i = 0; i < owners; ++i) {
+        TReportCell* owner = t.Line(2 * i)->Cell(0);
+        TReportCell* merged = t.Line(2 * i + 1)->Cell(0);
+        owner->CellText = breaks;
+        owner->CellFont = huge;
+        owner->MergedCells.push_back(merged);
+        merged->OwnerCell = owner;
+    }
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(t.ToBytes(), 0, read), TTemplateReadResult::Ok);
+    read.Layout();
+    for (int i = 0; i < owners; ++i)
+        QCOMPARE(read.Line(2 * i)->Cell(0)->OwnerTextHeight, kMaxCellHeight);
+    for (int i = 1; i < read.LineCount(); ++i) {
+        const TReportLine* above = read.Line(i - 1);
+        const TReportLine* line = read.Line(i);
+        QCOMPARE(line->LineTop, std::min(above->LineTop + above->LineHeight(), kMaxTemplateHeight));
+        QCOMPARE(line->LineRect.Bottom, line->LineTop + line->LineHeight());
+    }
+    const TReportCell* last = read.Line(2 * owners - 2)->Cell(0);
+    QVERIFY(last->CellRect.Bottom >= last->CellRect.Top);
+    QVERIFY(last->CellRect.Bottom <= kMaxTemplateHeight + kMaxCellHeight);
 }
 
 void TestReportStream::fileWrittenThroughTemporary() {
