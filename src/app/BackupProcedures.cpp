@@ -25,6 +25,8 @@ namespace {
 const QString kBackupSuffix = QStringLiteral("备份文件");
 const QString kDocumentsSuffix = QStringLiteral("电子文档备份文件");
 const QString kRestoreRunning = QStringLiteral("数据库正在进行数据恢复,请在数据恢复完成以后重新启动本系统");
+// Closes a start's message when it leaves the database closed.
+const QString kDatabaseLeftClosed = QStringLiteral("为了不损坏数据库,本系统没有打开数据库");
 const QString kManualDocumentsRestore =
     QStringLiteral("档案电子文档需要手工恢复,如果要恢复档案电子文档请将备份的档案电子文档复制到软件"
                    "安装目录下的DataFile目录里");
@@ -394,7 +396,8 @@ QString recoveryText(const RestoreJournal::TRecoveryResult& result) {
                QStringLiteral("\r\n") + kManualDocumentsRestore;
     case TRecovery::UndoFailed:
         return QStringLiteral("上次中断的数据恢复不能撤销,原来的文件没能全部放回数据库目录") +
-               QStringLiteral("\r\n") + QStringLiteral("原来的文件保存在：") + result.Folder;
+               QStringLiteral("\r\n") + QStringLiteral("原来的文件保存在：") + result.Folder +
+               QStringLiteral("\r\n") + kDatabaseLeftClosed;
     case TRecovery::RecordDamaged:
     case TRecovery::FilesDisagree: {
         QString text =
@@ -405,8 +408,7 @@ QString recoveryText(const RestoreJournal::TRecoveryResult& result) {
         text += QStringLiteral("\r\n") + QStringLiteral("请检查数据库目录：") + result.Folder;
         if (!result.JournalIn.isEmpty())
             text += QStringLiteral("\r\n") + QStringLiteral("原来的数据库日志文件保存在：") +
-                    result.JournalIn + QStringLiteral("\r\n") +
-                    QStringLiteral("为了不损坏数据库,本系统没有打开数据库");
+                    result.JournalIn + QStringLiteral("\r\n") + kDatabaseLeftClosed;
         return text;
     }
     case TRecovery::Running:

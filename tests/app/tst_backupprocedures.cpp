@@ -798,7 +798,8 @@ void TestBackupProcedures::undoFailingAtStartUp() {
         QString::fromUtf8(start.Words),
         QStringLiteral("ends closed\ninfo: 上次中断的数据恢复不能撤销,原来的文件没能全部放回数据库目录\r\n"
                        "原来的文件保存在：") +
-            QDir::toNativeSeparators(QDir(c.folder).filePath(old)));
+            QDir::toNativeSeparators(QDir(c.folder).filePath(old)) +
+            QStringLiteral("\r\n为了不损坏数据库,本系统没有打开数据库"));
     QCOMPARE(tree(c.folder), halfDone);
 
     start.End();
