@@ -44,6 +44,7 @@ struct TShownText {
 
 // A report printed into a PDF file and previewed.
 struct TPrintedPages {
+    int Pages = 0;           // the PDF's sheet count
     QString Text;            // the PDF's text, sheets separated by form feeds
     QList<TPdfPage> Sheets;  // the PDF's words
     QRectF Area;             // where a sheet shows the page, in points
@@ -62,6 +63,7 @@ TPrintedPages PrintAndPreview(TReportRunTime& rt, TQuery& data,
     rt.Printer().setOutputFileName(pdf);
     data.First();
     rt.Print(1);
+    out.Pages = PdfPageCount(pdf);
     out.Text = PdfPlainText(pdf);
     out.Sheets = PdfWords(pdf);
     out.Area = rt.Printer().pageLayout().paintRect(QPageLayout::Point);
@@ -428,15 +430,10 @@ void TestShippedTemplates::registerWithLongResumeOnTwoSheets() {
     QVERIFY(entriesOf(previewPages[1]).value(0).startsWith(QStringLiteral("履历")));
 
     // The PDF: the same two sheets.
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("register.pdf"));
-    rt.Printer().setOutputFormat(QPrinter::PdfFormat);
-    rt.Printer().setOutputFileName(pdf);
-    data.First();
-    rt.Print(1);
+    const TPrintedPages pdf = PrintAndPreview(rt, data);
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
-    QCOMPARE(PdfPageCount(pdf), 2);
-    const QStringList sheets = PdfPlainText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    QCOMPARE(pdf.Pages, 2);
+    const QStringList sheets = pdf.Text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QCOMPARE(sheets.size(), 2);
     QCOMPARE(entriesOf(sheets.join(QString())), expected);
     for (int p = 0; p < 2; ++p) {
@@ -505,15 +502,10 @@ void TestShippedTemplates::registerPrintsALongResumeWhole() {
     QCOMPARE(resumeOf(previewText).size(), resume.size());
     QCOMPARE(resumeOf(previewText), resume);
 
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("register.pdf"));
-    rt.Printer().setOutputFormat(QPrinter::PdfFormat);
-    rt.Printer().setOutputFileName(pdf);
-    data.First();
-    rt.Print(1);
+    const TPrintedPages pdf = PrintAndPreview(rt, data);
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
-    QCOMPARE(PdfPageCount(pdf), previewPages);
-    const QString printed = resumeOf(PdfPlainText(pdf));
+    QCOMPARE(pdf.Pages, previewPages);
+    const QString printed = resumeOf(pdf.Text);
     QCOMPARE(printed.size(), resume.size());
     QCOMPARE(printed, resume);
 }
