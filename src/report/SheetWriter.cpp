@@ -188,30 +188,29 @@ TLinePieces TSheetWriter::cutLine(TUnit& unit, bool last) {
     // The rest of the page's last line fits the sheet, but the footer does
     // not fit below it: cut it shorter, so that its last piece shares the
     // next sheet with the footer and the page's totals stand with a row.
-    // Each cell leaves there the last text lines that a fresh sheet holds
-    // above the footer (at least one line stays here) and this piece takes
-    // the rest. Counted in text lines: a piece's height follows from its
-    // line count, borders and all.
+    // This sheet keeps all the text it holds but what must stand with the
+    // footer: the last text line of each cell whose text reaches lowest.
+    // Each cell keeps here the lines that end above the bottom of the
+    // tallest text, and the piece is as high as the highest of those. Counted
+    // in text lines: a piece's height follows from its line count, borders
+    // and all.
     const qint64 nextRoom = m_room - (m_repeat ? m_headerHeight : 0) - m_footerHeight;
-    qint64 room = 0;
-    bool leaves = false;
+    qint64 whole = 0;
     for (size_t j = 0; j < flow.size(); ++j) {
-        const TCellFlow& f = flow[j];
-        const TReportCell& cell = *line.Cells[j];
-        const int remaining = int(f.Starts.size()) - from[j];
-        if (remaining <= 0)
-            continue;
-        int leave = 0;
-        while (leave + 1 < remaining &&
-               cell.HeightForLines(leave + 1 + (f.BreakAtEnd ? 1 : 0), f.Step) <= nextRoom)
-            ++leave;
-        leaves = leaves || leave > 0;
-        room = std::max<qint64>(room, cell.HeightForLines(remaining - leave, f.Step));
+        const int remaining = int(flow[j].Starts.size()) - from[j];
+        if (remaining > 0)
+            whole = std::max<qint64>(whole, line.Cells[j]->HeightForLines(remaining, flow[j].Step));
     }
-    // Otherwise not one text line shares a fresh sheet with the footer, and
-    // the rest goes here whole: the footer follows on sheets of its own.
-    if (!leaves)
-        return cut;
+    qint64 room = 0;
+    for (size_t j = 0; j < flow.size(); ++j) {
+        const TReportCell& cell = *line.Cells[j];
+        int keep = std::max(0, int(flow[j].Starts.size()) - from[j]);
+        while (keep > 0 && cell.HeightForLines(keep, flow[j].Step) >= whole)
+            --keep;
+        room = std::max<qint64>(room, cell.HeightForLines(std::max(keep, 1), flow[j].Step));
+    }
+    // When the last line does not share a fresh sheet with the footer, the
+    // rest goes here whole: the footer follows on sheets of its own.
     const std::vector<int> taken = starts();
     restart(from);
     TLinePieces shorter = SplitLine(line, flow, room, false);

@@ -53,8 +53,10 @@ private:
     // Puts the units on sheets, cutting and moving them as they need.
     void flow();
     // Cuts a line that does not fit the sheet whole; `last`: it ends the
-    // page's rows, and its last piece keeps room for the footer below it,
-    // on the next sheet when the footer does not fit below the rest here.
+    // page's rows, and its last piece keeps room for the footer below it.
+    // When the rest fits here but the footer does not fit below it, this
+    // sheet keeps all of it but the last text line, which goes on to share
+    // the next sheet with the footer.
     TLinePieces cutLine(TUnit& unit, bool last);
     void writeSheet(const std::vector<TReportLine*>& sheet, size_t body, bool laidOut, bool inPlace);
     static qint64 heightOf(const std::vector<TReportLine*>& lines, size_t from, size_t to);

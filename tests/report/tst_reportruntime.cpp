@@ -143,6 +143,8 @@ private Q_SLOTS:
     void tallHeaderRowsGoOnBelowIt();
     void everySheetNumbered_data();
     void everySheetNumbered();
+    void tallRecordFillsItsSheets_data();
+    void tallRecordFillsItsSheets();
     void tallFootersAndTitles_data();
     void tallFootersAndTitles();
     void noRecords();
@@ -1053,6 +1055,108 @@ void TestReportRunTime::everySheetNumbered() {
     delete rt;
 }
 
+void TestReportRunTime::tallRecordFillsItsSheets_data() {
+    QTest::addColumn<double>("sheets");  // the tall text, in sheets' rooms of text lines
+    QTest::addColumn<int>("paragraphs"); // or in paragraphs (one text line each)
+    QTest::addColumn<int>("tall");       // the tall record, of three
+    QTest::newRow("half a sheet") << 0.5 << 0 << 2;
+    QTest::newRow("one sheet") << 1.0 << 0 << 2;
+    QTest::newRow("a sheet and a half") << 1.5 << 0 << 2;
+    QTest::newRow("two sheets") << 2.0 << 0 << 2;
+    QTest::newRow("two sheets, the last record") << 2.0 << 0 << 3;
+    QTest::newRow("3.2 sheets") << 3.2 << 0 << 2;
+    QTest::newRow("59 paragraphs") << 0.0 << 59 << 2;
+}
+
+void TestReportRunTime::tallRecordFillsItsSheets() {
+    // A record's text goes on over sheets of 600 pixels: each sheet it goes
+    // on from holds as many of its lines as the room between the title and
+    // the page number takes, but when the rest would fill the sheet and
+    // leave no room for the page's subtotal, only its last line moves on to
+    // stand with it. The text reads back whole and in order, every sheet is
+    // numbered in order and holds a row, and plain rows keep their height.
+    QFETCH(double, sheets);
+    QFETCH(int, paragraphs);
+    QFETCH(int, tall);
+    constexpr int kSheet = 12 * kLine;
+    TReportRunTime* rt = newRunTime();
+    rt->Template = MakeTemplate({{QStringLiteral("标题")},
+                                 {QStringLiteral("#D.A"), QStringLiteral("#D.NAME")},
+                                 {QStringLiteral("`SUMPAGE(1)")},
+                                 {QStringLiteral("`PAGENUM/")},
+                                 {QStringLiteral("`SUM(1)")}},
+                                kSheet);
+    const TReportCell& cell = *rt->Template.Line(1)->Cell(1);
+    const int step = cell.LayOutText(QStringLiteral("第01")).LineStep();
+    int room = 0; // text lines a sheet holds between the title and the page number
+    while (cell.HeightForLines(room + 1, step) <= kSheet - 2 * kLine)
+        ++room;
+    QVERIFY(room > 10);
+    if (!paragraphs)
+        paragraphs = qRound(sheets * room);
+    fill(3);
+    const QString text = Paragraphs(QStringLiteral("第"), paragraphs);
+    TQuery update;
+    update.Database = m_db.get();
+    update.SQL = QStringList{QStringLiteral("UPDATE R SET NAME = '%1' WHERE A = %2").arg(text).arg(tall)};
+    update.ExecSQL();
+    m_data->Close();
+    m_data->Open();
+    rt->AddDataSet(QStringLiteral("D"), m_data.get());
+    const int count = rt->PreparePages();
+    QVERIFY(m_messages.isEmpty());
+    const auto built = Sheets(*rt);
+    QCOMPARE(int(built.size()), count);
+
+    const auto tallRow = [](const QStringList& line) { return line.size() == 2 && !line[1].startsWith('n'); };
+    QCOMPARE(ColumnParagraphs(built, 1, tallRow), text.split(QStringLiteral("\r\n")));
+    std::vector<int> lines;          // of the tall text, on each sheet holding some
+    std::vector<QStringList> totals; // the other one-cell lines of those sheets
+    for (int p = 1; p <= count; ++p) {
+        const TSheet& sheet = built[size_t(p - 1)];
+        QVERIFY(sheet.Inside);
+        QCOMPARE(sheet.Texts.front(), QStringList{QStringLiteral("标题")});
+        int held = 0, rows = 0;
+        QStringList others;
+        bool numbered = false;
+        for (size_t k = 0; k < sheet.Texts.size(); ++k) {
+            const QStringList& line = sheet.Texts[k];
+            if (line.size() == 2) {
+                ++rows;
+                if (tallRow(line))
+                    held += int(line[1].split(QStringLiteral("\r\n")).size());
+                else
+                    QCOMPARE(sheet.Heights[k], kLine);
+            } else if (line == QStringList{QStringLiteral("第 %1/%2 页").arg(p).arg(count)}) {
+                numbered = true;
+            } else if (k > 0) {
+                others << line;
+            }
+        }
+        QVERIFY(numbered);
+        QVERIFY(rows > 0);
+        if (held) {
+            lines.push_back(held);
+            totals.push_back(others);
+        }
+    }
+    // Only the sheet that ends the record holds its page's subtotal (and,
+    // for the last record, the report total after it).
+    for (size_t s = 0; s + 1 < lines.size(); ++s)
+        QCOMPARE(totals[s], QStringList());
+    const QStringList closing =
+        tall == 3 ? QStringList{QStringLiteral("3"), QStringLiteral("6")} : QStringList{QStringLiteral("2")};
+    if (lines.size() > 1)
+        QCOMPARE(totals.back(), closing);
+    int rest = paragraphs;
+    for (size_t s = 0; s + 1 < lines.size(); ++s) {
+        QCOMPARE(lines[s], std::min(room, rest - 1));
+        rest -= lines[s];
+    }
+    QCOMPARE(lines.back(), rest);
+    delete rt;
+}
+
 void TestReportRunTime::tallFootersAndTitles_data() {
     QTest::addColumn<int>("titleHeight");
     QTest::addColumn<int>("subtotalHeight"); // of a SUMPAGE(1) line below the page number; 0: none
@@ -1063,8 +1167,10 @@ void TestReportRunTime::tallFootersAndTitles_data() {
     // piece of the tall name. Sheets hold 300 pixels, every line is 50 high
     // but the title and the totals.
     //
-    // The rows' room above the total is two text lines: only the last two go
-    // there, every other sheet takes all the text it holds.
+    // The rows' room above the total is two text lines; the third tall sheet
+    // holds the rest of the text but not the total below it: only the text's
+    // last line goes on to stand with the total, every other sheet takes all
+    // the text it holds.
     QTest::newRow("total taller than the rows' room")
         << 50 << 0 << 150 << 36
         << QStringList{QStringLiteral("标题 / 1|n1 / 2|n2 / 第 1/5 页"),
