@@ -152,7 +152,7 @@ private:
     // Prints the shipped template `id` over `select` (bound as M) into a PDF
     // file and gives its text, pages separated by form feeds, or the messages
     // shown. With `printed`: previews it too, and gives there what was
-    // printed and the numbers (IsNumberText) the preview shows.
+    // printed and the figures (IsFigureText) the preview shows.
     QString printedText(const QString& id, const QString& select, const TPrintFieldsArray& fields,
                         TPrintedPages* printed = nullptr);
 
@@ -306,22 +306,34 @@ void TestShippedTemplates::pages() {
                  qPrintable(text));
 }
 
-// The employee list prints a birth date, an eleven-digit mobile number and a
-// thirteen-digit 员工编号 each on one line of its column, where the preview
-// shows it; the number too wide for its column at the template's font prints
+// The employee list prints birth dates, 员工编号 and 联系电话 (mobile and
+// fixed-line numbers with their area codes and extensions, a date typed into
+// the column) each on one line of its column, as one word where the preview
+// shows it; a figure too wide for its column at the template's font prints
 // smaller.
 void TestShippedTemplates::listKeepsDatesPhonesAndNumbersOnOneLine() {
     m_db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
-    const QStringList ids{QStringLiteral("9876543200000"), QStringLiteral("E1")};
-    const QStringList dates{QStringLiteral("1976-02-04"), QStringLiteral("1966-06-19")};
-    const QStringList phones{QStringLiteral("13957112345"), QStringLiteral("18808080808")};
-    for (int i = 0; i < 2; ++i)
+    const struct {
+        const char* Id;
+        const char* Birthday;
+        const char* Phone;
+    } rows[] = {
+        {"9876543200000", "1976-02-04", "13957112345"}, {"E1", "1966-06-19", "18808080808"},
+        {"E2", "1980-01-01", "0571-88886666"},          {"E3", "1980-01-02", "(0571)88886666"},
+        {"E4", "1980-01-03", "0571-88886666-801"},      {"E5", "1980-01-04", "+86-13800138000"},
+        {"E6", "1980-01-05", "010-65528888"},           {"E7", "1980-01-06", "2007/01/02"},
+    };
+    QStringList ids, dates, phones;
+    for (const auto& row : rows) {
+        ids << QString::fromUtf8(row.Id);
+        dates << QString::fromUtf8(row.Birthday);
+        phones << QString::fromUtf8(row.Phone);
         m_db->Execute(
             QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
                            "EMPLOYEE_NAME, EMPLOYEE_BIRTHDAY, EMPLOYEE_TEXT_FIELD8) "
-                           "VALUES ('G001', 'R%1', '%2', '张三', '%3', '%4')")
-                .arg(i)
-                .arg(ids[i], dates[i], phones[i]));
+                           "VALUES ('G001', 'R%1', '%1', '张三', '%2', '%3')")
+                .arg(ids.last(), dates.last(), phones.last()));
+    }
     TPrintedPages printed;
     const QString text = printedText(
         QStringLiteral("200700000007"),
@@ -333,8 +345,8 @@ void TestShippedTemplates::listKeepsDatesPhonesAndNumbersOnOneLine() {
     QStringList shown;
     for (const TShownText& n : printed.Shown)
         shown << n.Text;
-    for (const QString& number : phones + QStringList{ids[0]})
-        QVERIFY2(shown.contains(number), qPrintable(number));
+    for (const QString& figure : phones + dates + QStringList{ids[0]})
+        QVERIFY2(shown.contains(figure), qPrintable(figure));
     VerifyPrintedWherePreviewed(printed);
 }
 
@@ -525,7 +537,7 @@ QString TestShippedTemplates::printedText(const QString& id, const QString& sele
     rt.AddDataSet(QStringLiteral("M"), &data);
     rt.DefaultDataSet = &data;
     rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
-    TPrintedPages pages = PrintAndPreview(rt, data, printed ? IsNumberText : nullptr);
+    TPrintedPages pages = PrintAndPreview(rt, data, printed ? IsFigureText : nullptr);
     if (printed)
         *printed = pages;
     if (!messages.isEmpty())
