@@ -5,6 +5,7 @@
 #include "report/Preview.h"
 #include "report/ReportControl.h"
 #include "report/ReportRunTime.h"
+#include "report/TemplateStorage.h"
 #include "tools/ShippedCaptions.h"
 
 #include "PdfTestUtil.h"
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void registerKeepsIdentityAndNameOnOneLine();
     void firstCellAtAnyStoredEdge_data();
     void firstCellAtAnyStoredEdge();
+    void listSavedWithATallCaptionByAnEarlierBuild();
 
 private:
     // Prints the shipped template `id` over `select` (bound as M) into a PDF
@@ -721,6 +723,57 @@ void TestShippedTemplates::firstCellAtAnyStoredEdge() {
     // The title starts at the left margin, on the sheet and in the preview.
     QCOMPARE(printed.Shown.front().Text, texts.front());
     QCOMPARE(printed.Shown.front().Cell.Left, rt.Template.Header.LeftMargin);
+}
+
+// 员工资料 as an earlier build's designer saved it with 1500 × "汉" (3000
+// bytes, the most a cell holds) in the 40-pixel 序号 caption: that build's
+// writer stored the caption line's height as laid out, 24004 pixels, taller
+// than any page. The designer's grid control opens it, and the run time
+// prints and previews it with the whole text, cut over the sheets it needs.
+void TestShippedTemplates::listSavedWithATallCaptionByAnEarlierBuild() {
+    keepOneEmployee();
+    const QString tall(1500, QChar(u'汉'));
+    const QString saved = QStringLiteral(QZ_SOURCE_DIR "/tests/report/data/list-with-tall-caption");
+    {
+        ScriptedUi ui;
+        TReportControl control;
+        QVERIFY(control.LoadFromFile(saved));
+        QCOMPARE(ui.Shown.size(), 0);
+        QCOMPARE(control.LineCount(), 5);
+        QCOMPARE(control.Line(2)->Cell(0)->CellText, tall);
+    }
+
+    // Kept in a template folder, as the list windows keep their templates.
+    QTemporaryDir dir;
+    const QString file = TemplateFilePath(dir.path(), QStringLiteral("200700000007"));
+    QVERIFY(QFile::copy(saved, file));
+    TQuery data;
+    data.Database = m_db.get();
+    data.SQL = QStringList{QStringLiteral(
+        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID")};
+    data.Open();
+    QWidget owner;
+    TReportRunTime rt(&owner);
+    QStringList messages;
+    rt.OnMessage = [&](const QString& text) { messages.append(text); };
+    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true);
+    rt.SetReportFile(file);
+    QCOMPARE(messages, QStringList());
+    rt.AddDataSet(QStringLiteral("M"), &data);
+    rt.DefaultDataSet = &data;
+    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    const TPrintedPages printed =
+        PrintAndPreview(rt, data, [](const QString& text) { return text.contains(u'汉'); });
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QVERIFY(printed.Pages > 1);
+    QCOMPARE(printed.Text.count(u'汉'), tall.size());
+    for (const QString& text :
+         {QStringLiteral("青竹公司"), QStringLiteral("员工编号"), QStringLiteral("张三")})
+        QVERIFY2(printed.Text.contains(text), qPrintable(text));
+    qsizetype previewed = 0;
+    for (const TShownText& n : printed.Shown)
+        previewed += n.Text.count(u'汉');
+    QCOMPARE(previewed, tall.size());
 }
 
 QTEST_MAIN(TestShippedTemplates)
