@@ -125,39 +125,23 @@ QFont FontOfLogFont(const TLogFont& lf) {
     return font;
 }
 
-bool IsNumberText(QStringView text) {
-    qsizetype i = 0;
+bool IsFigureText(QStringView text) {
     const qsizetype n = text.size();
-    auto isDigit = [&](qsizetype at) { return at < n && text[at] >= u'0' && text[at] <= u'9'; };
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    // The whole part: digits, or groups of three after a first group of one
-    // to three when thousands separators stand between them.
-    qsizetype group = 0, digits = 0;
-    bool separated = false;
-    for (; i < n; ++i) {
+    auto isDigit = [&](qsizetype at) { return at >= 0 && at < n && text[at] >= u'0' && text[at] <= u'9'; };
+    bool digit = false, digitsOnly = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
         if (isDigit(i)) {
-            ++group;
-            ++digits;
-        } else if (text[i] == u',' && group > 0 && (separated ? group == 3 : group <= 3) && isDigit(i + 1)) {
-            separated = true;
-            group = 0;
-        } else {
-            break;
+            digit = true;
+            continue;
         }
+        if ((c == u'X' || c == u'x') && i + 1 == n)
+            return digit && digitsOnly;
+        if (c == u',' ? !(isDigit(i - 1) && isDigit(i + 1)) : !QStringView(u"+-()/.:").contains(c))
+            return false;
+        digitsOnly = false;
     }
-    if (separated && group != 3)
-        return false;
-    if (i < n && (text[i] == u'X' || text[i] == u'x') && digits > 0 && !separated)
-        return i + 1 == n;
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (isDigit(i)) {
-            ++i;
-            ++digits;
-        }
-    }
-    return digits > 0 && i == n;
+    return digit;
 }
 
 TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int width, int horzAlign)
@@ -235,16 +219,16 @@ TReportCell::~TReportCell() = default;
 QFont TReportCell::TextFont(const QString& text) const {
     QFont font = FontOfLogFont(CellFont);
     const int width = TextWidth();
-    if (width <= 0 || !IsNumberText(text))
+    if (width <= 0 || !IsFigureText(text))
         return font;
-    TNumberFit& fit = m_numberFit;
+    TFigureFit& fit = m_figureFit;
     if (fit.Width == width && fit.Font == CellFont && fit.Text == text) {
         font.setPixelSize(fit.Pixels);
         return font;
     }
-    // Whether the number stays on one line at `pixels`: as the layout that
+    // Whether the figure stays on one line at `pixels`: as the layout that
     // draws it breaks it. The advance alone can pass a size that the layout
-    // still breaks (the last glyph of an italic number reaches past its
+    // still breaks (the last glyph of an italic figure reaches past its
     // advance), so it only turns down a size at once.
     const int size = font.pixelSize();
     auto advanceAt = [&](int pixels) {

@@ -75,11 +75,14 @@ constexpr int kMaxTemplateHeight = 1 << 28;
 // (16 for 0; at most kMaxFontPixels), weight, italic, underline and strike-out.
 QFont FontOfLogFont(const TLogFont& font);
 
-// Whether `text` is one number and nothing else: digits with an optional
-// leading sign, thousands separators (",") between digits and one decimal
-// point; a closing "X" (or "x") counts as a digit, as in an identity card
-// number. Blanks, line breaks and any other character make it text.
-bool IsNumberText(QStringView text);
+// Whether `text` is one figure and nothing else, which a clerk reads (and
+// dials or types) as one word: one run of digits and the marks that join
+// digits in numbers, telephone numbers and dates ("+", "-", "(", ")", "/",
+// ".", ":"; thousands separators "," between two digits), holding at least
+// one digit. A closing "X" (or "x") after digits alone counts as a digit, as
+// in an identity card number. Blanks, line breaks, letters, ideographs and
+// any other character make it text.
+bool IsFigureText(QStringView text);
 
 // A cell text laid out in page pixels: CR LF (or LF) breaks lines, each
 // paragraph wraps at word boundaries, a word wider than the width anywhere;
@@ -195,11 +198,12 @@ public:
     // cell's width less its margin on either side.
     int TextWidth() const { return CellWidth - 2 * TextMargin; }
     // The font `text` is measured and drawn with in this cell: the cell's
-    // font, except for a number (IsNumberText) wider than TextWidth(), which
-    // takes the largest smaller pixel size that holds it on one line, down to
-    // half the font's size; a number that needs less than that wraps at the
-    // cell's font, as any text does. Measuring and drawing both go through
-    // LayOutText, so a line is as tall as the size its number is drawn at.
+    // font, except for a figure (IsFigureText: a number, a telephone number,
+    // a date) wider than TextWidth(), which takes the largest smaller pixel
+    // size that holds it on one line, down to half the font's size; a figure
+    // that needs less than that wraps at the cell's font, as any text does.
+    // Measuring and drawing both go through LayOutText, so a line is as tall
+    // as the size its figure is drawn at.
     QFont TextFont(const QString& text) const;
     // `text` laid out as the cell measures and draws its own: in TextWidth(),
     // with TextFont(text) and the cell's horizontal alignment.
@@ -224,16 +228,16 @@ private:
     void setBorder(bool& flag, bool value);
     void setWidth(int32_t& width, int value);
 
-    // The pixel size TextFont last chose for a number, with the text, width
+    // The pixel size TextFont last chose for a figure, with the text, width
     // and font it was chosen for: measuring, flowing and every paint of the
     // cell ask again, and the answer holds until one of them changes.
-    struct TNumberFit {
+    struct TFigureFit {
         QString Text;
         int Width = -1;
         TLogFont Font;
         int Pixels = 0;
     };
-    mutable TNumberFit m_numberFit;
+    mutable TFigureFit m_figureFit;
 };
 
 // Where a picture of `picture` pixels is drawn inside `area`: as large as the

@@ -127,9 +127,16 @@ bool IsTemplateSize(int32_t value) {
 
 // A size as the stream stores it: within what the reader takes. A text
 // measured taller than any page (3000 bytes in a narrow column) is kept at
-// the largest height, so the template still reads back.
+// the largest height, so the template still reads back. A line's content
+// height is also read through it.
 int32_t StoredSize(int32_t value) {
     return std::clamp<int32_t>(value, 0, kMaxTemplatePixels);
+}
+
+// A line's top as the stream stores it and the reader takes it: within the
+// tops of a layout (LayoutLines).
+int32_t StoredTop(int32_t value) {
+    return std::clamp<int32_t>(value, 0, kMaxTemplateHeight);
 }
 
 // The smallest cell record of any version, to bound counts by the bytes left.
@@ -248,14 +255,16 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
     for (int li = 0; li < lineCount; ++li) {
         TReportLine* line = doc.Line(li);
         line->LineIndex = in.I32();
-        line->ContentHeight = in.I32();
+        // The content height and the top are the layout's own: it recomputes
+        // both, but places the cells on the line as read before it does. A
+        // template saved by an earlier build may hold any values there (a
+        // text measured taller than a page, stored as measured), so they are
+        // taken into the bounds of a layout rather than refused.
+        line->ContentHeight = StoredSize(in.I32());
         line->DragHeight = in.I32();
-        line->LineTop = in.I32();
+        line->LineTop = StoredTop(in.I32());
         line->LineRect = in.Rect();
-        // The layout recomputes the content height and the top, but places
-        // the cells on the line as read before it does.
-        if (in.Ok() && (!IsTemplateSize(line->DragHeight) || !IsTemplateSize(line->ContentHeight) ||
-                        line->LineTop < 0 || line->LineTop > kMaxTemplateHeight))
+        if (in.Ok() && !IsTemplateSize(line->DragHeight))
             return TTemplateReadResult::BadStream;
         for (const auto& cellPtr : line->Cells) {
             TReportCell& c = *cellPtr;
@@ -420,7 +429,7 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& h, const std::v
         PutI32(out, line->LineIndex);
         PutI32(out, StoredSize(line->ContentHeight));
         PutI32(out, StoredSize(line->DragHeight));
-        PutI32(out, std::clamp<int32_t>(line->LineTop, 0, kMaxTemplateHeight));
+        PutI32(out, StoredTop(line->LineTop));
         PutRect(out, line->LineRect);
         for (const auto& cellPtr : line->Cells) {
             const TReportCell& c = *cellPtr;

@@ -104,15 +104,17 @@ public:
     // page), pictures are complete BMP images, owner and merged-cell
     // references exist, combine one level deep and name each merged cell
     // once, owned by a cell of a line above (one merged cell a line), cell
-    // and line sizes (heights included) lie within 0..kMaxTemplatePixels,
-    // every cell starts within kMaxCellLeft of its line's first cell (the
-    // widths of the cells before it) and is stored at a left edge within
-    // 0..kMaxCellLeft + kMaxTemplatePixels, the page and its margins are a
-    // page (IsTemplatePage) with millimetre margins within
+    // sizes (heights included) and a line's dragged height lie within
+    // 0..kMaxTemplatePixels, every cell starts within kMaxCellLeft of its
+    // line's first cell (the widths of the cells before it) and is stored at
+    // a left edge within 0..kMaxCellLeft + kMaxTemplatePixels, the page and
+    // its margins are a page (IsTemplatePage) with millimetre margins within
     // 0..kMaxTemplatePixels, the scale lies within
-    // kMinReportScale..kMaxReportScale, and the trailer is there. However
-    // many lines there are, a layout stops their tops at kMaxTemplateHeight.
-    // Only an Ok stream replaces `into`; no layout runs (the holder lays the
+    // kMinReportScale..kMaxReportScale, and the trailer is there. A line's
+    // content height and top, which the layout recomputes, are taken into
+    // 0..kMaxTemplatePixels and 0..kMaxTemplateHeight, whatever was stored.
+    // However many lines there are, a layout stops their tops at
+    // kMaxTemplateHeight. Only an Ok stream replaces `into`; no layout runs (the holder lays the
     // lines out).
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into,
                                     TStreamKind kind = TStreamKind::Stored);

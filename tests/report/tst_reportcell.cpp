@@ -150,8 +150,8 @@ private Q_SLOTS:
     void printedTextFitsItsCell_data();
     void printedTextFitsItsCell();
     void pdfHoldsEveryValueWhole();
-    void numberTexts_data();
-    void numberTexts();
+    void figureTexts_data();
+    void figureTexts();
     void numbersShrinkOntoOneLine_data();
     void numbersShrinkOntoOneLine();
     void numberSizeAtEveryWidth_data();
@@ -457,22 +457,64 @@ void TestReportCell::pdfHoldsEveryValueWhole() {
     QCOMPARE(lines, expected);
 }
 
-void TestReportCell::numberTexts_data() {
+// Numbers, telephone numbers, dates and identity card numbers are figures,
+// kept on one line; a text with a blank, a letter or an ideograph wraps.
+void TestReportCell::figureTexts_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("number");
-    for (const char* yes : {"7", "200025555.92", "-1,234.50", "+0.5", ".50", "1,200,285,701.67",
-                            "11010519491231002X", "9876543200000x"})
+    QTest::addColumn<bool>("figure");
+    for (const char* yes : {"7",
+                            "200025555.92",
+                            "-1,234.50",
+                            "+0.5",
+                            ".50",
+                            "1,200,285,701.67",
+                            "1,2",
+                            "11010519491231002X",
+                            "9876543200000x",
+                            "0571-88886666",
+                            "(0571)88886666",
+                            "0571-88886666-801",
+                            "+86-13800138000",
+                            "010-65528888",
+                            "1976-02-04",
+                            "1976/2/4",
+                            "1976.02.04",
+                            "1.2.3",
+                            "08:30",
+                            "12:30:45"})
         QTest::newRow(yes) << QString::fromUtf8(yes) << true;
-    for (const char* no : {"", "-", ".", "1,2", "12,34,567", "1234,567", "1,234,", "1.2.3", "1 234", " 12",
-                           "E0001", "12X3", "1.5X", "X", "1e5", "1976-02-04", "12\r\n", "１２３", "12元"})
+    for (const char* no : {"",
+                           "-",
+                           ".",
+                           "()",
+                           "+-/:",
+                           "1,234,",
+                           ",5",
+                           "1 234",
+                           " 12",
+                           "12 34",
+                           "E0001",
+                           "A-1",
+                           "12X3",
+                           "1.5X",
+                           "0571-1234X",
+                           "X",
+                           "1e5",
+                           "12\r\n",
+                           "1976-02-04 08:10",
+                           "0571-8888\t6666",
+                           "１２３",
+                           "12元",
+                           "汉0571",
+                           "电话0571-88886666"})
         QTest::newRow(qPrintable(QStringLiteral("not: %1").arg(QString::fromUtf8(no))))
             << QString::fromUtf8(no) << false;
 }
 
-void TestReportCell::numberTexts() {
+void TestReportCell::figureTexts() {
     QFETCH(QString, text);
-    QFETCH(bool, number);
-    QCOMPARE(IsNumberText(text), number);
+    QFETCH(bool, figure);
+    QCOMPARE(IsFigureText(text), figure);
 }
 
 void TestReportCell::numbersShrinkOntoOneLine_data() {
@@ -485,14 +527,18 @@ void TestReportCell::numbersShrinkOntoOneLine_data() {
     QTest::newRow("number a little too wide") << total << -16 << 0.9 << true;
     QTest::newRow("number at two thirds") << total << -16 << 0.67 << true;
     QTest::newRow("identity card number") << kIdentity << -14 << 0.8 << true;
+    QTest::newRow("telephone number") << QStringLiteral("0571-88886666-801") << -16 << 0.75 << true;
+    QTest::newRow("date") << QStringLiteral("1976/02/04") << -16 << 0.8 << true;
+    QTest::newRow("telephone number after a word wraps")
+        << QStringLiteral("电话0571-88886666") << -16 << 0.8 << false;
     QTest::newRow("number needing below half the size") << total << -16 << 0.4 << false;
     QTest::newRow("text too wide wraps") << QStringLiteral("合计12002857") << -16 << 0.8 << false;
 }
 
-// A number wider than its cell is measured and drawn on one line at the
-// largest smaller size that holds it, down to half the font's size; the line
-// it asks for is as tall as that size. Below half, and any text, wraps at
-// the cell's font.
+// A figure (a number, a telephone number, a date) wider than its cell is
+// measured and drawn on one line at the largest smaller size that holds it,
+// down to half the font's size; the line it asks for is as tall as that size.
+// Below half, and any text, wraps at the cell's font.
 void TestReportCell::numbersShrinkOntoOneLine() {
     QFETCH(QString, text);
     QFETCH(int, fontHeight);

@@ -239,6 +239,8 @@ private Q_SLOTS:
     void fontHeightsOfAnySize_data();
     void fontHeightsOfAnySize();
     void writerKeepsHeightsReadable();
+    void lineHeightAndTopTakenIntoBounds_data();
+    void lineHeightAndTopTakenIntoBounds();
     void combinedCellsMeasuredTallerLayOutInOrder();
     void partOfTheLines_data();
     void partOfTheLines();
@@ -341,10 +343,6 @@ void TestReportStream::hostileStreams_data() {
         {"huge bottom border", kFirstCellAt + 76, 0x7FFFFFFF},
         {"negative dragged height", kFirstCellAt - 24, -50},
         {"huge dragged height", kFirstCellAt - 24, 1 << 30},
-        {"content height near 2^31", kFirstCellAt - 28, 2147483000},
-        {"negative line top", kFirstCellAt - 20, -1},
-        {"line top below any layout", kFirstCellAt - 20, kMaxTemplateHeight + 1},
-        {"line top near 2^31", kFirstCellAt - 20, 2147483000},
         {"negative cell left edge", kFirstCellAt + 8, -1},
         {"cell left edge beyond any line", kFirstCellAt + 8, kMaxCellLeft + kMaxTemplatePixels + 1},
         {"cell left edge near 2^31", kFirstCellAt + 8, 2147483000},
@@ -537,6 +535,43 @@ void TestReportStream::writerKeepsHeightsReadable() {
     QCOMPARE(read.Line(0)->Cell(1)->OwnerTextHeight, kMaxTemplatePixels);
     QCOMPARE(read.Line(0)->ContentHeight, kMaxTemplatePixels);
     QCOMPARE(read.Line(1)->LineTop, kMaxTemplateHeight);
+}
+
+void TestReportStream::lineHeightAndTopTakenIntoBounds_data() {
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("read");
+    const int height = kFirstCellAt - 28, top = kFirstCellAt - 20;
+    const int32_t least = std::numeric_limits<int32_t>::min();
+    QTest::newRow("content height of a text taller than a page") << height << 21004 << kMaxTemplatePixels;
+    QTest::newRow("content height near 2^31") << height << 2147483000 << kMaxTemplatePixels;
+    QTest::newRow("negative content height") << height << -1 << 0;
+    QTest::newRow("content height of INT_MIN") << height << least << 0;
+    QTest::newRow("negative line top") << top << -1 << 0;
+    QTest::newRow("line top below any layout") << top << kMaxTemplateHeight + 1 << kMaxTemplateHeight;
+    QTest::newRow("line top near 2^31") << top << 2147483000 << kMaxTemplateHeight;
+    QTest::newRow("line top of INT_MIN") << top << least << 0;
+}
+
+// A line's content height and top belong to the layout, which recomputes
+// both after reading. Earlier builds stored them as laid out, unbounded (a
+// text measured taller than a page), so a stored value of any size is taken
+// into the bounds of a layout, and the template lays out as with the values
+// it was saved with.
+void TestReportStream::lineHeightAndTopTakenIntoBounds() {
+    QFETCH(int, at);
+    QFETCH(int, stored);
+    QFETCH(int, read);
+    const QByteArray golden = HandBytes(0xAA57);
+    QByteArray bytes = golden;
+    SetI32(bytes, at, stored);
+    TReportTemplate expected, t;
+    QCOMPARE(TReportTemplate::Read(golden, 0, expected), TTemplateReadResult::Ok);
+    QCOMPARE(TReportTemplate::Read(bytes, 0, t), TTemplateReadResult::Ok);
+    QCOMPARE(at == kFirstCellAt - 28 ? t.Line(0)->ContentHeight : t.Line(0)->LineTop, read);
+    expected.Layout();
+    t.Layout();
+    QCOMPARE(t.ToBytes(), expected.ToBytes());
 }
 
 // Combined cells stored small whose texts, measured again when the lines are

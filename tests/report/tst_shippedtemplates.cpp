@@ -5,6 +5,7 @@
 #include "report/Preview.h"
 #include "report/ReportControl.h"
 #include "report/ReportRunTime.h"
+#include "report/TemplateStorage.h"
 #include "tools/ShippedCaptions.h"
 
 #include "PdfTestUtil.h"
@@ -147,12 +148,13 @@ private Q_SLOTS:
     void registerKeepsIdentityAndNameOnOneLine();
     void firstCellAtAnyStoredEdge_data();
     void firstCellAtAnyStoredEdge();
+    void listSavedWithATallCaptionByAnEarlierBuild();
 
 private:
     // Prints the shipped template `id` over `select` (bound as M) into a PDF
     // file and gives its text, pages separated by form feeds, or the messages
     // shown. With `printed`: previews it too, and gives there what was
-    // printed and the numbers (IsNumberText) the preview shows.
+    // printed and the figures (IsFigureText) the preview shows.
     QString printedText(const QString& id, const QString& select, const TPrintFieldsArray& fields,
                         TPrintedPages* printed = nullptr);
 
@@ -306,22 +308,34 @@ void TestShippedTemplates::pages() {
                  qPrintable(text));
 }
 
-// The employee list prints a birth date, an eleven-digit mobile number and a
-// thirteen-digit 员工编号 each on one line of its column, where the preview
-// shows it; the number too wide for its column at the template's font prints
+// The employee list prints birth dates, 员工编号 and 联系电话 (mobile and
+// fixed-line numbers with their area codes and extensions, a date typed into
+// the column) each on one line of its column, as one word where the preview
+// shows it; a figure too wide for its column at the template's font prints
 // smaller.
 void TestShippedTemplates::listKeepsDatesPhonesAndNumbersOnOneLine() {
     m_db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
-    const QStringList ids{QStringLiteral("9876543200000"), QStringLiteral("E1")};
-    const QStringList dates{QStringLiteral("1976-02-04"), QStringLiteral("1966-06-19")};
-    const QStringList phones{QStringLiteral("13957112345"), QStringLiteral("18808080808")};
-    for (int i = 0; i < 2; ++i)
+    const struct {
+        const char* Id;
+        const char* Birthday;
+        const char* Phone;
+    } rows[] = {
+        {"9876543200000", "1976-02-04", "13957112345"}, {"E1", "1966-06-19", "18808080808"},
+        {"E2", "1980-01-01", "0571-88886666"},          {"E3", "1980-01-02", "(0571)88886666"},
+        {"E4", "1980-01-03", "0571-88886666-801"},      {"E5", "1980-01-04", "+86-13800138000"},
+        {"E6", "1980-01-05", "010-65528888"},           {"E7", "1980-01-06", "2007/01/02"},
+    };
+    QStringList ids, dates, phones;
+    for (const auto& row : rows) {
+        ids << QString::fromUtf8(row.Id);
+        dates << QString::fromUtf8(row.Birthday);
+        phones << QString::fromUtf8(row.Phone);
         m_db->Execute(
             QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
                            "EMPLOYEE_NAME, EMPLOYEE_BIRTHDAY, EMPLOYEE_TEXT_FIELD8) "
-                           "VALUES ('G001', 'R%1', '%2', '张三', '%3', '%4')")
-                .arg(i)
-                .arg(ids[i], dates[i], phones[i]));
+                           "VALUES ('G001', 'R%1', '%1', '张三', '%2', '%3')")
+                .arg(ids.last(), dates.last(), phones.last()));
+    }
     TPrintedPages printed;
     const QString text = printedText(
         QStringLiteral("200700000007"),
@@ -333,8 +347,8 @@ void TestShippedTemplates::listKeepsDatesPhonesAndNumbersOnOneLine() {
     QStringList shown;
     for (const TShownText& n : printed.Shown)
         shown << n.Text;
-    for (const QString& number : phones + QStringList{ids[0]})
-        QVERIFY2(shown.contains(number), qPrintable(number));
+    for (const QString& figure : phones + dates + QStringList{ids[0]})
+        QVERIFY2(shown.contains(figure), qPrintable(figure));
     VerifyPrintedWherePreviewed(printed);
 }
 
@@ -525,7 +539,7 @@ QString TestShippedTemplates::printedText(const QString& id, const QString& sele
     rt.AddDataSet(QStringLiteral("M"), &data);
     rt.DefaultDataSet = &data;
     rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
-    TPrintedPages pages = PrintAndPreview(rt, data, printed ? IsNumberText : nullptr);
+    TPrintedPages pages = PrintAndPreview(rt, data, printed ? IsFigureText : nullptr);
     if (printed)
         *printed = pages;
     if (!messages.isEmpty())
@@ -709,6 +723,57 @@ void TestShippedTemplates::firstCellAtAnyStoredEdge() {
     // The title starts at the left margin, on the sheet and in the preview.
     QCOMPARE(printed.Shown.front().Text, texts.front());
     QCOMPARE(printed.Shown.front().Cell.Left, rt.Template.Header.LeftMargin);
+}
+
+// 员工资料 as an earlier build's designer saved it with 1500 × "汉" (3000
+// bytes, the most a cell holds) in the 40-pixel 序号 caption: that build's
+// writer stored the caption line's height as laid out, 24004 pixels, taller
+// than any page. The designer's grid control opens it, and the run time
+// prints and previews it with the whole text, cut over the sheets it needs.
+void TestShippedTemplates::listSavedWithATallCaptionByAnEarlierBuild() {
+    keepOneEmployee();
+    const QString tall(1500, QChar(u'汉'));
+    const QString saved = QStringLiteral(QZ_SOURCE_DIR "/tests/report/data/list-with-tall-caption");
+    {
+        ScriptedUi ui;
+        TReportControl control;
+        QVERIFY(control.LoadFromFile(saved));
+        QCOMPARE(ui.Shown.size(), 0);
+        QCOMPARE(control.LineCount(), 5);
+        QCOMPARE(control.Line(2)->Cell(0)->CellText, tall);
+    }
+
+    // Kept in a template folder, as the list windows keep their templates.
+    QTemporaryDir dir;
+    const QString file = TemplateFilePath(dir.path(), QStringLiteral("200700000007"));
+    QVERIFY(QFile::copy(saved, file));
+    TQuery data;
+    data.Database = m_db.get();
+    data.SQL = QStringList{QStringLiteral(
+        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID")};
+    data.Open();
+    QWidget owner;
+    TReportRunTime rt(&owner);
+    QStringList messages;
+    rt.OnMessage = [&](const QString& text) { messages.append(text); };
+    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true);
+    rt.SetReportFile(file);
+    QCOMPARE(messages, QStringList());
+    rt.AddDataSet(QStringLiteral("M"), &data);
+    rt.DefaultDataSet = &data;
+    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    const TPrintedPages printed =
+        PrintAndPreview(rt, data, [](const QString& text) { return text.contains(u'汉'); });
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
+    QVERIFY(printed.Pages > 1);
+    QCOMPARE(printed.Text.count(u'汉'), tall.size());
+    for (const QString& text :
+         {QStringLiteral("青竹公司"), QStringLiteral("员工编号"), QStringLiteral("张三")})
+        QVERIFY2(printed.Text.contains(text), qPrintable(text));
+    qsizetype previewed = 0;
+    for (const TShownText& n : printed.Shown)
+        previewed += n.Text.count(u'汉');
+    QCOMPARE(previewed, tall.size());
 }
 
 QTEST_MAIN(TestShippedTemplates)
