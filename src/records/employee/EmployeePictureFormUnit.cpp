@@ -28,11 +28,12 @@
 #include <QChartView>
 #include <QEvent>
 #include <QGraphicsLayout>
+#include <QGraphicsPathItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPieSeries>
@@ -42,8 +43,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -71,19 +75,223 @@ QFont chartFont(int pixels, bool bold = false) {
     return font;
 }
 
-// How much taller the legend would have to be to show all its entries, in
-// pixels; 0 when they all show. A legend cuts the entries beyond its
-// height.
-qreal legendOverflow(const QLegend& legend) {
-    if (!legend.isVisible())
-        return 0;
-    QRectF entries;
-    for (const QGraphicsItem* child : legend.childItems())
-        entries |= child->mapRectToParent(child->childrenBoundingRect());
-    qreal left = 0, top = 0, right = 0, bottom = 0;
-    if (legend.layout())
-        legend.layout()->getContentsMargins(&left, &top, &right, &bottom);
-    return entries.height() + top + bottom - legend.size().height();
+// The least room between two texts of the chart, and between a text and a
+// bar or slice, in pixels.
+constexpr qreal kClearance = 2;
+// A slice's mark: its line runs this far out from the slice's edge, and the
+// text begins this far beyond the line's end, on the slice's side.
+constexpr qreal kPieArm = 12;
+constexpr qreal kArmToText = 3;
+// The pie's radius as a share of the smaller side of its room: the design's
+// size, and the smallest it shrinks to so that the marks beside it fit.
+constexpr qreal kPieLargest = 0.3;
+constexpr qreal kPieSmallest = 0.15;
+// The legend: a coloured square before each text, the rows' spacing, the
+// room between columns and between the legend and the series.
+constexpr qreal kSwatch = 10;
+constexpr qreal kSwatchToText = 4;
+constexpr qreal kRowSpacing = 3;
+constexpr qreal kColumnGap = 16;
+constexpr qreal kLegendGap = 16;
+// A legend beside the series takes at most this share of the room's width;
+// one below them at most this share of its height.
+constexpr qreal kLegendBesideShare = 0.4;
+constexpr qreal kLegendBelowShare = 2.0 / 3;
+
+// Whether `box` keeps kClearance from every one of `others`.
+bool standsClear(const QRectF& box, const QList<QRectF>& others) {
+    const QRectF padded = box.adjusted(-kClearance, -kClearance, kClearance, kClearance);
+    for (const QRectF& other : others)
+        if (padded.intersects(other))
+            return false;
+    return true;
+}
+
+// Whether the line touches the box.
+bool crosses(const QLineF& line, const QRectF& box) {
+    if (box.contains(line.p1()) || box.contains(line.p2()))
+        return true;
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
+    for (const QLineF& edge : edges)
+        if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
+
+// Where the legend stands in `room`, the series' room without it.
+struct LegendPlan {
+    QRectF Box;          // the entries' area; empty for no legend
+    int Rows = 0;        // entries per column, filled column by column
+    qsizetype Shown = 0; // the entries that find room, from the first
+    QMargins Taken;      // what the series give up of their room
+};
+
+// The legend stands beside the series, in as many columns as the room's
+// height needs, while that takes at most kLegendBesideShare of its width;
+// otherwise below them, in as many columns as the room's width holds, over
+// at most kLegendBelowShare of its height. Entries beyond that room do not
+// show.
+LegendPlan planLegend(const QRectF& room, qsizetype count, qreal columnWidth, qreal rowHeight) {
+    LegendPlan plan;
+    if (count == 0 || room.isEmpty())
+        return plan;
+    const auto widthOf = [&](qsizetype columns) {
+        return qreal(columns) * columnWidth + qreal(columns - 1) * kColumnGap;
+    };
+    const qsizetype rowsBeside = qMax<qsizetype>(1, qsizetype(room.height() / rowHeight));
+    qsizetype columns = (count + rowsBeside - 1) / rowsBeside;
+    if (widthOf(columns) + kLegendGap <= room.width() * kLegendBesideShare) {
+        plan.Rows = int((count + columns - 1) / columns);
+        const qreal height = plan.Rows * rowHeight;
+        plan.Box =
+            QRectF(room.right() - widthOf(columns), room.center().y() - height / 2, widthOf(columns), height);
+        plan.Shown = count;
+        plan.Taken = QMargins(0, 0, int(std::ceil(plan.Box.width() + kLegendGap)), 0);
+        return plan;
+    }
+    columns = qMax<qsizetype>(1, qsizetype((room.width() + kColumnGap) / (columnWidth + kColumnGap)));
+    const qsizetype rowsBelow =
+        qMax<qsizetype>(0, qsizetype((room.height() * kLegendBelowShare - kLegendGap) / rowHeight));
+    plan.Rows = int(qMin((count + columns - 1) / columns, rowsBelow));
+    plan.Shown = qMin(count, plan.Rows * columns);
+    columns = plan.Rows > 0 ? qMin(columns, (count + plan.Rows - 1) / plan.Rows) : 1;
+    const qreal height = plan.Rows * rowHeight;
+    plan.Box =
+        QRectF(room.center().x() - widthOf(columns) / 2, room.bottom() - height, widthOf(columns), height);
+    plan.Taken = QMargins(0, 0, 0, int(std::ceil(height + kLegendGap)));
+    return plan;
+}
+
+// Where the bars' marks stand in the plot area: every one level above its
+// bar when none then touches another mark or a bar; otherwise every one
+// upright, the bars lowered so that the longest fits above the highest,
+// when none then touches; otherwise none, every bar's text left to the
+// legend (a mark over every other bar would read as its neighbour's).
+struct BarMarkPlan {
+    qreal Range = 1; // the value at the top of the plot area
+    bool Upright = false;
+    QList<QRectF> Boxes; // in bar order; empty when the marks leave their texts to the legend
+};
+
+BarMarkPlan planBarMarks(const QRectF& plot, const QList<qreal>& values, const QList<QSizeF>& marks) {
+    BarMarkPlan plan;
+    const qsizetype n = qMin(values.size(), marks.size());
+    qreal largest = 0;
+    qreal longest = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        largest = qMax(largest, values[i]);
+        longest = qMax(longest, marks[i].width());
+    }
+    plan.Range = largest > 0 ? largest * 1.25 : 1.0;
+    // A bar series of one set draws each bar half its category wide, centred.
+    const qreal category = n > 0 ? plot.width() / qreal(n) : 0;
+    const auto centre = [&](qsizetype i) { return plot.left() + (qreal(i) + 0.5) * category; };
+    const auto barsAt = [&](qreal range) {
+        QList<QRectF> bars;
+        for (qsizetype i = 0; i < n; ++i) {
+            const qreal top = plot.bottom() - values[i] / range * plot.height();
+            bars << QRectF(centre(i) - category / 4, top, category / 2, plot.bottom() - top);
+        }
+        return bars;
+    };
+    QList<QRectF> bars = barsAt(plan.Range);
+    bool level = true;
+    for (qsizetype i = 0; i < n && level; ++i) {
+        const QSizeF size = marks[i];
+        const QRectF box(centre(i) - size.width() / 2, bars[i].top() - kBarMarkDistance - size.height(),
+                         size.width(), size.height());
+        level = plot.contains(box) && standsClear(box, plan.Boxes) && standsClear(box, bars);
+        plan.Boxes << box;
+    }
+    if (level)
+        return plan;
+
+    BarMarkPlan upright;
+    upright.Upright = true;
+    // As much room above the longest mark as between it and its bar.
+    const qreal headroom = 2 * kBarMarkDistance + longest;
+    upright.Range = plan.Range;
+    if (largest > 0 && headroom < plot.height() * 0.6)
+        upright.Range = qMax(plan.Range, largest * plot.height() / (plot.height() - headroom));
+    bars = barsAt(upright.Range);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QSizeF size = marks[i];
+        const QRectF box(centre(i) - size.height() / 2, bars[i].top() - kBarMarkDistance - size.width(),
+                         size.height(), size.width());
+        if (!plot.contains(box) || !standsClear(box, upright.Boxes) || !standsClear(box, bars)) {
+            // The bars keep their height.
+            plan.Boxes.clear();
+            return plan;
+        }
+        upright.Boxes << box;
+    }
+    return upright;
+}
+
+// Where the slices' marks stand: the pie as large as the design makes it
+// while the widest mark fits beside it, down to kPieSmallest; each mark at
+// the end of a short line out of its slice's middle, on its side of the
+// pie, the largest slices' first. A mark that would leave the plot area or
+// touch the pie, another mark or line is left to the legend (empty box).
+struct PieMarkPlan {
+    qreal Radius = 0;
+    QList<QRectF> Boxes;
+    QList<QLineF> Arms;
+};
+
+PieMarkPlan planPieMarks(const QRectF& plot, const QList<qreal>& values, const QList<qreal>& middles,
+                         const QList<QSizeF>& marks) {
+    PieMarkPlan plan;
+    const qsizetype n = qMin(qMin(values.size(), middles.size()), marks.size());
+    qreal widest = 0;
+    qreal tallest = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        widest = qMax(widest, marks[i].width());
+        tallest = qMax(tallest, marks[i].height());
+    }
+    const qreal side = qMin(plot.width(), plot.height());
+    const qreal fits =
+        qMin(plot.width() / 2 - kPieArm - kArmToText - widest, plot.height() / 2 - kPieArm - tallest / 2) -
+        kClearance;
+    plan.Radius = qBound(side * kPieSmallest, fits, side * kPieLargest);
+    plan.Boxes.fill(QRectF(), n);
+    plan.Arms.fill(QLineF(), n);
+    QList<qsizetype> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return values[a] > values[b]; });
+    const QPointF centre = plot.center();
+    const qreal reach = plan.Radius + kClearance;
+    QList<QRectF> placed;
+    QList<QLineF> arms;
+    for (const qsizetype i : order) {
+        // Angles run clockwise from twelve o'clock.
+        const qreal angle = qDegreesToRadians(middles[i]);
+        const QPointF out(std::sin(angle), -std::cos(angle));
+        const QLineF arm(centre + out * (plan.Radius + 1), centre + out * (plan.Radius + kPieArm));
+        const QSizeF size = marks[i];
+        const qreal left =
+            out.x() >= 0 ? arm.p2().x() + kArmToText : arm.p2().x() - kArmToText - size.width();
+        const QRectF box(left, arm.p2().y() - size.height() / 2, size.width(), size.height());
+        const qreal dx = qMax(qMax(box.left() - centre.x(), centre.x() - box.right()), 0.0);
+        const qreal dy = qMax(qMax(box.top() - centre.y(), centre.y() - box.bottom()), 0.0);
+        bool clear = plot.contains(box) && dx * dx + dy * dy > reach * reach && standsClear(box, placed);
+        const QRectF padded = box.adjusted(-kClearance, -kClearance, kClearance, kClearance);
+        for (qsizetype k = 0; clear && k < arms.size(); ++k)
+            clear = !crosses(arms[k], padded);
+        for (qsizetype k = 0; clear && k < placed.size(); ++k)
+            clear = !crosses(arm, placed[k].adjusted(-kClearance, -kClearance, kClearance, kClearance));
+        if (!clear)
+            continue;
+        placed << box;
+        arms << arm;
+        plan.Boxes[i] = box;
+        plan.Arms[i] = arm;
+    }
+    return plan;
 }
 
 // Whether `name` is a column of the employee table: only such names become
@@ -190,8 +398,17 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     background.setColorAt(0, Qt::white);
     background.setColorAt(1, QColor(0xE8, 0xE8, 0xE8));
     Chart->setBackgroundBrush(background);
-    Chart->legend()->setAlignment(Qt::AlignRight);
-    Chart->legend()->setFont(chartFont(kLabelPixels));
+    // The chart's own legend shows one column, cut at its foot: the window
+    // draws its own (arrangeChart), in as many columns as it needs.
+    Chart->legend()->setVisible(false);
+    m_baseMargins = Chart->margins();
+    m_plotMargins = m_baseMargins;
+    m_legend = new QGraphicsRectItem(Chart);
+    m_legend->setPen(Qt::NoPen);
+    m_legend->setZValue(100);
+    m_sliceArms = new QGraphicsPathItem(Chart);
+    m_sliceArms->setPen(QPen(Qt::black, 1));
+    m_sliceArms->setZValue(100);
 
     Series1 = new QPieSeries;
     Series1->setObjectName(QStringLiteral("Series1"));
@@ -215,8 +432,6 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
         axis->setTitleFont(chartFont(kLabelPixels));
         axis->setVisible(false);
     }
-    for (QLegendMarker* marker : Chart->legend()->markers(Series2))
-        marker->setVisible(false);
     // The pie until a view is chosen.
     Series2->setVisible(false);
 
@@ -225,7 +440,11 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     DBChartSum1->setRenderHint(QPainter::Antialiasing);
     DBChartSum1->setRubberBand(QChartView::NoRubberBand);
     column->addWidget(DBChartSum1, 1);
-    connect(Chart, &QChart::plotAreaChanged, this, [this] { placeBarMarks(); });
+    connect(Chart, &QChart::plotAreaChanged, this, [this] {
+        // The margins this plot area was laid out with.
+        m_plotMargins = Chart->margins();
+        arrangeChart();
+    });
 
     Panel7 = new QWidget(right);
     Panel7->setObjectName(QStringLiteral("Panel7"));
@@ -501,7 +720,6 @@ void TEmployeePictureForm::fillSeries() {
     Series1->clear();
     Series2Bars->remove(0, Series2Bars->count());
     auto* categories = qobject_cast<QBarCategoryAxis*>(Chart->axes(Qt::Horizontal).value(0));
-    auto* values = qobject_cast<QValueAxis*>(Chart->axes(Qt::Vertical).value(0));
     QStringList labels;
     QList<qint64> counts;
     if (Query->Active()) {
@@ -514,16 +732,13 @@ void TEmployeePictureForm::fillSeries() {
             });
     }
     qint64 total = 0;
-    qint64 largest = 0;
-    for (qint64 c : counts) {
+    for (qint64 c : counts)
         total += c;
-        largest = qMax(largest, c);
-    }
     for (qsizetype i = 0; i < labels.size(); ++i) {
+        // The slice keeps its mark's text; the window draws the mark
+        // (arrangeChart), which the chart would cut short with "...".
         QPieSlice* slice = Series1->append(ChartMarkText(labels[i], counts[i], total), qreal(counts[i]));
-        slice->setLabelFont(chartFont(kLabelPixels));
-        slice->setLabelVisible(true);
-        slice->setLabelArmLengthFactor(0.08);
+        slice->setLabelVisible(false);
         Series2Bars->append(qreal(counts[i]));
     }
     if (categories) {
@@ -534,28 +749,127 @@ void TEmployeePictureForm::fillSeries() {
             names << QString::number(i + 1);
         categories->append(names);
     }
-    if (values)
-        values->setRange(0, largest > 0 ? qreal(largest) * 1.25 : 1.0);
+    // The bars' scale is set where their marks are placed (arrangeChart).
 
-    qDeleteAll(m_barMarks);
-    m_barMarks.clear();
-    for (qsizetype i = 0; i < labels.size(); ++i) {
-        auto* mark = new QGraphicsSimpleTextItem(ChartMarkText(labels[i], counts[i], total), Chart);
-        mark->setFont(chartFont(kLabelPixels));
-        mark->setVisible(Series2->isVisible());
-        m_barMarks << mark;
+    // Each group's mark above its bar, beside its slice and in the legend.
+    for (QList<QGraphicsSimpleTextItem*>* texts : {&m_barMarks, &m_sliceMarks, &m_legendTexts}) {
+        qDeleteAll(*texts);
+        texts->clear();
     }
-    placeBarMarks();
+    qDeleteAll(m_legendSwatches);
+    m_legendSwatches.clear();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const QString text = ChartMarkText(labels[i], counts[i], total);
+        for (QList<QGraphicsSimpleTextItem*>* texts : {&m_barMarks, &m_sliceMarks}) {
+            auto* mark = new QGraphicsSimpleTextItem(text, Chart);
+            mark->setFont(chartFont(kLabelPixels));
+            mark->setZValue(100);
+            mark->setVisible(false);
+            *texts << mark;
+        }
+        auto* swatch = new QGraphicsRectItem(m_legend);
+        swatch->setPen(QPen(Qt::darkGray, 0));
+        m_legendSwatches << swatch;
+        auto* entry = new QGraphicsSimpleTextItem(text, m_legend);
+        entry->setFont(chartFont(kLabelPixels));
+        m_legendTexts << entry;
+    }
+    arrangeChart();
 }
 
-void TEmployeePictureForm::placeBarMarks() {
-    for (qsizetype i = 0; i < m_barMarks.size() && i < Series2Bars->count(); ++i) {
-        QGraphicsSimpleTextItem* mark = m_barMarks[i];
-        const QPointF top = Chart->mapToPosition(QPointF(qreal(i), Series2Bars->at(int(i))), Series2);
-        const QRectF box = mark->boundingRect();
-        mark->setPos(top.x() - box.width() / 2, top.y() - kBarMarkDistance - box.height());
-        mark->setVisible(Series2->isVisible());
+void TEmployeePictureForm::arrangeChart() {
+    // The series' room without the legend: the plot area as last laid
+    // out, given back what the legend took of it then.
+    const QMargins taken = m_plotMargins - m_baseMargins;
+    const QRectF room =
+        Chart->plotArea().adjusted(-taken.left(), -taken.top(), taken.right(), taken.bottom());
+    const bool pie = Series1->isVisible();
+    const bool bars = Series2->isVisible();
+    const qsizetype count = m_legendTexts.size();
+    QList<qreal> values;
+    for (int i = 0; i < Series2Bars->count(); ++i)
+        values << Series2Bars->at(i);
+    QList<QSizeF> barMarks;
+    for (const QGraphicsSimpleTextItem* mark : m_barMarks)
+        barMarks << mark->boundingRect().size();
+
+    // The legend lists every group beside the pie, and beside the bars when
+    // a bar leaves its text to it.
+    const bool listed = !room.isEmpty() && count > 0 &&
+                        (pie || (bars && planBarMarks(room, values, barMarks).Boxes.isEmpty()));
+    qreal columnWidth = 0;
+    qreal textHeight = 0;
+    for (const QGraphicsSimpleTextItem* entry : m_legendTexts) {
+        columnWidth = qMax(columnWidth, kSwatch + kSwatchToText + entry->boundingRect().width());
+        textHeight = qMax(textHeight, entry->boundingRect().height());
     }
+    const qreal rowHeight = textHeight + kRowSpacing;
+    const LegendPlan legend = listed ? planLegend(room, count, columnWidth, rowHeight) : LegendPlan{};
+    m_legendWhole = !listed || (legend.Shown == count && legend.Box.width() <= room.width());
+    m_legend->setVisible(listed);
+    const QList<QPieSlice*> slices = Series1->slices();
+    for (qsizetype k = 0; k < count; ++k) {
+        const bool shown = listed && k < legend.Shown;
+        m_legendSwatches[k]->setVisible(shown);
+        m_legendTexts[k]->setVisible(shown);
+        if (!shown)
+            continue;
+        const qreal x = legend.Box.left() + qreal(k / legend.Rows) * (columnWidth + kColumnGap);
+        const qreal y = legend.Box.top() + qreal(k % legend.Rows) * rowHeight;
+        m_legendSwatches[k]->setBrush(pie && k < slices.size() ? slices[k]->brush().color()
+                                                               : Series2Bars->color());
+        m_legendSwatches[k]->setRect(x, y + (rowHeight - kSwatch) / 2, kSwatch, kSwatch);
+        m_legendTexts[k]->setPos(x + kSwatch + kSwatchToText,
+                                 y + (rowHeight - m_legendTexts[k]->boundingRect().height()) / 2);
+    }
+    const QRectF plot = room.adjusted(0, 0, -legend.Taken.right(), -legend.Taken.bottom());
+
+    QPainterPath armsPath;
+    if (pie && !plot.isEmpty() && count > 0) {
+        QList<qreal> middles;
+        QList<QSizeF> sizes;
+        for (const QPieSlice* slice : slices)
+            middles << slice->startAngle() + slice->angleSpan() / 2;
+        for (const QGraphicsSimpleTextItem* mark : m_sliceMarks)
+            sizes << mark->boundingRect().size();
+        const PieMarkPlan marks = planPieMarks(plot, values, middles, sizes);
+        Series1->setPieSize(2 * marks.Radius / qMin(plot.width(), plot.height()));
+        for (qsizetype i = 0; i < m_sliceMarks.size(); ++i) {
+            const bool shown = i < marks.Boxes.size() && !marks.Boxes[i].isEmpty();
+            m_sliceMarks[i]->setVisible(shown);
+            if (!shown)
+                continue;
+            m_sliceMarks[i]->setPos(marks.Boxes[i].topLeft());
+            armsPath.moveTo(marks.Arms[i].p1());
+            armsPath.lineTo(marks.Arms[i].p2());
+        }
+    } else {
+        for (QGraphicsSimpleTextItem* mark : m_sliceMarks)
+            mark->setVisible(false);
+    }
+    m_sliceArms->setPath(armsPath);
+
+    if (bars && !plot.isEmpty()) {
+        const BarMarkPlan marks = planBarMarks(plot, values, barMarks);
+        if (auto* axis = qobject_cast<QValueAxis*>(Chart->axes(Qt::Vertical).value(0)))
+            axis->setRange(0, marks.Range);
+        for (qsizetype i = 0; i < m_barMarks.size(); ++i) {
+            const QRectF box = marks.Boxes.value(i);
+            m_barMarks[i]->setVisible(!box.isEmpty());
+            // Upright, the text reads upwards: its top edge turns to the left.
+            m_barMarks[i]->setRotation(marks.Upright ? -90 : 0);
+            m_barMarks[i]->setPos(marks.Upright ? box.bottomLeft() : box.topLeft());
+        }
+    } else {
+        for (QGraphicsSimpleTextItem* mark : m_barMarks)
+            mark->setVisible(false);
+    }
+
+    // The series give up to the legend what it takes of their room: the
+    // chart lays them out again (and this runs once more).
+    const QMargins wanted = m_baseMargins + legend.Taken;
+    if (Chart->margins() != wanted)
+        Chart->setMargins(wanted);
 }
 
 QStringList TEmployeePictureForm::BarMarkTexts() const {
@@ -568,15 +882,13 @@ QStringList TEmployeePictureForm::BarMarkTexts() const {
 void TEmployeePictureForm::RadioButton1Click() {
     Series2->setVisible(false);
     Series1->setVisible(true);
-    Chart->legend()->setVisible(true);
-    placeBarMarks();
+    arrangeChart();
 }
 
 void TEmployeePictureForm::RadioButton2Click() {
     Series1->setVisible(false);
     Series2->setVisible(true);
-    Chart->legend()->setVisible(false);
-    placeBarMarks();
+    arrangeChart();
 }
 
 void TEmployeePictureForm::SpeedButton1Click() {
@@ -650,8 +962,11 @@ bool TEmployeePictureForm::eventFilter(QObject* watched, QEvent* event) {
 void TEmployeePictureForm::layOutChart(const QSizeF& size) {
     Chart->resize(size);
     // The layout runs now, not at the next turn of the event loop: a print
-    // draws the chart at once.
+    // draws the chart at once. A legend that takes other room than before
+    // lays the chart out once more.
     Chart->layout()->activate();
+    for (int turn = 0; turn < 3 && !Chart->layout()->isActivated(); ++turn)
+        Chart->layout()->activate();
 }
 
 QPrinter& TEmployeePictureForm::Printer() {
@@ -696,27 +1011,27 @@ bool TEmployeePictureForm::PrintChart(QPrinter& printer) {
         return qMin(room.width() / chart.width(), room.height() / chart.height());
     };
     qreal scale = shown.isEmpty() ? 0 : fit(shown, inner.size());
-    if (scale >= readable) {
+    if (scale >= readable && m_legendWhole) {
         // A chart small enough prints as shown, in its own proportions.
         layOutChart(shown);
     } else {
         // Any other, in its own shape, would print its marks too small to
-        // read, or, far wider than high, as a strip whose legend loses
+        // read, or, far wider than high, as a strip, or its legend lacks
         // entries: it is laid out for the paper instead, in the shape of the
         // room inside the margins and at the size where its marks print
         // readable. Should it take more room (its own minimum size), it
         // reaches into the margins rather than print smaller.
         QSizeF asked = inner.size() / readable;
         layOutChart(asked);
-        // A legend too long for that height cuts its last entries: the
-        // chart grows taller, into the margins, until they all show or the
-        // sheet is full.
-        const qreal tallest = page.height() / readable;
-        for (int turn = 0; turn < 3 && asked.height() < tallest; ++turn) {
-            const qreal missing = legendOverflow(*Chart->legend());
-            if (missing <= 0)
-                break;
-            asked.setHeight(qMin(tallest, asked.height() + std::ceil(missing)));
+        // A legend that finds no room for every group: the chart grows
+        // taller, into the margins, as far as the sheet; should that not
+        // do, larger still, to be printed smaller, every group listed.
+        if (!m_legendWhole) {
+            asked.setHeight(page.height() / readable);
+            layOutChart(asked);
+        }
+        for (int turn = 0; turn < 20 && !m_legendWhole; ++turn) {
+            asked *= 1.25;
             layOutChart(asked);
         }
         const QSizeF taken = Chart->size();

@@ -13,6 +13,7 @@
 
 #include "component/QZBaseFormUnit.h"
 
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -21,6 +22,8 @@ class QBarSeries;
 class QBarSet;
 class QChart;
 class QChartView;
+class QGraphicsPathItem;
+class QGraphicsRectItem;
 class QGraphicsSimpleTextItem;
 class QPieSeries;
 class QPrinter;
@@ -96,7 +99,9 @@ public:
     // The printer F11 prints on: the current printer unless a caller set it up otherwise.
     QPrinter& Printer();
     // Prints the chart on one page of `printer`, proportionally inside the
-    // page's margins, its marks at least 9 pt high. Without a printer it
+    // page's margins, its marks at least 9 pt high, every group's mark whole
+    // on the sheet (beside its slice or bar, or in the legend; a legend too
+    // long for the sheet at 9 pt prints smaller). Without a printer it
     // says the printer message and prints into the PDF file the save dialog
     // names instead, leaving `printer` as it was. False when the save dialog
     // is cancelled, or (after the printer message) when the printer or file
@@ -116,12 +121,25 @@ private:
     void takeFindResult();
     // The chart's rows: both series refilled from the open query, or emptied.
     void fillSeries();
-    void placeBarMarks();
+    // The texts of the chart placed for the chart's present size and view:
+    // the legend, the slices' or the bars' marks, the pie's size and the
+    // bars' scale. Screen and paper are arranged by this one routine.
+    void arrangeChart();
     // The chart laid out at once at `size`, in scene pixels.
     void layOutChart(const QSizeF& size);
 
     std::unique_ptr<QPrinter> m_printer;
     QList<QGraphicsSimpleTextItem*> m_barMarks;
+    QList<QGraphicsSimpleTextItem*> m_sliceMarks;
+    QGraphicsPathItem* m_sliceArms = nullptr; // the lines from the slices to their marks
+    // The legend: a swatch and a text per group, in the groups' order.
+    QGraphicsRectItem* m_legend = nullptr;
+    QList<QGraphicsRectItem*> m_legendSwatches;
+    QList<QGraphicsSimpleTextItem*> m_legendTexts;
+    bool m_legendWhole = true; // every group it lists finds room (it lists none without texts left to it)
+    // The chart's own margins, and those in force when its plot area was last laid out.
+    QMargins m_baseMargins;
+    QMargins m_plotMargins;
 };
 
 // The mark of a group: its label and its share of the total, as "男 60 %".

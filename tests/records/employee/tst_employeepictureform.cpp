@@ -28,6 +28,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsSimpleTextItem>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPrinter>
@@ -38,6 +39,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <numeric>
 
 namespace {
 
@@ -198,6 +201,82 @@ QString run(const QString& program, const QStringList& args) {
 const QStringList kDefaultItems{"部门名称", "性别",     "籍贯",       "民族",     "文化水平",
                                 "技术职称", "工作职务", "是否签合同", "联系电话", "备注"};
 
+// Seventy-two leaf departments named whole, as a company of many branches
+// names them: twelve branches of six departments each.
+QStringList leafDepartments() {
+    const QStringList branches{"华东区杭州分公司",   "华东区宁波分公司", "华东区南京分公司",
+                               "华南区广州分公司",   "华南区深圳分公司", "华北区天津分公司",
+                               "华北区石家庄分公司", "西南区成都分公司", "西南区重庆分公司",
+                               "华中区武汉分公司",   "东北区沈阳分公司", "西北区西安分公司"};
+    const QStringList departments{"销售一部", "销售二部", "市场部", "财务部", "人力资源部", "客户服务部"};
+    QStringList names;
+    for (const QString& branch : branches)
+        for (const QString& department : departments)
+            names << branch + department;
+    return names;
+}
+
+// The serving employees of the fixture replaced by `counts[i]` employees of
+// the group `groups[i]`: its department when `byDepartment` (departments
+// made for them under the company), else its nation (民族).
+void replaceEmployees(Fixture& f, const QStringList& groups, const QList<int>& counts, bool byDepartment) {
+    f.db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
+    int id = 0;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QString dept = QStringLiteral("9%1").arg(g, 2, 10, QLatin1Char('0'));
+        if (byDepartment)
+            f.db->Execute(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, ORDER_ID, "
+                                         "COMPANY_NAME) VALUES (%1, 'G001', %2, %3)")
+                              .arg(QuotedStr(dept))
+                              .arg(g + 10)
+                              .arg(QuotedStr(groups[g])));
+        for (int k = 0; k < counts[g]; ++k, ++id)
+            f.db->Execute(QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
+                                         "EMPLOYEE_ID, EMPLOYEE_NAME, EMPLOYEE_TYPE, EMPLOYEE_ORDER_ID, "
+                                         "EMPLOYEE_TEXT_FIELD2) VALUES (%1, %2, %3, '某某', %4, %5, %6)")
+                              .arg(QuotedStr(byDepartment ? dept : QStringLiteral("002")),
+                                   QuotedStr(QStringLiteral("G%1").arg(id)),
+                                   QuotedStr(QStringLiteral("N%1").arg(id)), QuotedStr(kServing),
+                                   QuotedStr(QStringLiteral("%1").arg(id, 6, 10, QLatin1Char('0'))),
+                                   QuotedStr(byDepartment ? QStringLiteral("汉族") : groups[g])));
+    }
+}
+
+// Where a mark ("label share %") reads whole in the words of a page: one box
+// per occurrence, the words in reading order, level left to right or upright
+// bottom to top.
+QList<QRectF> markOccurrences(const QList<TPdfWord>& words, const QString& mark) {
+    const QStringList parts = mark.split(QLatin1Char(' '));
+    QList<QRectF> found;
+    for (const TPdfWord& first : words) {
+        if (first.Text != parts.first())
+            continue;
+        for (const bool upright : {false, true}) {
+            QRectF last = first.Box;
+            QRectF whole = last;
+            qsizetype k = 1;
+            for (; k < parts.size(); ++k) {
+                const auto next = std::find_if(words.cbegin(), words.cend(), [&](const TPdfWord& w) {
+                    if (w.Text != parts[k])
+                        return false;
+                    if (upright)
+                        return qAbs(w.Box.left() - last.left()) < 1 && w.Box.bottom() < last.top() + 1 &&
+                               w.Box.bottom() > last.top() - last.width();
+                    return qAbs(w.Box.bottom() - last.bottom()) < 1 && w.Box.left() > last.right() - 1 &&
+                           w.Box.left() < last.right() + last.height();
+                });
+                if (next == words.cend())
+                    break;
+                last = next->Box;
+                whole |= last;
+            }
+            if (k == parts.size() && !found.contains(whole))
+                found << whole;
+        }
+    }
+    return found;
+}
+
 const QStringList kThirtyPlaces{"北京", "天津", "河北", "山西", "辽宁", "吉林", "上海", "江苏",
                                 "浙江", "安徽", "福建", "江西", "山东", "河南", "湖北", "湖南",
                                 "广东", "广西", "海南", "重庆", "四川", "贵州", "云南", "西藏",
@@ -222,6 +301,9 @@ private Q_SLOTS:
     void printsIntoPdfWithoutPrinter();
     void printedLabelsReadBackReadable_data();
     void printedLabelsReadBackReadable();
+    void printedChartShowsEveryGroupWhole_data();
+    void printedChartShowsEveryGroupWhole();
+    void manyBarsMarksStandClearOnScreen();
     void keysAndTheirMessages();
     void registered();
 };
@@ -737,6 +819,136 @@ void TestEmployeePictureForm::printedLabelsReadBackReadable() {
     const QSizeF paper = form->Printer().pageLayout().fullRect(QPageLayout::Point).size();
     QVERIFY2(bottom - top >= qMin(paper.width(), paper.height()) / 4,
              qPrintable(QStringLiteral("%1 pt").arg(bottom - top)));
+}
+
+void TestEmployeePictureForm::printedChartShowsEveryGroupWhole_data() {
+    QTest::addColumn<QString>("item"); // 民族: four nations; 部门名称: that many departments
+    QTest::addColumn<int>("departments");
+    QTest::addColumn<bool>("bars");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<bool>("landscape");
+    const QSize design;
+    const QSize wide(1920, 1035);
+    QTest::newRow("four nations as a pie") << "民族" << 0 << false << design << false;
+    QTest::newRow("four nations as a pie, wide window") << "民族" << 0 << false << wide << false;
+    QTest::newRow("four departments as a pie, landscape") << "部门名称" << 4 << false << design << true;
+    QTest::newRow("four departments as bars") << "部门名称" << 4 << true << design << false;
+    QTest::newRow("72 departments as a pie") << "部门名称" << 72 << false << design << false;
+    QTest::newRow("72 departments as a pie, wide window, landscape")
+        << "部门名称" << 72 << false << wide << true;
+    QTest::newRow("72 departments as bars") << "部门名称" << 72 << true << design << false;
+    QTest::newRow("72 departments as bars, wide window, landscape")
+        << "部门名称" << 72 << true << wide << true;
+}
+
+// Printed on A4, the chart shows every group whole: no text is cut short, no
+// word stands over another, and each group's name with its share reads on
+// the sheet (beside its slice, above its bar or in the legend), at least
+// 9 pt high.
+void TestEmployeePictureForm::printedChartShowsEveryGroupWhole() {
+    QFETCH(QString, item);
+    QFETCH(int, departments);
+    QFETCH(bool, bars);
+    QFETCH(QSize, client);
+    QFETCH(bool, landscape);
+    Fixture f;
+    if (client.isValid()) {
+        Shared().MainClientWidth = client.width();
+        Shared().MainClientHeight = client.height();
+    }
+    QStringList groups;
+    QList<int> counts;
+    if (departments > 0) {
+        // A few departments of one size (bars of one height, their marks
+        // side by side), many of four sizes.
+        groups = leafDepartments().mid(0, departments);
+        for (qsizetype g = 0; g < groups.size(); ++g)
+            counts << (departments > 4 ? int(1 + g % 4) : 5);
+    } else {
+        groups = QStringList{"蒙古族", "满族", "回族", "汉族"};
+        counts = {7, 10, 20, 40};
+    }
+    f.db->StartTransaction();
+    replaceEmployees(f, groups, counts, departments > 0);
+    f.db->Commit();
+    const int total = std::accumulate(counts.cbegin(), counts.cend(), 0);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    auto form = openForm(f.ui, kAllData, item);
+    QCOMPARE(form->Series1->count(), int(groups.size()));
+    if (bars)
+        form->RadioButton2->click();
+    QCoreApplication::processEvents();
+    form->Printer().setOutputFormat(QPrinter::PdfFormat);
+    form->Printer().setOutputFileName(pdf);
+    form->Printer().setPageSize(QPageSize(QPageSize::A4));
+    form->Printer().setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QVERIFY(form->PrintChart(form->Printer()));
+    QCOMPARE(f.ui.Texts(), QStringList());
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is not installed (scripts/install-deps installs it)");
+    QCOMPARE(PdfPageCount(pdf), 1);
+    const QString text = PdfPlainText(pdf);
+    QVERIFY2(!text.contains(QChar(0x2026)) && !text.contains(QLatin1String("..")), qPrintable(text));
+    const QList<TPdfWord> words = PdfWords(pdf).value(0).Words;
+    QVERIFY(words.size() > groups.size());
+    for (qsizetype i = 0; i < words.size(); ++i)
+        for (qsizetype j = i + 1; j < words.size(); ++j) {
+            const QRectF common = words[i].Box.intersected(words[j].Box);
+            QVERIFY2(common.width() < 0.5 || common.height() < 0.5,
+                     qPrintable(QStringLiteral("%1 over %2").arg(words[i].Text, words[j].Text)));
+        }
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QString mark = ChartMarkText(groups[g], counts[g], total);
+        const QList<QRectF> found = markOccurrences(words, mark);
+        QVERIFY2(!found.isEmpty(), qPrintable(mark + QStringLiteral(" in ") + text));
+        for (const QRectF& box : found)
+            QVERIFY2(qMin(box.width(), box.height()) >= 9.0,
+                     qPrintable(QStringLiteral("%1: %2").arg(mark).arg(qMin(box.width(), box.height()))));
+    }
+}
+
+// On the screen too, 72 bars' marks neither stand over one another nor run
+// out of the chart; the texts that find no room above their bars are in the
+// legend, whole.
+void TestEmployeePictureForm::manyBarsMarksStandClearOnScreen() {
+    Fixture f;
+    Shared().MainClientWidth = 1920;
+    Shared().MainClientHeight = 1035;
+    const QStringList groups = leafDepartments();
+    QList<int> counts;
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        counts << int(1 + g % 4);
+    f.db->StartTransaction();
+    replaceEmployees(f, groups, counts, true);
+    f.db->Commit();
+    auto form = openForm(f.ui, kAllData, QStringLiteral("部门名称"));
+    form->RadioButton2->click();
+    QCoreApplication::processEvents();
+    QList<QRectF> boxes;
+    QStringList texts;
+    for (const QGraphicsItem* item : form->Chart->childItems()) {
+        QList<const QGraphicsItem*> family{item};
+        for (const QGraphicsItem* child : item->childItems())
+            family << child;
+        for (const QGraphicsItem* member : family) {
+            const auto* shown = dynamic_cast<const QGraphicsSimpleTextItem*>(member);
+            if (!shown || !shown->isVisible())
+                continue;
+            const QRectF box = shown->sceneBoundingRect();
+            QVERIFY2(form->Chart->sceneBoundingRect().contains(box), qPrintable(shown->text()));
+            for (qsizetype k = 0; k < boxes.size(); ++k)
+                QVERIFY2(!box.intersects(boxes[k]),
+                         qPrintable(shown->text() + QStringLiteral(" over ") + texts[k]));
+            boxes << box;
+            texts << shown->text();
+        }
+    }
+    const int total = std::accumulate(counts.cbegin(), counts.cend(), 0);
+    for (qsizetype g = 0; g < groups.size(); ++g)
+        QVERIFY2(texts.contains(ChartMarkText(groups[g], counts[g], total)), qPrintable(groups[g]));
 }
 
 void TestEmployeePictureForm::keysAndTheirMessages() {
