@@ -270,7 +270,7 @@ bool TQZDBGrid::drawCell(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->setPen(style.FontColor);
     if (!picture && !memo) {
         const Qt::Alignment horizontal = field->Alignment & Qt::AlignHorizontal_Mask;
-        painter->drawText(option.rect.adjusted(2, 0, -2, 0),
+        painter->drawText(CellTextRect(option.rect),
                           int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter), text);
     }
     if (money)

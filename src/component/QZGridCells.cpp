@@ -6,10 +6,12 @@
 
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 const TFieldsData* FieldsDataEntry(const TFieldsDataArray* fieldsData, const QString& fieldName) {
     if (!fieldsData)
@@ -20,8 +22,20 @@ const TFieldsData* FieldsDataEntry(const TFieldsDataArray* fieldsData, const QSt
     return nullptr;
 }
 
+QRect CellTextRect(const QRect& cell) {
+    return cell.adjusted(kCellTextMargin, 0, -kCellTextMargin, 0);
+}
+
 int PixelWidthOfChars(const QFontMetrics& metrics, int chars) {
-    return std::max(1, chars) * metrics.horizontalAdvance(QLatin1Char('0')) + 4;
+    // The advances as the text is laid out, in fractions of a pixel: a face
+    // whose digits are 6.4 pixels wide would lose a digit in ten when rounded.
+    const QFontMetricsF exact(metrics);
+    qreal widest = 0;
+    for (const QChar c : QStringLiteral("0123456789-.,X:/"))
+        widest = std::max(widest, exact.horizontalAdvance(c));
+    // A product a rounding error above a whole number of pixels needs no pixel more.
+    const int text = int(std::ceil(std::max(1, chars) * widest - 0.001));
+    return text + 2 * kCellTextMargin + kGridLineWidth;
 }
 
 // ---------------------------------------------------------------- ledger digit boxes

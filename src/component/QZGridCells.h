@@ -54,8 +54,20 @@ using TApplyCellAttrEvent = std::function<void(TField* field, TCellStyle& style,
 // The first entry of the array that describes a field, or null.
 const TFieldsData* FieldsDataEntry(const TFieldsDataArray* fieldsData, const QString& fieldName);
 
-// A column's width in pixels for a display width in characters: the width of
-// "0" per character (at least one) and 4 pixels of margin.
+// ---- cell geometry
+
+// The room a data or footer cell leaves on each side of its text.
+inline constexpr int kCellTextMargin = 2;
+// The grid line the table view takes from the right of every cell it draws.
+inline constexpr int kGridLineWidth = 1;
+// Where a cell drawn in `cell` (the rect the view gives the cell) writes its text.
+QRect CellTextRect(const QRect& cell);
+
+// A column's width in pixels for a display width of `chars` characters (at
+// least one): that many of the widest character that dates, times, card
+// numbers and amounts are written with ("0" to "9", "-", ".", ",", "X", ":",
+// "/"), the text margins on both sides and the grid line, so that a column of
+// N characters shows N characters of such data whole in the font measured.
 int PixelWidthOfChars(const QFontMetrics& metrics, int chars);
 
 // ---- ledger digit boxes

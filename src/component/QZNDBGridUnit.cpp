@@ -741,7 +741,7 @@ bool TQZNDBGrid::drawCell(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setFont(style.Font);
     painter->setPen(style.FontColor);
     const Qt::Alignment horizontal = field->Alignment & Qt::AlignHorizontal_Mask;
-    painter->drawText(option.rect.adjusted(2, 0, -2, 0),
+    painter->drawText(CellTextRect(option.rect),
                       int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter), text);
     if (money)
         DrawLedgerCell(*painter, option.rect,
@@ -827,8 +827,7 @@ void TQZNDBGrid::drawFooter(QPainter& painter, QWidget* on) {
             DrawLedgerCell(painter, cell, LedgerFooterCell(footer, entry->DigitBoxes, w), text, fill);
         } else if (!footer.isEmpty()) {
             painter.setPen(text);
-            painter.drawText(cell.adjusted(2, 0, -2, 0), int(FooterDef(c).Alignment | Qt::AlignVCenter),
-                             footer);
+            painter.drawText(CellTextRect(cell), int(FooterDef(c).Alignment | Qt::AlignVCenter), footer);
         }
         painter.setPen(line);
         painter.drawLine(x + w - 1, 0, x + w - 1, h - 1);

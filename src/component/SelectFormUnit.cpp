@@ -1,6 +1,7 @@
 #include "component/SelectFormUnit.h"
 
 #include "Fun/AppException.h"
+#include "component/QZGridCells.h"
 #include "component/QZWidgetHelpers.h"
 #include "platform/Numbers.h"
 #include "platform/db/DataSetModel.h"
@@ -90,13 +91,12 @@ void TSelectForm::BalanceColumnWidths() {
     for (int i = 0; i < n; ++i)
         widths << Query_Select->Fields(i)->DisplayWidth();
     const QList<int> balanced = ::BalanceColumnWidths(widths);
-    const int charWidth = DBGrid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int i = 0; i < n; ++i) {
         TField* field = Query_Select->Fields(i);
         field->SetDisplayWidth(balanced[i]);
         const int column = Model->ColumnOf(field);
         if (column >= 0)
-            DBGrid->setColumnWidth(column, qMax(1, balanced[i]) * charWidth + 4);
+            DBGrid->setColumnWidth(column, PixelWidthOfChars(DBGrid->fontMetrics(), balanced[i]));
     }
 }
 

@@ -101,8 +101,10 @@ public:
         setAcceptMode(mode);
         if (mode == AcceptOpen)
             setFilter(filter() & ~QDir::CaseSensitive);
-        // The folder's files arrive from a background thread; the columns are
-        // fitted once the shown folder's list is complete.
+        // A folder's files arrive from a background thread, listed anew each
+        // time the dialog moves into the folder (one it left is listed again
+        // on return); the columns and the dialog are fitted again once the
+        // shown folder's list is complete, for every folder the dialog shows.
         if (auto* files = findChild<QFileSystemModel*>())
             connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitColumns);
         // The name column follows the view's width: the dialog growing or
@@ -205,13 +207,14 @@ private:
         view->header()->resizeSection(0, qMin(m_nameWidth, qMax(room, least)));
     }
 
-    // Once, when the dialog shows with its columns measured: it grows, within
-    // the screen, as far as the columns need to fit side by side.
+    // While the dialog shows with its columns measured, at its first showing
+    // and for every folder it shows after: it grows, within the screen, as
+    // far as the columns need to fit side by side. It never shrinks, so a
+    // folder of short names leaves it as wide as the clerk had it.
     void growToColumns() {
         QTreeView* view = detailView();
-        if (m_grown || m_nameWidth == 0 || !isVisible() || !view)
+        if (m_nameWidth == 0 || !isVisible() || !view)
             return;
-        m_grown = true;
         const int shortfall = m_othersWidth + m_nameWidth - columnsRoom(view);
         if (shortfall <= 0)
             return;
@@ -230,7 +233,6 @@ private:
 
     int m_othersWidth = 0; // the size, kind and time columns together
     int m_nameWidth = 0;   // the name column's header and longest name
-    bool m_grown = false;
 };
 
 // Message boxes as the program shows them: modal, on top, with fixed captions

@@ -3,6 +3,7 @@
 #include "Fun/Shared.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
+#include "WindowTestUtil.h"
 #include "component/QZControlTypes.h"
 #include "component/QZDBGridUnit.h"
 #include "component/QZEditUnit.h"
@@ -10,6 +11,7 @@
 #include "platform/db/DataSetModel.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Installer.h"
+#include "platform/db/SqlText.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -143,6 +145,8 @@ private Q_SLOTS:
     void resetQuestionStopsTheWrite();
     void resetForAllUsers();
     void noFormNameTouchesNothing();
+    void columnsHoldTheirCharacters_data();
+    void columnsHoldTheirCharacters();
     void onlyTheProgramsLayoutTables();
     void footerValues_data();
     void footerValues();
@@ -423,6 +427,49 @@ void TestGrids::noFormNameTouchesNothing() {
     }
     QVERIFY(fx.ui.Shown.isEmpty());
     QCOMPARE(fx.changes(), before);
+}
+
+void TestGrids::columnsHoldTheirCharacters_data() {
+    QTest::addColumn<QFont>("font");
+    auto face = [](const char* family, qreal points) {
+        QFont font(QString::fromUtf8(family));
+        font.setPointSizeF(points);
+        return font;
+    };
+    QTest::newRow("宋体 9 pt, the lists' font") << face("宋体", 9);
+    QTest::newRow("宋体 10 pt: digits of 6.5 pixels") << face("宋体", 10);
+    QTest::newRow("宋体 12 pt") << face("宋体", 12);
+    QTest::newRow("Noto Sans CJK SC 9 pt: X and - wider than 0") << face("Noto Sans CJK SC", 9);
+    QTest::newRow("DejaVu Sans 12 pt: digits of 10.17 pixels") << face("DejaVu Sans", 12);
+}
+
+// A column sized for N characters shows N characters of a date, a time, an
+// identity card's number or an amount whole, in any face and size.
+void TestGrids::columnsHoldTheirCharacters() {
+    QFETCH(QFont, font);
+    Fixture fx;
+    const QStringList values{"1966-08-30", "2026-01-14 08:30", "33010219900101123X", "-12,345.67",
+                             "1,234,567.89"};
+    TFieldsDataArray fields;
+    QStringList columns;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString name = QStringLiteral("V%1").arg(i);
+        fields.push_back(fd(name, name, QStringLiteral("C"), int(values[i].size())));
+        columns << QuotedStr(values[i]) + QStringLiteral(" AS ") + name;
+    }
+    ListWindow w(QStringLiteral("A01"), fields, QString(), QStringLiteral("SELECT ") + columns.join(u','));
+    w.grid->setFont(font);
+    w.grid->setGeometry(0, 0, 900, 120);
+    w.window.resize(900, 120);
+    w.query.Open();
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    for (int i = 0; i < values.size(); ++i) {
+        const int column = w.grid->ColumnOfField(fields[size_t(i)].FieldName);
+        QCOMPARE(w.grid->columnWidth(column),
+                 PixelWidthOfChars(w.grid->fontMetrics(), int(values[i].size())));
+        QCOMPARE(CellTextCut(w.grid, w.grid->model()->index(0, column), values[i]), QString());
+    }
 }
 
 // A layout table that is not one of the program's is refused: nothing is read

@@ -694,25 +694,38 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts_data() {
     QTest::addColumn<QString>("backup"); // the folder's longest name
     QTest::addColumn<bool>("nameWhole"); // the name column shows it whole
     QTest::addColumn<int>("more");       // further files, beyond what the view shows
-    QTest::newRow("names that fit") << "青竹人事管理系统数据备份20260114全部员工档案.zip" << true << 0;
+    QTest::addColumn<bool>("moved");     // the files stand in a folder the clerk opens from HOME
+    const QString fits = QStringLiteral("青竹人事管理系统数据备份20260114全部员工档案.zip");
+    QTest::newRow("names that fit") << fits << true << 0 << false;
     QTest::newRow("a 72-character name")
         << "青竹人事管理系统数据备份_某某市某某区人力资源和社会保障局机关事务管理服务中心_"
            "全部在职及离退休员工档案与电子文档_20260114_1.zip"
-        << false << 0;
-    QTest::newRow("a folder of 40 files") << "青竹人事管理系统数据备份20260114全部员工档案.zip" << true << 38;
+        << false << 0 << false;
+    QTest::newRow("a folder of 40 files") << fits << true << 38 << false;
+    QTest::newRow("a folder of 40 files, opened from HOME") << fits << true << 38 << true;
 }
 
 void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
     QFETCH(QString, backup);
     QFETCH(bool, nameWhole);
     QFETCH(int, more);
+    QFETCH(bool, moved);
     const QString roster = QStringLiteral("员工花名册.xls");
     TempHome home;
-    home.put(backup, 117 * 1024);
-    home.put(roster, 1234567);
+    // Where the files are to be opened from HOME, it holds their folder and another.
+    const QString backups = QStringLiteral("数据备份");
+    const QString in = moved ? backups + QLatin1Char('/') : QString();
+    const QString older = QStringLiteral("旧备份");
+    if (moved) {
+        QVERIFY(QDir(home.path).mkdir(backups));
+        QVERIFY(QDir(home.path).mkdir(older));
+        home.put(older + QStringLiteral("/旧.zip"));
+    }
+    home.put(in + backup, 117 * 1024);
+    home.put(in + roster, 1234567);
     for (int n = 1; n <= more; ++n)
-        home.put(QStringLiteral("员工照片%1.jpg").arg(n, 2, 10, QLatin1Char('0')), 2048 * n);
-    QVERIFY(QDir(home.path).mkdir(QStringLiteral("电子文档")));
+        home.put(in + QStringLiteral("员工照片%1.jpg").arg(n, 2, 10, QLatin1Char('0')), 2048 * n);
+    QVERIFY(QDir(home.path).mkdir(in + QStringLiteral("电子文档")));
     const QLocale savedLocale;
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(savedLocale); });
@@ -722,6 +735,38 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
         onModal<QFileDialog>([&](QFileDialog* d) {
             auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
             QVERIFY(view);
+            if (moved) {
+                // Shown in HOME first, the clerk opens the folder with a double click, goes
+                // back, looks into another folder and back into the first, which the dialog
+                // then lists at once.
+                QTRY_VERIFY(d->isVisible() && view->isVisible());
+                auto open = [&](const QString& name) {
+                    QTRY_VERIFY(listedNames(d).contains(name));
+                    const QModelIndex folder =
+                        view->model()->index(int(listedNames(d).indexOf(name)), 0, view->rootIndex());
+                    // A double click as the desktop delivers it.
+                    const QPoint at = view->visualRect(folder).center();
+                    for (const QEvent::Type type :
+                         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+                        sendMouse(view->viewport(), type, at, Qt::LeftButton,
+                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+                    QTRY_COMPARE(d->directory().dirName(), name);
+                };
+                auto back = [&] {
+                    auto* button = d->findChild<QToolButton*>(QStringLiteral("backButton"));
+                    QVERIFY(button);
+                    button->click();
+                    QTRY_COMPARE(d->directory().absolutePath(), QDir(home.path).absolutePath());
+                };
+                open(backups);
+                QTRY_COMPARE(listedNames(d).size(), 3 + more);
+                back();
+                open(older);
+                QTRY_COMPARE(listedNames(d), QStringList{"旧.zip"});
+                back();
+                open(backups);
+            }
             QTRY_COMPARE(listedNames(d).size(), 3 + more);
             const QHeaderView* header = view->header();
             const auto* items = static_cast<QAbstractItemView*>(view);
@@ -758,8 +803,9 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                     return QStringLiteral("a horizontal scroll bar");
                 return QString();
             };
+            // A long folder shows its scroll bar, which takes from the columns' room.
+            QTRY_COMPARE(view->verticalScrollBar()->isVisible(), more > 0);
             QTRY_COMPARE_WITH_TIMEOUT(misfit(), QString(), 2000);
-            QCOMPARE(view->verticalScrollBar()->isVisible(), more > 0);
             // The first place of the side bar whose name is cut; empty when none is.
             auto* sidebar = d->findChild<QListView*>(QStringLiteral("sidebar"));
             QVERIFY(sidebar);

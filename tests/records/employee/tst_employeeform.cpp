@@ -182,6 +182,7 @@ private Q_SLOTS:
     void layoutWithoutNameAndEmptyLayout();
     void relayoutDropsEveryUsersGridLayout();
     void findPicksAndMarkedRows();
+    void datesAndCardNumbersShowWhole();
     void keys();
     void failedLoadsLeaveTheWindowWhole();
     void newEmployeeGetsItsValuesAndChecks();
@@ -508,6 +509,25 @@ void TestEmployeeForm::findPicksAndMarkedRows() {
     TCellStyle unchanged;
     form->DBGrid1ApplyCellAttr(cell, unchanged, false);
     QVERIFY(!unchanged.FontColor.isValid());
+}
+
+// A birthday and an identity card's number in the columns the layout sizes
+// for them are drawn whole: the cell shows the same ink as the text drawn
+// unclipped in the grid's font at the cell's text place, and that ink stands
+// within the cell's margins.
+void TestEmployeeForm::datesAndCardNumbersShowWhole() {
+    Fixture f;
+    f.db->Execute(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_BIRTHDAY = '1966-08-30', "
+                                 "EMPLOYEE_CARD_ID = '33010219900101123X'"));
+    auto form = openForm();
+    TQZNDBGrid* grid = form->DBGrid1;
+    const int row = form->Query->RecNo() == 1 ? 1 : 0; // a row the selection leaves uncoloured
+    for (const auto& [field, text] : {std::pair{"EMPLOYEE_BIRTHDAY", "1966-08-30"},
+                                      std::pair{"EMPLOYEE_CARD_ID", "33010219900101123X"}}) {
+        const QModelIndex index = grid->model()->index(row, grid->ColumnOfField(QLatin1String(field)));
+        QVERIFY(index.isValid());
+        QCOMPARE(CellTextCut(grid, index, QString::fromUtf8(text)), QString());
+    }
 }
 
 void TestEmployeeForm::keys() {
