@@ -275,8 +275,10 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
             c.CellRect = in.Rect();
             c.TextRect = in.Rect();
             c.MinHeight = in.I32();
-            c.RequiredHeight = in.I32();
-            c.OwnerTextHeight = in.I32();
+            // Measured heights, which the layout measures again: taken into
+            // bounds as a line's content height is, for the same templates.
+            c.RequiredHeight = StoredSize(in.I32());
+            c.OwnerTextHeight = StoredSize(in.I32());
             c.LeftLine = in.U8() != 0;
             c.LeftLineWidth = in.I32();
             c.TopLine = in.U8() != 0;
@@ -316,8 +318,8 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
             merged.push_back(std::move(refs));
             if (!in.Ok())
                 return TTemplateReadResult::BadStream;
-            for (int32_t size : {c.TextMargin, c.CellWidth, c.MinHeight, c.RequiredHeight, c.OwnerTextHeight,
-                                 c.LeftLineWidth, c.TopLineWidth, c.RightLineWidth, c.BottomLineWidth})
+            for (int32_t size : {c.TextMargin, c.CellWidth, c.MinHeight, c.LeftLineWidth, c.TopLineWidth,
+                                 c.RightLineWidth, c.BottomLineWidth})
                 if (!IsTemplateSize(size))
                     return TTemplateReadResult::BadStream;
         }

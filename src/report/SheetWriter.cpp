@@ -204,7 +204,9 @@ TLinePieces TSheetWriter::cutLine(TUnit& unit, bool last) {
     qint64 room = 0;
     for (size_t j = 0; j < flow.size(); ++j) {
         const TReportCell& cell = *line.Cells[j];
-        int keep = std::max(0, int(flow[j].Starts.size()) - from[j]);
+        int keep = int(flow[j].Starts.size()) - from[j];
+        if (keep <= 0)
+            continue;
         while (keep > 0 && cell.HeightForLines(keep, flow[j].Step) >= whole)
             --keep;
         room = std::max<qint64>(room, cell.HeightForLines(std::max(keep, 1), flow[j].Step));

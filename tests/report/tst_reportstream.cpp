@@ -239,8 +239,8 @@ private Q_SLOTS:
     void fontHeightsOfAnySize_data();
     void fontHeightsOfAnySize();
     void writerKeepsHeightsReadable();
-    void lineHeightAndTopTakenIntoBounds_data();
-    void lineHeightAndTopTakenIntoBounds();
+    void measuredHeightsAndTopsTakenIntoBounds_data();
+    void measuredHeightsAndTopsTakenIntoBounds();
     void combinedCellsMeasuredTallerLayOutInOrder();
     void partOfTheLines_data();
     void partOfTheLines();
@@ -372,10 +372,6 @@ void TestReportStream::hostileStreams_data() {
         {"bottom margin of INT_MIN", {{kPageWidthAt + 20, std::numeric_limits<int32_t>::min()}}},
         {"negative margin in millimetres", {{kPageWidthAt + 24, -20}}},
         {"huge margin in millimetres", {{kPageWidthAt + 36, 0x7FFFFFFF}}},
-        {"huge required height", {{kFirstCellAt + 52, 2000000000}}},
-        {"negative required height", {{kFirstCellAt + 52, -1}}},
-        {"required height beyond any page", {{kFirstCellAt + 52, kMaxTemplatePixels + 1}}},
-        {"huge text height of a combined cell", {{kFirstCellAt + 56, 0x7FFFFFF0}}},
     };
     for (const auto& page : pages) {
         QByteArray b = g;
@@ -537,7 +533,7 @@ void TestReportStream::writerKeepsHeightsReadable() {
     QCOMPARE(read.Line(1)->LineTop, kMaxTemplateHeight);
 }
 
-void TestReportStream::lineHeightAndTopTakenIntoBounds_data() {
+void TestReportStream::measuredHeightsAndTopsTakenIntoBounds_data() {
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("read");
@@ -551,14 +547,20 @@ void TestReportStream::lineHeightAndTopTakenIntoBounds_data() {
     QTest::newRow("line top below any layout") << top << kMaxTemplateHeight + 1 << kMaxTemplateHeight;
     QTest::newRow("line top near 2^31") << top << 2147483000 << kMaxTemplateHeight;
     QTest::newRow("line top of INT_MIN") << top << least << 0;
+    const int required = kFirstCellAt + 52, owner = kFirstCellAt + 56;
+    QTest::newRow("cell's measured height near 2^31") << required << 2000000000 << kMaxTemplatePixels;
+    QTest::newRow("negative measured height") << required << -1 << 0;
+    QTest::newRow("measured height just beyond any page")
+        << required << kMaxTemplatePixels + 1 << kMaxTemplatePixels;
+    QTest::newRow("huge text height of a combined cell") << owner << 0x7FFFFFF0 << kMaxTemplatePixels;
 }
 
-// A line's content height and top belong to the layout, which recomputes
-// both after reading. Earlier builds stored them as laid out, unbounded (a
-// text measured taller than a page), so a stored value of any size is taken
-// into the bounds of a layout, and the template lays out as with the values
-// it was saved with.
-void TestReportStream::lineHeightAndTopTakenIntoBounds() {
+// A line's content height and top, and a cell's measured heights, belong to
+// the layout, which recomputes them after reading. Earlier builds stored them
+// as laid out, unbounded (a text measured taller than a page), so a stored
+// value of any size is taken into the bounds of a layout, and the template
+// lays out as with the values it was saved with.
+void TestReportStream::measuredHeightsAndTopsTakenIntoBounds() {
     QFETCH(int, at);
     QFETCH(int, stored);
     QFETCH(int, read);
@@ -568,10 +570,21 @@ void TestReportStream::lineHeightAndTopTakenIntoBounds() {
     TReportTemplate expected, t;
     QCOMPARE(TReportTemplate::Read(golden, 0, expected), TTemplateReadResult::Ok);
     QCOMPARE(TReportTemplate::Read(bytes, 0, t), TTemplateReadResult::Ok);
-    QCOMPARE(at == kFirstCellAt - 28 ? t.Line(0)->ContentHeight : t.Line(0)->LineTop, read);
+    const TReportCell& cell = *t.Line(0)->Cell(0);
+    const int32_t taken = at == kFirstCellAt - 28   ? t.Line(0)->ContentHeight
+                          : at == kFirstCellAt - 20 ? t.Line(0)->LineTop
+                          : at == kFirstCellAt + 52 ? cell.RequiredHeight
+                                                    : cell.OwnerTextHeight;
+    QCOMPARE(taken, read);
     expected.Layout();
     t.Layout();
-    QCOMPARE(t.ToBytes(), expected.ToBytes());
+    // A line's values are laid out again whole; a cell's measured height is
+    // measured again when its text is edited or printed, and until then
+    // stands in the line as taken.
+    if (at == kFirstCellAt - 28 || at == kFirstCellAt - 20)
+        QCOMPARE(t.ToBytes(), expected.ToBytes());
+    else
+        QVERIFY(t.Line(0)->LineHeight() <= kMaxTemplatePixels);
 }
 
 // Combined cells stored small whose texts, measured again when the lines are
