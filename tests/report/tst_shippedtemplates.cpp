@@ -34,6 +34,31 @@ TPrintFieldsArray FieldsOf(const TLayoutCaptions& layout, const QString& setName
     return out;
 }
 
+// The employees of the list windows' query, each in the department "人事部".
+const QString kEmployeeList =
+    QStringLiteral("SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID");
+
+// A run time over the employee list as the list window sets it up, its
+// messages gathered; Bind hands it the data once its template is read.
+struct TEmployeeListRun {
+    TQuery Data;
+    QWidget Owner;
+    TReportRunTime Rt{&Owner};
+    QStringList Messages;
+    explicit TEmployeeListRun(TDatabase* db) {
+        Data.Database = db;
+        Data.SQL = QStringList{kEmployeeList};
+        Data.Open();
+        Rt.OnMessage = [this](const QString& text) { Messages.append(text); };
+        Rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true);
+    }
+    void Bind() {
+        Rt.AddDataSet(QStringLiteral("M"), &Data);
+        Rt.DefaultDataSet = &Data;
+        Rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    }
+};
+
 // A text a preview page shows: the page (from 1), the cell's text, box in
 // page pixels and the lines the cell lays it out in.
 struct TShownText {
@@ -204,8 +229,7 @@ void TestShippedTemplates::pages_data() {
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("script");       // the set name bound, or empty for the default data set
     QTest::addColumn<QStringList>("expected"); // texts some page must show
-    const QString employees = QStringLiteral(
-        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID");
+    const QString employees = kEmployeeList;
     QTest::newRow("员工资料") << QStringLiteral("200700000007") << employees << QStringLiteral("M")
                               << QStringList{QStringLiteral("青竹公司"), QStringLiteral("张三"),
                                              QStringLiteral("人事部"), QStringLiteral("第 1/1 页")};
@@ -337,11 +361,9 @@ void TestShippedTemplates::listKeepsDatesPhonesAndNumbersOnOneLine() {
                 .arg(ids.last(), dates.last(), phones.last()));
     }
     TPrintedPages printed;
-    const QString text = printedText(
-        QStringLiteral("200700000007"),
-        QStringLiteral(
-            "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID"),
-        FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true), &printed);
+    const QString text =
+        printedText(QStringLiteral("200700000007"), kEmployeeList,
+                    FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true), &printed);
     for (const QString& value : ids + dates + phones)
         QVERIFY2(text.contains(value), qPrintable(value + QStringLiteral(" not in ") + text));
     QStringList shown;
@@ -586,11 +608,9 @@ void TestShippedTemplates::salaryListPrintsWholeTotals() {
                 .arg(values.join(QStringLiteral(", "))));
     }
     TPrintedPages printed;
-    const QString text = printedText(
-        QStringLiteral("200700000008"),
-        QStringLiteral(
-            "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID"),
-        FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true), &printed);
+    const QString text =
+        printedText(QStringLiteral("200700000008"), kEmployeeList,
+                    FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true), &printed);
     // Amounts in cents, so that sums are exact.
     auto cents = [](const QString& amount) { return qRound64(amount.toDouble() * 100); };
     auto amountsText = [](const qint64(&sums)[4]) {
@@ -696,23 +716,15 @@ void TestShippedTemplates::firstCellAtAnyStoredEdge() {
         }
     }
 
-    TQuery data;
-    data.Database = m_db.get();
-    data.SQL = QStringList{QStringLiteral(
-        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID")};
-    data.Open();
-    QWidget owner;
-    TReportRunTime rt(&owner);
-    QStringList messages;
-    rt.OnMessage = [&](const QString& text) { messages.append(text); };
-    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true);
+    TEmployeeListRun run(m_db.get());
+    TReportRunTime& rt = run.Rt;
+    QStringList& messages = run.Messages;
+    TQuery& data = run.Data;
     rt.SetReportFile(shipped);
     rt.SetReportFile(changedFile);
     QCOMPARE(messages, read ? QStringList() : QStringList{QStringLiteral("打开报表错误")});
     messages.clear();
-    rt.AddDataSet(QStringLiteral("M"), &data);
-    rt.DefaultDataSet = &data;
-    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    run.Bind();
     const QStringList texts{QStringLiteral("青竹公司"), QStringLiteral("员工资料"), QStringLiteral("张三"),
                             QStringLiteral("人事部")};
     const TPrintedPages printed =
@@ -747,21 +759,13 @@ void TestShippedTemplates::listSavedWithATallCaptionByAnEarlierBuild() {
     QTemporaryDir dir;
     const QString file = TemplateFilePath(dir.path(), QStringLiteral("200700000007"));
     QVERIFY(QFile::copy(saved, file));
-    TQuery data;
-    data.Database = m_db.get();
-    data.SQL = QStringList{QStringLiteral(
-        "SELECT E.*, '人事部' AS COMPANY_DEPT_NAME FROM QZ_EMPLOYEE_TABLE E ORDER BY EMPLOYEE_ID")};
-    data.Open();
-    QWidget owner;
-    TReportRunTime rt(&owner);
-    QStringList messages;
-    rt.OnMessage = [&](const QString& text) { messages.append(text); };
-    rt.PrintFields = FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true);
+    TEmployeeListRun run(m_db.get());
+    TReportRunTime& rt = run.Rt;
+    QStringList& messages = run.Messages;
+    TQuery& data = run.Data;
     rt.SetReportFile(file);
     QCOMPARE(messages, QStringList());
-    rt.AddDataSet(QStringLiteral("M"), &data);
-    rt.DefaultDataSet = &data;
-    rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
+    run.Bind();
     const TPrintedPages printed =
         PrintAndPreview(rt, data, [](const QString& text) { return text.contains(u'汉'); });
     QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
