@@ -303,7 +303,8 @@ private Q_SLOTS:
     void printedLabelsReadBackReadable();
     void printedChartShowsEveryGroupWhole_data();
     void printedChartShowsEveryGroupWhole();
-    void manyBarsMarksStandClearOnScreen();
+    void manyGroupsStandClearOnScreen_data();
+    void manyGroupsStandClearOnScreen();
     void keysAndTheirMessages();
     void registered();
 };
@@ -910,13 +911,26 @@ void TestEmployeePictureForm::printedChartShowsEveryGroupWhole() {
     }
 }
 
-// On the screen too, 72 bars' marks neither stand over one another nor run
-// out of the chart; the texts that find no room above their bars are in the
-// legend, whole.
-void TestEmployeePictureForm::manyBarsMarksStandClearOnScreen() {
+void TestEmployeePictureForm::manyGroupsStandClearOnScreen_data() {
+    QTest::addColumn<bool>("bars");
+    // The main window's client size (none: the design size).
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("72 bars, wide window") << true << QSize(1920, 1035);
+    QTest::newRow("72 bars, design size") << true << QSize();
+    QTest::newRow("72 slices, design size") << false << QSize();
+}
+
+// On the screen too, 72 groups' marks neither stand over one another nor run
+// out of the chart, and every group is named: the texts that find no room
+// beside their slices or above their bars are in the legend, whole.
+void TestEmployeePictureForm::manyGroupsStandClearOnScreen() {
+    QFETCH(bool, bars);
+    QFETCH(QSize, client);
     Fixture f;
-    Shared().MainClientWidth = 1920;
-    Shared().MainClientHeight = 1035;
+    if (client.isValid()) {
+        Shared().MainClientWidth = client.width();
+        Shared().MainClientHeight = client.height();
+    }
     const QStringList groups = leafDepartments();
     QList<int> counts;
     for (qsizetype g = 0; g < groups.size(); ++g)
@@ -925,7 +939,8 @@ void TestEmployeePictureForm::manyBarsMarksStandClearOnScreen() {
     replaceEmployees(f, groups, counts, true);
     f.db->Commit();
     auto form = openForm(f.ui, kAllData, QStringLiteral("部门名称"));
-    form->RadioButton2->click();
+    if (bars)
+        form->RadioButton2->click();
     QCoreApplication::processEvents();
     QList<QRectF> boxes;
     QStringList texts;
@@ -939,6 +954,8 @@ void TestEmployeePictureForm::manyBarsMarksStandClearOnScreen() {
                 continue;
             const QRectF box = shown->sceneBoundingRect();
             QVERIFY2(form->Chart->sceneBoundingRect().contains(box), qPrintable(shown->text()));
+            // Smaller text would not read.
+            QVERIFY2(shown->font().pixelSize() >= 7, qPrintable(shown->text()));
             for (qsizetype k = 0; k < boxes.size(); ++k)
                 QVERIFY2(!box.intersects(boxes[k]),
                          qPrintable(shown->text() + QStringLiteral(" over ") + texts[k]));
