@@ -737,13 +737,21 @@ void TEmployeePictureForm::fillSeries() {
     qint64 total = 0;
     for (qint64 c : counts)
         total += c;
+    // All slices and bars go in at once: the series restyle every slice on
+    // each append, which a slice at a time makes quadratic.
+    QList<QPieSlice*> slices;
+    QList<qreal> values;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         // The slice keeps its mark's text; the window draws the mark
         // (arrangeChart), which the chart would cut short with "...".
-        QPieSlice* slice = Series1->append(ChartMarkText(labels[i], counts[i], total), qreal(counts[i]));
+        auto* slice = new QPieSlice(ChartMarkText(labels[i], counts[i], total), qreal(counts[i]));
         slice->setLabelVisible(false);
-        Series2Bars->append(qreal(counts[i]));
+        slices << slice;
+        values << qreal(counts[i]);
     }
+    if (!Series1->append(slices))
+        qDeleteAll(slices);
+    Series2Bars->append(values);
     if (categories) {
         categories->clear();
         // Category names must differ; the bar's own text is its mark.
@@ -994,6 +1002,9 @@ bool TEmployeePictureForm::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- printing
 
 void TEmployeePictureForm::layOutChart(const QSizeF& size) {
+    // The room a legend took at another size would hold the chart at least
+    // that large (its minimum size): the legend's room is planned afresh.
+    Chart->setMargins(m_baseMargins);
     Chart->resize(size);
     // The layout runs now, not at the next turn of the event loop: a print
     // draws the chart at once. A legend that takes other room than before

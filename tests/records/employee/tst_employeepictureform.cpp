@@ -885,8 +885,12 @@ void TestEmployeePictureForm::printedChartShowsEveryGroupWhole() {
     form->Printer().setOutputFileName(pdf);
     form->Printer().setPageSize(QPageSize(QPageSize::A4));
     form->Printer().setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QImage shown = form->DBChartSum1->grab().toImage();
     QVERIFY(form->PrintChart(form->Printer()));
     QCOMPARE(f.ui.Texts(), QStringList());
+    // The chart on the screen stays as it was, though the paper's legend
+    // took far more room.
+    QCOMPARE(form->DBChartSum1->grab().toImage(), shown);
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QFAIL("pdftotext is not installed (scripts/install-deps installs it)");
