@@ -235,7 +235,8 @@ BarMarkPlan planBarMarks(const QRectF& plot, const QList<qreal>& values, const Q
 }
 
 // Where the slices' marks stand: the pie as large as the design makes it
-// while the widest mark fits beside it, down to kPieSmallest; each mark at
+// while the widest mark fits beside it, down to kPieSmallest (the design's
+// size again when no mark then finds room); each mark at
 // the end of a short line out of its slice's middle, on its side of the
 // pie, the largest slices' first. A mark that would leave the plot area or
 // touch the pie, another mark or line is left to the legend (empty box).
@@ -294,6 +295,10 @@ PieMarkPlan planPieMarks(const QRectF& plot, const QList<qreal>& values, const Q
         plan.Boxes[i] = box;
         plan.Arms[i] = arm;
     }
+    // With every mark left to the legend, the pie has nothing to make room
+    // for: it keeps the design's size.
+    if (placed.isEmpty())
+        plan.Radius = side * kPieLargest;
     return plan;
 }
 

@@ -305,6 +305,7 @@ private Q_SLOTS:
     void printedChartShowsEveryGroupWhole();
     void manyGroupsStandClearOnScreen_data();
     void manyGroupsStandClearOnScreen();
+    void pieKeepsItsSizeWithoutMarks();
     void keysAndTheirMessages();
     void registered();
 };
@@ -970,6 +971,28 @@ void TestEmployeePictureForm::manyGroupsStandClearOnScreen() {
     const int total = std::accumulate(counts.cbegin(), counts.cend(), 0);
     for (qsizetype g = 0; g < groups.size(); ++g)
         QVERIFY2(texts.contains(ChartMarkText(groups[g], counts[g], total)), qPrintable(groups[g]));
+}
+
+// Two groups whose marks are too long to stand beside their slices: both
+// marks are in the legend, and the pie, with no mark to make room for,
+// keeps the design's size.
+void TestEmployeePictureForm::pieKeepsItsSizeWithoutMarks() {
+    Fixture f;
+    const QStringList groups{QString(50, QChar(0x6C49)), QString(50, QChar(0x56DE))};
+    replaceEmployees(f, groups, {1, 1}, false);
+    auto form = openForm(f.ui, kAllData, QStringLiteral("民族"));
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (QGraphicsItem* item : form->Chart->childItems()) {
+        QList<QGraphicsItem*> family{item};
+        family << item->childItems();
+        for (const QGraphicsItem* member : std::as_const(family))
+            if (const auto* text = dynamic_cast<const QGraphicsSimpleTextItem*>(member);
+                text && text->isVisible())
+                shown << text->text();
+    }
+    QCOMPARE(sorted(shown), sorted({ChartMarkText(groups[0], 1, 2), ChartMarkText(groups[1], 1, 2)}));
+    QCOMPARE(form->Series1->pieSize(), 0.6);
 }
 
 void TestEmployeePictureForm::keysAndTheirMessages() {
