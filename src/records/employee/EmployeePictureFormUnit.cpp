@@ -62,6 +62,9 @@ constexpr int kBarMarkDistance = 20;
 constexpr int kLabelPixels = 12;
 // The smallest height of that text on paper, in points.
 constexpr qreal kPrintedLabelPoints = 9;
+// On the screen the legend's text shrinks to as little as this, in pixels,
+// so that every group finds room in it.
+constexpr int kSmallestLegendPixels = 7;
 
 // Every text of the chart is set in the program's Song face, which the
 // program maps to installed faces that give every ideograph a glyph of its
@@ -132,8 +135,8 @@ struct LegendPlan {
 // The legend stands beside the series, in as many columns as the room's
 // height needs, while that takes at most kLegendBesideShare of its width;
 // otherwise below them, in as many columns as the room's width holds, over
-// at most kLegendBelowShare of its height. Entries beyond that room do not
-// show.
+// at most kLegendBelowShare of its height. Only the entries that room holds
+// show (`Shown`).
 LegendPlan planLegend(const QRectF& room, qsizetype count, qreal columnWidth, qreal rowHeight) {
     LegendPlan plan;
     if (count == 0 || room.isEmpty())
@@ -232,7 +235,8 @@ BarMarkPlan planBarMarks(const QRectF& plot, const QList<qreal>& values, const Q
 }
 
 // Where the slices' marks stand: the pie as large as the design makes it
-// while the widest mark fits beside it, down to kPieSmallest; each mark at
+// while the widest mark fits beside it, down to kPieSmallest (the design's
+// size again when no mark then finds room); each mark at
 // the end of a short line out of its slice's middle, on its side of the
 // pie, the largest slices' first. A mark that would leave the plot area or
 // touch the pie, another mark or line is left to the legend (empty box).
@@ -291,6 +295,10 @@ PieMarkPlan planPieMarks(const QRectF& plot, const QList<qreal>& values, const Q
         plan.Boxes[i] = box;
         plan.Arms[i] = arm;
     }
+    // With every mark left to the legend, the pie has nothing to make room
+    // for: it keeps the design's size.
+    if (placed.isEmpty())
+        plan.Radius = side * kPieLargest;
     return plan;
 }
 
@@ -734,13 +742,21 @@ void TEmployeePictureForm::fillSeries() {
     qint64 total = 0;
     for (qint64 c : counts)
         total += c;
+    // All slices and bars go in at once: the series restyle every slice on
+    // each append, which a slice at a time makes quadratic.
+    QList<QPieSlice*> slices;
+    QList<qreal> values;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         // The slice keeps its mark's text; the window draws the mark
         // (arrangeChart), which the chart would cut short with "...".
-        QPieSlice* slice = Series1->append(ChartMarkText(labels[i], counts[i], total), qreal(counts[i]));
+        auto* slice = new QPieSlice(ChartMarkText(labels[i], counts[i], total), qreal(counts[i]));
         slice->setLabelVisible(false);
-        Series2Bars->append(qreal(counts[i]));
+        slices << slice;
+        values << qreal(counts[i]);
     }
+    if (!Series1->append(slices))
+        qDeleteAll(slices);
+    Series2Bars->append(values);
     if (categories) {
         categories->clear();
         // Category names must differ; the bar's own text is its mark.
@@ -758,6 +774,7 @@ void TEmployeePictureForm::fillSeries() {
     }
     qDeleteAll(m_legendSwatches);
     m_legendSwatches.clear();
+    m_legendPixels = kLabelPixels;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const QString text = ChartMarkText(labels[i], counts[i], total);
         for (QList<QGraphicsSimpleTextItem*>* texts : {&m_barMarks, &m_sliceMarks}) {
@@ -797,29 +814,59 @@ void TEmployeePictureForm::arrangeChart() {
     // a bar leaves its text to it.
     const bool listed = !room.isEmpty() && count > 0 &&
                         (pie || (bars && planBarMarks(room, values, barMarks).Boxes.isEmpty()));
-    qreal columnWidth = 0;
+    // On paper the legend's text is as large as the marks' (a legend that
+    // finds no room makes the printed chart larger, PrintChart). On the
+    // screen it shrinks, down to kSmallestLegendPixels, until every group
+    // finds room.
+    int pixels = kLabelPixels;
+    if (listed && !m_onPaper) {
+        for (; pixels > kSmallestLegendPixels; --pixels) {
+            const QFontMetricsF metrics(chartFont(pixels));
+            qreal widest = 0;
+            for (const QGraphicsSimpleTextItem* entry : m_legendTexts)
+                widest = qMax(widest, metrics.horizontalAdvance(entry->text()));
+            const qreal swatch = qMin(kSwatch, metrics.height());
+            // A pixel to spare for the drawn text's own measure.
+            const LegendPlan trial = planLegend(room, count, swatch + kSwatchToText + widest + 1,
+                                                metrics.height() + 1 + kRowSpacing);
+            if (trial.Shown == count && trial.Box.width() <= room.width())
+                break;
+        }
+    }
+    if (pixels != m_legendPixels) {
+        m_legendPixels = pixels;
+        for (QGraphicsSimpleTextItem* entry : m_legendTexts)
+            entry->setFont(chartFont(pixels));
+    }
+    qreal widest = 0;
     qreal textHeight = 0;
     for (const QGraphicsSimpleTextItem* entry : m_legendTexts) {
-        columnWidth = qMax(columnWidth, kSwatch + kSwatchToText + entry->boundingRect().width());
+        widest = qMax(widest, entry->boundingRect().width());
         textHeight = qMax(textHeight, entry->boundingRect().height());
     }
+    const qreal swatch = qMin(kSwatch, textHeight);
+    const qreal columnWidth = swatch + kSwatchToText + widest;
     const qreal rowHeight = textHeight + kRowSpacing;
     const LegendPlan legend = listed ? planLegend(room, count, columnWidth, rowHeight) : LegendPlan{};
     m_legendWhole = !listed || (legend.Shown == count && legend.Box.width() <= room.width());
     m_legend->setVisible(listed);
+    // A legend that holds fewer than every group even so (on a small screen)
+    // lists the largest, which come last.
+    const qsizetype first = count - legend.Shown;
     const QList<QPieSlice*> slices = Series1->slices();
     for (qsizetype k = 0; k < count; ++k) {
-        const bool shown = listed && k < legend.Shown;
+        const bool shown = listed && k >= first;
         m_legendSwatches[k]->setVisible(shown);
         m_legendTexts[k]->setVisible(shown);
         if (!shown)
             continue;
-        const qreal x = legend.Box.left() + qreal(k / legend.Rows) * (columnWidth + kColumnGap);
-        const qreal y = legend.Box.top() + qreal(k % legend.Rows) * rowHeight;
+        const qsizetype place = k - first;
+        const qreal x = legend.Box.left() + qreal(place / legend.Rows) * (columnWidth + kColumnGap);
+        const qreal y = legend.Box.top() + qreal(place % legend.Rows) * rowHeight;
         m_legendSwatches[k]->setBrush(pie && k < slices.size() ? slices[k]->brush().color()
                                                                : Series2Bars->color());
-        m_legendSwatches[k]->setRect(x, y + (rowHeight - kSwatch) / 2, kSwatch, kSwatch);
-        m_legendTexts[k]->setPos(x + kSwatch + kSwatchToText,
+        m_legendSwatches[k]->setRect(x, y + (rowHeight - swatch) / 2, swatch, swatch);
+        m_legendTexts[k]->setPos(x + swatch + kSwatchToText,
                                  y + (rowHeight - m_legendTexts[k]->boundingRect().height()) / 2);
     }
     const QRectF plot = room.adjusted(0, 0, -legend.Taken.right(), -legend.Taken.bottom());
@@ -960,6 +1007,9 @@ bool TEmployeePictureForm::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- printing
 
 void TEmployeePictureForm::layOutChart(const QSizeF& size) {
+    // The room a legend took at another size would hold the chart at least
+    // that large (its minimum size): the legend's room is planned afresh.
+    Chart->setMargins(m_baseMargins);
     Chart->resize(size);
     // The layout runs now, not at the next turn of the event loop: a print
     // draws the chart at once. A legend that takes other room than before
@@ -1007,6 +1057,11 @@ bool TEmployeePictureForm::PrintChart(QPrinter& printer) {
     // marks print kPrintedLabelPoints high.
     const qreal readable = kPrintedLabelPoints / kLabelPixels * device->logicalDpiY() / 72.0;
     const QSizeF shown = Chart->size();
+    // On paper the legend's text keeps the marks' size, whatever the
+    // screen's legend needed.
+    m_onPaper = true;
+    arrangeChart();
+    layOutChart(shown);
     const auto fit = [](const QSizeF& chart, const QSizeF& room) {
         return qMin(room.width() / chart.width(), room.height() / chart.height());
     };
@@ -1042,6 +1097,8 @@ bool TEmployeePictureForm::PrintChart(QPrinter& printer) {
                       size.width(), size.height());
     Chart->scene()->render(&painter, area, Chart->sceneBoundingRect(), Qt::KeepAspectRatio);
     // The chart on the screen as it was.
+    m_onPaper = false;
+    arrangeChart();
     layOutChart(shown);
     if (!painter.end()) {
         ShowInfoBox(kPrinterError);

@@ -137,6 +137,8 @@ private:
     QList<QGraphicsRectItem*> m_legendSwatches;
     QList<QGraphicsSimpleTextItem*> m_legendTexts;
     bool m_legendWhole = true; // every group it lists finds room (it lists none without texts left to it)
+    int m_legendPixels = 0;    // the height of the legend's text: smaller on the screen when it must be
+    bool m_onPaper = false;    // laid out for the paper: the legend's text as large as the marks'
     // The chart's own margins, and those in force when its plot area was last laid out.
     QMargins m_baseMargins;
     QMargins m_plotMargins;

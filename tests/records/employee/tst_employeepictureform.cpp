@@ -303,7 +303,9 @@ private Q_SLOTS:
     void printedLabelsReadBackReadable();
     void printedChartShowsEveryGroupWhole_data();
     void printedChartShowsEveryGroupWhole();
-    void manyBarsMarksStandClearOnScreen();
+    void manyGroupsStandClearOnScreen_data();
+    void manyGroupsStandClearOnScreen();
+    void pieKeepsItsSizeWithoutMarks();
     void keysAndTheirMessages();
     void registered();
 };
@@ -884,8 +886,12 @@ void TestEmployeePictureForm::printedChartShowsEveryGroupWhole() {
     form->Printer().setOutputFileName(pdf);
     form->Printer().setPageSize(QPageSize(QPageSize::A4));
     form->Printer().setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QImage shown = form->DBChartSum1->grab().toImage();
     QVERIFY(form->PrintChart(form->Printer()));
     QCOMPARE(f.ui.Texts(), QStringList());
+    // The chart on the screen stays as it was, though the paper's legend
+    // took far more room.
+    QCOMPARE(form->DBChartSum1->grab().toImage(), shown);
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QFAIL("pdftotext is not installed (scripts/install-deps installs it)");
@@ -910,13 +916,26 @@ void TestEmployeePictureForm::printedChartShowsEveryGroupWhole() {
     }
 }
 
-// On the screen too, 72 bars' marks neither stand over one another nor run
-// out of the chart; the texts that find no room above their bars are in the
-// legend, whole.
-void TestEmployeePictureForm::manyBarsMarksStandClearOnScreen() {
+void TestEmployeePictureForm::manyGroupsStandClearOnScreen_data() {
+    QTest::addColumn<bool>("bars");
+    // The main window's client size (none: the design size).
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("72 bars, wide window") << true << QSize(1920, 1035);
+    QTest::newRow("72 bars, design size") << true << QSize();
+    QTest::newRow("72 slices, design size") << false << QSize();
+}
+
+// On the screen too, 72 groups' marks neither stand over one another nor run
+// out of the chart, and every group is named: the texts that find no room
+// beside their slices or above their bars are in the legend, whole.
+void TestEmployeePictureForm::manyGroupsStandClearOnScreen() {
+    QFETCH(bool, bars);
+    QFETCH(QSize, client);
     Fixture f;
-    Shared().MainClientWidth = 1920;
-    Shared().MainClientHeight = 1035;
+    if (client.isValid()) {
+        Shared().MainClientWidth = client.width();
+        Shared().MainClientHeight = client.height();
+    }
     const QStringList groups = leafDepartments();
     QList<int> counts;
     for (qsizetype g = 0; g < groups.size(); ++g)
@@ -925,7 +944,8 @@ void TestEmployeePictureForm::manyBarsMarksStandClearOnScreen() {
     replaceEmployees(f, groups, counts, true);
     f.db->Commit();
     auto form = openForm(f.ui, kAllData, QStringLiteral("部门名称"));
-    form->RadioButton2->click();
+    if (bars)
+        form->RadioButton2->click();
     QCoreApplication::processEvents();
     QList<QRectF> boxes;
     QStringList texts;
@@ -939,6 +959,8 @@ void TestEmployeePictureForm::manyBarsMarksStandClearOnScreen() {
                 continue;
             const QRectF box = shown->sceneBoundingRect();
             QVERIFY2(form->Chart->sceneBoundingRect().contains(box), qPrintable(shown->text()));
+            // Smaller text would not read.
+            QVERIFY2(shown->font().pixelSize() >= 7, qPrintable(shown->text()));
             for (qsizetype k = 0; k < boxes.size(); ++k)
                 QVERIFY2(!box.intersects(boxes[k]),
                          qPrintable(shown->text() + QStringLiteral(" over ") + texts[k]));
@@ -949,6 +971,28 @@ void TestEmployeePictureForm::manyBarsMarksStandClearOnScreen() {
     const int total = std::accumulate(counts.cbegin(), counts.cend(), 0);
     for (qsizetype g = 0; g < groups.size(); ++g)
         QVERIFY2(texts.contains(ChartMarkText(groups[g], counts[g], total)), qPrintable(groups[g]));
+}
+
+// Two groups whose marks are too long to stand beside their slices: both
+// marks are in the legend, and the pie, with no mark to make room for,
+// keeps the design's size.
+void TestEmployeePictureForm::pieKeepsItsSizeWithoutMarks() {
+    Fixture f;
+    const QStringList groups{QString(50, QChar(0x6C49)), QString(50, QChar(0x56DE))};
+    replaceEmployees(f, groups, {1, 1}, false);
+    auto form = openForm(f.ui, kAllData, QStringLiteral("民族"));
+    QCoreApplication::processEvents();
+    QStringList shown;
+    for (QGraphicsItem* item : form->Chart->childItems()) {
+        QList<QGraphicsItem*> family{item};
+        family << item->childItems();
+        for (const QGraphicsItem* member : std::as_const(family))
+            if (const auto* text = dynamic_cast<const QGraphicsSimpleTextItem*>(member);
+                text && text->isVisible())
+                shown << text->text();
+    }
+    QCOMPARE(sorted(shown), sorted({ChartMarkText(groups[0], 1, 2), ChartMarkText(groups[1], 1, 2)}));
+    QCOMPARE(form->Series1->pieSize(), 0.6);
 }
 
 void TestEmployeePictureForm::keysAndTheirMessages() {
