@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -811,9 +812,12 @@ void TEmployeePictureForm::arrangeChart() {
         barMarks << mark->boundingRect().size();
 
     // The legend lists every group beside the pie, and beside the bars when
-    // a bar leaves its text to it.
-    const bool listed = !room.isEmpty() && count > 0 &&
-                        (pie || (bars && planBarMarks(room, values, barMarks).Boxes.isEmpty()));
+    // a bar leaves its text to it. Without a legend the bars' plan for the
+    // whole room stands.
+    std::optional<BarMarkPlan> barPlan;
+    if (bars && !pie && !room.isEmpty())
+        barPlan = planBarMarks(room, values, barMarks);
+    const bool listed = !room.isEmpty() && count > 0 && (pie || (barPlan && barPlan->Boxes.isEmpty()));
     // On paper the legend's text is as large as the marks' (a legend that
     // finds no room makes the printed chart larger, PrintChart). On the
     // screen it shrinks, down to kSmallestLegendPixels, until every group
@@ -897,7 +901,7 @@ void TEmployeePictureForm::arrangeChart() {
     m_sliceArms->setPath(armsPath);
 
     if (bars && !plot.isEmpty()) {
-        const BarMarkPlan marks = planBarMarks(plot, values, barMarks);
+        const BarMarkPlan marks = barPlan && !listed ? *barPlan : planBarMarks(plot, values, barMarks);
         if (auto* axis = qobject_cast<QValueAxis*>(Chart->axes(Qt::Vertical).value(0)))
             axis->setRange(0, marks.Range);
         for (qsizetype i = 0; i < m_barMarks.size(); ++i) {
@@ -1066,10 +1070,9 @@ bool TEmployeePictureForm::PrintChart(QPrinter& printer) {
         return qMin(room.width() / chart.width(), room.height() / chart.height());
     };
     qreal scale = shown.isEmpty() ? 0 : fit(shown, inner.size());
-    if (scale >= readable && m_legendWhole) {
-        // A chart small enough prints as shown, in its own proportions.
-        layOutChart(shown);
-    } else {
+    // A chart small enough, its legend whole, prints as shown (laid out
+    // above), in its own proportions.
+    if (scale < readable || !m_legendWhole) {
         // Any other, in its own shape, would print its marks too small to
         // read, or, far wider than high, as a strip, or its legend lacks
         // entries: it is laid out for the paper instead, in the shape of the

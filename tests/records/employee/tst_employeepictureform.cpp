@@ -56,6 +56,14 @@ const QString kAllData = QStringLiteral("*");
 //   003 华北区
 // One serving employee's department (999) has no row; one has no native place.
 struct Fixture : WindowFixture {
+    // The main window's client size the chart window takes its size from;
+    // an invalid size keeps the default one.
+    void mainClient(const QSize& client) const {
+        if (!client.isValid())
+            return;
+        Shared().MainClientWidth = client.width();
+        Shared().MainClientHeight = client.height();
+    }
     Fixture() {
         Shared().CurrentUserID = QStringLiteral("U01");
         Shared().CurrentUserName = QStringLiteral("张三");
@@ -691,10 +699,7 @@ void TestEmployeePictureForm::printedLabelsReadBackReadable() {
     QFETCH(QSize, client);
     QFETCH(bool, landscape);
     Fixture f;
-    if (client.isValid()) {
-        Shared().MainClientWidth = client.width();
-        Shared().MainClientHeight = client.height();
-    }
+    f.mainClient(client);
     if (item == QStringLiteral("籍贯")) {
         // One serving employee from each place.
         f.db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
@@ -854,10 +859,7 @@ void TestEmployeePictureForm::printedChartShowsEveryGroupWhole() {
     QFETCH(QSize, client);
     QFETCH(bool, landscape);
     Fixture f;
-    if (client.isValid()) {
-        Shared().MainClientWidth = client.width();
-        Shared().MainClientHeight = client.height();
-    }
+    f.mainClient(client);
     QStringList groups;
     QList<int> counts;
     if (departments > 0) {
@@ -932,10 +934,7 @@ void TestEmployeePictureForm::manyGroupsStandClearOnScreen() {
     QFETCH(bool, bars);
     QFETCH(QSize, client);
     Fixture f;
-    if (client.isValid()) {
-        Shared().MainClientWidth = client.width();
-        Shared().MainClientHeight = client.height();
-    }
+    f.mainClient(client);
     const QStringList groups = leafDepartments();
     QList<int> counts;
     for (qsizetype g = 0; g < groups.size(); ++g)
