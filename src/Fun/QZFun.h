@@ -71,6 +71,14 @@ QString AmountToUpperWords(const QString& amountText);
 // ---- text
 QString ZeroPadLeft(const QString& text, int width);
 QString GetDelimitedPart(const QString& text, const QString& delimiter, int n);
+// Whether `text` is one figure and nothing else, which a clerk reads (and
+// dials or types) as one word: one run of digits and the marks that join
+// digits in numbers, telephone numbers and dates ("+", "-", "(", ")", "/",
+// ".", ":"; thousands separators "," between two digits), holding at least
+// one digit. A closing "X" (or "x") after digits alone counts as a digit, as
+// in an identity card number. Blanks, line breaks, letters, ideographs and
+// any other character make it text.
+bool IsFigureText(QStringView text);
 inline int IntMax(int a, int b) {
     return a > b ? a : b;
 }

@@ -255,3 +255,22 @@ QString GetDelimitedPart(const QString& text, const QString& delimiter, int n) {
     }
     return n == -1 ? text.mid(start) : QString();
 }
+
+bool IsFigureText(QStringView text) {
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype at) { return at >= 0 && at < n && text[at] >= u'0' && text[at] <= u'9'; };
+    bool digit = false, digitsOnly = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (isDigit(i)) {
+            digit = true;
+            continue;
+        }
+        if ((c == u'X' || c == u'x') && i + 1 == n)
+            return digit && digitsOnly;
+        if (c == u',' ? !(isDigit(i - 1) && isDigit(i + 1)) : !QStringView(u"+-()/.:").contains(c))
+            return false;
+        digitsOnly = false;
+    }
+    return digit;
+}

@@ -125,25 +125,6 @@ QFont FontOfLogFont(const TLogFont& lf) {
     return font;
 }
 
-bool IsFigureText(QStringView text) {
-    const qsizetype n = text.size();
-    auto isDigit = [&](qsizetype at) { return at >= 0 && at < n && text[at] >= u'0' && text[at] <= u'9'; };
-    bool digit = false, digitsOnly = true;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (isDigit(i)) {
-            digit = true;
-            continue;
-        }
-        if ((c == u'X' || c == u'x') && i + 1 == n)
-            return digit && digitsOnly;
-        if (c == u',' ? !(isDigit(i - 1) && isDigit(i + 1)) : !QStringView(u"+-()/.:").contains(c))
-            return false;
-        digitsOnly = false;
-    }
-    return digit;
-}
-
 TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int width, int horzAlign)
     : m_lineStep(QFontMetrics(font).height()) {
     width = std::max(1, width);

@@ -4,6 +4,8 @@
 // the screen). A cell of one line may cover cells of the lines below it (a
 // combined cell); lines grow to fit the text of their cells.
 
+#include "Fun/QZFun.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QImage>
@@ -74,15 +76,6 @@ constexpr int kMaxTemplateHeight = 1 << 28;
 // The font drawn and measured for a record: its face, pixel size |lfHeight|
 // (16 for 0; at most kMaxFontPixels), weight, italic, underline and strike-out.
 QFont FontOfLogFont(const TLogFont& font);
-
-// Whether `text` is one figure and nothing else, which a clerk reads (and
-// dials or types) as one word: one run of digits and the marks that join
-// digits in numbers, telephone numbers and dates ("+", "-", "(", ")", "/",
-// ".", ":"; thousands separators "," between two digits), holding at least
-// one digit. A closing "X" (or "x") after digits alone counts as a digit, as
-// in an identity card number. Blanks, line breaks, letters, ideographs and
-// any other character make it text.
-bool IsFigureText(QStringView text);
 
 // A cell text laid out in page pixels: CR LF (or LF) breaks lines, each
 // paragraph wraps at word boundaries, a word wider than the width anywhere;
