@@ -517,13 +517,7 @@ void TReportControl::finishResize() {
         return;
     if (m_drag == TDrag::ResizeRow) {
         // A combined cell's height is set on the line of its lowest cell.
-        TReportCell* target = c;
-        int greatestTop = INT_MIN;
-        for (TReportCell* merged : c->MergedCells)
-            if (merged->CellTop() > greatestTop) {
-                greatestTop = merged->CellTop();
-                target = merged;
-            }
+        TReportCell* target = c->MergedCells.empty() ? c : c->LowestMergedCell();
         target->CalcHeight();
         target->OwnerLine->SetDragHeight(d.y() - target->OwnerLine->LineTop);
         UpdateLines();

@@ -497,6 +497,11 @@ void TReportTemplate::Layout() {
 }
 
 void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin) {
+    // The lines are numbered first: a combined cell's text goes to its
+    // lowest covered line by that order (LowestMergedCell), whatever tops
+    // the lines stood at before.
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i]->LineIndex = int32_t(i);
     for (TReportLine* line : lines)
         if (!line->Cells.empty())
             line->Cells.front()->SetCellLeft(leftMargin);

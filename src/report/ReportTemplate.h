@@ -143,12 +143,13 @@ using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
                          const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
                          const TCellTexts& texts = {}, TStreamKind kind = TStreamKind::Stored);
-// Lays lines out, in a grid control as on paper: combined cells recompute
-// their heights, cells their positions (each line's first cell at
-// `leftMargin`, each further one beside the cell before it), lines their
-// indexes and tops (the first at `topMargin`, each further one below the line
-// above, none below kMaxTemplateHeight) and rectangles. A cell's stored left
-// edge plays no part.
+// Lays lines out, in a grid control as on paper: lines take their indexes
+// (their positions), combined cells recompute their heights (what a text
+// needs beyond its lines goes to the last of them, LowestMergedCell), cells
+// their positions (each line's first cell at `leftMargin`, each further one
+// beside the cell before it), lines their tops (the first at `topMargin`,
+// each further one below the line above, none below kMaxTemplateHeight) and
+// rectangles. A cell's stored left edge and a line's stored top play no part.
 void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin);
 
 // A template file that cannot be opened.
