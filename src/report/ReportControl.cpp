@@ -761,6 +761,15 @@ bool TReportControl::LoadFromStream(const QByteArray& stream, qint64 offset, TSt
     PaperLength = t.Trailer.PaperLength;
     PaperWidth = t.Trailer.PaperWidth;
     BodyLineCount = t.Trailer.BodyLineCount;
+    // A template's cells are shown as a printed page lays them out: measured
+    // from their texts, not at heights the stream kept. A built page holds
+    // the heights its sheets were printed at, and keeps them.
+    if (kind == TStreamKind::Stored) {
+        std::vector<TReportLine*> lines;
+        for (const auto& line : Lines)
+            lines.push_back(line.get());
+        MeasureCells(lines);
+    }
     UpdateLines();
     update();
     return true;

@@ -496,6 +496,21 @@ void TReportTemplate::Layout() {
     LayoutLines(LineList(), Header.LeftMargin, Header.TopMargin);
 }
 
+void MeasureCells(const std::vector<TReportLine*>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i]->LineIndex = int32_t(i);
+    for (TReportLine* line : lines)
+        for (const auto& c : line->Cells)
+            if (!c->OwnerCell && c->MergedCells.empty())
+                c->CalcHeight();
+    for (TReportLine* line : lines)
+        line->UpdateCells();
+    for (TReportLine* line : lines)
+        for (const auto& c : line->Cells)
+            if (!c->MergedCells.empty())
+                c->CalcHeight();
+}
+
 void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin) {
     // The lines are numbered first: a combined cell's text goes to its
     // lowest covered line by that order (LowestMergedCell), whatever tops

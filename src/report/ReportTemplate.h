@@ -151,6 +151,12 @@ void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
 // each further one below the line above, none below kMaxTemplateHeight) and
 // rectangles. A cell's stored left edge and a line's stored top play no part.
 void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin);
+// Measures every cell of the lines again from its text, as page building
+// measures each cell it prints (TReportCell::CalcHeight): the ordinary cells,
+// then the combined cells over the lines as those make them. The lines are
+// numbered first. What a template stored as measured (any height, 0 or one
+// taken into bounds) then plays no part; a layout (LayoutLines) places them.
+void MeasureCells(const std::vector<TReportLine*>& lines);
 
 // A template file that cannot be opened.
 class EFOpenError : public Exception {
