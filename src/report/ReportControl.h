@@ -173,7 +173,9 @@ protected:
 
 private:
     QPoint toPage(QPoint widgetPoint) const;
-    QRect toWidget(const TReportRect& r) const;
+    // The page rectangle in window pixels, its right and bottom edges moved
+    // out by `grow` first.
+    QRect toWidget(const TReportRect& r, int grow = 0) const;
     void invalidate(const TReportRect& r, int grow = 0);
     void rubberBand(QPoint to, bool shift);
     void startResize(TReportCell* cell, QPoint p);

@@ -112,7 +112,8 @@ public:
     // 0..kMaxTemplatePixels, the scale lies within
     // kMinReportScale..kMaxReportScale, and the trailer is there. A line's
     // content height and top, which the layout recomputes, are taken into
-    // 0..kMaxTemplatePixels and 0..kMaxTemplateHeight, whatever was stored.
+    // 0..kMaxTemplatePixels and 0..kMaxTemplateHeight, whatever was stored,
+    // and its rectangle into the rectangles of a layout.
     // However many lines there are, a layout stops their tops at
     // kMaxTemplateHeight. Only an Ok stream replaces `into`; no layout runs (the holder lays the
     // lines out).

@@ -555,6 +555,17 @@ void TestReportStream::measuredHeightsAndTopsTakenIntoBounds_data() {
     QTest::newRow("measured height just beyond any page")
         << required << kMaxTemplatePixels + 1 << kMaxTemplatePixels;
     QTest::newRow("huge text height of a combined cell") << owner << 0x7FFFFFF0 << kMaxTemplatePixels;
+    const int rect = kFirstCellAt - 16; // left, top, right, bottom
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    const int right = kMaxCellLeft + 3 * kMaxTemplatePixels, bottom = kMaxTemplateHeight + kMaxCellHeight;
+    QTest::newRow("line rectangle's left of INT_MIN") << rect << least << 0;
+    QTest::newRow("line rectangle's left of INT_MAX") << rect << most << right;
+    QTest::newRow("line rectangle's top of INT_MIN") << rect + 4 << least << 0;
+    QTest::newRow("line rectangle's top of INT_MAX") << rect + 4 << most << bottom;
+    QTest::newRow("line rectangle's right of INT_MAX") << rect + 8 << most << right;
+    QTest::newRow("line rectangle's right of INT_MIN") << rect + 8 << least << 0;
+    QTest::newRow("line rectangle's bottom of INT_MAX") << rect + 12 << most << bottom;
+    QTest::newRow("line rectangle's bottom of INT_MIN") << rect + 12 << least << 0;
 }
 
 // A line's content height and top, and a cell's measured heights, belong to
@@ -573,8 +584,14 @@ void TestReportStream::measuredHeightsAndTopsTakenIntoBounds() {
     QCOMPARE(TReportTemplate::Read(golden, 0, expected), TTemplateReadResult::Ok);
     QCOMPARE(TReportTemplate::Read(bytes, 0, t), TTemplateReadResult::Ok);
     const TReportCell& cell = *t.Line(0)->Cell(0);
+    const TReportRect& rect = t.Line(0)->LineRect;
+    const bool lineValue = at >= kFirstCellAt - 28 && at < kFirstCellAt;
     const int32_t taken = at == kFirstCellAt - 28   ? t.Line(0)->ContentHeight
                           : at == kFirstCellAt - 20 ? t.Line(0)->LineTop
+                          : at == kFirstCellAt - 16 ? rect.Left
+                          : at == kFirstCellAt - 12 ? rect.Top
+                          : at == kFirstCellAt - 8  ? rect.Right
+                          : at == kFirstCellAt - 4  ? rect.Bottom
                           : at == kFirstCellAt + 52 ? cell.RequiredHeight
                                                     : cell.OwnerTextHeight;
     QCOMPARE(taken, read);
@@ -583,7 +600,7 @@ void TestReportStream::measuredHeightsAndTopsTakenIntoBounds() {
     // A line's values are laid out again whole; a cell's measured height is
     // measured again when its text is edited or printed, and until then
     // stands in the line as taken.
-    if (at == kFirstCellAt - 28 || at == kFirstCellAt - 20)
+    if (lineValue)
         QCOMPARE(t.ToBytes(), expected.ToBytes());
     else
         QVERIFY(t.Line(0)->LineHeight() <= kMaxTemplatePixels);
