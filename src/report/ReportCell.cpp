@@ -8,7 +8,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -393,36 +392,54 @@ int TReportCell::HeightForLines(qint64 lines, int step) const {
     return int(std::min<qint64>(h + 2 + TopLineWidth + BottomLineWidth, kMaxCellHeight));
 }
 
+TReportCell* TReportCell::LowestMergedCell() const {
+    TReportCell* lowest = nullptr;
+    auto below = [](const TReportCell* a, const TReportCell* b) {
+        if (!a->OwnerLine)
+            return false;
+        if (!b->OwnerLine)
+            return true;
+        if (a->OwnerLine->LineIndex != b->OwnerLine->LineIndex)
+            return a->OwnerLine->LineIndex > b->OwnerLine->LineIndex;
+        return a->OwnerLine->LineTop > b->OwnerLine->LineTop;
+    };
+    for (TReportCell* merged : MergedCells)
+        if (!lowest || below(merged, lowest))
+            lowest = merged;
+    return lowest;
+}
+
 void TReportCell::CalcHeight() {
     const int m = MinimumHeight();
-    if (CellWidth <= 2 * TextMargin) {
-        RequiredHeight = m;
-        return;
-    }
     if (OwnerCell) {
         // A covered cell: the line of the lowest covered cell takes up what
-        // the owner's text needs beyond the lines it spans.
-        RequiredHeight = m;
-        TReportCell* lowest = nullptr;
-        int greatestTop = INT_MIN;
+        // the owner's text needs beyond the lines it spans, whichever covered
+        // cell is measured and in whatever order (its own width plays no
+        // part: the owner's text is laid out in the owner's width).
+        TReportCell* owner = OwnerCell;
         qint64 sum = 0;
-        for (TReportCell* merged : OwnerCell->MergedCells) {
+        for (TReportCell* merged : owner->MergedCells) {
             merged->RequiredHeight = merged->MinimumHeight();
             if (merged->OwnerLine)
                 merged->OwnerLine->UpdateCells();
             sum += merged->CellHeight();
-            if (merged->CellTop() > greatestTop) {
-                greatestTop = merged->CellTop();
-                lowest = merged;
-            }
         }
-        if (lowest == this) {
-            // At most the owner's text height: the spanned lines include this one.
-            const qint64 spanned = OwnerCell->CellHeight() + sum;
-            RequiredHeight = spanned < OwnerCell->OwnerTextHeight
-                                 ? int(CellHeight() + (OwnerCell->OwnerTextHeight - spanned))
-                                 : m;
+        TReportCell* lowest = owner->LowestMergedCell();
+        // The spanned lines include the lowest one.
+        const qint64 spanned = owner->CellHeight() + sum;
+        if (lowest && lowest->OwnerLine && spanned < owner->OwnerTextHeight) {
+            lowest->RequiredHeight = int(
+                std::min<qint64>(lowest->CellHeight() + (owner->OwnerTextHeight - spanned), kMaxCellHeight));
+            lowest->OwnerLine->UpdateCells();
         }
+        return;
+    }
+    if (CellWidth <= 2 * TextMargin) {
+        // No room for text: the cell asks the least, a combined cell for its
+        // text too, whatever a stored template said it needed.
+        RequiredHeight = m;
+        if (!MergedCells.empty())
+            OwnerTextHeight = m;
         return;
     }
     const QString measured = CellText.isEmpty() ? QStringLiteral("汉") : CellText;

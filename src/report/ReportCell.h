@@ -207,6 +207,15 @@ public:
     // kMaxCellHeight.
     int HeightForLines(qint64 lines, int step) const;
 
+    // The covered cell whose line stands lowest, where a combined cell's
+    // text takes up what its lines lack: the one whose line comes last in
+    // the template (the greatest LineIndex, as a layout numbers the lines
+    // before it measures), between lines of one index the lowest top, then
+    // the first of the list. None without merged cells. The order of the
+    // lines decides, not their tops: a template just read may hold any
+    // tops, and lines laid out past kMaxTemplateHeight share theirs.
+    TReportCell* LowestMergedCell() const;
+
     void CalcHeight();
     void CalcRect();
     // Draws the cell in page pixels; `bordersOnly` false shows every edge as

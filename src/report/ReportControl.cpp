@@ -198,14 +198,26 @@ QPoint TReportControl::toPage(QPoint p) const {
     return QPoint(TruncHalfUp(p.x() * 100.0 / ReportScale), TruncHalfUp(p.y() * 100.0 / ReportScale));
 }
 
-QRect TReportControl::toWidget(const TReportRect& r) const {
+namespace {
+
+// A page coordinate zoomed by `s` into window pixels, rounded outward as
+// `up` says; kept within half the range of int, so a rectangle of any edges
+// (grown a pixel or two too) is a QRect.
+int Zoomed(qint64 v, double s, bool up) {
+    const double z = up ? std::ceil(double(v) * s) : std::floor(double(v) * s);
+    return int(std::clamp(z, double(INT_MIN / 2), double(INT_MAX / 2)));
+}
+
+} // namespace
+
+QRect TReportControl::toWidget(const TReportRect& r, int grow) const {
     const double s = ReportScale / 100.0;
-    return QRect(QPoint(int(std::floor(r.Left * s)), int(std::floor(r.Top * s))),
-                 QPoint(int(std::ceil(r.Right * s)), int(std::ceil(r.Bottom * s))));
+    return QRect(QPoint(Zoomed(r.Left, s, false), Zoomed(r.Top, s, false)),
+                 QPoint(Zoomed(qint64(r.Right) + grow, s, true), Zoomed(qint64(r.Bottom) + grow, s, true)));
 }
 
 void TReportControl::invalidate(const TReportRect& r, int grow) {
-    update(toWidget({r.Left, r.Top, r.Right + grow, r.Bottom + grow}).adjusted(-1, -1, 1, 1));
+    update(toWidget(r, grow).adjusted(-1, -1, 1, 1));
 }
 
 // ---- hit test and selection
@@ -517,13 +529,7 @@ void TReportControl::finishResize() {
         return;
     if (m_drag == TDrag::ResizeRow) {
         // A combined cell's height is set on the line of its lowest cell.
-        TReportCell* target = c;
-        int greatestTop = INT_MIN;
-        for (TReportCell* merged : c->MergedCells)
-            if (merged->CellTop() > greatestTop) {
-                greatestTop = merged->CellTop();
-                target = merged;
-            }
+        TReportCell* target = c->MergedCells.empty() ? c : c->LowestMergedCell();
         target->CalcHeight();
         target->OwnerLine->SetDragHeight(d.y() - target->OwnerLine->LineTop);
         UpdateLines();
@@ -767,6 +773,15 @@ bool TReportControl::LoadFromStream(const QByteArray& stream, qint64 offset, TSt
     PaperLength = t.Trailer.PaperLength;
     PaperWidth = t.Trailer.PaperWidth;
     BodyLineCount = t.Trailer.BodyLineCount;
+    // A template's cells are shown as a printed page lays them out: measured
+    // from their texts, not at heights the stream kept. A built page holds
+    // the heights its sheets were printed at, and keeps them.
+    if (kind == TStreamKind::Stored) {
+        std::vector<TReportLine*> lines;
+        for (const auto& line : Lines)
+            lines.push_back(line.get());
+        MeasureCells(lines);
+    }
     UpdateLines();
     update();
     return true;

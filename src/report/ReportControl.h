@@ -111,7 +111,9 @@ public:
     void SaveToStream(QByteArray& stream, qint64 offset, TStreamKind kind = TStreamKind::Stored);
     // Reads a template from `offset`, replacing the current one; a stream
     // that holds no sound template shows "格式不正确" and changes nothing.
-    // A built page is read with its texts whole.
+    // A template's cells are measured from their texts (MeasureCells) and
+    // laid out; a built page is read with its texts whole and keeps the
+    // heights it was printed at.
     bool LoadFromStream(const QByteArray& stream, qint64 offset, TStreamKind kind = TStreamKind::Stored);
     // Writes through a temporary file renamed into place; EFCreateError when that fails.
     void SaveToFile(const QString& fileName);
@@ -171,7 +173,9 @@ protected:
 
 private:
     QPoint toPage(QPoint widgetPoint) const;
-    QRect toWidget(const TReportRect& r) const;
+    // The page rectangle in window pixels, its right and bottom edges moved
+    // out by `grow` first.
+    QRect toWidget(const TReportRect& r, int grow = 0) const;
     void invalidate(const TReportRect& r, int grow = 0);
     void rubberBand(QPoint to, bool shift);
     void startResize(TReportCell* cell, QPoint p);

@@ -139,6 +139,18 @@ int32_t StoredTop(int32_t value) {
     return std::clamp<int32_t>(value, 0, kMaxTemplateHeight);
 }
 
+// A line's rectangle as the reader takes it: inside the rectangles of a
+// layout (a left edge within a page and the widths of a line, a bottom within
+// the lowest top and the tallest line), whatever was stored. The layout
+// computes it again; until then no edge, nor one grown by a pixel or zoomed,
+// leaves 32 bits.
+TReportRect StoredLineRect(const TReportRect& r) {
+    constexpr int32_t right = kMaxCellLeft + 3 * kMaxTemplatePixels;
+    constexpr int32_t bottom = kMaxTemplateHeight + kMaxCellHeight;
+    return {std::clamp<int32_t>(r.Left, 0, right), std::clamp<int32_t>(r.Top, 0, bottom),
+            std::clamp<int32_t>(r.Right, 0, right), std::clamp<int32_t>(r.Bottom, 0, bottom)};
+}
+
 // The smallest cell record of any version, to bound counts by the bytes left.
 constexpr qint64 kMinCellRecord = 176;
 constexpr qint64 kLineRecord = 32;
@@ -263,7 +275,7 @@ TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset
         line->ContentHeight = StoredSize(in.I32());
         line->DragHeight = in.I32();
         line->LineTop = StoredTop(in.I32());
-        line->LineRect = in.Rect();
+        line->LineRect = StoredLineRect(in.Rect());
         if (in.Ok() && !IsTemplateSize(line->DragHeight))
             return TTemplateReadResult::BadStream;
         for (const auto& cellPtr : line->Cells) {
@@ -496,7 +508,27 @@ void TReportTemplate::Layout() {
     LayoutLines(LineList(), Header.LeftMargin, Header.TopMargin);
 }
 
+void MeasureCells(const std::vector<TReportLine*>& lines) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i]->LineIndex = int32_t(i);
+    for (TReportLine* line : lines)
+        for (const auto& c : line->Cells)
+            if (!c->OwnerCell && c->MergedCells.empty())
+                c->CalcHeight();
+    for (TReportLine* line : lines)
+        line->UpdateCells();
+    for (TReportLine* line : lines)
+        for (const auto& c : line->Cells)
+            if (!c->MergedCells.empty())
+                c->CalcHeight();
+}
+
 void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin) {
+    // The lines are numbered first: a combined cell's text goes to its
+    // lowest covered line by that order (LowestMergedCell), whatever tops
+    // the lines stood at before.
+    for (size_t i = 0; i < lines.size(); ++i)
+        lines[i]->LineIndex = int32_t(i);
     for (TReportLine* line : lines)
         if (!line->Cells.empty())
             line->Cells.front()->SetCellLeft(leftMargin);

@@ -112,7 +112,8 @@ public:
     // 0..kMaxTemplatePixels, the scale lies within
     // kMinReportScale..kMaxReportScale, and the trailer is there. A line's
     // content height and top, which the layout recomputes, are taken into
-    // 0..kMaxTemplatePixels and 0..kMaxTemplateHeight, whatever was stored.
+    // 0..kMaxTemplatePixels and 0..kMaxTemplateHeight, whatever was stored,
+    // and its rectangle into the rectangles of a layout.
     // However many lines there are, a layout stops their tops at
     // kMaxTemplateHeight. Only an Ok stream replaces `into`; no layout runs (the holder lays the
     // lines out).
@@ -143,13 +144,20 @@ using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
                          const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
                          const TCellTexts& texts = {}, TStreamKind kind = TStreamKind::Stored);
-// Lays lines out, in a grid control as on paper: combined cells recompute
-// their heights, cells their positions (each line's first cell at
-// `leftMargin`, each further one beside the cell before it), lines their
-// indexes and tops (the first at `topMargin`, each further one below the line
-// above, none below kMaxTemplateHeight) and rectangles. A cell's stored left
-// edge plays no part.
+// Lays lines out, in a grid control as on paper: lines take their indexes
+// (their positions), combined cells recompute their heights (what a text
+// needs beyond its lines goes to the last of them, LowestMergedCell), cells
+// their positions (each line's first cell at `leftMargin`, each further one
+// beside the cell before it), lines their tops (the first at `topMargin`,
+// each further one below the line above, none below kMaxTemplateHeight) and
+// rectangles. A cell's stored left edge and a line's stored top play no part.
 void LayoutLines(const std::vector<TReportLine*>& lines, int leftMargin, int topMargin);
+// Measures every cell of the lines again from its text, as page building
+// measures each cell it prints (TReportCell::CalcHeight): the ordinary cells,
+// then the combined cells over the lines as those make them. The lines are
+// numbered first. What a template stored as measured (any height, 0 or one
+// taken into bounds) then plays no part; a layout (LayoutLines) places them.
+void MeasureCells(const std::vector<TReportLine*>& lines);
 
 // A template file that cannot be opened.
 class EFOpenError : public Exception {

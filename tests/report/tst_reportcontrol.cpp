@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 using TCellPos = QPair<int, int>; // line, cell
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void streamRoundTripAndRefusal();
     void lineStopsWhereATemplateEnds();
     void tallTemplateZoomed();
+    void extremeStoredRectanglesShowAsLaidOut();
     void writeBack_data();
     void writeBack();
 
@@ -656,6 +659,58 @@ void TestReportControl::tallTemplateZoomed() {
         QVERIFY(line->LineTop >= control.Line(i - 1)->LineTop);
         QVERIFY(qint64(line->LineRect.Bottom) * kMaxReportScale / 100 <= std::numeric_limits<int32_t>::max());
     }
+}
+
+// A template whose lines (and cells) kept rectangles at the ends of 32 bits:
+// the control opens it, lays it out and paints it, at its own size and
+// zoomed to the largest scale, as the same template saved with the
+// rectangles of its layout; no edge is taken past 32 bits on the way (the
+// sanitizer build checks that too).
+void TestReportControl::extremeStoredRectanglesShowAsLaidOut() {
+    TReportControl source;
+    source.NewTable(3, 4);
+    Label(source);
+    Select(source, {{1, 1}, {2, 1}, {3, 1}});
+    QVERIFY(source.CombineCells());
+    QByteArray laidOut;
+    source.SaveToStream(laidOut, 0);
+
+    TReportTemplate t;
+    QCOMPARE(TReportTemplate::Read(laidOut, 0, t), TTemplateReadResult::Ok);
+    const int32_t least = std::numeric_limits<int32_t>::min(), most = std::numeric_limits<int32_t>::max();
+    const TReportRect extremes[] = {{least, least, most, most},
+                                    {most, most, least, least},
+                                    {least, most, most, least},
+                                    {most, least, least, most}};
+    for (int i = 0; i < t.LineCount(); ++i) {
+        TReportLine* line = t.Line(i);
+        line->LineRect = extremes[i % 4];
+        for (int j = 0; j < line->CellCount(); ++j) {
+            line->Cell(j)->CellRect = extremes[(i + j + 1) % 4];
+            line->Cell(j)->TextRect = extremes[(i + j + 2) % 4];
+        }
+    }
+    const QByteArray extreme = t.ToBytes();
+
+    TReportControl expected, control;
+    QVERIFY(expected.LoadFromStream(laidOut, 0));
+    QVERIFY(control.LoadFromStream(extreme, 0));
+    QCOMPARE(control.LineCount(), expected.LineCount());
+    for (int i = 0; i < control.LineCount(); ++i) {
+        QCOMPARE(control.Line(i)->LineRect, expected.Line(i)->LineRect);
+        for (int j = 0; j < control.Line(i)->CellCount(); ++j) {
+            QCOMPARE(control.Line(i)->Cell(j)->CellRect, expected.Line(i)->Cell(j)->CellRect);
+            QCOMPARE(control.Line(i)->Cell(j)->TextRect, expected.Line(i)->Cell(j)->TextRect);
+        }
+    }
+    for (int scale : {100, kMaxReportScale}) {
+        expected.SetScale(scale);
+        control.SetScale(scale);
+        Select(expected, {{0, 0}, {1, 1}});
+        Select(control, {{0, 0}, {1, 1}});
+        QCOMPARE(control.grab().toImage(), expected.grab().toImage());
+    }
+    QVERIFY(m_ui->Texts().isEmpty());
 }
 
 void TestReportControl::writeBack_data() {

@@ -244,6 +244,8 @@ private Q_SLOTS:
     void combinedCellsMeasuredTallerLayOutInOrder();
     void partOfTheLines_data();
     void partOfTheLines();
+    void combinedCellLaidOutOnceAsTwice_data();
+    void combinedCellLaidOutOnceAsTwice();
     void fileWrittenThroughTemporary();
 };
 
@@ -553,6 +555,17 @@ void TestReportStream::measuredHeightsAndTopsTakenIntoBounds_data() {
     QTest::newRow("measured height just beyond any page")
         << required << kMaxTemplatePixels + 1 << kMaxTemplatePixels;
     QTest::newRow("huge text height of a combined cell") << owner << 0x7FFFFFF0 << kMaxTemplatePixels;
+    const int rect = kFirstCellAt - 16; // left, top, right, bottom
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    const int right = kMaxCellLeft + 3 * kMaxTemplatePixels, bottom = kMaxTemplateHeight + kMaxCellHeight;
+    QTest::newRow("line rectangle's left of INT_MIN") << rect << least << 0;
+    QTest::newRow("line rectangle's left of INT_MAX") << rect << most << right;
+    QTest::newRow("line rectangle's top of INT_MIN") << rect + 4 << least << 0;
+    QTest::newRow("line rectangle's top of INT_MAX") << rect + 4 << most << bottom;
+    QTest::newRow("line rectangle's right of INT_MAX") << rect + 8 << most << right;
+    QTest::newRow("line rectangle's right of INT_MIN") << rect + 8 << least << 0;
+    QTest::newRow("line rectangle's bottom of INT_MAX") << rect + 12 << most << bottom;
+    QTest::newRow("line rectangle's bottom of INT_MIN") << rect + 12 << least << 0;
 }
 
 // A line's content height and top, and a cell's measured heights, belong to
@@ -571,8 +584,14 @@ void TestReportStream::measuredHeightsAndTopsTakenIntoBounds() {
     QCOMPARE(TReportTemplate::Read(golden, 0, expected), TTemplateReadResult::Ok);
     QCOMPARE(TReportTemplate::Read(bytes, 0, t), TTemplateReadResult::Ok);
     const TReportCell& cell = *t.Line(0)->Cell(0);
+    const TReportRect& rect = t.Line(0)->LineRect;
+    const bool lineValue = at >= kFirstCellAt - 28 && at < kFirstCellAt;
     const int32_t taken = at == kFirstCellAt - 28   ? t.Line(0)->ContentHeight
                           : at == kFirstCellAt - 20 ? t.Line(0)->LineTop
+                          : at == kFirstCellAt - 16 ? rect.Left
+                          : at == kFirstCellAt - 12 ? rect.Top
+                          : at == kFirstCellAt - 8  ? rect.Right
+                          : at == kFirstCellAt - 4  ? rect.Bottom
                           : at == kFirstCellAt + 52 ? cell.RequiredHeight
                                                     : cell.OwnerTextHeight;
     QCOMPARE(taken, read);
@@ -581,7 +600,7 @@ void TestReportStream::measuredHeightsAndTopsTakenIntoBounds() {
     // A line's values are laid out again whole; a cell's measured height is
     // measured again when its text is edited or printed, and until then
     // stands in the line as taken.
-    if (at == kFirstCellAt - 28 || at == kFirstCellAt - 20)
+    if (lineValue)
         QCOMPARE(t.ToBytes(), expected.ToBytes());
     else
         QVERIFY(t.Line(0)->LineHeight() <= kMaxTemplatePixels);
@@ -629,6 +648,90 @@ void TestReportStream::combinedCellsMeasuredTallerLayOutInOrder() {
     const TReportCell* last = read.Line(2 * owners - 2)->Cell(0);
     QVERIFY(last->CellRect.Bottom >= last->CellRect.Top);
     QVERIFY(last->CellRect.Bottom <= kMaxTemplateHeight + kMaxCellHeight);
+}
+
+void TestReportStream::combinedCellLaidOutOnceAsTwice_data() {
+    QTest::addColumn<int>("storedTop");    // every line's stored top; -1: as laid out
+    QTest::addColumn<bool>("indexUpward"); // the line indexes as read count from the bottom line up
+    QTest::addColumn<bool>("bottomFirst"); // the covered cells listed from the bottom line up
+    QTest::newRow("tops stored as 0") << 0 << false << false;
+    QTest::newRow("tops at the lowest a reader takes") << kMaxTemplateHeight << false << false;
+    QTest::newRow("tops 0, line indexes from the bottom up") << 0 << true << false;
+    QTest::newRow("covered cells listed bottom first") << -1 << false << true;
+}
+
+// A combined cell over four lines whose text needs more than they hold, read
+// from a template whose stored tops (or line indexes) say nothing of the
+// lines' order: the first layout after reading gives the lowest covered line
+// what the text lacks, as every further layout does, so each line's top and
+// height and each cell's boxes stay as they are when the lines are laid out
+// again, and the combined cell holds its text.
+void TestReportStream::combinedCellLaidOutOnceAsTwice() {
+    QFETCH(int, storedTop);
+    QFETCH(bool, indexUpward);
+    QFETCH(bool, bottomFirst);
+    TReportTemplate t;
+    for (int i = 0; i < 6; ++i) {
+        auto line = std::make_unique<TReportLine>();
+        line->CreateCells(t.Header.LeftMargin, 3, 600);
+        line->DragHeight = 32;
+        t.Lines.push_back(std::move(line));
+    }
+    TReportCell* owner = t.Line(1)->Cell(2);
+    QStringList remark;
+    for (int i = 1; i <= 12; ++i)
+        remark << QStringLiteral("附注%1").arg(i);
+    owner->CellText = remark.join(QStringLiteral("\r\n"));
+    for (int i = 2; i <= 4; ++i) {
+        TReportCell* merged = t.Line(i)->Cell(2);
+        merged->OwnerCell = owner;
+        owner->MergedCells.push_back(merged);
+    }
+    if (bottomFirst)
+        std::reverse(owner->MergedCells.begin(), owner->MergedCells.end());
+    t.Layout();
+    for (const auto& line : t.Lines)
+        if (storedTop >= 0)
+            line->LineTop = storedTop;
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(t.ToBytes(), 0, read), TTemplateReadResult::Ok);
+    // The line index a stream keeps is the layout's; its references are
+    // positions and do not depend on it.
+    if (indexUpward)
+        for (int i = 0; i < read.LineCount(); ++i)
+            read.Line(i)->LineIndex = read.LineCount() - 1 - i;
+
+    // Every figure of a layout: each line's index, top, height and box, each
+    // cell's asked height and boxes.
+    auto figures = [&] {
+        QList<int> out;
+        for (const auto& line : read.Lines) {
+            const TReportRect& r = line->LineRect;
+            out << line->LineIndex << line->LineTop << line->LineHeight() << r.Left << r.Top << r.Right
+                << r.Bottom;
+            for (const auto& c : line->Cells)
+                for (int v : {c->RequiredHeight, c->OwnerTextHeight, c->CellRect.Left, c->CellRect.Top,
+                              c->CellRect.Right, c->CellRect.Bottom, c->TextRect.Left, c->TextRect.Top,
+                              c->TextRect.Right, c->TextRect.Bottom})
+                    out << v;
+        }
+        return out;
+    };
+    read.Layout();
+    const QList<int> first = figures();
+    read.Layout();
+    QCOMPARE(first, figures());
+
+    const TReportCell* laidOut = read.Line(1)->Cell(2);
+    QVERIFY(laidOut->OwnerTextHeight > 4 * 32);
+    QCOMPARE(laidOut->CellRect.Bottom - laidOut->CellRect.Top, laidOut->OwnerTextHeight);
+    // The lowest covered line takes it up; the others keep their height.
+    for (int i = 0; i < read.LineCount(); ++i) {
+        QCOMPARE(read.Line(i)->LineIndex, i);
+        if (i > 0)
+            QCOMPARE(read.Line(i)->LineTop, read.Line(i - 1)->LineTop + read.Line(i - 1)->LineHeight());
+        QCOMPARE(read.Line(i)->LineHeight(), i == 4 ? 32 + laidOut->OwnerTextHeight - 4 * 32 : 32);
+    }
 }
 
 void TestReportStream::fileWrittenThroughTemporary() {

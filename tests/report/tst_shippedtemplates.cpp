@@ -2,6 +2,7 @@
 // committed files byte for byte, and each builds pages from employee data
 // through the print fields its list offers.
 
+#include "report/LinePieces.h"
 #include "report/Preview.h"
 #include "report/ReportControl.h"
 #include "report/ReportRunTime.h"
@@ -174,6 +175,8 @@ private Q_SLOTS:
     void firstCellAtAnyStoredEdge_data();
     void firstCellAtAnyStoredEdge();
     void listSavedWithATallCaptionByAnEarlierBuild();
+    void designerShowsCellsAsPrinted_data();
+    void designerShowsCellsAsPrinted();
 
 private:
     // Prints the shipped template `id` over `select` (bound as M) into a PDF
@@ -778,6 +781,116 @@ void TestShippedTemplates::listSavedWithATallCaptionByAnEarlierBuild() {
     for (const TShownText& n : printed.Shown)
         previewed += n.Text.count(u'汉');
     QCOMPARE(previewed, tall.size());
+}
+
+void TestShippedTemplates::designerShowsCellsAsPrinted_data() {
+    QTest::addColumn<QString>("source"); // a file of tests/report/data, or a shipped template's id
+    QTest::addColumn<QString>("change");
+    const QString list = QStringLiteral("list-with-tall-caption"), reg = QStringLiteral("200700000009");
+    QTest::newRow("list as an earlier build saved it") << list << QString();
+    QTest::newRow("list with every stored height 0") << list << QStringLiteral("heights 0");
+    QTest::newRow("register with a remark in its photo cell, tops 0") << reg << QStringLiteral("tops 0");
+    QTest::newRow("register with a remark in its photo cell, tops at the bound")
+        << reg << QStringLiteral("tops at the bound");
+}
+
+// A template opened in the designer's grid control shows each cell as a
+// printed page lays it out: every cell as tall as the lines its text lays out
+// in (FlowOf, as page building cuts them), whatever heights the file kept
+// (the list's 序号 caption of 1500 "汉" stored at a height taken into bounds,
+// or at 0), and a combined cell whose text needs more than its lines (the
+// register's photo cell with a remark of 12 lines) as tall as its text on
+// opening, however the stored tops stood. Laying the lines out again changes
+// nothing.
+void TestShippedTemplates::designerShowsCellsAsPrinted() {
+    QFETCH(QString, source);
+    QFETCH(QString, change);
+    const bool list = source.startsWith(QLatin1String("list"));
+    QFile file(list ? QStringLiteral(QZ_SOURCE_DIR "/tests/report/data/") + source
+                    : QDir(m_env->DatabaseFolder()).filePath(source));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    if (!change.isEmpty()) {
+        TReportTemplate t;
+        QCOMPARE(TReportTemplate::Read(bytes, 0, t), TTemplateReadResult::Ok);
+        for (const auto& line : t.Lines) {
+            if (change == QLatin1String("heights 0")) {
+                line->ContentHeight = 0;
+                for (const auto& cell : line->Cells)
+                    cell->RequiredHeight = 0;
+            } else {
+                line->LineTop = change == QLatin1String("tops 0") ? 0 : kMaxTemplateHeight;
+            }
+        }
+        if (!list) {
+            QStringList remark;
+            for (int i = 1; i <= 12; ++i)
+                remark << QStringLiteral("附注%1").arg(i);
+            t.Line(2)->Cell(4)->CellText = remark.join(QStringLiteral("\r\n"));
+        }
+        bytes = t.ToBytes();
+    }
+    ScriptedUi ui;
+    TReportControl control;
+    QVERIFY(control.LoadFromStream(bytes, 0));
+    QCOMPARE(ui.Shown.size(), 0);
+
+    // The height page building gives a cell: its text's lines (one for an
+    // empty text), a trailing line break as one more.
+    auto printedHeight = [](const TReportCell& cell, const TCellFlow& f) {
+        const qint64 lines = std::max<qint64>(qint64(f.Starts.size()), 1) + (f.BreakAtEnd ? 1 : 0);
+        return cell.HeightForLines(lines, f.Step);
+    };
+    int combined = 0;
+    for (int i = 0; i < control.LineCount(); ++i) {
+        const TReportLine* line = control.Line(i);
+        const TLineFlow flow = FlowOf(*line);
+        int tallest = line->DragHeight;
+        for (int j = 0; j < line->CellCount(); ++j) {
+            const TReportCell& cell = *line->Cell(j);
+            if (!cell.MergedCells.empty()) {
+                ++combined;
+                QCOMPARE(cell.OwnerTextHeight, printedHeight(cell, flow[size_t(j)]));
+                QVERIFY2(cell.CellRect.Bottom - cell.CellRect.Top >= cell.OwnerTextHeight,
+                         qPrintable(QStringLiteral("%1 < %2")
+                                        .arg(cell.CellRect.Bottom - cell.CellRect.Top)
+                                        .arg(cell.OwnerTextHeight)));
+            } else if (!cell.OwnerCell) {
+                QCOMPARE(cell.RequiredHeight, printedHeight(cell, flow[size_t(j)]));
+                tallest = std::max({tallest, cell.MinHeight, cell.RequiredHeight});
+            }
+        }
+        const bool covers = std::any_of(line->Cells.begin(), line->Cells.end(), [](const auto& c) {
+            return c->OwnerCell || !c->MergedCells.empty();
+        });
+        if (!covers)
+            QCOMPARE(line->LineHeight(), tallest);
+    }
+    QCOMPARE(combined, list ? 0 : 1);
+    if (list)
+        QVERIFY(control.Line(2)->LineHeight() > kMaxTemplatePixels);
+
+    auto figures = [&] {
+        QList<int> out;
+        for (const auto& line : control.Lines) {
+            out << line->LineTop << line->LineHeight();
+            for (const auto& c : line->Cells)
+                out << c->CellRect.Top << c->CellRect.Bottom << c->TextRect.Top << c->TextRect.Bottom;
+        }
+        return out;
+    };
+    const QList<int> opened = figures();
+    control.UpdateLines();
+    QCOMPARE(figures(), opened);
+
+    if (!list) {
+        const QImage shot = control.grab().toImage();
+        if (const QByteArray dir = qgetenv("QZ_REPORT_SCREENSHOTS"); !dir.isEmpty())
+            shot.save(QDir(QString::fromLocal8Bit(dir))
+                          .filePath(QStringLiteral("register-%1.png")
+                                        .arg(change)
+                                        .replace(QLatin1Char(' '), QLatin1Char('-'))));
+    }
 }
 
 QTEST_MAIN(TestShippedTemplates)
