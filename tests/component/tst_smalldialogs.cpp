@@ -134,6 +134,8 @@ private Q_SLOTS:
     void standardDialogsStartInTheUsersFolders();
     void fileDialogFilterForms_data();
     void fileDialogFilterForms();
+    void fileDialogSizeTexts_data();
+    void fileDialogSizeTexts();
     void fileDialogsListTheirFiles_data();
     void fileDialogsListTheirFiles();
     void fileDialogColumnsShowTheirTexts_data();
@@ -631,6 +633,36 @@ void TestSmallDialogs::fileDialogFilterForms() {
     QFETCH(QString, given);
     QFETCH(QString, shown);
     QCOMPARE(FileDialogFilter(given), shown);
+}
+
+// The size column's texts: bytes below 1 KB, then three figures of the
+// largest unit of 1024 that keeps the number below 1024 once rounded.
+void TestSmallDialogs::fileDialogSizeTexts_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << qint64(0) << "0 字节";
+    QTest::newRow("bytes") << qint64(16) << "16 字节";
+    QTest::newRow("one byte short of 1 KB") << qint64(1023) << "1023 字节";
+    QTest::newRow("1 KB") << qint64(1024) << "1.00 KB";
+    QTest::newRow("two decimals") << qint64(1198) << "1.17 KB";
+    QTest::newRow("one decimal") << qint64(10240) << "10.0 KB";
+    QTest::newRow("whole KB") << qint64(117 * 1024) << "117 KB";
+    QTest::newRow("rounds within KB") << qint64(1023 * 1024 + 511) << "1,023 KB";
+    QTest::newRow("rounds up to the next unit") << qint64(1024 * 1024 - 1) << "1.00 MB";
+    QTest::newRow("MB") << qint64(1234567) << "1.18 MB";
+    QTest::newRow("GB") << qint64(5) * 1024 * 1024 * 1024 << "5.00 GB";
+    QTest::newRow("TB") << qint64(3) * 1024 * 1024 * 1024 * 1024 / 2 << "1.50 TB";
+    QTest::newRow("beyond TB") << qint64(2048) * 1024 * 1024 * 1024 * 1024 << "2,048 TB";
+    QTest::newRow("negative, from a broken listing") << qint64(-1) << "0 字节";
+}
+
+void TestSmallDialogs::fileDialogSizeTexts() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, shown);
+    const QLocale savedLocale;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(savedLocale); });
+    QCOMPARE(FileDialogSize(bytes), shown);
 }
 
 // Each filter the program hands the standard dialogs, on a folder holding a
