@@ -219,9 +219,14 @@ private:
     }
 
     // While the dialog shows with its columns measured, at its first showing
-    // and for every folder it shows after: it grows, within the screen, as
-    // far as the columns need to fit side by side. It never shrinks, so a
-    // folder of short names leaves it as wide as the clerk had it.
+    // and for every folder it shows after: it grows, within the screen and
+    // its own widest, as far as the columns need to fit side by side. It
+    // never shrinks, so a folder of short names leaves it as wide as the
+    // clerk had it. It grows about its centre: it moves left by half the
+    // width it gains, not half the width it wanted (moving by what it wanted
+    // where the screen or its widest refused it, it would creep to the
+    // screen's left edge, folder by folder), and stays on the screen, its
+    // frame too.
     void growToColumns() {
         QTreeView* view = detailView();
         if (m_nameWidth == 0 || !isVisible() || !view)
@@ -229,17 +234,22 @@ private:
         const int shortfall = m_othersWidth + m_nameWidth - columnsRoom(view);
         if (shortfall <= 0)
             return;
-        QRect frame = geometry();
-        frame.setWidth(frame.width() + shortfall);
-        if (const QScreen* shown = screen()) {
-            const QRect room = shown->availableGeometry();
-            // The window's own frame (its title bar's borders) takes room too.
-            const int border = frameGeometry().width() - geometry().width();
-            frame.setWidth(qMax(geometry().width(), qMin(frame.width(), room.width() - border)));
-            frame.moveLeft(qBound(room.left() + border / 2, frame.left() - shortfall / 2,
-                                  room.right() - border / 2 - frame.width() + 1));
-        }
-        setGeometry(frame);
+        const QRect before = geometry();
+        // The window's own frame (its title bar's borders) takes room too.
+        const int leftBorder = before.left() - frameGeometry().left();
+        const int rightBorder = frameGeometry().right() - before.right();
+        const QScreen* shown = screen();
+        const QRect room = shown ? shown->availableGeometry() : QRect();
+        int width = qMin(before.width() + shortfall, maximumWidth());
+        if (shown)
+            width = qMin(width, room.width() - leftBorder - rightBorder);
+        const int grown = width - before.width();
+        if (grown <= 0)
+            return;
+        int left = before.left() - grown / 2;
+        if (shown)
+            left = qMax(qMin(left, room.right() - rightBorder - width + 1), room.left() + leftBorder);
+        setGeometry(left, before.top(), width, before.height());
     }
 
     int m_othersWidth = 0; // the size, kind and time columns together

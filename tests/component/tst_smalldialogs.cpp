@@ -752,6 +752,8 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts_data() {
         << false << 0 << false << 0;
     QTest::newRow("a folder of 40 files") << fits << true << 38 << false << 0;
     QTest::newRow("a folder of 40 files, opened from HOME") << fits << true << 38 << true << 0;
+    QTest::newRow("a folder of 40 files, opened from HOME, the dialog held narrower")
+        << fits << false << 38 << true << 700;
 }
 
 void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
