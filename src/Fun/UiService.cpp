@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QtGlobal>
+
+#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -45,6 +49,20 @@ QString FileDialogFilter(const QString& filter) {
         entries << (name.isEmpty() ? list : name) + QStringLiteral(" (") + list + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+QString FileDialogSize(qint64 bytes) {
+    if (bytes < 1024)
+        return QStringLiteral("%1 字节").arg(qMax<qint64>(bytes, 0));
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double value = double(bytes) / 1024;
+    for (std::size_t unit = 0;; ++unit, value /= 1024) {
+        const int decimals = value < 10 ? 2 : value < 100 ? 1 : 0;
+        const double scale = std::pow(10.0, decimals);
+        const double shown = std::round(value * scale) / scale;
+        if (shown < 1024 || unit + 1 == std::size(units))
+            return QLocale().toString(shown, 'f', decimals) + QLatin1Char(' ') + QLatin1String(units[unit]);
+    }
 }
 
 QString DialogStartFolder(const QString& dialog) {

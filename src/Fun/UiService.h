@@ -121,6 +121,13 @@ public:
 // returned as it is.
 QString FileDialogFilter(const QString& filter);
 
+// A file's size as the file dialogs' size column shows it, in the form a
+// Chinese desktop writes it: below 1 KB in bytes ("0 字节", "16 字节"), from
+// there on in KB, MB, GB or TB of 1024 with three figures ("1.17 KB",
+// "11.7 KB", "117 KB"); a size that rounds to 1024 of a unit is written in
+// the next ("1.00 MB"). The number is in the default locale's form.
+QString FileDialogSize(qint64 bytes);
+
 // Where the standard file and folder dialogs start when the caller gives no
 // folder: the folder last chosen in the same dialog during this run, while it
 // still exists, otherwise the user's home folder; never the program's working

@@ -67,15 +67,20 @@ public:
     }
 };
 
-// The dialogs' file list with the modification times in the default locale's
-// form: Qt writes them in the desktop's form, English in a C locale.
+// The dialogs' file list with the sizes (FileDialogSize) and the
+// modification times in the program's language and the default locale's
+// form: Qt writes the times in the desktop's form, English in a C locale,
+// and the sizes as "16 bytes" and "117.00 KiB". A folder shows no size.
 class DialogFilesModel : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::DisplayRole && index.column() == 3)
+        if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3))
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
-                const QDateTime modified = files->lastModified(mapToSource(index));
+                const QModelIndex source = mapToSource(index);
+                if (index.column() == 1)
+                    return files->isDir(source) ? QString() : FileDialogSize(files->size(source));
+                const QDateTime modified = files->lastModified(source);
                 return modified.isValid() ? QLocale().toString(modified, QLocale::ShortFormat) : QString();
             }
         return QIdentityProxyModel::data(index, role);
@@ -101,12 +106,18 @@ public:
         setAcceptMode(mode);
         if (mode == AcceptOpen)
             setFilter(filter() & ~QDir::CaseSensitive);
-        // A folder's files arrive from a background thread, listed anew each
-        // time the dialog moves into the folder (one it left is listed again
-        // on return); the columns and the dialog are fitted again once the
-        // shown folder's list is complete, for every folder the dialog shows.
-        if (auto* files = findChild<QFileSystemModel*>())
+        // The columns and the dialog are fitted again for every folder the
+        // dialog shows. A folder's files arrive from a background thread: a
+        // folder the model has not read yet is fitted once its list is
+        // complete. A folder read before (by the file name box's completion
+        // list, as the parent of the folder shown, or by an earlier visit)
+        // is not listed again, so the dialog's move into it fits it as well;
+        // queued, so that the view shows the folder's rows by then.
+        if (auto* files = findChild<QFileSystemModel*>()) {
             connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitColumns);
+            connect(files, &QFileSystemModel::rootPathChanged, this, &TFileDialog::fitColumns,
+                    Qt::QueuedConnection);
+        }
         // The name column follows the view's width: the dialog growing or
         // resized, the scroll bar coming or going.
         if (QTreeView* view = detailView())
@@ -208,9 +219,14 @@ private:
     }
 
     // While the dialog shows with its columns measured, at its first showing
-    // and for every folder it shows after: it grows, within the screen, as
-    // far as the columns need to fit side by side. It never shrinks, so a
-    // folder of short names leaves it as wide as the clerk had it.
+    // and for every folder it shows after: it grows, within the screen and
+    // its own widest, as far as the columns need to fit side by side. It
+    // never shrinks, so a folder of short names leaves it as wide as the
+    // clerk had it. It grows about its centre: it moves left by half the
+    // width it gains, not half the width it wanted (moving by what it wanted
+    // where the screen or its widest refused it, it would creep to the
+    // screen's left edge, folder by folder), and stays on the screen, its
+    // frame too.
     void growToColumns() {
         QTreeView* view = detailView();
         if (m_nameWidth == 0 || !isVisible() || !view)
@@ -218,17 +234,22 @@ private:
         const int shortfall = m_othersWidth + m_nameWidth - columnsRoom(view);
         if (shortfall <= 0)
             return;
-        QRect frame = geometry();
-        frame.setWidth(frame.width() + shortfall);
-        if (const QScreen* shown = screen()) {
-            const QRect room = shown->availableGeometry();
-            // The window's own frame (its title bar's borders) takes room too.
-            const int border = frameGeometry().width() - geometry().width();
-            frame.setWidth(qMax(geometry().width(), qMin(frame.width(), room.width() - border)));
-            frame.moveLeft(qBound(room.left() + border / 2, frame.left() - shortfall / 2,
-                                  room.right() - border / 2 - frame.width() + 1));
-        }
-        setGeometry(frame);
+        const QRect before = geometry();
+        // The window's own frame (its title bar's borders) takes room too.
+        const int leftBorder = before.left() - frameGeometry().left();
+        const int rightBorder = frameGeometry().right() - before.right();
+        const QScreen* shown = screen();
+        const QRect room = shown ? shown->availableGeometry() : QRect();
+        int width = qMin(before.width() + shortfall, maximumWidth());
+        if (shown)
+            width = qMin(width, room.width() - leftBorder - rightBorder);
+        const int grown = width - before.width();
+        if (grown <= 0)
+            return;
+        int left = before.left() - grown / 2;
+        if (shown)
+            left = qMax(qMin(left, room.right() - rightBorder - width + 1), room.left() + leftBorder);
+        setGeometry(left, before.top(), width, before.height());
     }
 
     int m_othersWidth = 0; // the size, kind and time columns together

@@ -16,9 +16,12 @@
 #include "component/QZComboUnit.h"
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -26,9 +29,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -36,6 +41,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 using DateSteps = std::function<void(TDateForm*)>;
 Q_DECLARE_METATYPE(DateSteps)
@@ -134,6 +141,8 @@ private Q_SLOTS:
     void standardDialogsStartInTheUsersFolders();
     void fileDialogFilterForms_data();
     void fileDialogFilterForms();
+    void fileDialogSizeTexts_data();
+    void fileDialogSizeTexts();
     void fileDialogsListTheirFiles_data();
     void fileDialogsListTheirFiles();
     void fileDialogColumnsShowTheirTexts_data();
@@ -633,6 +642,36 @@ void TestSmallDialogs::fileDialogFilterForms() {
     QCOMPARE(FileDialogFilter(given), shown);
 }
 
+// The size column's texts: bytes below 1 KB, then three figures of the
+// largest unit of 1024 that keeps the number below 1024 once rounded.
+void TestSmallDialogs::fileDialogSizeTexts_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << qint64(0) << "0 字节";
+    QTest::newRow("bytes") << qint64(16) << "16 字节";
+    QTest::newRow("one byte short of 1 KB") << qint64(1023) << "1023 字节";
+    QTest::newRow("1 KB") << qint64(1024) << "1.00 KB";
+    QTest::newRow("two decimals") << qint64(1198) << "1.17 KB";
+    QTest::newRow("one decimal") << qint64(10240) << "10.0 KB";
+    QTest::newRow("whole KB") << qint64(117 * 1024) << "117 KB";
+    QTest::newRow("rounds within KB") << qint64(1023 * 1024 + 511) << "1,023 KB";
+    QTest::newRow("rounds up to the next unit") << qint64(1024 * 1024 - 1) << "1.00 MB";
+    QTest::newRow("MB") << qint64(1234567) << "1.18 MB";
+    QTest::newRow("GB") << qint64(5) * 1024 * 1024 * 1024 << "5.00 GB";
+    QTest::newRow("TB") << qint64(3) * 1024 * 1024 * 1024 * 1024 / 2 << "1.50 TB";
+    QTest::newRow("beyond TB") << qint64(2048) * 1024 * 1024 * 1024 * 1024 << "2,048 TB";
+    QTest::newRow("negative, from a broken listing") << qint64(-1) << "0 字节";
+}
+
+void TestSmallDialogs::fileDialogSizeTexts() {
+    QFETCH(qint64, bytes);
+    QFETCH(QString, shown);
+    const QLocale savedLocale;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(savedLocale); });
+    QCOMPARE(FileDialogSize(bytes), shown);
+}
+
 // Each filter the program hands the standard dialogs, on a folder holding a
 // file it takes and one it does not: the dialog lists the first, and the
 // second only where the filter takes every file. Its type box shows no pipe.
@@ -689,20 +728,32 @@ void TestSmallDialogs::fileDialogsListTheirFiles() {
 // pushing the time, which a backup is picked by, out of sight, and a short
 // name beside it still shows whole. A folder longer than the view shows the
 // vertical scroll bar beside the columns and no horizontal one. The side bar
-// shows each of its places' names whole.
+// shows each of its places' names whole. Sizes read in the program's
+// language ("16 字节", "117 KB"), as the kind and time columns do.
+// Where the clerk moves between folders, each folder the dialog shows is
+// fitted so, whether its listing was read before or not: one opened by a
+// double click, one gone back to, one whose path is typed into the file name
+// box (read already by the box's completion list while the dialog still
+// showed another folder) and "/" typed there. Whenever the dialog grows, it
+// grows about its centre and stays on the screen, also where it gets less
+// width than it wants (held narrower, as a window manager may hold it).
 void TestSmallDialogs::fileDialogColumnsShowTheirTexts_data() {
     QTest::addColumn<QString>("backup"); // the folder's longest name
     QTest::addColumn<bool>("nameWhole"); // the name column shows it whole
     QTest::addColumn<int>("more");       // further files, beyond what the view shows
     QTest::addColumn<bool>("moved");     // the files stand in a folder the clerk opens from HOME
+    QTest::addColumn<int>("held");       // the widest the dialog may be, as a window manager may
+                                         // hold it; 0: the screen's width
     const QString fits = QStringLiteral("青竹人事管理系统数据备份20260114全部员工档案.zip");
-    QTest::newRow("names that fit") << fits << true << 0 << false;
+    QTest::newRow("names that fit") << fits << true << 0 << false << 0;
     QTest::newRow("a 72-character name")
         << "青竹人事管理系统数据备份_某某市某某区人力资源和社会保障局机关事务管理服务中心_"
            "全部在职及离退休员工档案与电子文档_20260114_1.zip"
-        << false << 0 << false;
-    QTest::newRow("a folder of 40 files") << fits << true << 38 << false;
-    QTest::newRow("a folder of 40 files, opened from HOME") << fits << true << 38 << true;
+        << false << 0 << false << 0;
+    QTest::newRow("a folder of 40 files") << fits << true << 38 << false << 0;
+    QTest::newRow("a folder of 40 files, opened from HOME") << fits << true << 38 << true << 0;
+    QTest::newRow("a folder of 40 files, opened from HOME, the dialog held narrower")
+        << fits << false << 38 << true << 700;
 }
 
 void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
@@ -710,6 +761,7 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
     QFETCH(bool, nameWhole);
     QFETCH(int, more);
     QFETCH(bool, moved);
+    QFETCH(int, held);
     const QString roster = QStringLiteral("员工花名册.xls");
     TempHome home;
     // Where the files are to be opened from HOME, it holds their folder and another.
@@ -729,45 +781,17 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
     const QLocale savedLocale;
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     const auto restore = qScopeGuard([&] { QLocale::setDefault(savedLocale); });
+    // With QZ_FILEDIALOG_SHOTS naming a folder, the dialog is saved there as
+    // shown in each state checked.
+    const QString shots = qEnvironmentVariable("QZ_FILEDIALOG_SHOTS");
+    const QString row =
+        QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     QVERIFY(!SetUiService(nullptr));
     for (const bool save : {false, true}) {
         bool checked = false;
         onModal<QFileDialog>([&](QFileDialog* d) {
             auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
             QVERIFY(view);
-            if (moved) {
-                // Shown in HOME first, the clerk opens the folder with a double click, goes
-                // back, looks into another folder and back into the first, which the dialog
-                // then lists at once.
-                QTRY_VERIFY(d->isVisible() && view->isVisible());
-                auto open = [&](const QString& name) {
-                    QTRY_VERIFY(listedNames(d).contains(name));
-                    const QModelIndex folder =
-                        view->model()->index(int(listedNames(d).indexOf(name)), 0, view->rootIndex());
-                    // A double click as the desktop delivers it.
-                    const QPoint at = view->visualRect(folder).center();
-                    for (const QEvent::Type type :
-                         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-                          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
-                        sendMouse(view->viewport(), type, at, Qt::LeftButton,
-                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
-                    QTRY_COMPARE(d->directory().dirName(), name);
-                };
-                auto back = [&] {
-                    auto* button = d->findChild<QToolButton*>(QStringLiteral("backButton"));
-                    QVERIFY(button);
-                    button->click();
-                    QTRY_COMPARE(d->directory().absolutePath(), QDir(home.path).absolutePath());
-                };
-                open(backups);
-                QTRY_COMPARE(listedNames(d).size(), 3 + more);
-                back();
-                open(older);
-                QTRY_COMPARE(listedNames(d), QStringList{"旧.zip"});
-                back();
-                open(backups);
-            }
-            QTRY_COMPARE(listedNames(d).size(), 3 + more);
             const QHeaderView* header = view->header();
             const auto* items = static_cast<QAbstractItemView*>(view);
             // The width a name needs in the name column, as the view draws it.
@@ -782,13 +806,15 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
             // The first column that is narrower than its texts or ends past
             // the view's right edge; empty when every column fits. The name
             // column is held to the short name, and to every name where the
-            // long one is to show whole.
+            // long one is to show whole or is not in the folder.
             auto misfit = [&] {
+                const int rosterNeeds = nameNeeds(roster);
                 for (int column = 0; column < header->count(); ++column) {
                     if (header->isSectionHidden(column))
                         continue;
-                    const int wanted =
-                        column > 0 || nameWhole ? items->sizeHintForColumn(column) : nameNeeds(roster);
+                    const int wanted = column > 0 || nameWhole || rosterNeeds < 0
+                                           ? items->sizeHintForColumn(column)
+                                           : rosterNeeds;
                     const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
                     if (wanted <= 0 || header->sectionSize(column) < wanted ||
                         right > view->viewport()->width())
@@ -803,9 +829,6 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                     return QStringLiteral("a horizontal scroll bar");
                 return QString();
             };
-            // A long folder shows its scroll bar, which takes from the columns' room.
-            QTRY_COMPARE(view->verticalScrollBar()->isVisible(), more > 0);
-            QTRY_COMPARE_WITH_TIMEOUT(misfit(), QString(), 2000);
             // The first place of the side bar whose name is cut; empty when none is.
             auto* sidebar = d->findChild<QListView*>(QStringLiteral("sidebar"));
             QVERIFY(sidebar);
@@ -824,10 +847,162 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                 return sidebar->horizontalScrollBar()->isVisible() ? QStringLiteral("a horizontal scroll bar")
                                                                    : QString();
             };
-            QTRY_COMPARE_WITH_TIMEOUT(cutPlace(), QString(), 2000);
-            // The dialog, its frame too, stays on the screen.
-            if (const QScreen* screen = d->screen())
-                QVERIFY(screen->availableGeometry().contains(d->frameGeometry()));
+            // The size column's texts of the named files; the first size
+            // written in English units or other than in the program's form.
+            auto sizeOf = [&](const QString& name) {
+                const int row = int(listedNames(d).indexOf(name));
+                return row < 0 ? QStringLiteral("(not listed)")
+                               : view->model()->index(row, 1, view->rootIndex()).data().toString();
+            };
+            static const QRegularExpression sizeForm(QStringLiteral("^(\\d+ 字节|\\d[\\d,.]* [KMGT]B)?$"));
+            auto foreignSize = [&] {
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                    const QString size = view->model()->index(row, 1, view->rootIndex()).data().toString();
+                    if (!sizeForm.match(size).hasMatch() || size.contains(QLatin1String("bytes")) ||
+                        size.contains(QLatin1String("iB")))
+                        return size;
+                }
+                return QString();
+            };
+            // The dialog opens centred on the screen; however often it grows
+            // after, it keeps that centre and stays on the screen.
+            QTRY_VERIFY(d->isVisible() && view->isVisible());
+            if (held > 0)
+                d->setMaximumWidth(held);
+            const QPoint centre = d->frameGeometry().center();
+            // The folder shown is fitted: every column whole, the long folder
+            // with its vertical scroll bar (bar < 0: either), the side bar's
+            // places whole, the dialog on the screen about its first centre.
+            auto fitted = [&](const QString& state, int bar) {
+                // The dialog as shown in this state, also where a check fails.
+                const auto shoot = qScopeGuard([&] {
+                    if (!shots.isEmpty())
+                        d->grab().save(QDir(shots).filePath(
+                            QStringLiteral("%1-%2-%3.png")
+                                .arg(row, save ? QStringLiteral("save") : QStringLiteral("open"), state)));
+                });
+                if (bar >= 0)
+                    QTRY_COMPARE(view->verticalScrollBar()->isVisible(), bar > 0);
+                QTRY_VERIFY2_WITH_TIMEOUT(misfit().isEmpty(),
+                                          qPrintable(state + QStringLiteral(": ") + misfit()), 2000);
+                QTRY_VERIFY2_WITH_TIMEOUT(cutPlace().isEmpty(),
+                                          qPrintable(state + QStringLiteral(": ") + cutPlace()), 2000);
+                QVERIFY2(foreignSize().isEmpty(), qPrintable(state + QStringLiteral(": ") + foreignSize()));
+                const QRect frame = d->frameGeometry();
+                const QString where = QStringLiteral("%1: the dialog at %2,%3 %4x%5, opened about x=%6")
+                                          .arg(state)
+                                          .arg(frame.x())
+                                          .arg(frame.y())
+                                          .arg(frame.width())
+                                          .arg(frame.height())
+                                          .arg(centre.x());
+                if (const QScreen* screen = d->screen())
+                    QVERIFY2(screen->availableGeometry().contains(frame), qPrintable(where));
+                QVERIFY2(qAbs(frame.center().x() - centre.x()) <= 2, qPrintable(where));
+            };
+            auto open = [&](const QString& name) {
+                QTRY_VERIFY(listedNames(d).contains(name));
+                const QModelIndex folder =
+                    view->model()->index(int(listedNames(d).indexOf(name)), 0, view->rootIndex());
+                // A double click as the desktop delivers it.
+                const QPoint at = view->visualRect(folder).center();
+                for (const QEvent::Type type :
+                     {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+                    sendMouse(view->viewport(), type, at, Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+                QTRY_COMPARE(d->directory().dirName(), name);
+            };
+            auto back = [&] {
+                auto* button = d->findChild<QToolButton*>(QStringLiteral("backButton"));
+                QVERIFY(button);
+                button->click();
+                QTRY_COMPARE(d->directory().absolutePath(), QDir(home.path).absolutePath());
+            };
+            if (moved) {
+                // Shown in HOME first, the clerk opens the folder with a double click, goes
+                // back, looks into another folder and back into the first, which the dialog
+                // then lists at once.
+                open(backups);
+                QTRY_COMPARE(listedNames(d).size(), 3 + more);
+                back();
+                open(older);
+                QTRY_COMPARE(listedNames(d), QStringList{"旧.zip"});
+                back();
+                open(backups);
+            }
+            QTRY_COMPARE(listedNames(d).size(), 3 + more);
+            fitted(QStringLiteral("files"), more);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(sizeOf(backup), QStringLiteral("117 KB"));
+            QCOMPARE(sizeOf(roster), QStringLiteral("1.18 MB"));
+            QCOMPARE(sizeOf(QStringLiteral("电子文档")), QString());
+            if (more > 0)
+                QCOMPARE(sizeOf(QStringLiteral("员工照片05.jpg")), QStringLiteral("10.0 KB"));
+            if (moved) {
+                // A folder of one short name, then the long folder typed into the
+                // file name box as its completion list gives it, with a trailing
+                // "/", and Enter; the box lists the folder before Enter. Then "/".
+                auto* box = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(box);
+                // The listings the dialog's file model completes, for the box's
+                // completion list as for the folders the dialog shows.
+                auto* files = d->findChild<QFileSystemModel*>();
+                QVERIFY(files);
+                QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+                auto wasLoaded = [&](const QString& folder) {
+                    return std::any_of(loaded.cbegin(), loaded.cend(), [&](const QList<QVariant>& signal) {
+                        return QDir::cleanPath(signal.value(0).toString()) == QDir::cleanPath(folder);
+                    });
+                };
+                // A folder the dialog left is read again for the completion list.
+                auto type = [&](const QString& path, bool readAgain) {
+                    box->setFocus();
+                    box->clear();
+                    loaded.clear();
+                    // Keys for the Latin characters, the input method's commits for the Chinese.
+                    for (const QChar c : path) {
+                        if (c.unicode() < 0x80) {
+                            QTest::keyClick(box, c.toLatin1());
+                        } else {
+                            QInputMethodEvent commit;
+                            commit.setCommitString(QString(c));
+                            QApplication::sendEvent(box, &commit);
+                        }
+                    }
+                    // The completion list has read the folder before the clerk presses Enter.
+                    if (readAgain)
+                        QTRY_VERIFY(wasLoaded(path));
+                    QTRY_VERIFY(box->completer()->completionCount() > 0);
+                    QTest::keyClick(box, Qt::Key_Return);
+                    QTRY_COMPARE(d->directory().absolutePath(), QDir(path).absolutePath());
+                };
+                back();
+                open(older);
+                QTRY_COMPARE(listedNames(d), QStringList{"旧.zip"});
+                // Its name column narrows to its one short name.
+                QTRY_COMPARE(header->sectionSize(0),
+                             qMax(items->sizeHintForColumn(0), header->sectionSizeHint(0)));
+                fitted(QStringLiteral("short"), 0);
+                if (QTest::currentTestFailed())
+                    return;
+                QCOMPARE(sizeOf(QStringLiteral("旧.zip")), QStringLiteral("16 字节"));
+                type(QDir(home.path).filePath(backups) + QLatin1Char('/'), true);
+                if (QTest::currentTestFailed())
+                    return;
+                QTRY_COMPARE(listedNames(d).size(), 3 + more);
+                fitted(QStringLiteral("typed"), more);
+                if (QTest::currentTestFailed())
+                    return;
+                type(QStringLiteral("/"), false);
+                if (QTest::currentTestFailed())
+                    return;
+                QTRY_VERIFY(!listedNames(d).isEmpty());
+                fitted(QStringLiteral("root"), -1);
+                if (QTest::currentTestFailed())
+                    return;
+            }
             checked = true;
             d->reject();
         });
