@@ -117,12 +117,12 @@ constexpr qsizetype kRecentFits = 2048;
 
 TCellTextFit FitCellText(const QFont& font, int width, Qt::Alignment alignment, const QString& text) {
     if (text.isEmpty())
-        return {text, 0, false};
+        return {text, 0};
     const QFontMetricsF metrics(font);
     const bool lineBreak = std::any_of(text.begin(), text.end(), isLineBreak);
     const qreal advance = lineBreak ? 0 : metrics.horizontalAdvance(text);
     if (!lineBreak && advance <= width + kFitSlack)
-        return {text, 0, false};
+        return {text, 0};
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     FitKey key{font.key(), text, width, int(horizontal), advance};
     QHash<FitKey, TCellTextFit>& recent = recentFits();
@@ -132,7 +132,7 @@ TCellTextFit FitCellText(const QFont& font, int width, Qt::Alignment alignment, 
     Qt::TextElideMode mode = Qt::ElideRight;
     if (!lineBreak && IsFigureText(text)) {
         if (const int pixels = smallerFigureSize(font, QFontInfo(font).pixelSize(), advance, width, text)) {
-            fit = {text, pixels, false};
+            fit = {text, pixels};
         } else if (horizontal & Qt::AlignRight) {
             mode = Qt::ElideLeft;
         }
@@ -141,7 +141,6 @@ TCellTextFit FitCellText(const QFont& font, int width, Qt::Alignment alignment, 
         QString line = text;
         std::replace_if(line.begin(), line.end(), isLineBreak, QChar(u' '));
         fit.Text = cutText(metrics, line, mode, width);
-        fit.Cut = fit.Text != line;
     }
     if (recent.size() >= kRecentFits)
         recent.clear();

@@ -79,7 +79,6 @@ inline constexpr int kLeastFigurePixels = 7;
 struct TCellTextFit {
     QString Text;      // the text drawn: the cell's own, or a cut one with its mark
     int PixelSize = 0; // the pixel size of a figure drawn smaller; 0: the cell's font
-    bool Cut = false;  // Text is cut and carries the mark
 };
 
 // How `text` shows in a text place `width` pixels wide in `font`:
@@ -94,7 +93,8 @@ struct TCellTextFit {
 //     other keeps its start and shows the mark at its end;
 //   - any other text too wide for the place, or one holding a line break, is
 //     shown on one line and ends in the mark when it is cut.
-// Never a part of a character: what is cut is replaced by the mark.
+// Never a part of a character: what is cut is replaced by the mark (a column
+// narrower than the mark itself shows what it holds of the mark alone).
 TCellTextFit FitCellText(const QFont& font, int width, Qt::Alignment alignment, const QString& text);
 
 // Draws a data or footer cell's text in its text place `place`, aligned by
