@@ -268,11 +268,8 @@ bool TQZDBGrid::drawCell(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->fillRect(option.rect, style.Brush);
     painter->setFont(style.Font);
     painter->setPen(style.FontColor);
-    if (!picture && !memo) {
-        const Qt::Alignment horizontal = field->Alignment & Qt::AlignHorizontal_Mask;
-        painter->drawText(CellTextRect(option.rect),
-                          int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter), text);
-    }
+    if (!picture && !memo)
+        DrawCellText(*painter, CellTextRect(option.rect), field->Alignment, style.Font, text);
     if (money)
         DrawLedgerCell(*painter, option.rect, LedgerExactCell(fieldText, money->DigitBoxes), Qt::black,
                        style.Brush);

@@ -5,8 +5,10 @@
 #include "platform/Numbers.h"
 
 #include <QFocusEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QRect>
 #include <QWidget>
@@ -36,6 +38,137 @@ int PixelWidthOfChars(const QFontMetrics& metrics, int chars) {
     // A product a rounding error above a whole number of pixels needs no pixel more.
     const int text = int(std::ceil(std::max(1, chars) * widest - 0.001));
     return text + 2 * kCellTextMargin + kGridLineWidth;
+}
+
+// ---------------------------------------------------------------- cell text
+
+namespace {
+
+// A little more than the rounding of the advances: a figure of N characters in
+// a column sized for N of them fits exactly.
+constexpr qreal kFitSlack = 0.01;
+
+bool isLineBreak(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The largest pixel size below `size`, down to kLeastFigurePixels, at which
+// `text` is no wider than `width`; 0 when there is none.
+int smallerFigureSize(const QFont& font, int size, qreal fullAdvance, int width, const QString& text) {
+    if (size <= kLeastFigurePixels)
+        return 0;
+    QFont sized = font;
+    auto fits = [&](int pixels) {
+        sized.setPixelSize(pixels);
+        return QFontMetricsF(sized).horizontalAdvance(text) <= width + kFitSlack;
+    };
+    // The advance grows about in step with the size: start where it would just
+    // fill the width and step to the largest size that fits.
+    const qreal estimate = std::floor(size * qreal(width) / std::max<qreal>(fullAdvance, 1));
+    int pixels = int(std::clamp<qreal>(estimate, kLeastFigurePixels, size - 1));
+    if (fits(pixels)) {
+        while (pixels + 1 < size && fits(pixels + 1))
+            ++pixels;
+        return pixels;
+    }
+    while (pixels > kLeastFigurePixels) {
+        --pixels;
+        if (fits(pixels))
+            return pixels;
+    }
+    return 0;
+}
+
+// The one line `text` (its line breaks made blanks) cut with the mark on the
+// `mode` side to `width`; the mark alone where not even it fits with a character.
+QString cutText(const QFontMetricsF& metrics, const QString& text, Qt::TextElideMode mode, int width) {
+    QString cut = metrics.elidedText(text, mode, width);
+    // A single character too wide for the place comes back whole, and nothing
+    // comes back where the mark itself is too wide: the mark stands for it.
+    if (cut.isEmpty() || metrics.horizontalAdvance(cut) > width + kFitSlack)
+        cut = QString(QChar(0x2026));
+    return cut;
+}
+
+// A text that did not fit, in a font (by its key: no font object outlives the
+// application in the cache) whose advance for the text tells its resolution.
+struct FitKey {
+    QString Font;
+    QString Text;
+    int Width;
+    int Alignment;
+    qreal Advance;
+    bool operator==(const FitKey&) const = default;
+};
+
+size_t qHash(const FitKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.Font, key.Text, key.Width, key.Alignment, key.Advance);
+}
+
+// The texts that did not fit lately: a grid repaints the same cells as it
+// scrolls, and each of them costs a few measurements at other sizes.
+QHash<FitKey, TCellTextFit>& recentFits() {
+    static QHash<FitKey, TCellTextFit> fits;
+    return fits;
+}
+constexpr qsizetype kRecentFits = 2048;
+
+} // namespace
+
+TCellTextFit FitCellText(const QFont& font, int width, Qt::Alignment alignment, const QString& text) {
+    if (text.isEmpty())
+        return {text, 0};
+    const QFontMetricsF metrics(font);
+    const bool lineBreak = std::any_of(text.begin(), text.end(), isLineBreak);
+    const qreal advance = lineBreak ? 0 : metrics.horizontalAdvance(text);
+    if (!lineBreak && advance <= width + kFitSlack)
+        return {text, 0};
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    FitKey key{font.key(), text, width, int(horizontal), advance};
+    QHash<FitKey, TCellTextFit>& recent = recentFits();
+    if (const auto it = recent.constFind(key); it != recent.constEnd())
+        return *it;
+    TCellTextFit fit;
+    Qt::TextElideMode mode = Qt::ElideRight;
+    if (!lineBreak && IsFigureText(text)) {
+        if (const int pixels = smallerFigureSize(font, QFontInfo(font).pixelSize(), advance, width, text)) {
+            fit = {text, pixels};
+        } else if (horizontal & Qt::AlignRight) {
+            mode = Qt::ElideLeft;
+        }
+    }
+    if (fit.PixelSize == 0) {
+        QString line = text;
+        std::replace_if(line.begin(), line.end(), isLineBreak, QChar(u' '));
+        fit.Text = cutText(metrics, line, mode, width);
+    }
+    if (recent.size() >= kRecentFits)
+        recent.clear();
+    recent.insert(std::move(key), fit);
+    return fit;
+}
+
+void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment, const QFont& font,
+                  const QString& text) {
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    const int flags = int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter);
+    painter.setFont(font);
+    // Measured in the painter's font: the font as the device it draws on resolves it.
+    const TCellTextFit fit = FitCellText(painter.font(), place.width(), horizontal, text);
+    if (fit.PixelSize == 0) {
+        painter.drawText(place, flags, fit.Text);
+        return;
+    }
+    // The smaller figure stands on the line the cell's font would write on, so
+    // that it reads across its row with the figures of the other cells.
+    const QFontMetricsF own(painter.font());
+    QFont smaller = painter.font();
+    smaller.setPixelSize(fit.PixelSize);
+    painter.setFont(smaller);
+    const QFontMetricsF small(painter.font());
+    const int down = qRound(((own.ascent() - small.ascent()) - (own.descent() - small.descent())) / 2);
+    painter.drawText(place.translated(0, down), flags, fit.Text);
+    painter.setFont(font);
 }
 
 // ---------------------------------------------------------------- ledger digit boxes

@@ -70,6 +70,41 @@ QRect CellTextRect(const QRect& cell);
 // N characters shows N characters of such data whole in the font measured.
 int PixelWidthOfChars(const QFontMetrics& metrics, int chars);
 
+// ---- cell text
+
+// The smallest pixel size a figure is drawn at to stay whole in its cell.
+inline constexpr int kLeastFigurePixels = 7;
+
+// How a text is shown in a cell's text place.
+struct TCellTextFit {
+    QString Text;      // the text drawn: the cell's own, or a cut one with its mark
+    int PixelSize = 0; // the pixel size of a figure drawn smaller; 0: the cell's font
+};
+
+// How `text` shows in a text place `width` pixels wide in `font`:
+//   - a text that fits is shown as it is, in the font;
+//   - a figure (IsFigureText: amounts, sums, counts, numbers, dates) that does
+//     not fit takes the largest smaller pixel size that holds it on one line,
+//     down to kLeastFigurePixels, so that it reads whole; it is drawn on the
+//     baseline the cell's font has;
+//   - a figure that not even that holds is cut in the font with a mark at the
+//     side it runs past: a right-aligned figure keeps its right end (its units
+//     stay under the units of the column) and shows the mark in front, any
+//     other keeps its start and shows the mark at its end;
+//   - any other text too wide for the place, or one holding a line break, is
+//     shown on one line and ends in the mark when it is cut.
+// Never a part of a character: what is cut is replaced by the mark (a column
+// narrower than the mark itself shows what it holds of the mark alone).
+TCellTextFit FitCellText(const QFont& font, int width, Qt::Alignment alignment, const QString& text);
+
+// Draws a data or footer cell's text in its text place `place`, aligned by
+// `alignment` and centred vertically, as FitCellText shows it: a smaller
+// figure on the baseline the text has in `font`, so that it stands in line
+// with the row's other cells. A text that fits is drawn exactly as a plain
+// drawText in `font` draws it.
+void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment, const QFont& font,
+                  const QString& text);
+
 // ---- ledger digit boxes
 
 inline const QColor kLedgerGreen{0, 128, 0};

@@ -738,11 +738,8 @@ bool TQZNDBGrid::drawCell(QPainter* painter, const QStyleOptionViewItem& option,
     }
     painter->save();
     painter->fillRect(option.rect, style.Brush);
-    painter->setFont(style.Font);
     painter->setPen(style.FontColor);
-    const Qt::Alignment horizontal = field->Alignment & Qt::AlignHorizontal_Mask;
-    painter->drawText(CellTextRect(option.rect),
-                      int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter), text);
+    DrawCellText(*painter, CellTextRect(option.rect), field->Alignment, style.Font, text);
     if (money)
         DrawLedgerCell(*painter, option.rect,
                        LedgerDataCell(fieldText, entry->DigitBoxes, option.rect.width()), style.FontColor,
@@ -827,7 +824,7 @@ void TQZNDBGrid::drawFooter(QPainter& painter, QWidget* on) {
             DrawLedgerCell(painter, cell, LedgerFooterCell(footer, entry->DigitBoxes, w), text, fill);
         } else if (!footer.isEmpty()) {
             painter.setPen(text);
-            painter.drawText(CellTextRect(cell), int(FooterDef(c).Alignment | Qt::AlignVCenter), footer);
+            DrawCellText(painter, CellTextRect(cell), FooterDef(c).Alignment, font(), footer);
         }
         painter.setPen(line);
         painter.drawLine(x + w - 1, 0, x + w - 1, h - 1);

@@ -147,6 +147,9 @@ private Q_SLOTS:
     void noFormNameTouchesNothing();
     void columnsHoldTheirCharacters_data();
     void columnsHoldTheirCharacters();
+    void cellTextWholeOrMarked_data();
+    void cellTextWholeOrMarked();
+    void footerTotalWholeOrMarked();
     void onlyTheProgramsLayoutTables();
     void footerValues_data();
     void footerValues();
@@ -160,6 +163,7 @@ private Q_SLOTS:
     void memoCellText();
     void plainGridSettingsAndMemoPopup();
     void plainGridPictures();
+    void plainGridFiguresWholeTextsMarked();
 };
 
 // ---------------------------------------------------------------- columns and footers
@@ -470,6 +474,145 @@ void TestGrids::columnsHoldTheirCharacters() {
                  PixelWidthOfChars(w.grid->fontMetrics(), int(values[i].size())));
         QCOMPARE(CellTextCut(w.grid, w.grid->model()->index(0, column), values[i]), QString());
     }
+}
+
+namespace {
+
+// How a text is expected in its cell.
+enum class Shown { Whole, Smaller, Cut };
+
+QFont sizedFace(const char* family, qreal points, int pixels = 0) {
+    QFont font(QString::fromUtf8(family));
+    if (pixels > 0)
+        font.setPixelSize(pixels);
+    else
+        font.setPointSizeF(points);
+    return font;
+}
+
+// What differs from `shown` in the grabbed cell; empty when it is as expected.
+QString checkShown(const TGrabbedCell& cell, Shown shown, Qt::Alignment alignment, const QString& text) {
+    if (shown == Shown::Cut)
+        return CutMarkMissing(cell, alignment, alignment & Qt::AlignRight ? Qt::ElideLeft : Qt::ElideRight,
+                              text);
+    const int own = QFontInfo(cell.Font).pixelSize();
+    const int pixels = PixelSizeShownWhole(cell, alignment, text);
+    if (pixels == 0)
+        return text + QStringLiteral(": not shown whole");
+    if (shown == Shown::Whole ? pixels != own : pixels >= own)
+        return QStringLiteral("%1: shown whole at %2 pixels, the font has %3").arg(text).arg(pixels).arg(own);
+    return QString();
+}
+
+} // namespace
+
+void TestGrids::cellTextWholeOrMarked_data() {
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("value"); // an SQL literal
+    QTest::addColumn<QString>("text");  // as the cell shows it whole
+    QTest::addColumn<bool>("right");    // the field is right-aligned
+    QTest::addColumn<int>("chars");     // the column's width in characters, or
+    QTest::addColumn<int>("pixels");    // in pixels as the clerk dragged it
+    QTest::addColumn<Shown>("shown");
+    const QFont song = sizedFace("宋体", 9);
+    QTest::newRow("a date in its column") << song << "'2026-01-14'"
+                                          << "2026-01-14" << false << 10 << 0 << Shown::Whole;
+    QTest::newRow("a name that fits") << song << "'张三'"
+                                      << "张三" << false << 10 << 0 << Shown::Whole;
+    QTest::newRow("an amount of 11 characters in 10") << song << "99999999.99"
+                                                      << "99999999.99" << false << 10 << 0 << Shown::Smaller;
+    QTest::newRow("right-aligned, 11 characters in 10") << song << "10000000.01"
+                                                        << "10000000.01" << true << 10 << 0 << Shown::Smaller;
+    QTest::newRow("a number of 13 digits in 10") << song << "'2026000000123'"
+                                                 << "2026000000123" << false << 10 << 0 << Shown::Smaller;
+    QTest::newRow("an amount with separators in 8") << song << "'-12,345.67'"
+                                                    << "-12,345.67" << false << 8 << 0 << Shown::Smaller;
+    QTest::newRow("a date dragged narrower") << song << "'2026-01-14'"
+                                             << "2026-01-14" << false << 0 << 45 << Shown::Smaller;
+    QTest::newRow("a date dragged narrower than 7 px allows")
+        << song << "'2026-01-14'"
+        << "2026-01-14" << false << 0 << 35 << Shown::Cut;
+    QTest::newRow("right-aligned amount dragged narrower than 7 px allows")
+        << song << "99999999.99"
+        << "99999999.99" << true << 0 << 30 << Shown::Cut;
+    QTest::newRow("a name longer than its column")
+        << song << "'欧阳诸葛司马上官长名'"
+        << "欧阳诸葛司马上官长名" << false << 10 << 0 << Shown::Cut;
+    QTest::newRow("a text with a date and a time in 10")
+        << song << "'2026-01-14 08:30'"
+        << "2026-01-14 08:30" << false << 10 << 0 << Shown::Cut;
+    QTest::newRow("two lines in one row") << song << "'first line' || char(10) || 'second line'"
+                                          << "first line\nsecond line" << false << 10 << 0 << Shown::Cut;
+    QTest::newRow("16 px: 11 characters in 10") << sizedFace("宋体", 0, 16) << "99999999.99"
+                                                << "99999999.99" << false << 10 << 0 << Shown::Smaller;
+    QTest::newRow("DejaVu Sans 12 pt: 13 digits in 10")
+        << sizedFace("DejaVu Sans", 12) << "'2026000000123'"
+        << "2026000000123" << false << 10 << 0 << Shown::Smaller;
+}
+
+// A figure too wide for its column is drawn smaller, down to 7 pixels, and
+// reads whole; one that not even that holds, and any other text too wide,
+// shows a mark where it is cut, never a part of a character. What fits is
+// drawn at the grid's font.
+void TestGrids::cellTextWholeOrMarked() {
+    QFETCH(QFont, font);
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(bool, right);
+    QFETCH(int, chars);
+    QFETCH(int, pixels);
+    QFETCH(Shown, shown);
+    Fixture fx;
+    TFieldsDataArray fields{fd(QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("C"), 10),
+                            fd(QStringLiteral("W"), QStringLiteral("W"), QStringLiteral("C"), 4)};
+    ListWindow w(QStringLiteral("A01"), fields, QString(),
+                 QStringLiteral("SELECT %1 AS V, 'w' AS W").arg(value));
+    w.grid->setFont(font);
+    w.query.Open();
+    const int column = w.column("V");
+    if (right)
+        w.query.FieldByName(QStringLiteral("V"))->Alignment = Qt::AlignRight;
+    w.grid->setColumnWidth(column, chars > 0 ? PixelWidthOfChars(w.grid->fontMetrics(), chars) : pixels);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const TGrabbedCell cell = GrabDataCell(w.grid, w.grid->model()->index(0, column));
+    QCOMPARE(checkShown(cell, shown, right ? Qt::AlignRight : Qt::AlignLeft, text), QString());
+}
+
+// The footer of a sum: a total wider than its column reads whole, drawn
+// smaller; dragged narrower than 7 pixels allow, it shows the mark in front
+// of the units it keeps. The static text and the count beside it are drawn
+// as they fit.
+void TestGrids::footerTotalWholeOrMarked() {
+    Fixture fx;
+    TFieldsDataArray fields{
+        fd(QStringLiteral("ID"), QStringLiteral("编号"), QStringLiteral("C"), 10, QStringLiteral("合计:")),
+        fd(QStringLiteral("NAME"), QStringLiteral("姓名"), QStringLiteral("C"), 10, QStringLiteral("@Count")),
+        fd(QStringLiteral("PAY"), QStringLiteral("基本工资"), QStringLiteral("N"), 10,
+           QStringLiteral("@Sum"))};
+    ListWindow w(QStringLiteral("A01"), fields, QString(),
+                 QStringLiteral("SELECT '001' AS ID, '张三' AS NAME, 30000000 AS PAY UNION ALL "
+                                "SELECT '002', '李四', 59385.35"));
+    w.grid->setFont(sizedFace("宋体", 9));
+    w.query.Open();
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    const int pay = w.column("PAY");
+    QCOMPARE(w.grid->FooterText(pay), QStringLiteral("30059385.35"));
+    QCOMPARE(checkShown(GrabFooterCell(w.grid, pay), Shown::Smaller, Qt::AlignRight,
+                        QStringLiteral("30059385.35")),
+             QString());
+    QCOMPARE(checkShown(GrabFooterCell(w.grid, w.column("ID")), Shown::Whole, Qt::AlignLeft,
+                        QStringLiteral("合计:")),
+             QString());
+    QCOMPARE(checkShown(GrabFooterCell(w.grid, w.column("NAME")), Shown::Whole, Qt::AlignRight,
+                        QStringLiteral("2")),
+             QString());
+    w.resize("PAY", 30);
+    QApplication::processEvents();
+    QCOMPARE(
+        checkShown(GrabFooterCell(w.grid, pay), Shown::Cut, Qt::AlignRight, QStringLiteral("30059385.35")),
+        QString());
 }
 
 // A layout table that is not one of the program's is refused: nothing is read
@@ -838,6 +981,41 @@ void TestGrids::plainGridPictures() {
     query.Close();
     QVERIFY(!popup->isVisible());
     QVERIFY(!popup->DBImage1->HasPicture());
+}
+
+// The plain data grid draws its figures and texts as the list grid does: a
+// number and an amount too wide for their columns read whole, a name too
+// long ends in the mark.
+void TestGrids::plainGridFiguresWholeTextsMarked() {
+    Fixture fx;
+    QWidget window;
+    TQZQuery query(&window);
+    query.DatabaseName = kProgramDatabaseName;
+    query.SQL = QStringList{
+        QStringLiteral("SELECT '2026000000123' AS ID, '欧阳诸葛司马上官长名' AS NAME, 99999999.99 AS PAY")};
+    TDataSource source(&query);
+    auto* grid = new TQZDBGrid(&window);
+    grid->setGeometry(0, 0, 500, 200);
+    grid->setFont(sizedFace("宋体", 9));
+    TFieldsDataArray fields{fd(QStringLiteral("ID"), QStringLiteral("编号"), QStringLiteral("C"), 10),
+                            fd(QStringLiteral("NAME"), QStringLiteral("姓名"), QStringLiteral("C"), 10),
+                            fd(QStringLiteral("PAY"), QStringLiteral("基本工资"), QStringLiteral("N"), 10)};
+    grid->SetFieldsData(&fields);
+    grid->SetDataSource(&source);
+    query.Open();
+    window.resize(500, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QVERIFY(grid->FieldsApplied());
+    for (const auto& [column, shown, text] :
+         {std::tuple{0, Shown::Smaller, "2026000000123"}, std::tuple{1, Shown::Cut, "欧阳诸葛司马上官长名"},
+          std::tuple{2, Shown::Smaller, "99999999.99"}}) {
+        QCOMPARE(grid->columnWidth(column), PixelWidthOfChars(grid->fontMetrics(), 10));
+        QCOMPARE(checkShown(GrabDataCell(grid, grid->model()->index(0, column)), shown, Qt::AlignLeft,
+                            QString::fromUtf8(text)),
+                 QString());
+    }
 }
 
 QTEST_MAIN(TestGrids)

@@ -7,8 +7,12 @@
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "component/QZGridCells.h"
+#include "component/QZNDBGridUnit.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QTableView>
@@ -53,6 +57,121 @@ inline int InkRight(const QImage& image) {
             if (image.pixel(x, y) != background)
                 return x;
     return -1;
+}
+
+// The leftmost pixel column of `image` that differs from its top left pixel
+// (a cell's background), or -1 for none.
+inline int InkLeft(const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background)
+                return x;
+    return -1;
+}
+
+// A grid cell as drawn, cut out of a grab: its pixels without the grid line,
+// and where in them the cell writes its text.
+struct TGrabbedCell {
+    QImage Pixels;
+    QRect Place;
+    QFont Font;
+    QColor Pen;
+};
+
+// The data cell at `index`, scrolled into view, drawn in the grid's font and
+// text colour (its colour on the selection when it is selected).
+inline TGrabbedCell GrabDataCell(QTableView* grid, const QModelIndex& index) {
+    grid->scrollTo(index);
+    const QRect cell = grid->visualRect(index);
+    const bool selected = grid->selectionModel() && grid->selectionModel()->isSelected(index);
+    return {grid->viewport()->grab(cell).toImage(), CellTextRect(QRect(QPoint(0, 0), cell.size())),
+            grid->font(), grid->palette().color(selected ? QPalette::HighlightedText : QPalette::Text)};
+}
+
+// The footer cell of a column of the list grid (the column is scrolled into
+// view first), without the line above the footer row.
+inline TGrabbedCell GrabFooterCell(TQZNDBGrid* grid, int column) {
+    const QModelIndex top = grid->indexAt(QPoint(0, 0));
+    grid->scrollTo(grid->model()->index(std::max(0, top.row()), column));
+    const QRect viewport = grid->viewport()->geometry();
+    const QRect cell(viewport.left() + grid->columnViewportPosition(column), viewport.bottom() + 1,
+                     grid->columnWidth(column) - kGridLineWidth, grid->FooterHeight() - kGridLineWidth);
+    return {grid->grab(cell.adjusted(0, 1, 0, 0)).toImage(), CellTextRect(QRect(QPoint(0, -1), cell.size())),
+            grid->font(), grid->palette().color(QPalette::Text)};
+}
+
+// `text` drawn unclipped with `alignment`, centred vertically, at the cell's
+// text place in `font`, on the cell's background (its top left pixel).
+inline QImage TextDrawnUnclipped(const TGrabbedCell& cell, const QFont& font, Qt::Alignment alignment,
+                                 const QString& text) {
+    QImage image(cell.Pixels.size(), cell.Pixels.format());
+    image.fill(cell.Pixels.pixel(0, 0));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(cell.Pen);
+    painter.drawText(cell.Place, int(alignment | Qt::AlignVCenter | Qt::TextDontClip), text);
+    return image;
+}
+
+// The topmost pixel row of `image` that differs from its top left pixel, or -1.
+inline int InkTop(const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return y;
+    return -1;
+}
+
+// Whether the ink of `image` stands within the text place of `cell`.
+inline bool InkInPlace(const TGrabbedCell& cell, const QImage& image) {
+    const int left = InkLeft(image), right = InkRight(image);
+    return left >= cell.Place.left() && right <= cell.Place.right();
+}
+
+// The pixel size at which the cell shows `text` whole: its pixels are those of
+// the text drawn unclipped in the cell's font, at its own size or smaller down
+// to 7 pixels (a smaller one at any height in the cell), and that ink stands
+// within the text place and clear of the cell's top and bottom. 0 when no
+// size gives the cell's pixels (a part of the text is cut off or missing).
+inline int PixelSizeShownWhole(TGrabbedCell cell, Qt::Alignment alignment, const QString& text) {
+    const int own = QFontInfo(cell.Font).pixelSize();
+    const int inkTop = InkTop(cell.Pixels);
+    if (inkTop <= 0 || InkTop(cell.Pixels.mirrored(false, true)) <= 0)
+        return 0;
+    const QRect place = cell.Place;
+    for (int pixels = own; pixels >= 7; --pixels) {
+        QFont font = cell.Font;
+        if (pixels != own)
+            font.setPixelSize(pixels);
+        cell.Place = place;
+        QImage wanted = TextDrawnUnclipped(cell, font, alignment, text);
+        if (pixels != own) {
+            cell.Place.translate(0, inkTop - InkTop(wanted));
+            wanted = TextDrawnUnclipped(cell, font, alignment, text);
+        }
+        if (wanted == cell.Pixels)
+            return InkInPlace(cell, wanted) ? pixels : 0;
+    }
+    return 0;
+}
+
+// What is wrong with a cell that shows `text` cut: empty when its pixels are
+// those of the text cut to the text place with Qt's elision mark on `side`,
+// drawn on one line in the cell's font within the place; else what differs.
+inline QString CutMarkMissing(const TGrabbedCell& cell, Qt::Alignment alignment, Qt::TextElideMode side,
+                              QString text) {
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString cut = QFontMetricsF(cell.Font).elidedText(text, side, cell.Place.width());
+    if (cut == text || cut.isEmpty())
+        return QStringLiteral("%1 is not cut to %2 pixels").arg(text).arg(cell.Place.width());
+    const QImage wanted = TextDrawnUnclipped(cell, cell.Font, alignment, cut);
+    if (wanted != cell.Pixels)
+        return QStringLiteral("%1: the cell does not show %2").arg(text, cut);
+    if (!InkInPlace(cell, wanted))
+        return QStringLiteral("%1: %2 reaches past the text place").arg(text, cut);
+    return QString();
 }
 
 // What a data grid cuts of the left-aligned `text` it draws in the cell at

@@ -24,6 +24,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void relayoutDropsEveryUsersGridLayout();
     void findPicksAndMarkedRows();
     void datesAndCardNumbersShowWhole();
+    void figuresAndTotalsShowWhole();
     void keys();
     void failedLoadsLeaveTheWindowWhole();
     void newEmployeeGetsItsValuesAndChecks();
@@ -527,6 +529,72 @@ void TestEmployeeForm::datesAndCardNumbersShowWhole() {
         const QModelIndex index = grid->model()->index(row, grid->ColumnOfField(QLatin1String(field)));
         QVERIFY(index.isValid());
         QCOMPARE(CellTextCut(grid, index, QString::fromUtf8(text)), QString());
+    }
+}
+
+// Figures wider than the columns the layout gives them: a total of eleven
+// characters in a column of ten, amounts of eleven characters and a number of
+// thirteen digits in columns of ten. Each reads whole, drawn smaller, from
+// the grabbed cell; a name longer than its column ends in the mark.
+void TestEmployeeForm::figuresAndTotalsShowWhole() {
+    Fixture f;
+    for (const auto& [id, set] :
+         {std::pair{"A2", "EMPLOYEE_NUMBER_FIELD3 = 59385.35, EMPLOYEE_NUMBER_FIELD2 = 99999999.99"},
+          std::pair{"A3", "EMPLOYEE_NUMBER_FIELD3 = 30000000, EMPLOYEE_NUMBER_FIELD2 = 10000000.01"},
+          std::pair{"A4", "EMPLOYEE_NAME = '欧阳诸葛司马上官长名'"},
+          std::pair{"A5", "EMPLOYEE_ID = '2026000000123'"}})
+        f.db->Execute(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET %1 WHERE EMPLOYEE_RECORD_ID = 'E%2'")
+                          .arg(QString::fromUtf8(set), QString::fromLatin1(id)));
+    auto form = openForm();
+    TQZNDBGrid* grid = form->DBGrid1;
+    // The first employee is the current one, so the rows looked at are not selected.
+    QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("EA1")));
+    auto rowOf = [&](const char* record) {
+        TDataSet* q = form->Query;
+        for (int r = 0; r < q->RecordCount(); ++r)
+            if (q->ReadRow(r, [&] {
+                    return q->FieldByName(QStringLiteral("EMPLOYEE_RECORD_ID"))->AsString();
+                }) == QLatin1String(record))
+                return r;
+        return -1;
+    };
+    auto cellOf = [&](const char* record, const char* field) {
+        return GrabDataCell(grid,
+                            grid->model()->index(rowOf(record), grid->ColumnOfField(QLatin1String(field))));
+    };
+    const int own = QFontInfo(grid->font()).pixelSize();
+    for (const auto& [record, field, text] : {std::tuple{"EA2", "EMPLOYEE_NUMBER_FIELD2", "99999999.99"},
+                                              std::tuple{"EA3", "EMPLOYEE_NUMBER_FIELD2", "10000000.01"},
+                                              std::tuple{"EA5", "EMPLOYEE_ID", "2026000000123"}}) {
+        const int pixels = PixelSizeShownWhole(cellOf(record, field), Qt::AlignLeft, QString::fromUtf8(text));
+        QVERIFY2(pixels >= 7 && pixels < own, text);
+    }
+    // The other amounts fit and are drawn as they always were.
+    QCOMPARE(PixelSizeShownWhole(cellOf("EA2", "EMPLOYEE_NUMBER_FIELD3"), Qt::AlignLeft,
+                                 QStringLiteral("59385.35")),
+             own);
+    // The totals under the columns, right-aligned.
+    const int salary = grid->ColumnOfField(QStringLiteral("EMPLOYEE_NUMBER_FIELD3"));
+    QCOMPARE(grid->FooterText(salary), QStringLiteral("30059385.35"));
+    QCOMPARE(grid->columnWidth(salary), PixelWidthOfChars(grid->fontMetrics(), 10));
+    const int total =
+        PixelSizeShownWhole(GrabFooterCell(grid, salary), Qt::AlignRight, QStringLiteral("30059385.35"));
+    QVERIFY(total >= 7 && total < own);
+    const int insurance = grid->ColumnOfField(QStringLiteral("EMPLOYEE_NUMBER_FIELD2"));
+    QCOMPARE(
+        PixelSizeShownWhole(GrabFooterCell(grid, insurance), Qt::AlignRight, grid->FooterText(insurance)),
+        own);
+    // The long name is cut at the column's edge with the mark.
+    QCOMPARE(CutMarkMissing(cellOf("EA4", "EMPLOYEE_NAME"), Qt::AlignLeft, Qt::ElideRight,
+                            QStringLiteral("欧阳诸葛司马上官长名")),
+             QString());
+    // The list as the clerk sees it: its start, then the summed columns.
+    if (const QByteArray shot = qgetenv("QZ_GRID_SCREENSHOT"); !shot.isEmpty()) {
+        const QString name = QString::fromLocal8Bit(shot);
+        grid->horizontalScrollBar()->setValue(0);
+        form->grab().save(name);
+        grid->scrollTo(grid->model()->index(0, salary), QAbstractItemView::PositionAtCenter);
+        form->grab().save(name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral("-sums.png"));
     }
 }
 
