@@ -142,17 +142,18 @@ struct TFigurePlan {
 };
 
 // Sizes `run`, and every figure of `runs` not yet sized that is wider than
-// the width at the font's size: each that fits a line at a smaller size, down
-// to half, takes the largest such size. True when one of them did.
+// the width at the font's size (with `all`, every figure not yet sized): each
+// that fits a line at a smaller size, down to half, takes the largest such
+// size. True when one of them did.
 bool SizeFigures(std::vector<TFigurePlan>& runs, TFigurePlan& run, const QString& paragraph,
-                 const QFont& font, int width) {
+                 const QFont& font, int width, bool all) {
     const QFontMetricsF metrics(font);
     bool smaller = false;
     for (TFigurePlan& other : runs) {
         if (other.Sized)
             continue;
         const QString figure = paragraph.mid(other.Start, other.End - other.Start);
-        if (&other != &run && metrics.horizontalAdvance(figure) <= width)
+        if (!all && &other != &run && metrics.horizontalAdvance(figure) <= width)
             continue;
         other.Sized = true;
         const int pixels = FittingPixels(figure, font, width);
@@ -297,7 +298,10 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
     // A line that holds a figure drawn smaller keeps its baseline where the
     // font's own lines have it.
     const double ascent = QFontMetricsF(font).ascent();
-    for (;;) {
+    // A figure sized smaller lays the paragraph out again. The first pass
+    // sizes the figures wider than a line by their advance, a second one
+    // every figure left, so the paragraph is laid out at most three times.
+    for (int passes = 0;; ++passes) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
         layout->setTextOption(WrapOption());
         QList<QTextLayout::FormatRange> formats;
@@ -337,7 +341,8 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                     // and is too wide for it: drawn smaller when it fits a
                     // line at half the size, else broken after the last of
                     // its marks the line holds.
-                    if (run.Start == start && !run.Sized && SizeFigures(runs, run, paragraph, font, width)) {
+                    if (run.Start == start && !run.Sized &&
+                        SizeFigures(runs, run, paragraph, font, width, passes > 0)) {
                         resized = true;
                         break;
                     }
@@ -350,12 +355,13 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                 }
             }
             const int lineEnd = line.textStart() + line.textLength();
-            const bool smaller =
+            const bool holdsSmaller =
                 !formats.isEmpty() && std::any_of(runs.begin(), runs.end(), [&](const TFigurePlan& run) {
                     return run.Pixels > 0 && run.Start < lineEnd && run.End > start;
                 });
             const double top = double(m_lineCount) * m_lineStep;
-            PlaceLine(line, width, horzAlign, smaller ? top + std::max(0.0, ascent - line.ascent()) : top);
+            PlaceLine(line, width, horzAlign,
+                      holdsSmaller ? top + std::max(0.0, ascent - line.ascent()) : top);
             ++m_lineCount;
         }
         layout->endLayout();
