@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QMenuBar;
@@ -79,6 +80,20 @@ QString GetDelimitedPart(const QString& text, const QString& delimiter, int n);
 // in an identity card number. Blanks, line breaks, letters, ideographs and
 // any other character make it text.
 bool IsFigureText(QStringView text);
+// A figure inside a text, from Start up to (not including) End.
+struct TFigureRun {
+    qsizetype Start = 0;
+    qsizetype End = 0;
+    bool operator==(const TFigureRun&) const = default;
+};
+// The figures inside `text` that hold at least two digits, in order: each a
+// run of digits and the marks that join them, as IsFigureText reads a whole
+// text. A figure begins at its first digit, or at the "(" that opens it, or
+// at a sign "+" or "-" or a "." before it that does not follow a Latin letter
+// or a digit (so "-1,234.50" is one figure, and "A-1" holds none); it ends at
+// its last digit, or at a ")" or a closing "X" (or "x", not followed by a
+// Latin letter or a digit) straight after it. One linear pass.
+std::vector<TFigureRun> FigureRunsIn(QStringView text);
 inline int IntMax(int a, int b) {
     return a > b ? a : b;
 }

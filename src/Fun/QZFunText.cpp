@@ -256,9 +256,23 @@ QString GetDelimitedPart(const QString& text, const QString& delimiter, int n) {
     return n == -1 ? text.mid(start) : QString();
 }
 
+namespace {
+
+// The marks that join the digits of a figure: signs, brackets, the separators
+// of dates, times and telephone numbers, the decimal point.
+bool IsFigureMark(QChar c) {
+    return QStringView(u"+-()/.:").contains(c);
+}
+
+bool IsAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
 bool IsFigureText(QStringView text) {
     const qsizetype n = text.size();
-    auto isDigit = [&](qsizetype at) { return at >= 0 && at < n && text[at] >= u'0' && text[at] <= u'9'; };
+    auto isDigit = [&](qsizetype at) { return at >= 0 && at < n && IsAsciiDigit(text[at]); };
     bool digit = false, digitsOnly = true;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
@@ -268,9 +282,64 @@ bool IsFigureText(QStringView text) {
         }
         if ((c == u'X' || c == u'x') && i + 1 == n)
             return digit && digitsOnly;
-        if (c == u',' ? !(isDigit(i - 1) && isDigit(i + 1)) : !QStringView(u"+-()/.:").contains(c))
+        if (c == u',' ? !(isDigit(i - 1) && isDigit(i + 1)) : !IsFigureMark(c))
             return false;
         digitsOnly = false;
     }
     return digit;
+}
+
+std::vector<TFigureRun> FigureRunsIn(QStringView text) {
+    const qsizetype n = text.size();
+    auto isDigit = [&](qsizetype at) { return at >= 0 && at < n && IsAsciiDigit(text[at]); };
+    auto isLatinOrDigit = [&](qsizetype at) {
+        if (at < 0 || at >= n)
+            return false;
+        const char16_t c = text[at].unicode();
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    auto isClosingX = [&](qsizetype at) {
+        return (text[at] == u'X' || text[at] == u'x') && isDigit(at - 1) && !isLatinOrDigit(at + 1);
+    };
+    auto joins = [&](qsizetype at) {
+        const QChar c = text[at];
+        return IsFigureMark(c) || (c == u',' && isDigit(at - 1) && isDigit(at + 1));
+    };
+    std::vector<TFigureRun> runs;
+    qsizetype i = 0;
+    while (i < n) {
+        if (!isDigit(i)) {
+            ++i;
+            continue;
+        }
+        // The marks that open the figure: brackets, and signs or a decimal
+        // point that do not follow a Latin letter or a digit.
+        qsizetype start = i;
+        while (start > 0) {
+            const QChar c = text[start - 1];
+            if (c != u'(' && !((c == u'+' || c == u'-' || c == u'.') && !isLatinOrDigit(start - 2)))
+                break;
+            --start;
+        }
+        // Then every digit and joining mark; the figure ends at its last
+        // digit, or the closing bracket or "X" straight after it.
+        qsizetype end = i, digits = 0;
+        for (; i < n; ++i) {
+            if (isDigit(i)) {
+                ++digits;
+                end = i + 1;
+            } else if (isClosingX(i)) {
+                end = ++i;
+                break;
+            } else if (joins(i)) {
+                if (text[i] == u')' && end == i)
+                    end = i + 1;
+            } else {
+                break;
+            }
+        }
+        if (digits >= 2)
+            runs.push_back({start, end});
+    }
+    return runs;
 }

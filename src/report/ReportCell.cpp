@@ -32,6 +32,138 @@ QStringList ParagraphsOf(const QString& text) {
     return parts;
 }
 
+// Cell text wraps at word boundaries, and a word wider than the line
+// anywhere.
+QTextOption WrapOption() {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// Whether `text` (one paragraph) stays on one line `width` wide at `font`,
+// as a paragraph without figures wraps.
+bool OnOneLine(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(WrapOption());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    bool one = true;
+    if (line.isValid()) {
+        line.setLineWidth(std::max(1, width));
+        one = line.textLength() >= text.size();
+    }
+    layout.endLayout();
+    return one;
+}
+
+// The largest pixel size, from the font's own down to half of it, at which
+// `text` stays on one line `width` wide; 0 when not even half the size holds
+// it.
+int FittingPixels(const QString& text, QFont font, int width) {
+    // Whether the text stays on one line at `pixels`: as the layout breaks
+    // it. The advance alone can pass a size that the layout still breaks
+    // (the last glyph of an italic figure reaches past its advance), so it
+    // only turns down a size at once.
+    const int size = font.pixelSize();
+    auto advanceAt = [&](int pixels) {
+        font.setPixelSize(pixels);
+        return QFontMetricsF(font).horizontalAdvance(text);
+    };
+    auto fits = [&](int pixels, double advance) {
+        if (advance > width + 1)
+            return false;
+        font.setPixelSize(pixels);
+        return OnOneLine(text, font, width);
+    };
+    auto fitsAt = [&](int pixels) { return fits(pixels, advanceAt(pixels)); };
+    const double fullAdvance = advanceAt(size);
+    if (fits(size, fullAdvance))
+        return size;
+    const int least = (size + 1) / 2;
+    if (least >= size || !fitsAt(least))
+        return 0;
+    // The advance grows with the size: start where it would just fill the
+    // width and step to the largest size that fits.
+    const double estimate = std::floor(size * double(width) / std::max(fullAdvance, 1.0));
+    int pixels = int(std::clamp(estimate, double(least), double(size - 1)));
+    if (fitsAt(pixels)) {
+        while (pixels + 1 < size && fitsAt(pixels + 1))
+            ++pixels;
+    } else {
+        do
+            --pixels;
+        while (pixels > least && !fitsAt(pixels));
+    }
+    return pixels;
+}
+
+// The marks a figure too wide for any line may break after: "0571-" /
+// "88886666", "(0571)" / "88886666", "1,200," / "285,701.67".
+bool IsFigureBreakMark(QChar c) {
+    return QStringView(u"-/.:),").contains(c);
+}
+
+// Places `line` in the slot whose top is `top`, aligned within `width`.
+void PlaceLine(QTextLine& line, int width, int horzAlign, double top) {
+    double offset = 0;
+    if (horzAlign == 1)
+        offset = (width - line.naturalTextWidth()) / 2;
+    else if (horzAlign == 2)
+        offset = width - line.naturalTextWidth();
+    line.setPosition(QPointF(offset, top));
+}
+
+// Ends `line` before `at`, a position after its start: the characters
+// before `at` and no more, wherever the line would have wrapped. The line
+// keeps its own wrapping when a character cluster reaches over `at`.
+void EndLineAt(QTextLine& line, int at, int width) {
+    // A column is a glyph: characters that make one glyph (a surrogate pair)
+    // count once, so the count is brought down until the line ends in time.
+    int columns = at - line.textStart();
+    while (columns > 0) {
+        line.setNumColumns(columns, width);
+        const int over = line.textStart() + line.textLength() - at;
+        if (over <= 0)
+            return;
+        columns -= over;
+    }
+    line.setLineWidth(width);
+}
+
+// A figure of a paragraph as its layout treats it: its span, whether its
+// size was looked at, and the smaller pixel size it is drawn at (0: the
+// font's own).
+struct TFigurePlan {
+    int Start = 0;
+    int End = 0;
+    bool Sized = false;
+    int Pixels = 0;
+};
+
+// Sizes `run`, and every figure of `runs` not yet sized that is wider than
+// the width at the font's size (with `all`, every figure not yet sized): each
+// that fits a line at a smaller size, down to half, takes the largest such
+// size. True when one of them did.
+bool SizeFigures(std::vector<TFigurePlan>& runs, TFigurePlan& run, const QString& paragraph,
+                 const QFont& font, int width, bool all) {
+    const QFontMetricsF metrics(font);
+    bool smaller = false;
+    for (TFigurePlan& other : runs) {
+        if (other.Sized)
+            continue;
+        const QString figure = paragraph.mid(other.Start, other.End - other.Start);
+        if (!all && &other != &run && metrics.horizontalAdvance(figure) <= width)
+            continue;
+        other.Sized = true;
+        const int pixels = FittingPixels(figure, font, width);
+        if (pixels > 0 && pixels < font.pixelSize()) {
+            other.Pixels = pixels;
+            smaller = true;
+        }
+    }
+    return smaller;
+}
+
 void PutI32(QByteArray& out, int32_t v) {
     const uint32_t u = uint32_t(v);
     for (int i = 0; i < 4; ++i)
@@ -133,26 +265,107 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
             ++m_lineCount;
             continue;
         }
+        const std::vector<TFigureRun> figures = FigureRunsIn(paragraph);
+        if (!figures.empty()) {
+            m_paragraphs.push_back(layOutWithFigures(paragraph, figures, font, width, horzAlign));
+            continue;
+        }
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout->setTextOption(option);
+        layout->setTextOption(WrapOption());
         layout->beginLayout();
         for (;;) {
             QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(width);
-            double offset = 0;
-            if (horzAlign == 1)
-                offset = (width - line.naturalTextWidth()) / 2;
-            else if (horzAlign == 2)
-                offset = width - line.naturalTextWidth();
-            line.setPosition(QPointF(offset, double(m_lineCount) * m_lineStep));
+            PlaceLine(line, width, horzAlign, double(m_lineCount) * m_lineStep);
             ++m_lineCount;
         }
         layout->endLayout();
         m_paragraphs.push_back(std::move(layout));
+    }
+}
+
+std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& paragraph,
+                                                                const std::vector<TFigureRun>& figures,
+                                                                const QFont& font, int width, int horzAlign) {
+    std::vector<TFigurePlan> runs;
+    runs.reserve(figures.size());
+    for (const TFigureRun& figure : figures)
+        runs.push_back({int(figure.Start), int(figure.End)});
+    const int firstLine = m_lineCount;
+    // A line that holds a figure drawn smaller keeps its baseline where the
+    // font's own lines have it.
+    const double ascent = QFontMetricsF(font).ascent();
+    // A figure sized smaller lays the paragraph out again. The first pass
+    // sizes the figures wider than a line by their advance, a second one
+    // every figure left, so the paragraph is laid out at most three times.
+    for (int passes = 0;; ++passes) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font);
+        layout->setTextOption(WrapOption());
+        QList<QTextLayout::FormatRange> formats;
+        for (const TFigurePlan& run : runs) {
+            if (run.Pixels == 0)
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = run.Start;
+            range.length = run.End - run.Start;
+            QFont smaller = font;
+            smaller.setPixelSize(run.Pixels);
+            range.format.setFont(smaller);
+            formats.append(range);
+        }
+        layout->setFormats(formats);
+        layout->beginLayout();
+        m_lineCount = firstLine;
+        bool resized = false;
+        size_t next = 0; // the first figure that ends after the line
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            const int start = line.textStart();
+            const int end = start + line.textLength();
+            while (next < runs.size() && runs[next].End <= end)
+                ++next;
+            if (next < runs.size() && runs[next].Start < end) {
+                // The line would end inside a figure.
+                TFigurePlan& run = runs[next];
+                if (run.Start > start) {
+                    // The figure goes to a line of its own.
+                    EndLineAt(line, run.Start, width);
+                } else {
+                    // It begins the line, or goes on from the line before,
+                    // and is too wide for it: drawn smaller when it fits a
+                    // line at half the size, else broken after the last of
+                    // its marks the line holds.
+                    if (run.Start == start && !run.Sized &&
+                        SizeFigures(runs, run, paragraph, font, width, passes > 0)) {
+                        resized = true;
+                        break;
+                    }
+                    const int least = std::max(start, run.Start + 1);
+                    int at = end;
+                    while (at > least && !IsFigureBreakMark(paragraph.at(at - 1)))
+                        --at;
+                    if (at > least && at < end)
+                        EndLineAt(line, at, width);
+                }
+            }
+            const int lineEnd = line.textStart() + line.textLength();
+            const bool holdsSmaller =
+                !formats.isEmpty() && std::any_of(runs.begin(), runs.end(), [&](const TFigurePlan& run) {
+                    return run.Pixels > 0 && run.Start < lineEnd && run.End > start;
+                });
+            const double top = double(m_lineCount) * m_lineStep;
+            PlaceLine(line, width, horzAlign,
+                      holdsSmaller ? top + std::max(0.0, ascent - line.ascent()) : top);
+            ++m_lineCount;
+        }
+        layout->endLayout();
+        if (!resized)
+            return layout;
     }
 }
 
@@ -206,44 +419,9 @@ QFont TReportCell::TextFont(const QString& text) const {
         font.setPixelSize(fit.Pixels);
         return font;
     }
-    // Whether the figure stays on one line at `pixels`: as the layout that
-    // draws it breaks it. The advance alone can pass a size that the layout
-    // still breaks (the last glyph of an italic figure reaches past its
-    // advance), so it only turns down a size at once.
-    const int size = font.pixelSize();
-    auto advanceAt = [&](int pixels) {
-        font.setPixelSize(pixels);
-        return QFontMetricsF(font).horizontalAdvance(text);
-    };
-    auto fits = [&](int pixels, double advance) {
-        if (advance > width + 1)
-            return false;
-        font.setPixelSize(pixels);
-        return TCellTextLayout(text, font, width, 0).LineCount() == 1;
-    };
-    auto fitsAt = [&](int pixels) { return fits(pixels, advanceAt(pixels)); };
-    const double fullAdvance = advanceAt(size);
-    const int least = (size + 1) / 2;
-    int pixels = size;
-    if (!fits(size, fullAdvance) && least < size) {
-        if (!fitsAt(least)) {
-            // Not even half the size holds it: it wraps at the cell's font.
-            pixels = size;
-        } else {
-            // The advance grows with the size: start where it would just
-            // fill the width and step to the largest size that fits.
-            const double estimate = std::floor(size * double(width) / std::max(fullAdvance, 1.0));
-            pixels = int(std::clamp(estimate, double(least), double(size - 1)));
-            if (fitsAt(pixels)) {
-                while (pixels + 1 < size && fitsAt(pixels + 1))
-                    ++pixels;
-            } else {
-                do
-                    --pixels;
-                while (pixels > least && !fitsAt(pixels));
-            }
-        }
-    }
+    // Not even half the size holds it: it wraps at the cell's font.
+    const int fitting = FittingPixels(text, font, width);
+    const int pixels = fitting > 0 ? fitting : font.pixelSize();
     fit = {text, width, CellFont, pixels};
     font.setPixelSize(pixels);
     return font;

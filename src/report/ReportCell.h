@@ -79,11 +79,21 @@ QFont FontOfLogFont(const TLogFont& font);
 
 // A cell text laid out in page pixels: CR LF (or LF) breaks lines, each
 // paragraph wraps at word boundaries, a word wider than the width anywhere;
-// lines follow one another at the font's line height. A cell is measured and
-// drawn through the same layout, so the lines it asks room for are the lines it
-// draws. The glyph positions are those of the font at its pixel size: drawing
-// the layout on a printer or into a PDF places every glyph where measuring
-// put it, whatever the device's resolution.
+// lines follow one another at the font's line height. A figure inside the
+// text (FigureRunsIn: a number, a telephone number, a date) is read as one
+// word, never broken between two of its digits while it can stand whole: a
+// line that would end inside it ends before it, so that it begins a line of
+// its own; one wider than a line is drawn at the largest smaller size that
+// holds it, down to half the font's size, its line as far from the others
+// as ever and on the same baseline; one too wide even at half the
+// size breaks after one of its marks ("0571-" / "88886666"), and only a part
+// between marks too wide for a line breaks between digits. A paragraph that
+// no line would end inside a figure of lays out as any paragraph does. A
+// cell is measured and drawn through the same layout, so the lines it asks
+// room for are the lines it draws, and LineStarts gives where they begin.
+// The glyph positions are those of the font at its pixel size: drawing the
+// layout on a printer or into a PDF places every glyph where measuring put
+// it, whatever the device's resolution.
 class TCellTextLayout {
 public:
     // `horzAlign`: 0 left (and any value other than 1 and 2), 1 centre, 2 right.
@@ -104,6 +114,12 @@ public:
     std::vector<int> LineStarts(const QString& text) const;
 
 private:
+    // Lays out a paragraph that holds figures (FigureRunsIn), its lines
+    // following the lines laid out so far.
+    std::unique_ptr<QTextLayout> layOutWithFigures(const QString& paragraph,
+                                                   const std::vector<TFigureRun>& figures, const QFont& font,
+                                                   int width, int horzAlign);
+
     std::vector<std::unique_ptr<QTextLayout>> m_paragraphs; // none for an empty paragraph
     int m_lineCount = 0;
     int m_lineStep = 0;
@@ -194,7 +210,8 @@ public:
     // font, except for a figure (IsFigureText: a number, a telephone number,
     // a date) wider than TextWidth(), which takes the largest smaller pixel
     // size that holds it on one line, down to half the font's size; a figure
-    // that needs less than that wraps at the cell's font, as any text does.
+    // that needs less than that keeps the cell's font and breaks as the
+    // layout breaks a figure too wide for a line (TCellTextLayout).
     // Measuring and drawing both go through LayOutText, so a line is as tall
     // as the size its figure is drawn at.
     QFont TextFont(const QString& text) const;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -37,6 +38,7 @@ public:
     struct TRun {
         QString Text;
         QRectF Box;
+        double Baseline = 0;
     };
     TTextRecorder(int width, int height, int dpi) : m_width(width), m_height(height), m_dpi(dpi) {}
     ~TTextRecorder() override = default;
@@ -83,8 +85,9 @@ private:
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawPath(const QPainterPath&) override {}
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
-            Runs.push_back({item.text(), QRectF(p.x(), p.y() - item.ascent(), item.width(),
-                                                item.ascent() + item.descent())});
+            Runs.push_back(
+                {item.text(),
+                 QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()), p.y()});
         }
         Type type() const override { return QPaintEngine::User; }
         std::vector<TRun> Runs;
@@ -126,6 +129,24 @@ int FittingWidth(const QString& text, int fontHeight) {
     return int(std::ceil(QFontMetricsF(FontOfLogFont(font)).horizontalAdvance(text))) + 2 * 5;
 }
 
+// The lines `text` (one paragraph) takes `width` pixels wide at `font` as
+// a paragraph wraps by word boundaries, and anywhere in a word wider than the
+// line: what a figure's size is chosen against.
+int PlainLineCount(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
 const QString kDate = QStringLiteral("1961-01-04");
 const QString kIdentity = QStringLiteral("330159196101043632");
 const QString kCaption = QStringLiteral("进单位日期");
@@ -156,6 +177,12 @@ private Q_SLOTS:
     void numbersShrinkOntoOneLine();
     void numberSizeAtEveryWidth_data();
     void numberSizeAtEveryWidth();
+    void figureRunsInText_data();
+    void figureRunsInText();
+    void figuresInTextStayWhole_data();
+    void figuresInTextStayWhole();
+    void phoneInTextOnALineOfItsOwn_data();
+    void phoneInTextOnALineOfItsOwn();
 };
 
 void TestReportCell::defaults() {
@@ -567,7 +594,7 @@ void TestReportCell::numbersShrinkOntoOneLine() {
     // The largest such size: one pixel more wraps.
     QFont larger = drawn;
     larger.setPixelSize(drawn.pixelSize() + 1);
-    QVERIFY(TCellTextLayout(text, larger, cell->TextWidth(), 0).LineCount() > 1);
+    QVERIFY(PlainLineCount(text, larger, cell->TextWidth()) > 1);
     QVERIFY(cell->RequiredHeight < cell->HeightForLines(1, QFontMetrics(FontOfLogFont(font)).height()));
 }
 
@@ -611,7 +638,7 @@ void TestReportCell::numberSizeAtEveryWidth() {
         for (int pixels = size; pixels >= (size + 1) / 2 && largest == 0; --pixels) {
             QFont f = FontOfLogFont(font);
             f.setPixelSize(pixels);
-            if (TCellTextLayout(text, f, width, 0).LineCount() == 1)
+            if (PlainLineCount(text, f, width) == 1)
                 largest = pixels;
         }
         const int drawn = cell->TextFont(text).pixelSize();
@@ -629,6 +656,241 @@ void TestReportCell::numberSizeAtEveryWidth() {
                                  .arg(drawn)
                                  .arg(size)));
     }
+}
+
+void TestReportCell::figureRunsInText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("figures");
+    auto row = [](const char* text, const QStringList& figures) {
+        QTest::newRow(text) << QString::fromUtf8(text) << figures;
+    };
+    row("电话:0571-88886666", {"0571-88886666"});
+    row("宅 0571-88886666", {"0571-88886666"});
+    row("0571-88886666 转801", {"0571-88886666", "801"});
+    row("电话:(0571)88886666。", {"(0571)88886666"});
+    row("(0571)", {"(0571)"});
+    row("电话 +86-13800138000.", {"+86-13800138000"});
+    row("合计 -1,234,567.89 元", {"-1,234,567.89"});
+    row("合计-1,234,", {"-1,234"});
+    row("版本 .50 与 1.5(试)", {".50", "1.5"});
+    row("A-12", {"12"});
+    row("型号ABC-12345", {"12345"});
+    row("身份证 11010519491231002X 号", {"11010519491231002X"});
+    row("编号 12X3", {"12"});
+    row("E0001E0002", {"0001", "0002"});
+    row("第 1/1 页", {"1/1"});
+    row("12:30:45 到 13:00", {"12:30:45", "13:00"});
+    row("2007年1月2日", {"2007"});
+    row("0571-8888\t6666", {"0571-8888", "6666"});
+    row("１２３ 5", {});
+    row("青竹人事管理系统", {});
+    row("", {});
+}
+
+// The figures of a text, found in one pass: digits with the marks that join
+// them, a sign or bracket that opens them, at least two digits.
+void TestReportCell::figureRunsInText() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, figures);
+    QStringList found;
+    qsizetype last = 0;
+    for (const TFigureRun& run : FigureRunsIn(text)) {
+        QVERIFY(run.Start >= last && run.End > run.Start && run.End <= text.size());
+        last = run.End;
+        found << text.mid(run.Start, run.End - run.Start);
+    }
+    QCOMPARE(found, figures);
+}
+
+void TestReportCell::figuresInTextStayWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("italic");
+    const char* texts[] = {
+        "电话:0571-88886666",
+        "宅 0571-88886666",
+        "0571-88886666 转801",
+        "电话0571-88886666",
+        "联系电话:(0571)88886666 或 13957112345",
+        "日期2007/01/02来",
+        "合计 -1,234,567.89 元",
+        "身份证330159196101043632号",
+        "分机0571-88886666-801",
+        "编号1234567890123456789012345678901",
+        "E0001E0002E0003",
+        "第 1/1 页",
+        "宅0571-88886666,办0571-88886667;手机13957112345 或 +86-13800138000,传真(0571)88886668",
+        "青竹人事管理系统员工资料",
+        "员工 张三 人事部 工作认真负责"};
+    for (const char* text : texts)
+        QTest::newRow(text) << QString::fromUtf8(text) << false;
+    // An italic figure's last glyph reaches past its advance.
+    for (const char* text :
+         {"电话:0571-88886666", "0571-88886666 转801", "身份证330159196101043632号", texts[12]})
+        QTest::newRow(qPrintable(QStringLiteral("italic: %1").arg(QString::fromUtf8(text))))
+            << QString::fromUtf8(text) << true;
+}
+
+// At every width from one character to more than the text needs, in the
+// cell layout: no line begins or ends inside a figure that can stand whole
+// on a line, at the font's size or smaller down to half; a figure wider than
+// that breaks only after one of its marks, between two digits only in a part
+// between marks too wide for a line. A figure drawn smaller is drawn whole,
+// on the baseline of the font's own lines, and the lines stay the font's
+// height apart. A text no line of which ends inside a figure lays out and
+// draws as a plain paragraph does.
+void TestReportCell::figuresInTextStayWhole() {
+    QFETCH(QString, text);
+    QFETCH(bool, italic);
+    QFont font = FontOfLogFont(DefaultCellFont());
+    font.setItalic(italic);
+    const int size = font.pixelSize();
+    QFont half = font;
+    half.setPixelSize((size + 1) / 2);
+    const QFontMetricsF metrics(font);
+    const std::vector<TFigureRun> runs = FigureRunsIn(text);
+    auto isDigit = [&](qsizetype at) { return text.at(at) >= u'0' && text.at(at) <= u'9'; };
+    auto isMark = [&](qsizetype at) { return QStringView(u"-/.:),").contains(text.at(at)); };
+    const int needed = int(std::ceil(metrics.horizontalAdvance(text)));
+    for (int width = 16; width <= needed + 16; ++width) {
+        const QString at = QStringLiteral("width %1").arg(width);
+        const TCellTextLayout layout(text, font, width, 0);
+        QCOMPARE(layout.LineStep(), QFontMetrics(font).height());
+        const std::vector<int> starts = layout.LineStarts(text);
+        QCOMPARE(int(starts.size()), layout.LineCount());
+        QVERIFY2(!starts.empty() && starts.front() == 0, qPrintable(at));
+        for (size_t i = 1; i < starts.size(); ++i)
+            QVERIFY2(starts[i] > starts[i - 1], qPrintable(at));
+        TTextRecorder device(width + 100, layout.Height() + 100, 96);
+        {
+            QPainter painter(&device);
+            layout.Draw(painter, QPointF(0, 0));
+        }
+        bool insideAny = false; // a plain paragraph would break inside a figure
+        std::vector<int> plainStarts;
+        {
+            QTextLayout plain(text, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            plain.setTextOption(option);
+            plain.beginLayout();
+            for (QTextLine line = plain.createLine(); line.isValid(); line = plain.createLine()) {
+                line.setLineWidth(width);
+                line.setPosition(QPointF(0, double(plainStarts.size()) * layout.LineStep()));
+                plainStarts.push_back(line.textStart());
+            }
+            plain.endLayout();
+            for (int s : plainStarts)
+                for (const TFigureRun& run : runs)
+                    insideAny = insideAny || (run.Start < s && s < run.End);
+            if (!insideAny) {
+                QCOMPARE(starts, plainStarts);
+                TTextRecorder plainDevice(width + 100, layout.Height() + 100, 96);
+                {
+                    QPainter painter(&plainDevice);
+                    plain.draw(&painter, QPointF(0, 0));
+                }
+                QCOMPARE(device.Runs().size(), plainDevice.Runs().size());
+                for (size_t i = 0; i < device.Runs().size(); ++i) {
+                    QCOMPARE(device.Runs()[i].Text, plainDevice.Runs()[i].Text);
+                    QCOMPARE(device.Runs()[i].Box, plainDevice.Runs()[i].Box);
+                }
+            }
+        }
+        for (const TFigureRun& run : runs) {
+            const QString figure = text.mid(run.Start, run.End - run.Start);
+            const bool whole = PlainLineCount(figure, font, width) == 1;
+            const bool smaller = !whole && PlainLineCount(figure, half, width) == 1;
+            for (int s : starts) {
+                if (s <= run.Start || s >= run.End)
+                    continue;
+                const QString where =
+                    QStringLiteral("%1: %2 broken before %3").arg(at, figure).arg(text.mid(s, run.End - s));
+                QVERIFY2(!whole && !smaller, qPrintable(where));
+                if (!isDigit(s - 1) || !isDigit(s))
+                    continue;
+                // Between two digits: only inside a part between marks that
+                // no line holds.
+                qsizetype from = s - 1, to = s;
+                while (from > run.Start && !(from - 1 > run.Start && isMark(from - 1)))
+                    --from;
+                while (to < run.End && !isMark(to))
+                    ++to;
+                QVERIFY2(PlainLineCount(text.mid(from, to - from), font, width) > 1, qPrintable(where));
+            }
+            if (!smaller)
+                continue;
+            // Drawn whole at a smaller size, on a baseline of the lines. (An
+            // italic figure followed by a blank can stand whole at its size:
+            // its last glyph reaches into the blank.)
+            bool drawn = false;
+            for (const auto& item : device.Runs()) {
+                if (item.Text != figure || item.Box.height() >= metrics.ascent() + metrics.descent())
+                    continue;
+                drawn = true;
+                QVERIFY2(item.Box.right() <= width + 1, qPrintable(at));
+                const double slot = (item.Baseline - metrics.ascent()) / layout.LineStep();
+                QVERIFY2(std::abs(slot - std::round(slot)) < 0.05, qPrintable(at));
+            }
+            QVERIFY2(drawn || italic,
+                     qPrintable(at + QStringLiteral(": ") + figure + QStringLiteral(" not drawn whole")));
+        }
+    }
+}
+
+void TestReportCell::phoneInTextOnALineOfItsOwn_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("电话:") << QStringLiteral("电话:0571-88886666")
+                           << QStringList{QStringLiteral("电话:"), QStringLiteral("0571-88886666")};
+    QTest::newRow("宅") << QStringLiteral("宅 0571-88886666")
+                        << QStringList{QStringLiteral("宅 "), QStringLiteral("0571-88886666")};
+    QTest::newRow("转801") << QStringLiteral("0571-88886666 转801")
+                           << QStringList{QStringLiteral("0571-88886666 "), QStringLiteral("转801")};
+}
+
+// A telephone number after or before a word, in a cell as narrow as the
+// shipped list's 联系电话 (103 pixels, centred): the number begins a line
+// of its own and is drawn on it whole, a little smaller; the cell asks for
+// two lines of its font, and draws the lines it measured.
+void TestReportCell::phoneInTextOnALineOfItsOwn() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    auto line = MakeLine(1, 103);
+    TReportCell* cell = line->Cell(0);
+    cell->HorzAlign = 1;
+    cell->SetCellText(text);
+    const QFont font = FontOfLogFont(cell->CellFont);
+    QCOMPARE(cell->TextFont(text), font);
+    const TCellTextLayout layout = cell->LayOutText(text);
+    QStringList laidOut;
+    const std::vector<int> starts = layout.LineStarts(text);
+    for (size_t i = 0; i < starts.size(); ++i)
+        laidOut << text.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]);
+    QCOMPARE(laidOut, lines);
+    QCOMPARE(layout.LineStep(), QFontMetrics(font).height());
+    QCOMPARE(cell->RequiredHeight, cell->HeightForLines(2, QFontMetrics(font).height()));
+
+    line->UpdateCells();
+    line->UpdateRect();
+    TTextRecorder device(200, 200, 96);
+    {
+        QPainter painter(&device);
+        cell->PaintCell(painter, true);
+    }
+    const QString number = QStringLiteral("0571-88886666");
+    bool whole = false;
+    for (const auto& item : device.Runs()) {
+        QVERIFY2(!item.Text.contains(QStringLiteral("888866")) || item.Text.contains(number),
+                 qPrintable(item.Text));
+        if (item.Text.trimmed() == number) {
+            whole = true;
+            QVERIFY(item.Box.left() >= cell->CellLeft + cell->TextMargin - 1);
+            QVERIFY(item.Box.right() <= cell->CellLeft + cell->CellWidth - cell->TextMargin + 1);
+            QVERIFY(item.Box.top() >= cell->TextRect.Top - 1);
+            QVERIFY(item.Box.bottom() <= cell->TextRect.Bottom + 1);
+        }
+    }
+    QVERIFY(whole);
 }
 
 QTEST_MAIN(TestReportCell)

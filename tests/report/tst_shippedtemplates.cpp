@@ -67,6 +67,7 @@ struct TShownText {
     QString Text;
     TReportRect Cell;
     int Lines = 0;
+    std::vector<int> Starts; // where each of those lines begins in Text
 };
 
 // A report printed into a PDF file and previewed.
@@ -107,9 +108,11 @@ TPrintedPages PrintAndPreview(TReportRunTime& rt, TQuery& data,
             out.Page = QSize(control->PageWidth, control->PageHeight);
             for (int i = 0; i < control->LineCount(); ++i)
                 for (const auto& cell : control->Line(i)->Cells)
-                    if (wanted(cell->CellText))
-                        out.Shown.append({p, cell->CellText, cell->CellRect,
-                                          cell->LayOutText(cell->CellText).LineCount()});
+                    if (wanted(cell->CellText)) {
+                        const TCellTextLayout layout = cell->LayOutText(cell->CellText);
+                        out.Shown.append({p, cell->CellText, cell->CellRect, layout.LineCount(),
+                                          layout.LineStarts(cell->CellText)});
+                    }
         }
         form->CloseBtnClick();
     };
@@ -167,6 +170,7 @@ private Q_SLOTS:
     void pages_data();
     void pages();
     void listKeepsDatesPhonesAndNumbersOnOneLine();
+    void listKeepsPhonesInsideTextWhole();
     void registerWithLongResumeOnTwoSheets();
     void registerPrintsALongResumeWhole();
     void salaryListPrintsWholeTotals_data();
@@ -182,9 +186,11 @@ private:
     // Prints the shipped template `id` over `select` (bound as M) into a PDF
     // file and gives its text, pages separated by form feeds, or the messages
     // shown. With `printed`: previews it too, and gives there what was
-    // printed and the figures (IsFigureText) the preview shows.
+    // printed and the texts the preview shows that `wanted` accepts (without
+    // it, the figures: IsFigureText).
     QString printedText(const QString& id, const QString& select, const TPrintFieldsArray& fields,
-                        TPrintedPages* printed = nullptr);
+                        TPrintedPages* printed = nullptr,
+                        const std::function<bool(const QString&)>& wanted = {});
 
     // Sets `rt` to print the shipped register form over `data`, its messages
     // into `messages`, on a fixed date.
@@ -377,6 +383,84 @@ void TestShippedTemplates::listKeepsDatesPhonesAndNumbersOnOneLine() {
     VerifyPrintedWherePreviewed(printed);
 }
 
+// The employee list's 联系电话 holding a word beside the number: the number
+// goes to a line of its own, at the size that holds it in the column, and no
+// line of the preview or of the PDF begins or ends inside a figure; the PDF
+// prints in each cell the lines the preview lays out.
+void TestShippedTemplates::listKeepsPhonesInsideTextWhole() {
+    m_db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
+    const QStringList phones{QStringLiteral("电话:0571-88886666"), QStringLiteral("宅 0571-88886666"),
+                             QStringLiteral("0571-88886666 转801")};
+    for (int i = 0; i < phones.size(); ++i)
+        m_db->Execute(
+            QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                           "EMPLOYEE_NAME, EMPLOYEE_TEXT_FIELD8) VALUES ('G001', 'R%1', 'E%1', '张三', '%2')")
+                .arg(i + 1)
+                .arg(phones[i]));
+    TPrintedPages printed;
+    const QString text = printedText(QStringLiteral("200700000007"), kEmployeeList,
+                                     FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true),
+                                     &printed, [&](const QString& t) { return phones.contains(t); });
+    QCOMPARE(printed.Pages, 1);
+    QCOMPARE(printed.Shown.size(), phones.size());
+    auto figuresOf = [](const QString& t) {
+        QStringList out;
+        for (const TFigureRun& run : FigureRunsIn(t))
+            out << t.mid(run.Start, run.End - run.Start);
+        return out;
+    };
+    const QRectF& area = printed.Area;
+    const double scale = std::min(area.width() / printed.Page.width(), area.height() / printed.Page.height());
+    for (const TShownText& n : printed.Shown) {
+        // The preview's lines: none begins inside a figure, so none ends
+        // inside one.
+        QStringList previewLines;
+        for (size_t i = 0; i < n.Starts.size(); ++i) {
+            const int start = n.Starts[i];
+            for (const TFigureRun& run : FigureRunsIn(n.Text))
+                QVERIFY2(start <= run.Start || start >= run.End,
+                         qPrintable(QStringLiteral("%1: a line begins at %2").arg(n.Text).arg(start)));
+            const int end = i + 1 < n.Starts.size() ? n.Starts[i + 1] : int(n.Text.size());
+            previewLines << n.Text.mid(start, end - start).remove(QLatin1Char(' '));
+        }
+        QCOMPARE(previewLines.size(), 2);
+        QVERIFY2(previewLines.contains(QStringLiteral("0571-88886666")), qPrintable(previewLines.join('|')));
+
+        // The PDF's words inside the cell, gathered into lines from the top.
+        const QRectF cell(QPointF(n.Cell.Left, n.Cell.Top), QPointF(n.Cell.Right, n.Cell.Bottom));
+        std::vector<std::pair<QRectF, QString>> words;
+        for (const TPdfWord& word : printed.Sheets[n.Page - 1].Words) {
+            const QRectF box((word.Box.topLeft() - area.topLeft()) / scale,
+                             (word.Box.bottomRight() - area.topLeft()) / scale);
+            if (cell.contains(box.center()))
+                words.push_back({box, word.Text});
+        }
+        std::sort(words.begin(), words.end(),
+                  [](const auto& a, const auto& b) { return a.first.center().y() < b.first.center().y(); });
+        std::vector<std::vector<std::pair<QRectF, QString>>> rows;
+        for (const auto& word : words) {
+            if (rows.empty() || word.first.center().y() - rows.back().front().first.center().y() > 6)
+                rows.emplace_back();
+            rows.back().push_back(word);
+        }
+        QStringList printedLines;
+        for (auto& row : rows) {
+            std::sort(row.begin(), row.end(),
+                      [](const auto& a, const auto& b) { return a.first.left() < b.first.left(); });
+            QString line;
+            for (const auto& word : row)
+                line += word.second;
+            printedLines << line;
+            for (const QString& figure : figuresOf(line))
+                QVERIFY2(figuresOf(n.Text).contains(figure),
+                         qPrintable(QStringLiteral("%1 printed as %2").arg(n.Text, line)));
+        }
+        QCOMPARE(printedLines, previewLines);
+    }
+    // Each number is printed whole.
+    QCOMPARE(text.count(QStringLiteral("0571-88886666")), phones.size());
+}
+
 // The register form of an employee whose résumé is longer than a sheet:
 // the preview and the PDF show the same two sheets, each résumé and notes
 // line printed once, the résumé going on at the top of the second sheet,
@@ -550,7 +634,8 @@ void TestShippedTemplates::registerPrintsALongResumeWhole() {
 }
 
 QString TestShippedTemplates::printedText(const QString& id, const QString& select,
-                                          const TPrintFieldsArray& fields, TPrintedPages* printed) {
+                                          const TPrintFieldsArray& fields, TPrintedPages* printed,
+                                          const std::function<bool(const QString&)>& wanted) {
     TQuery data;
     data.Database = m_db.get();
     data.SQL = QStringList{select};
@@ -564,7 +649,10 @@ QString TestShippedTemplates::printedText(const QString& id, const QString& sele
     rt.AddDataSet(QStringLiteral("M"), &data);
     rt.DefaultDataSet = &data;
     rt.SetVarValue(QStringLiteral("单位名称"), QStringLiteral("青竹公司"));
-    TPrintedPages pages = PrintAndPreview(rt, data, printed ? IsFigureText : nullptr);
+    std::function<bool(const QString&)> shown;
+    if (printed)
+        shown = wanted ? wanted : std::function<bool(const QString&)>(IsFigureText);
+    TPrintedPages pages = PrintAndPreview(rt, data, shown);
     if (printed)
         *printed = pages;
     if (!messages.isEmpty())
