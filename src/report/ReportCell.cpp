@@ -319,7 +319,8 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
         layout->beginLayout();
         m_lineCount = firstLine;
         bool resized = false;
-        size_t next = 0; // the first figure that ends after the line
+        size_t next = 0;   // the first figure that ends after the line
+        size_t onLine = 0; // the first figure that ends after the line's start
         for (;;) {
             QTextLine line = layout->createLine();
             if (!line.isValid())
@@ -353,11 +354,15 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                         EndLineAt(line, at, width);
                 }
             }
+            // The figures on the line: from the first that ends after its
+            // start (the figures follow one another, and so do the lines).
             const int lineEnd = line.textStart() + line.textLength();
-            const bool holdsSmaller =
-                !formats.isEmpty() && std::any_of(runs.begin(), runs.end(), [&](const TFigurePlan& run) {
-                    return run.Pixels > 0 && run.Start < lineEnd && run.End > start;
-                });
+            while (onLine < runs.size() && runs[onLine].End <= start)
+                ++onLine;
+            bool holdsSmaller = false;
+            if (!formats.isEmpty())
+                for (size_t i = onLine; i < runs.size() && runs[i].Start < lineEnd && !holdsSmaller; ++i)
+                    holdsSmaller = runs[i].Pixels > 0;
             const double top = double(m_lineCount) * m_lineStep;
             PlaceLine(line, width, horzAlign,
                       holdsSmaller ? top + std::max(0.0, ascent - line.ascent()) : top);
@@ -612,18 +617,15 @@ void TReportCell::CalcHeight() {
         }
         return;
     }
-    if (CellWidth <= 2 * TextMargin) {
-        // No room for text: the cell asks the least, a combined cell for its
-        // text too, whatever a stored template said it needed.
-        RequiredHeight = m;
-        if (!MergedCells.empty())
-            OwnerTextHeight = m;
-        return;
+    // A cell too narrow for text asks the least, a combined cell for its text
+    // too, whatever a stored template said it needed.
+    int needed = m;
+    if (CellWidth > 2 * TextMargin) {
+        const QString measured = CellText.isEmpty() ? QStringLiteral("汉") : CellText;
+        const TCellTextLayout layout = LayOutText(measured);
+        const bool breakAtEnd = Gbk::ByteLength(measured) > 1 && measured.endsWith(QLatin1String("\r\n"));
+        needed = HeightForLines(qint64(layout.LineCount()) + (breakAtEnd ? 1 : 0), layout.LineStep());
     }
-    const QString measured = CellText.isEmpty() ? QStringLiteral("汉") : CellText;
-    const TCellTextLayout layout = LayOutText(measured);
-    const bool breakAtEnd = Gbk::ByteLength(measured) > 1 && measured.endsWith(QLatin1String("\r\n"));
-    const int needed = HeightForLines(qint64(layout.LineCount()) + (breakAtEnd ? 1 : 0), layout.LineStep());
     if (MergedCells.empty()) {
         RequiredHeight = needed;
         return;
@@ -632,8 +634,8 @@ void TReportCell::CalcHeight() {
     RequiredHeight = m;
     if (OwnerLine)
         OwnerLine->UpdateCells();
-    for (TReportCell* merged : MergedCells)
-        merged->CalcHeight();
+    // Measuring one covered cell sets every covered cell's height (above).
+    MergedCells.front()->CalcHeight();
 }
 
 void TReportCell::CalcRect() {

@@ -235,6 +235,31 @@ void TestReportCell::narrowCell() {
     QCOMPARE(cell->RequiredHeight, 1 + 1 + 18);
     cell->SetTopLineWidth(3);
     QCOMPARE(cell->RequiredHeight, 3 + 1 + 18);
+
+    // A combined cell too narrow for text: it and the cells it covers ask
+    // the least, whatever heights a stored template gave them.
+    std::vector<std::unique_ptr<TReportLine>> lines;
+    for (int i = 0; i < 3; ++i) {
+        lines.push_back(MakeLine(1, 100));
+        lines.back()->SetLineTop(20 * i);
+        lines.back()->LineIndex = i;
+    }
+    TReportCell* owner = lines[0]->Cell(0);
+    owner->MergedCells = {lines[1]->Cell(0), lines[2]->Cell(0)};
+    for (int i = 1; i < 3; ++i) {
+        lines[i]->Cell(0)->OwnerCell = owner;
+        lines[i]->Cell(0)->RequiredHeight = 20000;
+        lines[i]->UpdateCells();
+    }
+    owner->OwnerTextHeight = 20000;
+    owner->CellText = QString(50, QChar(0x6C49));
+    owner->SetCellWidth(3);
+    QCOMPARE(owner->OwnerTextHeight, 20);
+    QCOMPARE(owner->RequiredHeight, 20);
+    for (int i = 1; i < 3; ++i) {
+        QCOMPARE(lines[i]->Cell(0)->RequiredHeight, 20);
+        QCOMPARE(lines[i]->LineHeight(), 20);
+    }
 }
 
 void TestReportCell::combinedOverflow() {
