@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,13 @@ QString GetDelimitedPart(const QString& text, const QString& delimiter, int n);
 // in an identity card number. Blanks, line breaks, letters, ideographs and
 // any other character make it text.
 bool IsFigureText(QStringView text);
+
+// The largest size from `least` to `size` - 1 at which `fits` holds, or 0
+// when it holds at none: a text drawn smaller to stay on one line. The search
+// starts at `estimate` (where the text would just fill its place) and steps
+// up or down from there; `fits` must hold at every size below one where it holds.
+int LargestFittingSize(int size, int least, double estimate, const std::function<bool(int)>& fits);
+
 // A figure inside a text, from Start up to (not including) End.
 struct TFigureRun {
     qsizetype Start = 0;

@@ -343,3 +343,20 @@ std::vector<TFigureRun> FigureRunsIn(QStringView text) {
     }
     return runs;
 }
+
+int LargestFittingSize(int size, int least, double estimate, const std::function<bool(int)>& fits) {
+    if (least >= size)
+        return 0;
+    int pixels = int(std::clamp(std::floor(estimate), double(least), double(size - 1)));
+    if (fits(pixels)) {
+        while (pixels + 1 < size && fits(pixels + 1))
+            ++pixels;
+        return pixels;
+    }
+    while (pixels > least) {
+        --pixels;
+        if (fits(pixels))
+            return pixels;
+    }
+    return 0;
+}

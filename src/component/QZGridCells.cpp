@@ -55,28 +55,13 @@ bool isLineBreak(QChar c) {
 // The largest pixel size below `size`, down to kLeastFigurePixels, at which
 // `text` is no wider than `width`; 0 when there is none.
 int smallerFigureSize(const QFont& font, int size, qreal fullAdvance, int width, const QString& text) {
-    if (size <= kLeastFigurePixels)
-        return 0;
     QFont sized = font;
-    auto fits = [&](int pixels) {
-        sized.setPixelSize(pixels);
-        return QFontMetricsF(sized).horizontalAdvance(text) <= width + kFitSlack;
-    };
-    // The advance grows about in step with the size: start where it would just
-    // fill the width and step to the largest size that fits.
-    const qreal estimate = std::floor(size * qreal(width) / std::max<qreal>(fullAdvance, 1));
-    int pixels = int(std::clamp<qreal>(estimate, kLeastFigurePixels, size - 1));
-    if (fits(pixels)) {
-        while (pixels + 1 < size && fits(pixels + 1))
-            ++pixels;
-        return pixels;
-    }
-    while (pixels > kLeastFigurePixels) {
-        --pixels;
-        if (fits(pixels))
-            return pixels;
-    }
-    return 0;
+    // The advance grows about in step with the size.
+    return LargestFittingSize(size, kLeastFigurePixels, size * qreal(width) / std::max<qreal>(fullAdvance, 1),
+                              [&](int pixels) {
+                                  sized.setPixelSize(pixels);
+                                  return QFontMetricsF(sized).horizontalAdvance(text) <= width + kFitSlack;
+                              });
 }
 
 // The one line `text` (its line breaks made blanks) cut with the mark on the

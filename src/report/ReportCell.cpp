@@ -82,19 +82,8 @@ int FittingPixels(const QString& text, QFont font, int width) {
     const int least = (size + 1) / 2;
     if (least >= size || !fitsAt(least))
         return 0;
-    // The advance grows with the size: start where it would just fill the
-    // width and step to the largest size that fits.
-    const double estimate = std::floor(size * double(width) / std::max(fullAdvance, 1.0));
-    int pixels = int(std::clamp(estimate, double(least), double(size - 1)));
-    if (fitsAt(pixels)) {
-        while (pixels + 1 < size && fitsAt(pixels + 1))
-            ++pixels;
-    } else {
-        do
-            --pixels;
-        while (pixels > least && !fitsAt(pixels));
-    }
-    return pixels;
+    // The advance grows with the size.
+    return LargestFittingSize(size, least, size * double(width) / std::max(fullAdvance, 1.0), fitsAt);
 }
 
 // The marks a figure too wide for any line may break after: "0571-" /

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 // A test database with scripted message boxes; the shared state is reset
@@ -48,26 +49,20 @@ inline void press(Qt::Key key) {
     QTest::keyClick(target, key);
 }
 
-// The rightmost pixel column of `image` that differs from its top left pixel
-// (a cell's background), or -1 for none.
-inline int InkRight(const QImage& image) {
+// The bounds of the pixels of `image` that differ from its top left pixel (a
+// cell's background): its ink. Null when there is none (its right edge -1).
+inline QRect InkBounds(const QImage& image) {
     const QRgb background = image.pixel(0, 0);
-    for (int x = image.width() - 1; x >= 0; --x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixel(x, y) != background)
-                return x;
-    return -1;
-}
-
-// The leftmost pixel column of `image` that differs from its top left pixel
-// (a cell's background), or -1 for none.
-inline int InkLeft(const QImage& image) {
-    const QRgb background = image.pixel(0, 0);
-    for (int x = 0; x < image.width(); ++x)
-        for (int y = 0; y < image.height(); ++y)
-            if (image.pixel(x, y) != background)
-                return x;
-    return -1;
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // A grid cell as drawn, cut out of a grab: its pixels without the grid line,
@@ -114,20 +109,10 @@ inline QImage TextDrawnUnclipped(const TGrabbedCell& cell, const QFont& font, Qt
     return image;
 }
 
-// The topmost pixel row of `image` that differs from its top left pixel, or -1.
-inline int InkTop(const QImage& image) {
-    const QRgb background = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                return y;
-    return -1;
-}
-
 // Whether the ink of `image` stands within the text place of `cell`.
 inline bool InkInPlace(const TGrabbedCell& cell, const QImage& image) {
-    const int left = InkLeft(image), right = InkRight(image);
-    return left >= cell.Place.left() && right <= cell.Place.right();
+    const QRect ink = InkBounds(image);
+    return !ink.isNull() && ink.left() >= cell.Place.left() && ink.right() <= cell.Place.right();
 }
 
 // The pixel size at which the cell shows `text` whole: its pixels are those of
@@ -137,9 +122,10 @@ inline bool InkInPlace(const TGrabbedCell& cell, const QImage& image) {
 // size gives the cell's pixels (a part of the text is cut off or missing).
 inline int PixelSizeShownWhole(TGrabbedCell cell, Qt::Alignment alignment, const QString& text) {
     const int own = QFontInfo(cell.Font).pixelSize();
-    const int inkTop = InkTop(cell.Pixels);
-    if (inkTop <= 0 || InkTop(cell.Pixels.mirrored(false, true)) <= 0)
+    const QRect ink = InkBounds(cell.Pixels);
+    if (ink.isNull() || ink.top() <= 0 || ink.bottom() >= cell.Pixels.height() - 1)
         return 0;
+    const int inkTop = ink.top();
     const QRect place = cell.Place;
     for (int pixels = own; pixels >= 7; --pixels) {
         QFont font = cell.Font;
@@ -148,7 +134,7 @@ inline int PixelSizeShownWhole(TGrabbedCell cell, Qt::Alignment alignment, const
         cell.Place = place;
         QImage wanted = TextDrawnUnclipped(cell, font, alignment, text);
         if (pixels != own) {
-            cell.Place.translate(0, inkTop - InkTop(wanted));
+            cell.Place.translate(0, inkTop - InkBounds(wanted).top());
             wanted = TextDrawnUnclipped(cell, font, alignment, text);
         }
         if (wanted == cell.Pixels)
@@ -194,7 +180,7 @@ inline QString CellTextCut(QTableView* grid, const QModelIndex& index, const QSt
         painter.setPen(grid->palette().color(QPalette::Text));
         painter.drawText(place, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip), text);
     }
-    const int wanted = InkRight(whole), shown = InkRight(drawn);
+    const int wanted = InkBounds(whole).right(), shown = InkBounds(drawn).right();
     if (wanted > place.right() || shown != wanted)
         return QStringLiteral("%1: ink to %2 of a text place to %3, shown to %4")
             .arg(text)
