@@ -93,6 +93,7 @@ struct Target {
     TFieldType Kind = ftString;
     int Width = 0;
     int SheetColumn = -1; // the sheet column that fills it
+    QString Heading;      // that column's heading, trimmed, as the mapping matched it
 };
 
 } // namespace
@@ -161,13 +162,13 @@ TImportOutcome StageSheetRows(TDatabase& db, const TExcelSheet& sheet, const QLi
             const TColumnDef* column = table->Column(pair.TableFieldName);
             if (!column) {
                 unknownTargets << pair.TableFieldName;
-                targets << Target{pair.TableFieldName, ftUnknown, 0, c};
+                targets << Target{pair.TableFieldName, ftUnknown, 0, c, header};
             } else if (!runOwnsColumn(column->Name)) {
                 // A later sheet column of the same target wins, as it overwrote the earlier.
                 targets.erase(std::remove_if(targets.begin(), targets.end(),
                                              [&](const Target& t) { return t.Column == column->Name; }),
                               targets.end());
-                targets << Target{column->Name, column->DataType, column->Size, c};
+                targets << Target{column->Name, column->DataType, column->Size, c, header};
             }
             break;
         }
@@ -246,8 +247,11 @@ TImportOutcome StageSheetRows(TDatabase& db, const TExcelSheet& sheet, const QLi
             const Target& t = targets[i];
             const QString text = cells.value(t.SheetColumn);
             const int param = targetParam[i];
+            // A value the column cannot take is named by the sheet's heading,
+            // the name the clerk knows it by; a mapping to no staging column
+            // by the column it names.
             auto refuse = [&](const QString& reason) {
-                refusal.Column = t.Column;
+                refusal.Column = t.Kind == ftUnknown ? t.Column : t.Heading;
                 refusal.Value = text;
                 refusal.Reason = reason;
                 refused = true;

@@ -74,6 +74,8 @@ private Q_SLOTS:
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<QStringList>("staged");
         QTest::addColumn<QList<int>>("refusedRows");
+        // Each refusal's reason, when the row gives them.
+        QTest::addColumn<QStringList>("reasons");
         const QVariantList header{QStringLiteral("编号"), QStringLiteral(" 姓名 "), QStringLiteral("性别"),
                                   QStringLiteral("生日"), QStringLiteral("养老"),   QStringLiteral("name")};
         QTest::newRow("good sheet")
@@ -85,7 +87,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("A001|张三|男|1980-01-02|1200.5||001001|A001"),
                            QStringLiteral("17|李四|女|1990-12-31|300.0||001001|17"),
                            QStringLiteral("A003|王五|||||001001|A003")}
-            << QList<int>{};
+            << QList<int>{} << QStringList{};
         QTest::newRow("bad date and bad number")
             << Rows{header,
                     row(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("男"),
@@ -94,7 +96,10 @@ private Q_SLOTS:
                         QDateTime(QDate(1990, 1, 1), QTime(8, 0)), 2),
                     row(QStringLiteral("A003"), QStringLiteral("王五"), QStringLiteral("男"), QVariant(),
                         QStringLiteral("三百"))}
-            << QStringList{QStringLiteral("O1|旧一|||||001002|")} << QList<int>{3, 4};
+            << QStringList{QStringLiteral("O1|旧一|||||001002|")} << QList<int>{3, 4}
+            << QStringList{
+                   QStringLiteral("Excel第3行, 字段生日的值\"1990-01-01 08:00:00\"不是yyyy-mm-dd格式的日期"),
+                   QStringLiteral("Excel第4行, 字段养老的值\"三百\"不是数字")};
         // Formula cells give their results; the table starts at C3, and a
         // refused row is named by the sheet's own row number.
         const QVariant none;
@@ -113,7 +118,7 @@ private Q_SLOTS:
                              XlsFormula(QVariant())))}
             << QStringList{QStringLiteral("A001|张三|男|1980-01-02|2000.0||001001|A001"),
                            QStringLiteral("A002|李四|||||001001|A002")}
-            << QList<int>{};
+            << QList<int>{} << QStringList{};
         QTest::newRow("refusal in a table at C3")
             << Rows{{},
                     {},
@@ -121,7 +126,8 @@ private Q_SLOTS:
                     atC3(row(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("男"), none, 1)),
                     atC3(row(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("女"), none,
                              XlsFormula(QStringLiteral("三百"))))}
-            << QStringList{QStringLiteral("O1|旧一|||||001002|")} << QList<int>{5};
+            << QStringList{QStringLiteral("O1|旧一|||||001002|")} << QList<int>{5}
+            << QStringList{QStringLiteral("Excel第5行, 字段养老的值\"三百\"不是数字")};
         Rows scattered{header};
         for (int i = 0; i < 150; ++i) {
             scattered << row(QStringLiteral("B%1").arg(i), QStringLiteral("员工"), QVariant(), QVariant(),
@@ -131,12 +137,14 @@ private Q_SLOTS:
         QStringList firstHundred;
         for (int i = 0; i < 100; ++i)
             firstHundred << QStringLiteral("B%1|员工|||||001001|B%1").arg(i);
-        QTest::newRow("100 scattered blank rows end the run") << scattered << firstHundred << QList<int>{};
+        QTest::newRow("100 scattered blank rows end the run")
+            << scattered << firstHundred << QList<int>{} << QStringList{};
     }
     void import() {
         QFETCH(Rows, rows);
         QFETCH(QStringList, staged);
         QFETCH(QList<int>, refusedRows);
+        QFETCH(QStringList, reasons);
         const QString path = dir.filePath(QStringLiteral("import.xls"));
         QVERIFY(WriteXls(path, rows));
         TExcelSheet sheet;
@@ -148,9 +156,14 @@ private Q_SLOTS:
                        {}};
         const TImportOutcome outcome = StageSheetRows(*db, sheet, ReadMapping(*db), run);
         QList<int> refused;
-        for (const TImportRefusal& r : outcome.Refused)
+        QStringList refusedReasons;
+        for (const TImportRefusal& r : outcome.Refused) {
             refused << r.SheetRow;
+            refusedReasons << RefusalLines(r).value(1);
+        }
         QCOMPARE(refused, refusedRows);
+        // The column at fault is named by the sheet's heading.
+        QCOMPARE(refusedReasons, reasons);
         QCOMPARE(outcome.Committed, refusedRows.isEmpty());
         QCOMPARE(unitRows(QStringLiteral("001")), staged);
         // Another unit's staged rows always stay.
@@ -235,7 +248,7 @@ private Q_SLOTS:
         const QStringList lines = RefusalLines(outcome.Refused.first());
         QCOMPARE(lines[0], QStringLiteral("人员记录:张三\r\n该人员资料导入过程发生错误，没能导入到临时库中"));
         QVERIFY(lines[1].contains(QStringLiteral("第2行")));
-        QVERIFY(lines[1].contains(QStringLiteral("EMPLOYEE_BIRTHDAY")));
+        QVERIFY(lines[1].contains(QStringLiteral("字段生日的值")));
         QVERIFY(lines[1].contains(QStringLiteral("1990/13/01")));
         QCOMPARE(lines[2], QString(50, QLatin1Char('-')));
     }

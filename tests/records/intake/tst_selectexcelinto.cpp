@@ -175,8 +175,11 @@ private Q_SLOTS:
         for (int i = 0; i < errorLines.size(); ++i)
             QCOMPARE(shownErrors.value(i), errorLines[i]);
         if (!errorLines.isEmpty()) {
-            QVERIFY(shownErrors.join(QLatin1Char('\n')).contains(QStringLiteral("EMPLOYEE_BIRTHDAY")));
-            QVERIFY(shownErrors.join(QLatin1Char('\n')).contains(QStringLiteral("EMPLOYEE_NUMBER_FIELD1")));
+            // The columns at fault are named as the sheet heads them.
+            const QString shown = shownErrors.join(QLatin1Char('\n'));
+            QVERIFY(shown.contains(QStringLiteral("字段生日的值")));
+            QVERIFY(shown.contains(QStringLiteral("字段养老的值")));
+            QVERIFY(!shown.contains(QStringLiteral("EMPLOYEE_")));
         }
         QCOMPARE(f.staged(QStringLiteral("COMPANY_ID LIKE '001%'")), staged);
         QCOMPARE(f.staged(QStringLiteral("COMPANY_ID = '002'")), QStringLiteral("S5"));
