@@ -40,17 +40,28 @@ QTextOption WrapOption() {
     return option;
 }
 
-// Whether `text` (one paragraph) stays on one line `width` wide at `font`,
-// as a paragraph without figures wraps.
-bool OnOneLine(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
+// Whether the characters of `paragraph` from `from` up to `to`, in their
+// formats, stand on one line `width` wide as a paragraph without figures
+// wraps: what a figure's size is chosen against, and the test a line that
+// would end inside a figure is put to before it ends after the figure.
+bool StandsOnOneLine(const QString& paragraph, int from, int to,
+                     const QList<QTextLayout::FormatRange>& formats, const QFont& font, int width) {
+    QTextLayout layout(paragraph.mid(from, to - from), font);
     layout.setTextOption(WrapOption());
+    QList<QTextLayout::FormatRange> clipped;
+    for (const QTextLayout::FormatRange& range : formats) {
+        const int start = std::max(range.start, from);
+        const int end = std::min(range.start + range.length, to);
+        if (start < end)
+            clipped.append({start - from, end - start, range.format});
+    }
+    layout.setFormats(clipped);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     bool one = true;
     if (line.isValid()) {
         line.setLineWidth(std::max(1, width));
-        one = line.textLength() >= text.size();
+        one = line.textLength() >= to - from;
     }
     layout.endLayout();
     return one;
@@ -73,7 +84,7 @@ int FittingPixels(const QString& text, QFont font, int width) {
         if (advance > width + 1)
             return false;
         font.setPixelSize(pixels);
-        return OnOneLine(text, font, width);
+        return StandsOnOneLine(text, 0, int(text.size()), {}, font, width);
     };
     auto fitsAt = [&](int pixels) { return fits(pixels, advanceAt(pixels)); };
     const double fullAdvance = advanceAt(size);
@@ -103,9 +114,11 @@ void PlaceLine(QTextLine& line, int width, int horzAlign, double top) {
 }
 
 // Ends `line` before `at`, a position after its start: the characters
-// before `at` and no more, wherever the line would have wrapped. The line
-// keeps its own wrapping when a character cluster reaches over `at`.
-void EndLineAt(QTextLine& line, int at, int width) {
+// before `at` and no more, wherever the line would have wrapped. True when
+// it does; the line keeps its own wrapping when a character cluster reaches
+// over `at`.
+bool EndLineAt(QTextLine& line, int at, int width) {
+    auto endsAt = [&] { return line.textStart() + line.textLength() == at; };
     // A column is a glyph: characters that make one glyph (a surrogate pair)
     // count once, so the count is brought down until the line ends in time.
     int columns = at - line.textStart();
@@ -113,10 +126,16 @@ void EndLineAt(QTextLine& line, int at, int width) {
         line.setNumColumns(columns, width);
         const int over = line.textStart() + line.textLength() - at;
         if (over <= 0)
-            return;
+            return endsAt();
         columns -= over;
     }
+    // Blanks alone (those that open a paragraph before a figure) count as no
+    // column: a line as narrow as a pixel holds them and nothing more.
+    line.setLineWidth(1);
+    if (endsAt())
+        return true;
     line.setLineWidth(width);
+    return false;
 }
 
 // A figure of a paragraph as its layout treats it: its span, whether its
@@ -129,22 +148,82 @@ struct TFigurePlan {
     int Pixels = 0;
 };
 
-// Sizes `run`, and every figure of `runs` not yet sized that is wider than
-// the width at the font's size (with `all`, every figure not yet sized): each
-// that fits a line at a smaller size, down to half, takes the largest such
-// size. True when one of them did.
+// The figures of a paragraph as its layout places them, each a unit no line
+// ends inside while it can stand whole. A figure wider than `width` at the
+// font's size is sized at once, at the largest size down to half that holds
+// it on a line. One that not even half the size holds is laid out as its
+// pieces, each ending after a mark it may break after, first the marks
+// outside its numbers ("13800138000/" and "13900139000"; "-" and
+// "1,234,567.89"), then the separators inside a number ("1,234," and
+// "567.89"), then as its runs of digits and of other characters
+// ("33010219660830123" and "X"): each piece is placed as a figure of its
+// own, on a line of its own and smaller if need be. Only a run of digits
+// wider than a line at half the size is left whole, to break between its
+// digits.
+void PlanFigure(std::vector<TFigurePlan>& plans, const QString& paragraph, int start, int end, int depth,
+                const QFont& font, const QFontMetricsF& metrics, int width) {
+    const QString figure = paragraph.mid(start, end - start);
+    if (metrics.horizontalAdvance(figure) <= width) {
+        plans.push_back({start, end});
+        return;
+    }
+    const int pixels = FittingPixels(figure, font, width);
+    if (pixels > 0) {
+        plans.push_back({start, end, true, pixels < font.pixelSize() ? pixels : 0});
+        return;
+    }
+    auto isDigit = [&](int at) {
+        return at >= start && at < end && paragraph.at(at) >= u'0' && paragraph.at(at) <= u'9';
+    };
+    // A decimal point or thousands separator between two digits.
+    auto inNumber = [&](int at) {
+        const QChar c = paragraph.at(at);
+        return (c == u'.' || c == u',') && isDigit(at - 1) && isDigit(at + 1);
+    };
+    for (; depth < 3; ++depth) {
+        std::vector<int> cuts;
+        for (int at = start + 1; at < end; ++at) {
+            const bool cut =
+                depth == 2 ? isDigit(at - 1) != isDigit(at)
+                           : IsFigureBreakMark(paragraph.at(at - 1)) && inNumber(at - 1) == (depth == 1);
+            if (cut)
+                cuts.push_back(at);
+        }
+        if (cuts.empty())
+            continue;
+        cuts.push_back(end);
+        int from = start;
+        for (int cut : cuts) {
+            PlanFigure(plans, paragraph, from, cut, depth + 1, font, metrics, width);
+            from = cut;
+        }
+        return;
+    }
+    plans.push_back({start, end, true, 0});
+}
+
+std::vector<TFigurePlan> PlanFigures(const QString& paragraph, const std::vector<TFigureRun>& figures,
+                                     const QFont& font, int width) {
+    const QFontMetricsF metrics(font);
+    std::vector<TFigurePlan> plans;
+    plans.reserve(figures.size());
+    for (const TFigureRun& figure : figures)
+        PlanFigure(plans, paragraph, int(figure.Start), int(figure.End), 0, font, metrics, width);
+    return plans;
+}
+
+// Sizes `run` (with `all`, every figure of `runs` not yet sized): each that
+// fits a line at a smaller size, down to half, takes the largest such size.
+// True when one of them did. (The figures wider than a line by their advance
+// were sized when they were planned.)
 bool SizeFigures(std::vector<TFigurePlan>& runs, TFigurePlan& run, const QString& paragraph,
                  const QFont& font, int width, bool all) {
-    const QFontMetricsF metrics(font);
     bool smaller = false;
     for (TFigurePlan& other : runs) {
-        if (other.Sized)
-            continue;
-        const QString figure = paragraph.mid(other.Start, other.End - other.Start);
-        if (!all && &other != &run && metrics.horizontalAdvance(figure) <= width)
+        if (other.Sized || (!all && &other != &run))
             continue;
         other.Sized = true;
-        const int pixels = FittingPixels(figure, font, width);
+        const int pixels = FittingPixels(paragraph.mid(other.Start, other.End - other.Start), font, width);
         if (pixels > 0 && pixels < font.pixelSize()) {
             other.Pixels = pixels;
             smaller = true;
@@ -278,17 +357,16 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
 std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& paragraph,
                                                                 const std::vector<TFigureRun>& figures,
                                                                 const QFont& font, int width, int horzAlign) {
-    std::vector<TFigurePlan> runs;
-    runs.reserve(figures.size());
-    for (const TFigureRun& figure : figures)
-        runs.push_back({int(figure.Start), int(figure.End)});
+    std::vector<TFigurePlan> runs = PlanFigures(paragraph, figures, font, width);
     const int firstLine = m_lineCount;
     // A line that holds a figure drawn smaller keeps its baseline where the
     // font's own lines have it.
     const double ascent = QFontMetricsF(font).ascent();
-    // A figure sized smaller lays the paragraph out again. The first pass
-    // sizes the figures wider than a line by their advance, a second one
-    // every figure left, so the paragraph is laid out at most three times.
+    // A figure sized smaller lays the paragraph out again. The figures wider
+    // than a line are sized before the first pass; a figure that still does
+    // not stand whole where it begins a line is sized in the first, every
+    // figure left in the second, so the paragraph is laid out at most three
+    // times.
     for (int passes = 0;; ++passes) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
         layout->setTextOption(WrapOption());
@@ -322,7 +400,11 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
             if (next < runs.size() && runs[next].Start < end) {
                 // The line would end inside a figure.
                 TFigurePlan& run = runs[next];
-                if (run.Start > start) {
+                if (StandsOnOneLine(paragraph, start, run.End, formats, font, width) &&
+                    EndLineAt(line, run.End, width)) {
+                    // The line holds the figure whole and ends after it (a
+                    // number glued to its unit: "0.75" / "kg").
+                } else if (run.Start > start) {
                     // The figure goes to a line of its own.
                     EndLineAt(line, run.Start, width);
                 } else {

@@ -82,15 +82,20 @@ QFont FontOfLogFont(const TLogFont& font);
 // lines follow one another at the font's line height. A figure inside the
 // text (FigureRunsIn: a number, a telephone number, a date) is read as one
 // word, never broken between two of its digits while it can stand whole: a
-// line that would end inside it ends before it, so that it begins a line of
-// its own; one wider than a line is drawn at the largest smaller size that
-// holds it, down to half the font's size, its line as far from the others
-// as ever and on the same baseline; one too wide even at half the
-// size breaks after one of its marks ("0571-" / "88886666"), and only a part
-// between marks too wide for a line breaks between digits. A paragraph that
-// no line would end inside a figure of lays out as any paragraph does. A
-// cell is measured and drawn through the same layout, so the lines it asks
-// room for are the lines it draws, and LineStarts gives where they begin.
+// line that would end inside it ends after it when the line holds it whole
+// (a number glued to its unit, "0.75kg"), else before it, so that it begins
+// a line of its own (blanks before it alone stay on the line they open);
+// one wider than a line is drawn at the largest smaller size that holds it,
+// down to half the font's size, its line as far from the others as ever and
+// on the same baseline. One too wide even at half the size is laid out as
+// its pieces, each ending after one of its marks ("13800138000/" /
+// "13900139000"), and a piece too wide in turn as its runs of digits and of
+// other characters; each piece then takes the same rule, and only a run of
+// digits too wide for a line at half the size breaks between digits. A
+// paragraph that no line would end inside a figure of lays out as any
+// paragraph does. A cell is measured and drawn through the same layout, so
+// the lines it asks room for are the lines it draws, and LineStarts gives
+// where they begin.
 // The glyph positions are those of the font at its pixel size: drawing the
 // layout on a printer or into a PDF places every glyph where measuring put
 // it, whatever the device's resolution.

@@ -183,6 +183,8 @@ private Q_SLOTS:
     void figuresInTextStayWhole();
     void phoneInTextOnALineOfItsOwn_data();
     void phoneInTextOnALineOfItsOwn();
+    void numbersNeverPartedWhileTheyFit_data();
+    void numbersNeverPartedWhileTheyFit();
 };
 
 void TestReportCell::defaults() {
@@ -920,3 +922,96 @@ void TestReportCell::phoneInTextOnALineOfItsOwn() {
 
 QTEST_MAIN(TestReportCell)
 #include "tst_reportcell.moc"
+
+void TestReportCell::numbersNeverPartedWhileTheyFit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("italic");
+    const char* texts[] = {"13800138000/13900139000",
+                           " 13812345678",
+                           "\u300013812345678",
+                           "33010219660830123X",
+                           "0571-88886666",
+                           "0.75kg",
+                           "1,000Mbps",
+                           "手机 13800138000/13900139000",
+                           "手机\u300013812345678 或 13900139000",
+                           "重0.75kg,速率1,000Mbps以上",
+                           "合计 -1,234,567,890,123.45 元",
+                           "+86-13800138000/+86-13900139000",
+                           "(0571)88886666-801",
+                           "编号1234567890123456789012345678901号"};
+    for (const char* text : texts)
+        QTest::newRow(text) << QString::fromUtf8(text) << false;
+    for (const char* text : {texts[0], texts[3], texts[5]})
+        QTest::newRow(qPrintable(QStringLiteral("italic: %1").arg(QString::fromUtf8(text))))
+            << QString::fromUtf8(text) << true;
+}
+
+// At every width from one character to the whole text, in the cell layout: a
+// number (a run of digits, with a decimal point or thousands separators
+// between digits) that stands whole on a line at half the font's size or
+// larger never has a line begin inside it, whatever marks, blanks or letters
+// surround it; and the lines drawn, joined, are the text.
+void TestReportCell::numbersNeverPartedWhileTheyFit() {
+    QFETCH(QString, text);
+    QFETCH(bool, italic);
+    QFont font = FontOfLogFont(DefaultCellFont());
+    font.setItalic(italic);
+    QFont half = font;
+    half.setPixelSize((font.pixelSize() + 1) / 2);
+    auto isDigit = [&](qsizetype at) {
+        return at >= 0 && at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9';
+    };
+    std::vector<std::pair<int, int>> numbers;
+    for (int i = 0; i < text.size();) {
+        if (!isDigit(i)) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (isDigit(end) ||
+               ((text.at(end) == u'.' || text.at(end) == u',') && isDigit(end - 1) && isDigit(end + 1)))
+            ++end;
+        numbers.emplace_back(i, end);
+        i = end;
+    }
+    const QFontMetricsF metrics(font);
+    const int needed = int(std::ceil(metrics.horizontalAdvance(text)));
+    for (int width = int(metrics.horizontalAdvance(QChar(0x6C49))); width <= needed + 2; ++width) {
+        const QString at = QStringLiteral("width %1").arg(width);
+        const TCellTextLayout layout(text, font, width, 0);
+        const std::vector<int> starts = layout.LineStarts(text);
+        QStringList lines;
+        for (size_t i = 0; i < starts.size(); ++i)
+            lines << text.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]);
+        for (const auto& [from, to] : numbers) {
+            const QString number = text.mid(from, to - from);
+            if (PlainLineCount(number, half, width) > 1)
+                continue;
+            for (int s : starts)
+                QVERIFY2(
+                    s <= from || s >= to,
+                    qPrintable(QStringLiteral("%1: %2 parted as \"%3\"").arg(at, number, lines.join(u'|'))));
+        }
+        // What is drawn is the text, line by line, nothing lost or doubled.
+        TTextRecorder device(width + 100, layout.Height() + 100, 96);
+        {
+            QPainter painter(&device);
+            layout.Draw(painter, QPointF(0, 0));
+        }
+        std::vector<TTextRecorder::TRun> runs = device.Runs();
+        std::stable_sort(runs.begin(), runs.end(), [&](const auto& a, const auto& b) {
+            const int lineA = int(a.Baseline / layout.LineStep());
+            const int lineB = int(b.Baseline / layout.LineStep());
+            return lineA != lineB ? lineA < lineB : a.Box.left() < b.Box.left();
+        });
+        QString drawn;
+        for (const auto& run : runs) {
+            drawn += run.Text;
+            QVERIFY2(run.Box.right() <= width + 1 || run.Text.trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("%1: \"%2\" reaches past the line").arg(at, run.Text)));
+        }
+        const auto unblanked = [](QString t) { return t.remove(u' ').remove(QChar(0x3000)); };
+        QCOMPARE(unblanked(drawn), unblanked(text));
+    }
+}

@@ -15,6 +15,7 @@
 #include "component/QZFonts.h"
 #include "platform/db/Query.h"
 #include "platform/db/ShippedFiles.h"
+#include "platform/db/SqlText.h"
 
 #include <QLabel>
 #include <QPrinter>
@@ -170,7 +171,8 @@ private Q_SLOTS:
     void pages_data();
     void pages();
     void listKeepsDatesPhonesAndNumbersOnOneLine();
-    void listKeepsPhonesInsideTextWhole();
+    void listKeepsFiguresInsideTextWhole_data();
+    void listKeepsFiguresInsideTextWhole();
     void registerWithLongResumeOnTwoSheets();
     void registerPrintsALongResumeWhole();
     void salaryListPrintsWholeTotals_data();
@@ -383,26 +385,73 @@ void TestShippedTemplates::listKeepsDatesPhonesAndNumbersOnOneLine() {
     VerifyPrintedWherePreviewed(printed);
 }
 
-// The employee list's 联系电话 holding a word beside the number: the number
-// goes to a line of its own, at the size that holds it in the column, and no
-// line of the preview or of the PDF begins or ends inside a figure; the PDF
-// prints in each cell the lines the preview lays out.
-void TestShippedTemplates::listKeepsPhonesInsideTextWhole() {
-    m_db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
-    const QStringList phones{QStringLiteral("电话:0571-88886666"), QStringLiteral("宅 0571-88886666"),
-                             QStringLiteral("0571-88886666 转801")};
-    for (int i = 0; i < phones.size(); ++i)
-        m_db->Execute(
-            QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
-                           "EMPLOYEE_NAME, EMPLOYEE_TEXT_FIELD8) VALUES ('G001', 'R%1', 'E%1', '张三', '%2')")
-                .arg(i + 1)
-                .arg(phones[i]));
+void TestShippedTemplates::listKeepsFiguresInsideTextWhole_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("lines"); // each text's lines, "|" between them
+    QTest::newRow("员工资料 联系电话")
+        << QStringLiteral("200700000007") << QStringLiteral("EMPLOYEE_TEXT_FIELD8")
+        << QStringList{QStringLiteral("电话:0571-88886666"), QStringLiteral("宅 0571-88886666"),
+                       QStringLiteral("0571-88886666 转801")}
+        << QStringList{QStringLiteral("电话:|0571-88886666"), QStringLiteral("宅 |0571-88886666"),
+                       QStringLiteral("0571-88886666 |转801")};
+    const QStringList mobiles{QStringLiteral("13800138000/13900139000"), QStringLiteral(" 13812345678"),
+                              QStringLiteral("\u300013812345678")};
+    const QStringList mobileLines{QStringLiteral("13800138000/|13900139000"), QStringLiteral(" |13812345678"),
+                                  QStringLiteral("\u3000|13812345678")};
+    QTest::newRow("员工奖罚资料报表 奖罚标题")
+        << QStringLiteral("200700000010") << QStringLiteral("REWARDS_TEXT_FIELD8") << mobiles << mobileLines;
+    QTest::newRow("员工奖罚资料报表 原因")
+        << QStringLiteral("200700000010") << QStringLiteral("REWARDS_TEXT_FIELD12") << mobiles << mobileLines;
+    QTest::newRow("员工考勤资料报表 考勤类别")
+        << QStringLiteral("200700000011") << QStringLiteral("TIME_CARD_TEXT_FIELD1")
+        << QStringList{QStringLiteral("33010219660830123X"), QStringLiteral("0571-88886666")}
+        << QStringList{QStringLiteral("33010219660830123|X"), QStringLiteral("0571-88886666")};
+}
+
+// A shipped list whose column holds figures inside text (telephone numbers
+// with a word beside them, two mobiles joined by "/", a mobile after a blank,
+// an identity card number): no number is parted between its digits while it
+// can stand whole on a line, at the column's size or smaller down to half,
+// and the PDF prints in each cell the lines the preview lays out.
+void TestShippedTemplates::listKeepsFiguresInsideTextWhole() {
+    QFETCH(QString, id);
+    QFETCH(QString, column);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, lines);
+    QString select;
+    TPrintFieldsArray fields;
+    const TShippedCaptions captions = DefaultLayoutCaptions();
+    if (id == QLatin1String("200700000007")) {
+        m_db->Execute(QStringLiteral("DELETE FROM QZ_EMPLOYEE_TABLE"));
+        for (int i = 0; i < texts.size(); ++i)
+            m_db->Execute(
+                QStringLiteral("INSERT INTO QZ_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                               "EMPLOYEE_NAME, %1) VALUES ('G001', 'R%2', 'E%2', '张三', %3)")
+                    .arg(column)
+                    .arg(i + 1)
+                    .arg(QuotedStr(texts[i])));
+        select = kEmployeeList;
+        fields = FieldsOf(captions.Employee, QStringLiteral("M"), true);
+    } else {
+        QStringList rows;
+        for (int i = 0; i < texts.size(); ++i)
+            rows << QStringLiteral("SELECT 'E%1' AS EMPLOYEE_ID, '张三' AS EMPLOYEE_NAME, '人事部' AS "
+                                   "COMPANY_DEPT_NAME, %2 AS %3")
+                        .arg(i + 1)
+                        .arg(QuotedStr(texts[i]), column);
+        select = rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY EMPLOYEE_ID");
+        fields = FieldsOf(id == QLatin1String("200700000010") ? captions.Rewards : captions.Attendance,
+                          QStringLiteral("M"), true,
+                          {{QStringLiteral("EMPLOYEE_ID"), QStringLiteral("员工编号")},
+                           {QStringLiteral("EMPLOYEE_NAME"), QStringLiteral("员工姓名")}});
+    }
     TPrintedPages printed;
-    const QString text = printedText(QStringLiteral("200700000007"), kEmployeeList,
-                                     FieldsOf(DefaultLayoutCaptions().Employee, QStringLiteral("M"), true),
-                                     &printed, [&](const QString& t) { return phones.contains(t); });
+    const QString text =
+        printedText(id, select, fields, &printed, [&](const QString& t) { return texts.contains(t); });
     QCOMPARE(printed.Pages, 1);
-    QCOMPARE(printed.Shown.size(), phones.size());
+    QCOMPARE(printed.Shown.size(), texts.size());
     auto figuresOf = [](const QString& t) {
         QStringList out;
         for (const TFigureRun& run : FigureRunsIn(t))
@@ -412,19 +461,15 @@ void TestShippedTemplates::listKeepsPhonesInsideTextWhole() {
     const QRectF& area = printed.Area;
     const double scale = std::min(area.width() / printed.Page.width(), area.height() / printed.Page.height());
     for (const TShownText& n : printed.Shown) {
-        // The preview's lines: none begins inside a figure, so none ends
-        // inside one.
+        // The preview's lines, as the table gives them: none begins inside
+        // a number.
         QStringList previewLines;
         for (size_t i = 0; i < n.Starts.size(); ++i) {
             const int start = n.Starts[i];
-            for (const TFigureRun& run : FigureRunsIn(n.Text))
-                QVERIFY2(start <= run.Start || start >= run.End,
-                         qPrintable(QStringLiteral("%1: a line begins at %2").arg(n.Text).arg(start)));
             const int end = i + 1 < n.Starts.size() ? n.Starts[i + 1] : int(n.Text.size());
-            previewLines << n.Text.mid(start, end - start).remove(QLatin1Char(' '));
+            previewLines << n.Text.mid(start, end - start);
         }
-        QCOMPARE(previewLines.size(), 2);
-        QVERIFY2(previewLines.contains(QStringLiteral("0571-88886666")), qPrintable(previewLines.join('|')));
+        QCOMPARE(previewLines.join(QLatin1Char('|')), lines.value(texts.indexOf(n.Text)));
 
         // The PDF's words inside the cell, gathered into lines from the top.
         const QRectF cell(QPointF(n.Cell.Left, n.Cell.Top), QPointF(n.Cell.Right, n.Cell.Bottom));
@@ -451,14 +496,20 @@ void TestShippedTemplates::listKeepsPhonesInsideTextWhole() {
             for (const auto& word : row)
                 line += word.second;
             printedLines << line;
-            for (const QString& figure : figuresOf(line))
-                QVERIFY2(figuresOf(n.Text).contains(figure),
-                         qPrintable(QStringLiteral("%1 printed as %2").arg(n.Text, line)));
         }
-        QCOMPARE(printedLines, previewLines);
+        // A line of blanks alone prints no word.
+        QStringList inkedLines;
+        for (const QString& line : previewLines)
+            if (const QString inked = QString(line).remove(u' ').remove(QChar(0x3000)); !inked.isEmpty())
+                inkedLines << inked;
+        QCOMPARE(printedLines, inkedLines);
     }
-    // Each number is printed whole.
-    QCOMPARE(text.count(QStringLiteral("0571-88886666")), phones.size());
+    // Each text's numbers are printed whole.
+    for (const QString& t : texts)
+        for (const QString& figure : figuresOf(t))
+            for (const QString& number : figure.split(QRegularExpression(QStringLiteral("[-/X]"))))
+                if (number.size() > 1)
+                    QVERIFY2(text.contains(number), qPrintable(number));
 }
 
 // The register form of an employee whose résumé is longer than a sheet:
