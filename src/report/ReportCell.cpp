@@ -139,13 +139,15 @@ bool EndLineAt(QTextLine& line, int at, int width) {
 }
 
 // A figure of a paragraph as its layout treats it: its span, whether its
-// size was looked at, and the smaller pixel size it is drawn at (0: the
-// font's own).
+// size was looked at, the smaller pixel size it is drawn at (0: the font's
+// own), and whether it is a run of digits too wide for a line even at half
+// the size, which breaks between its digits.
 struct TFigurePlan {
     int Start = 0;
     int End = 0;
     bool Sized = false;
     int Pixels = 0;
+    bool Breaks = false;
 };
 
 // The figures of a paragraph as its layout places them, each a unit no line
@@ -199,7 +201,7 @@ void PlanFigure(std::vector<TFigurePlan>& plans, const QString& paragraph, int s
         }
         return;
     }
-    plans.push_back({start, end, true, 0});
+    plans.push_back({start, end, true, 0, true});
 }
 
 std::vector<TFigurePlan> PlanFigures(const QString& paragraph, const std::vector<TFigureRun>& figures,
@@ -400,7 +402,7 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
             if (next < runs.size() && runs[next].Start < end) {
                 // The line would end inside a figure.
                 TFigurePlan& run = runs[next];
-                if (StandsOnOneLine(paragraph, start, run.End, formats, font, width) &&
+                if (!run.Breaks && StandsOnOneLine(paragraph, start, run.End, formats, font, width) &&
                     EndLineAt(line, run.End, width)) {
                     // The line holds the figure whole and ends after it (a
                     // number glued to its unit: "0.75" / "kg").
