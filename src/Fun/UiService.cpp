@@ -57,10 +57,21 @@ QString FileDialogSize(qint64 bytes) {
     static const char* const units[] = {"KB", "MB", "GB", "TB"};
     double value = double(bytes) / 1024;
     for (std::size_t unit = 0;; ++unit, value /= 1024) {
-        const int decimals = value < 10 ? 2 : value < 100 ? 1 : 0;
-        const double scale = std::pow(10.0, decimals);
-        const double shown = std::round(value * scale) / scale;
-        if (shown < 1024 || unit + 1 == std::size(units))
+        // Three figures, counted once rounded: 9.996 reads "10.0", 99.96
+        // "100"; one that rounds to 1000 or more reads in the next unit
+        // ("0.98 MB" for 1,000 KB). Only the largest unit goes on past
+        // three figures.
+        int decimals = 2;
+        double shown = std::round(value * 100) / 100;
+        if (shown >= 10) {
+            decimals = 1;
+            shown = std::round(value * 10) / 10;
+        }
+        if (shown >= 100) {
+            decimals = 0;
+            shown = std::round(value);
+        }
+        if (shown < 1000 || unit + 1 == std::size(units))
             return QLocale().toString(shown, 'f', decimals) + QLatin1Char(' ') + QLatin1String(units[unit]);
     }
 }

@@ -123,9 +123,11 @@ QString FileDialogFilter(const QString& filter);
 
 // A file's size as the file dialogs' size column shows it, in the form a
 // Chinese desktop writes it: below 1 KB in bytes ("0 字节", "16 字节"), from
-// there on in KB, MB, GB or TB of 1024 with three figures ("1.17 KB",
-// "11.7 KB", "117 KB"); a size that rounds to 1024 of a unit is written in
-// the next ("1.00 MB"). The number is in the default locale's form.
+// there on in KB, MB, GB or TB of 1024 with three figures, counted after
+// rounding ("1.17 KB", "11.7 KB", "117 KB"; 10,235 bytes "10.0 KB"); a size
+// that rounds to 1000 of a unit or more is written in the next ("0.98 MB"
+// for 1,000 KB, "1.00 MB" for 1,023.9 KB), except in TB. The number is in
+// the default locale's form.
 QString FileDialogSize(qint64 bytes);
 
 // Where the standard file and folder dialogs start when the caller gives no

@@ -119,9 +119,17 @@ public:
                     Qt::QueuedConnection);
         }
         // The name column follows the view's width: the dialog growing or
-        // resized, the scroll bar coming or going.
-        if (QTreeView* view = detailView())
+        // resized, the scroll bar coming or going. The column hints that
+        // fitColumns reads measure every row of the folder: by default they
+        // measure only about a thousand rows around those in sight, and a
+        // folder's widest texts may sort past them (a thousand photos, then
+        // the backups with their long names). A row's measure is cheap: a
+        // folder of a few thousand files is fitted in a small fraction of a
+        // second.
+        if (QTreeView* view = detailView()) {
             view->viewport()->installEventFilter(this);
+            view->header()->setResizeContentsPrecision(-1);
+        }
     }
 
 protected:
@@ -165,7 +173,8 @@ private:
     }
 
     // Sets the size, kind and time columns to the width of their header and
-    // texts, and the name column to the room that is left (see fitNameColumn).
+    // of the texts of every row, and the name column to the room that is left
+    // (see fitNameColumn).
     // A long file name (a backup named after the whole organisation) would
     // otherwise push the time, which the clerk picks a backup by, out of sight.
     void fitColumns(const QString& folder) {

@@ -110,6 +110,71 @@ QStringList listedNames(QFileDialog* dialog) {
     return names;
 }
 
+// The widest a column of a file dialog's detail view needs to be to show the
+// text of each of the first `rows` rows of its folder whole (every row: -1),
+// each row measured by itself: the view's own column hint measures a sample
+// of about a thousand rows, and would miss the very rows that are cut.
+int rowsNeed(const QTreeView* view, int column, int rows = -1) {
+    const auto* items = static_cast<const QAbstractItemView*>(view);
+    const int count = view->model()->rowCount(view->rootIndex());
+    int widest = 0;
+    for (int row = 0; row < (rows < 0 ? count : qMin(rows, count)); ++row)
+        widest = qMax(widest,
+                      items->sizeHintForIndex(view->model()->index(row, column, view->rootIndex())).width());
+    return widest;
+}
+
+// The first column of a file dialog's detail view that is narrower than the
+// text of one of its rows or ends past the view's right edge; empty when
+// every column fits. The name column is held to `nameHeld` pixels instead
+// where that is not negative (a long name cut to leave room for the others).
+QString columnMisfit(const QTreeView* view, int nameHeld) {
+    const QHeaderView* header = view->header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const int wanted = column > 0 || nameHeld < 0 ? rowsNeed(view, column) : nameHeld;
+        const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+        if (wanted <= 0 || header->sectionSize(column) < wanted || right > view->viewport()->width())
+            return QStringLiteral("column %1: %2 wide of %3, ends at %4 of %5")
+                .arg(column)
+                .arg(header->sectionSize(column))
+                .arg(wanted)
+                .arg(right)
+                .arg(view->viewport()->width());
+    }
+    if (view->horizontalScrollBar()->isVisible())
+        return QStringLiteral("a horizontal scroll bar");
+    return QString();
+}
+
+// Opens the folder `name` listed in a file dialog with a double click, as
+// the desktop delivers one.
+void openListedFolder(QFileDialog* dialog, const QString& name) {
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QTRY_VERIFY(listedNames(dialog).contains(name));
+    const QModelIndex folder =
+        view->model()->index(int(listedNames(dialog).indexOf(name)), 0, view->rootIndex());
+    view->scrollTo(folder); // a long folder may list it out of sight
+    const QPoint at = view->visualRect(folder).center();
+    for (const QEvent::Type type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        sendMouse(view->viewport(), type, at, Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
+    QTRY_COMPARE(dialog->directory().dirName(), name);
+}
+
+// Presses a file dialog's back or forward button, which is to take it to `folder`.
+void pressHistoryButton(QFileDialog* dialog, const char* button, const QString& folder) {
+    auto* pressed = dialog->findChild<QToolButton*>(QLatin1String(button));
+    QVERIFY(pressed);
+    QVERIFY(pressed->isEnabled());
+    pressed->click();
+    QTRY_COMPARE(dialog->directory().absolutePath(), QDir(folder).absolutePath());
+}
+
 QString makeImage(const QString& folder, const QString& name, QSize size, const char* format, QColor color,
                   QImage::Format imageFormat = QImage::Format_RGB32) {
     QImage image(size, imageFormat);
@@ -147,6 +212,7 @@ private Q_SLOTS:
     void fileDialogsListTheirFiles();
     void fileDialogColumnsShowTheirTexts_data();
     void fileDialogColumnsShowTheirTexts();
+    void fileDialogFitsEveryRow();
     void inputMethodAndOptionDialogs();
 };
 
@@ -643,7 +709,11 @@ void TestSmallDialogs::fileDialogFilterForms() {
 }
 
 // The size column's texts: bytes below 1 KB, then three figures of the
-// largest unit of 1024 that keeps the number below 1024 once rounded.
+// largest unit of 1024 that keeps the number below 1000 once rounded: the
+// figures counted after the rounding, so that a size just below 10 or 100 of
+// a unit does not read with four figures, nor one just below 1024 KB as
+// "1,000 KB" to "1,023 KB" (it reads "0.98 MB" to "1.00 MB"). Only the largest
+// unit goes on past 999.
 void TestSmallDialogs::fileDialogSizeTexts_data() {
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QString>("shown");
@@ -652,10 +722,20 @@ void TestSmallDialogs::fileDialogSizeTexts_data() {
     QTest::newRow("one byte short of 1 KB") << qint64(1023) << "1023 字节";
     QTest::newRow("1 KB") << qint64(1024) << "1.00 KB";
     QTest::newRow("two decimals") << qint64(1198) << "1.17 KB";
+    QTest::newRow("the most below 10 KB that keeps two decimals") << qint64(10234) << "9.99 KB";
+    QTest::newRow("rounds up to 10 KB") << qint64(10235) << "10.0 KB";
     QTest::newRow("one decimal") << qint64(10240) << "10.0 KB";
+    QTest::newRow("the most below 100 KB that keeps one decimal") << qint64(102348) << "99.9 KB";
+    QTest::newRow("rounds up to 100 KB") << qint64(102349) << "100 KB";
     QTest::newRow("whole KB") << qint64(117 * 1024) << "117 KB";
-    QTest::newRow("rounds within KB") << qint64(1023 * 1024 + 511) << "1,023 KB";
+    QTest::newRow("the most that stays in KB") << qint64(1023487) << "999 KB";
+    QTest::newRow("rounds up to 1,000 KB") << qint64(1023488) << "0.98 MB";
+    QTest::newRow("1,000 KB") << qint64(1000 * 1024) << "0.98 MB";
+    QTest::newRow("rounds to 1,023 KB") << qint64(1023 * 1024 + 511) << "1.00 MB";
     QTest::newRow("rounds up to the next unit") << qint64(1024 * 1024 - 1) << "1.00 MB";
+    QTest::newRow("rounds up to 10 MB") << qint64(10 * 1024 * 1024 - 1) << "10.0 MB";
+    QTest::newRow("rounds up to 100 MB") << qint64(100 * 1024 * 1024 - 1) << "100 MB";
+    QTest::newRow("1,000 MB") << qint64(1000) * 1024 * 1024 << "0.98 GB";
     QTest::newRow("MB") << qint64(1234567) << "1.18 MB";
     QTest::newRow("GB") << qint64(5) * 1024 * 1024 * 1024 << "5.00 GB";
     QTest::newRow("TB") << qint64(3) * 1024 * 1024 * 1024 * 1024 / 2 << "1.50 TB";
@@ -803,31 +883,13 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                 }
                 return -1;
             };
-            // The first column that is narrower than its texts or ends past
-            // the view's right edge; empty when every column fits. The name
-            // column is held to the short name, and to every name where the
-            // long one is to show whole or is not in the folder.
+            // The first column that is narrower than one of its texts or ends
+            // past the view's right edge; empty when every column fits. The
+            // name column is held to the short name, and to every name where
+            // the long one is to show whole or is not in the folder.
             auto misfit = [&] {
                 const int rosterNeeds = nameNeeds(roster);
-                for (int column = 0; column < header->count(); ++column) {
-                    if (header->isSectionHidden(column))
-                        continue;
-                    const int wanted = column > 0 || nameWhole || rosterNeeds < 0
-                                           ? items->sizeHintForColumn(column)
-                                           : rosterNeeds;
-                    const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
-                    if (wanted <= 0 || header->sectionSize(column) < wanted ||
-                        right > view->viewport()->width())
-                        return QStringLiteral("column %1: %2 wide of %3, ends at %4 of %5")
-                            .arg(column)
-                            .arg(header->sectionSize(column))
-                            .arg(wanted)
-                            .arg(right)
-                            .arg(view->viewport()->width());
-                }
-                if (view->horizontalScrollBar()->isVisible())
-                    return QStringLiteral("a horizontal scroll bar");
-                return QString();
+                return columnMisfit(view, nameWhole || rosterNeeds < 0 ? -1 : rosterNeeds);
             };
             // The first place of the side bar whose name is cut; empty when none is.
             auto* sidebar = d->findChild<QListView*>(QStringLiteral("sidebar"));
@@ -900,25 +962,8 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                     QVERIFY2(screen->availableGeometry().contains(frame), qPrintable(where));
                 QVERIFY2(qAbs(frame.center().x() - centre.x()) <= 2, qPrintable(where));
             };
-            auto open = [&](const QString& name) {
-                QTRY_VERIFY(listedNames(d).contains(name));
-                const QModelIndex folder =
-                    view->model()->index(int(listedNames(d).indexOf(name)), 0, view->rootIndex());
-                // A double click as the desktop delivers it.
-                const QPoint at = view->visualRect(folder).center();
-                for (const QEvent::Type type :
-                     {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-                      QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
-                    sendMouse(view->viewport(), type, at, Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton);
-                QTRY_COMPARE(d->directory().dirName(), name);
-            };
-            auto back = [&] {
-                auto* button = d->findChild<QToolButton*>(QStringLiteral("backButton"));
-                QVERIFY(button);
-                button->click();
-                QTRY_COMPARE(d->directory().absolutePath(), QDir(home.path).absolutePath());
-            };
+            auto open = [&](const QString& name) { openListedFolder(d, name); };
+            auto back = [&] { pressHistoryButton(d, "backButton", home.path); };
             if (moved) {
                 // Shown in HOME first, the clerk opens the folder with a double click, goes
                 // back, looks into another folder and back into the first, which the dialog
@@ -982,8 +1027,7 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                 open(older);
                 QTRY_COMPARE(listedNames(d), QStringList{"旧.zip"});
                 // Its name column narrows to its one short name.
-                QTRY_COMPARE(header->sectionSize(0),
-                             qMax(items->sizeHintForColumn(0), header->sectionSizeHint(0)));
+                QTRY_COMPARE(header->sectionSize(0), qMax(rowsNeed(view, 0), header->sectionSizeHint(0)));
                 fitted(QStringLiteral("short"), 0);
                 if (QTest::currentTestFailed())
                     return;
@@ -1012,6 +1056,87 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
             Ui().OpenFileName(nullptr, QString());
         QVERIFY(checked);
     }
+}
+
+// A folder of more files than the view's own column hint measures (a sample
+// of about a thousand rows from the top), whose longest names, sizes and
+// kinds sort last: each column shows the text of every row whole, on the
+// first visit and where the clerk goes back and forward into the folder,
+// which the dialog has read and sorted by then. The folders the clerk passes
+// through on the way have narrower columns, so that the folder's own fit
+// is what widens them again.
+void TestSmallDialogs::fileDialogFitsEveryRow() {
+    TempHome home;
+    const QString folder = QStringLiteral("数据备份");
+    const QString documents = QStringLiteral("电子文档");
+    QVERIFY(QDir(home.path).mkpath(folder + QLatin1Char('/') + documents));
+    home.put(folder + QLatin1Char('/') + documents + QStringLiteral("/照片.jpg"));
+    // Every name starts with its number, which orders the folder's files
+    // whatever the collation: the short names first, then the long ones.
+    constexpr int shortFiles = 1000;
+    constexpr int longFiles = 100;
+    const QString longName = QStringLiteral("%1 青竹人事管理系统数据备份全部员工档案.xls");
+    for (int n = 1; n <= shortFiles; ++n)
+        home.put(folder + QStringLiteral("/%1.txt").arg(n, 4, 10, QLatin1Char('0')), 1 + n % 9);
+    for (int n = shortFiles + 1; n <= shortFiles + longFiles; ++n)
+        home.put(folder + QLatin1Char('/') + longName.arg(n), 1000 + n % 24);
+    const int rows = 1 + shortFiles + longFiles; // with the documents' folder
+    const QLocale savedLocale;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(savedLocale); });
+    QVERIFY(!SetUiService(nullptr));
+    bool checked = false;
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        const QHeaderView* header = view->header();
+        QTRY_VERIFY(d->isVisible() && view->isVisible());
+        const QString inFolder = QDir(home.path).filePath(folder);
+        auto fitted = [&](const QString& state) {
+            QTRY_COMPARE(listedNames(d).size(), rows);
+            QTRY_VERIFY2_WITH_TIMEOUT(columnMisfit(view, -1).isEmpty(),
+                                      qPrintable(state + QStringLiteral(": ") + columnMisfit(view, -1)),
+                                      2000);
+        };
+        openListedFolder(d, folder);
+        fitted(QStringLiteral("opened"));
+        if (QTest::currentTestFailed())
+            return;
+        // The files arrive unsorted and are sorted after: then the documents'
+        // folder comes first, and the widest name, size and kind after the
+        // first thousand rows.
+        QTRY_COMPARE(listedNames(d).constFirst(), documents);
+        QTRY_COMPARE(listedNames(d).constLast(), longName.arg(shortFiles + longFiles));
+        for (int column = 0; column < 3; ++column)
+            QVERIFY2(rowsNeed(view, column, shortFiles) < rowsNeed(view, column),
+                     qPrintable(QStringLiteral("column %1").arg(column)));
+        fitted(QStringLiteral("sorted"));
+        if (QTest::currentTestFailed())
+            return;
+        const int nameNeeds = rowsNeed(view, 0);
+        // A folder of short names on the way: its name column narrows to them.
+        auto narrowed = [&](const QString& shown) {
+            QTRY_COMPARE(listedNames(d), QStringList{shown});
+            QTRY_COMPARE(header->sectionSize(0), qMax(rowsNeed(view, 0), header->sectionSizeHint(0)));
+            QVERIFY(header->sectionSize(0) < nameNeeds);
+        };
+        openListedFolder(d, documents);
+        narrowed(QStringLiteral("照片.jpg"));
+        pressHistoryButton(d, "backButton", inFolder);
+        fitted(QStringLiteral("back"));
+        if (QTest::currentTestFailed())
+            return;
+        pressHistoryButton(d, "backButton", home.path);
+        narrowed(folder);
+        pressHistoryButton(d, "forwardButton", inFolder);
+        fitted(QStringLiteral("forward"));
+        if (QTest::currentTestFailed())
+            return;
+        checked = true;
+        d->reject();
+    });
+    Ui().OpenFileName(nullptr, QString());
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(TestSmallDialogs)
