@@ -156,6 +156,17 @@ void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment
     painter.setFont(font);
 }
 
+// ---------------------------------------------------------------- column titles
+
+QString FitTitleText(const QFont& font, int width, const QString& title) {
+    const QFontMetricsF metrics(font);
+    QStringList lines = title.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (metrics.horizontalAdvance(line) > width + kFitSlack)
+            line = cutText(metrics, line, Qt::ElideRight, width);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // ---------------------------------------------------------------- ledger digit boxes
 
 QString LedgerDigits(const TDecimal& amount, bool* negative) {

@@ -105,6 +105,15 @@ TCellTextFit FitCellText(const QFont& font, int width, Qt::Alignment alignment, 
 void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment, const QFont& font,
                   const QString& text);
 
+// ---- column titles
+
+// How a column's title shows in its header's label place `width` pixels wide
+// in `font` (the font the header writes it in): a title that fits is shown as
+// it is; each line too wide for the place is cut and ends in the mark, as a
+// cell's text does (a column narrower than the mark shows what it holds of
+// the mark alone). The lines stay apart: the header is as high as they need.
+QString FitTitleText(const QFont& font, int width, const QString& title);
+
 // ---- ledger digit boxes
 
 inline const QColor kLedgerGreen{0, 128, 0};

@@ -5,6 +5,8 @@
 #include "platform/db/DataSetModel.h"
 
 #include <QFocusEvent>
+#include <QPainter>
+#include <QStyleOptionHeaderV2>
 #include <QStyledItemDelegate>
 
 std::unique_ptr<TDataSetModel> NewGridModel() {
@@ -27,7 +29,42 @@ private:
     TQZGridView* m_grid;
 };
 
+TQZGridHeader::TQZGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(true);
+}
+
+void TQZGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (!rect.isValid())
+        return;
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    const QBrush button = option.palette.brush(QPalette::Button);
+    const QBrush window = option.palette.brush(QPalette::Window);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    // The style writes the title of a column that holds the selection in bold:
+    // it is measured as it is written.
+    QFont font = painter->font();
+    if (option.state & QStyle::State_On)
+        font.setBold(true);
+    const QRect place = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+    const QString shown = FitTitleText(font, place.width(), option.text);
+    if (shown == option.text) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    // As the header draws a section, with the cut title.
+    option.text = shown;
+    const QPointF origin = painter->brushOrigin();
+    if (option.palette.brush(QPalette::Button) != button || option.palette.brush(QPalette::Window) != window)
+        painter->setBrushOrigin(rect.topLeft());
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->setBrushOrigin(origin);
+}
+
 TQZGridView::TQZGridView(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new TQZGridHeader(this));
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -9,6 +9,7 @@
 #include "Fun/QZFunTypes.h"
 #include "component/QZGridCells.h"
 
+#include <QHeaderView>
 #include <QTableView>
 #include <memory>
 #include <optional>
@@ -21,6 +22,19 @@ class TField;
 // A grid's own model over a data source: its errors go to the application's
 // error handler (a refusal stays silent), as every entry point's do.
 std::unique_ptr<TDataSetModel> NewGridModel();
+
+// The column titles of a data grid. A title too wide for its column is cut
+// and ends in the mark, as the cells' texts do; a title that fits is drawn as
+// the header always draws it. Clickable, and writing the titles of the
+// columns that hold the selection in bold, as a table view's own header.
+class TQZGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TQZGridHeader(QWidget* parent = nullptr);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
 
 class TQZGridView : public QTableView {
     Q_OBJECT

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTest>
+#include <QtMath>
 
 namespace {
 
@@ -514,46 +515,57 @@ void TestGrids::cellTextWholeOrMarked_data() {
     QTest::addColumn<int>("chars");     // the column's width in characters, or
     QTest::addColumn<int>("pixels");    // in pixels as the clerk dragged it
     QTest::addColumn<Shown>("shown");
+    QTest::addColumn<QString>("title"); // the column's title
+    QTest::addColumn<bool>("titleCut"); // too wide for the column: cut with the mark
     const QFont song = sizedFace("宋体", 9);
+    const QString pay = QStringLiteral("基本工资");
     QTest::newRow("a date in its column") << song << "'2026-01-14'"
-                                          << "2026-01-14" << false << 10 << 0 << Shown::Whole;
+                                          << "2026-01-14" << false << 10 << 0 << Shown::Whole << pay << false;
     QTest::newRow("a name that fits") << song << "'张三'"
-                                      << "张三" << false << 10 << 0 << Shown::Whole;
-    QTest::newRow("an amount of 11 characters in 10") << song << "99999999.99"
-                                                      << "99999999.99" << false << 10 << 0 << Shown::Smaller;
-    QTest::newRow("right-aligned, 11 characters in 10") << song << "10000000.01"
-                                                        << "10000000.01" << true << 10 << 0 << Shown::Smaller;
-    QTest::newRow("a number of 13 digits in 10") << song << "'2026000000123'"
-                                                 << "2026000000123" << false << 10 << 0 << Shown::Smaller;
-    QTest::newRow("an amount with separators in 8") << song << "'-12,345.67'"
-                                                    << "-12,345.67" << false << 8 << 0 << Shown::Smaller;
-    QTest::newRow("a date dragged narrower") << song << "'2026-01-14'"
-                                             << "2026-01-14" << false << 0 << 45 << Shown::Smaller;
+                                      << "张三" << false << 10 << 0 << Shown::Whole << pay << false;
+    QTest::newRow("an amount of 11 characters in 10")
+        << song << "99999999.99"
+        << "99999999.99" << false << 10 << 0 << Shown::Smaller << pay << false;
+    QTest::newRow("right-aligned, 11 characters in 10")
+        << song << "10000000.01"
+        << "10000000.01" << true << 10 << 0 << Shown::Smaller << pay << false;
+    QTest::newRow("a number of 13 digits in 10")
+        << song << "'2026000000123'"
+        << "2026000000123" << false << 10 << 0 << Shown::Smaller << pay << false;
+    QTest::newRow("an amount with separators in 8")
+        << song << "'-12,345.67'"
+        << "-12,345.67" << false << 8 << 0 << Shown::Smaller << pay << false;
+    QTest::newRow("a date dragged narrower")
+        << song << "'2026-01-14'"
+        << "2026-01-14" << false << 0 << 45 << Shown::Smaller << QStringLiteral("基本工资\n本月实发") << true;
     QTest::newRow("a date dragged narrower than 7 px allows")
         << song << "'2026-01-14'"
-        << "2026-01-14" << false << 0 << 35 << Shown::Cut;
+        << "2026-01-14" << false << 0 << 35 << Shown::Cut << pay << true;
     QTest::newRow("right-aligned amount dragged narrower than 7 px allows")
         << song << "99999999.99"
-        << "99999999.99" << true << 0 << 30 << Shown::Cut;
+        << "99999999.99" << true << 0 << 30 << Shown::Cut << pay << true;
     QTest::newRow("a name longer than its column")
         << song << "'欧阳诸葛司马上官长名'"
-        << "欧阳诸葛司马上官长名" << false << 10 << 0 << Shown::Cut;
+        << "欧阳诸葛司马上官长名" << false << 10 << 0 << Shown::Cut << pay << false;
     QTest::newRow("a text with a date and a time in 10")
         << song << "'2026-01-14 08:30'"
-        << "2026-01-14 08:30" << false << 10 << 0 << Shown::Cut;
-    QTest::newRow("two lines in one row") << song << "'first line' || char(10) || 'second line'"
-                                          << "first line\nsecond line" << false << 10 << 0 << Shown::Cut;
-    QTest::newRow("16 px: 11 characters in 10") << sizedFace("宋体", 0, 16) << "99999999.99"
-                                                << "99999999.99" << false << 10 << 0 << Shown::Smaller;
+        << "2026-01-14 08:30" << false << 10 << 0 << Shown::Cut << pay << false;
+    QTest::newRow("two lines in one row")
+        << song << "'first line' || char(10) || 'second line'"
+        << "first line\nsecond line" << false << 10 << 0 << Shown::Cut << pay << false;
+    QTest::newRow("16 px: 11 characters in 10")
+        << sizedFace("宋体", 0, 16) << "99999999.99"
+        << "99999999.99" << false << 10 << 0 << Shown::Smaller << pay << false;
     QTest::newRow("DejaVu Sans 12 pt: 13 digits in 10")
         << sizedFace("DejaVu Sans", 12) << "'2026000000123'"
-        << "2026000000123" << false << 10 << 0 << Shown::Smaller;
+        << "2026000000123" << false << 10 << 0 << Shown::Smaller << pay << false;
 }
 
 // A figure too wide for its column is drawn smaller, down to 7 pixels, and
 // reads whole; one that not even that holds, and any other text too wide,
 // shows a mark where it is cut, never a part of a character. What fits is
-// drawn at the grid's font.
+// drawn at the grid's font. The column's title is drawn as the header always
+// drew it where it fits; too wide, each of its lines ends in the mark.
 void TestGrids::cellTextWholeOrMarked() {
     QFETCH(QFont, font);
     QFETCH(QString, value);
@@ -562,8 +574,10 @@ void TestGrids::cellTextWholeOrMarked() {
     QFETCH(int, chars);
     QFETCH(int, pixels);
     QFETCH(Shown, shown);
+    QFETCH(QString, title);
+    QFETCH(bool, titleCut);
     Fixture fx;
-    TFieldsDataArray fields{fd(QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("C"), 10),
+    TFieldsDataArray fields{fd(QStringLiteral("V"), title, QStringLiteral("C"), 10),
                             fd(QStringLiteral("W"), QStringLiteral("W"), QStringLiteral("C"), 4)};
     ListWindow w(QStringLiteral("A01"), fields, QString(),
                  QStringLiteral("SELECT %1 AS V, 'w' AS W").arg(value));
@@ -577,12 +591,15 @@ void TestGrids::cellTextWholeOrMarked() {
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     const TGrabbedCell cell = GrabDataCell(w.grid, w.grid->model()->index(0, column));
     QCOMPARE(checkShown(cell, shown, right ? Qt::AlignRight : Qt::AlignLeft, text), QString());
+    QCOMPARE(titleCut ? TitleMarkMissing(w.grid, column, title) : TitleNotShownAs(w.grid, column, title),
+             QString());
 }
 
 // The footer of a sum: a total wider than its column reads whole, drawn
 // smaller; dragged narrower than 7 pixels allow, it shows the mark in front
 // of the units it keeps. The static text and the count beside it are drawn
-// as they fit.
+// as they fit. The column's title fits until the column is dragged narrow,
+// then ends in the mark.
 void TestGrids::footerTotalWholeOrMarked() {
     Fixture fx;
     TFieldsDataArray fields{
@@ -608,11 +625,14 @@ void TestGrids::footerTotalWholeOrMarked() {
     QCOMPARE(checkShown(GrabFooterCell(w.grid, w.column("NAME")), Shown::Whole, Qt::AlignRight,
                         QStringLiteral("2")),
              QString());
+    QCOMPARE(TitleNotShownAs(w.grid, pay, QStringLiteral("基本工资")), QString());
     w.resize("PAY", 30);
     QApplication::processEvents();
     QCOMPARE(
         checkShown(GrabFooterCell(w.grid, pay), Shown::Cut, Qt::AlignRight, QStringLiteral("30059385.35")),
         QString());
+    QCOMPARE(TitleMarkMissing(w.grid, pay, QStringLiteral("基本工资")), QString());
+    QCOMPARE(TitleNotShownAs(w.grid, w.column("NAME"), QStringLiteral("姓名")), QString());
 }
 
 // A layout table that is not one of the program's is refused: nothing is read
@@ -985,7 +1005,8 @@ void TestGrids::plainGridPictures() {
 
 // The plain data grid draws its figures and texts as the list grid does: a
 // number and an amount too wide for their columns read whole, a name too
-// long ends in the mark.
+// long ends in the mark. Its titles fit their columns; dragged narrow, a
+// title ends in the mark, also written bold over the selected cell.
 void TestGrids::plainGridFiguresWholeTextsMarked() {
     Fixture fx;
     QWidget window;
@@ -1015,7 +1036,31 @@ void TestGrids::plainGridFiguresWholeTextsMarked() {
         QCOMPARE(checkShown(GrabDataCell(grid, grid->model()->index(0, column)), shown, Qt::AlignLeft,
                             QString::fromUtf8(text)),
                  QString());
+        QCOMPARE(TitleNotShownAs(grid, column, fields[size_t(column)].DisplayLabel), QString());
     }
+    grid->horizontalHeader()->resizeSection(2, 40);
+    QApplication::processEvents();
+    QCOMPARE(TitleMarkMissing(grid, 2, QStringLiteral("基本工资")), QString());
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    QApplication::processEvents();
+    QCOMPARE(TitleFont(grid, 2).bold(), true);
+    QCOMPARE(TitleMarkMissing(grid, 2, QStringLiteral("基本工资")), QString());
+    // A face with a bold of its own writes wider over the selection: a title
+    // the regular face holds is cut where the bold one does not fit.
+    const QString basic = QStringLiteral("Basic pay");
+    grid->horizontalHeader()->setFont(sizedFace("DejaVu Sans", 9));
+    query.FieldByName(QStringLiteral("PAY"))->SetDisplayLabel(basic);
+    const QFont bold = TitleFont(grid, 2);
+    QFont regular = bold;
+    regular.setBold(false);
+    const qreal regularWidth = QFontMetricsF(regular).horizontalAdvance(basic);
+    const qreal boldWidth = QFontMetricsF(bold).horizontalAdvance(basic);
+    QVERIFY(boldWidth > regularWidth + 2);
+    QHeaderView* header = grid->horizontalHeader();
+    header->resizeSection(2, header->sectionSize(2) - TitlePlaceWidth(grid, 2) + qCeil(regularWidth) + 1);
+    QApplication::processEvents();
+    QVERIFY(TitlePlaceWidth(grid, 2) > regularWidth && TitlePlaceWidth(grid, 2) < boldWidth);
+    QCOMPARE(TitleMarkMissing(grid, 2, basic), QString());
 }
 
 QTEST_MAIN(TestGrids)

@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
@@ -158,6 +160,101 @@ inline QString CutMarkMissing(const TGrabbedCell& cell, Qt::Alignment alignment,
     if (!InkInPlace(cell, wanted))
         return QStringLiteral("%1: %2 reaches past the text place").arg(text, cut);
     return QString();
+}
+
+// The section of `column` in the grid's header as drawn (the column is
+// scrolled into view first).
+inline QImage GrabTitle(QTableView* grid, int column) {
+    const QModelIndex top = grid->indexAt(QPoint(0, 0));
+    grid->scrollTo(grid->model()->index(std::max(0, top.row()), column));
+    const QHeaderView* header = grid->horizontalHeader();
+    const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
+                        header->viewport()->height());
+    return header->viewport()->grab(section).toImage();
+}
+
+// The font the header of `grid` writes the title of `column` in: bold where
+// the column holds a selected cell.
+inline QFont TitleFont(QTableView* grid, int column) {
+    QFont font = grid->horizontalHeader()->font();
+    if (grid->horizontalHeader()->highlightSections() && grid->selectionModel() &&
+        grid->selectionModel()->columnIntersectsSelection(column, grid->rootIndex()))
+        font.setBold(true);
+    return font;
+}
+
+// The width of the place in the header section of `column` that its title is
+// written in, within the section's margins.
+inline int TitlePlaceWidth(QTableView* grid, int column) {
+    const QHeaderView* header = grid->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.state |= QStyle::State_Horizontal;
+    option.rect = QRect(0, 0, header->sectionSize(column), header->height());
+    return header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+}
+
+// What differs between the header section of `column` and the section a plain
+// header of a table view draws with `shown` as that column's title, `shown`
+// fitting there: the same window, font, palette, titles of the other columns,
+// widths, order and selected columns. Empty when they are the same pixels.
+inline QString TitleNotShownAs(QTableView* grid, int column, const QString& shown) {
+    const QImage drawn = GrabTitle(grid, column);
+    const QHeaderView* header = grid->horizontalHeader();
+    QStandardItemModel titles(1, header->count());
+    for (int c = 0; c < header->count(); ++c)
+        titles.setHorizontalHeaderItem(
+            c,
+            new QStandardItem(c == column ? shown : grid->model()->headerData(c, Qt::Horizontal).toString()));
+    QTableView plain(grid->window());
+    plain.setModel(&titles);
+    plain.setPalette(grid->palette());
+    plain.setFont(grid->font());
+    QHeaderView* plainHeader = plain.horizontalHeader();
+    plainHeader->setPalette(header->palette());
+    plainHeader->setFont(header->font());
+    plainHeader->setMinimumSectionSize(0);
+    for (int v = 0; v < header->count(); ++v)
+        plainHeader->moveSection(plainHeader->visualIndex(header->logicalIndex(v)), v);
+    for (int c = 0; c < header->count(); ++c) {
+        plainHeader->resizeSection(c, header->sectionSize(c));
+        plainHeader->setSectionHidden(c, header->isSectionHidden(c));
+        if (grid->selectionModel() && grid->selectionModel()->columnIntersectsSelection(c, grid->rootIndex()))
+            plain.selectionModel()->select(titles.index(0, c), QItemSelectionModel::Select);
+    }
+    plain.setGeometry(0, 0, header->length() + 100, grid->height());
+    plain.show();
+    QApplication::processEvents();
+    if (plainHeader->height() != header->height())
+        return QStringLiteral("%1: the header is %2 high, a plain one %3")
+            .arg(shown)
+            .arg(header->height())
+            .arg(plainHeader->height());
+    const QRect section(plainHeader->sectionViewportPosition(column), 0, plainHeader->sectionSize(column),
+                        plainHeader->viewport()->height());
+    if (plainHeader->viewport()->grab(section).toImage() != drawn)
+        return QStringLiteral("%1: the title is not drawn as a plain header draws it").arg(shown);
+    return QString();
+}
+
+// What is wrong with the title of `column` in the grid's header, `title` too
+// wide for its place: empty when the section shows the title cut to the place
+// with Qt's mark at its end, drawn as a plain header draws that text.
+// A title of more lines is cut line by line.
+inline QString TitleMarkMissing(QTableView* grid, int column, const QString& title) {
+    const int width = TitlePlaceWidth(grid, column);
+    const QFontMetricsF metrics(TitleFont(grid, column));
+    QStringList lines = title.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line = metrics.elidedText(line, Qt::ElideRight, width);
+        if (line.isEmpty())
+            return QStringLiteral("%1: no character fits in %2 pixels").arg(title).arg(width);
+    }
+    const QString cut = lines.join(QLatin1Char('\n'));
+    if (cut == title)
+        return QStringLiteral("%1 is not cut to %2 pixels").arg(title).arg(width);
+    return TitleNotShownAs(grid, column, cut);
 }
 
 // What a data grid cuts of the left-aligned `text` it draws in the cell at

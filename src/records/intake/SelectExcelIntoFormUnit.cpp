@@ -7,6 +7,7 @@
 #include "Fun/Shared.h"
 #include "Fun/UiService.h"
 #include "component/QZComboEditUnit.h"
+#include "component/QZGridView.h"
 #include "component/QZNDBGridUnit.h"
 #include "platform/db/Database.h"
 #include "platform/db/Installer.h"
@@ -85,6 +86,8 @@ TSelectExcelIntoForm::TSelectExcelIntoForm(QWidget* parent)
     GridStack = new QStackedWidget(this);
     DBGrid1 = new QTableView(GridStack);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    // The sheet's column names are titled as the program's grids title theirs.
+    DBGrid1->setHorizontalHeader(new TQZGridHeader(DBGrid1));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_model = new TSheetModel(Sheet, this);

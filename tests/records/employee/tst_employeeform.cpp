@@ -535,7 +535,8 @@ void TestEmployeeForm::datesAndCardNumbersShowWhole() {
 // Figures wider than the columns the layout gives them: a total of eleven
 // characters in a column of ten, amounts of eleven characters and a number of
 // thirteen digits in columns of ten. Each reads whole, drawn smaller, from
-// the grabbed cell; a name longer than its column ends in the mark.
+// the grabbed cell; a name longer than its column ends in the mark, and so
+// does a title once its column is dragged narrower than it.
 void TestEmployeeForm::figuresAndTotalsShowWhole() {
     Fixture f;
     for (const auto& [id, set] :
@@ -596,6 +597,13 @@ void TestEmployeeForm::figuresAndTotalsShowWhole() {
         grid->scrollTo(grid->model()->index(0, salary), QAbstractItemView::PositionAtCenter);
         form->grab().save(name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral("-sums.png"));
     }
+    // The salary's title fits its column, written bold over the current
+    // employee's row; the clerk drags the column narrow and it ends in the mark.
+    QVERIFY(TitleFont(grid, salary).bold());
+    QCOMPARE(TitleNotShownAs(grid, salary, QStringLiteral("基本工资")), QString());
+    grid->horizontalHeader()->resizeSection(salary, 30);
+    QApplication::processEvents();
+    QCOMPARE(TitleMarkMissing(grid, salary, QStringLiteral("基本工资")), QString());
 }
 
 void TestEmployeeForm::keys() {

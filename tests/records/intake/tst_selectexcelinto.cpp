@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -308,6 +309,33 @@ private Q_SLOTS:
         QVERIFY(cover->isVisible());
         QVERIFY(!form->DBGrid1->isVisible());
         QCOMPARE(cover->model()->rowCount(), 1);
+    }
+
+    // The sheet's grid titles its columns with the sheet's column names as
+    // the program's grids title theirs: a name that fits is drawn as a table's
+    // header draws it; in a column dragged narrower than it, it ends in the mark.
+    void sheetTitlesMarked() {
+        IntakeFixture f;
+        const QString path = dir.filePath(QStringLiteral("titles.xls"));
+        {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(BuildXls({{QStringLiteral("编号"), QStringLiteral("参加工作时间")},
+                                {QStringLiteral("N1"), QStringLiteral("2001-09-01")}}));
+        }
+        auto form = TQZBaseForm::Create<TSelectExcelIntoForm>(nullptr);
+        form->DeptId = QStringLiteral("001001");
+        showAndFocus(form.get());
+        f.ui.OpenNames << path;
+        form->QZComboEdit1->ButtonClick();
+        QCOMPARE(f.ui.Texts(), QStringList());
+        QTableView* sheet = form->DBGrid1;
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(TitleNotShownAs(sheet, 0, QStringLiteral("编号")), QString());
+        QCOMPARE(TitleNotShownAs(sheet, 1, QStringLiteral("参加工作时间")), QString());
+        sheet->horizontalHeader()->resizeSection(1, 40);
+        QApplication::processEvents();
+        QCOMPARE(TitleMarkMissing(sheet, 1, QStringLiteral("参加工作时间")), QString());
     }
 
     // Pairs are added once each, removed, and saved whole; Esc saves, "关闭" does not.
