@@ -513,7 +513,7 @@ void TestGrids::cellTextWholeOrMarked_data() {
     QTest::addColumn<QString>("text");  // as the cell shows it whole
     QTest::addColumn<bool>("right");    // the field is right-aligned
     QTest::addColumn<int>("chars");     // the column's width in characters, or
-    QTest::addColumn<int>("pixels");    // in pixels as the clerk dragged it
+    QTest::addColumn<int>("pixels");    // in pixels as the clerk dragged it (-1: the title's width and 2)
     QTest::addColumn<Shown>("shown");
     QTest::addColumn<QString>("title"); // the column's title
     QTest::addColumn<bool>("titleCut"); // too wide for the column: cut with the mark
@@ -544,6 +544,9 @@ void TestGrids::cellTextWholeOrMarked_data() {
     QTest::newRow("right-aligned amount dragged narrower than 7 px allows")
         << song << "99999999.99"
         << "99999999.99" << true << 0 << 30 << Shown::Cut << pay << true;
+    QTest::newRow("a title reaching into its section's margins")
+        << song << "'张三'"
+        << "张三" << false << 0 << -1 << Shown::Whole << pay << false;
     QTest::newRow("a name longer than its column")
         << song << "'欧阳诸葛司马上官长名'"
         << "欧阳诸葛司马上官长名" << false << 10 << 0 << Shown::Cut << pay << false;
@@ -586,6 +589,9 @@ void TestGrids::cellTextWholeOrMarked() {
     const int column = w.column("V");
     if (right)
         w.query.FieldByName(QStringLiteral("V"))->Alignment = Qt::AlignRight;
+    if (pixels < 0)
+        pixels =
+            int(std::ceil(QFontMetricsF(w.grid->horizontalHeader()->font()).horizontalAdvance(title))) + 2;
     w.grid->setColumnWidth(column, chars > 0 ? PixelWidthOfChars(w.grid->fontMetrics(), chars) : pixels);
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
