@@ -48,12 +48,16 @@ bool StandsOnOneLine(const QString& paragraph, int from, int to,
                      const QList<QTextLayout::FormatRange>& formats, const QFont& font, int width) {
     QTextLayout layout(paragraph.mid(from, to - from), font);
     layout.setTextOption(WrapOption());
+    // The ranges follow one another: those that reach into the characters
+    // are found by their ends.
     QList<QTextLayout::FormatRange> clipped;
-    for (const QTextLayout::FormatRange& range : formats) {
-        const int start = std::max(range.start, from);
-        const int end = std::min(range.start + range.length, to);
-        if (start < end)
-            clipped.append({start - from, end - start, range.format});
+    auto range =
+        std::lower_bound(formats.begin(), formats.end(), from,
+                         [](const QTextLayout::FormatRange& r, int at) { return r.start + r.length <= at; });
+    for (; range != formats.end() && range->start < to; ++range) {
+        const int start = std::max(range->start, from);
+        const int end = std::min(range->start + range->length, to);
+        clipped.append({start - from, end - start, range->format});
     }
     layout.setFormats(clipped);
     layout.beginLayout();
@@ -140,8 +144,8 @@ bool EndLineAt(QTextLine& line, int at, int width) {
 
 // A figure of a paragraph as its layout treats it: its span, whether its
 // size was looked at, the smaller pixel size it is drawn at (0: the font's
-// own), and whether it is a run of digits too wide for a line even at half
-// the size, which breaks between its digits.
+// own), and whether it is too wide for a line even at half the size with
+// nothing left to cut it at, so that it breaks where the line does.
 struct TFigurePlan {
     int Start = 0;
     int End = 0;
@@ -150,23 +154,74 @@ struct TFigurePlan {
     bool Breaks = false;
 };
 
-// The figures of a paragraph as its layout places them, each a unit no line
-// ends inside while it can stand whole. A figure wider than `width` at the
-// font's size is sized at once, at the largest size down to half that holds
-// it on a line. One that not even half the size holds is laid out as its
-// pieces, each ending after a mark it may break after, first the marks
-// outside its numbers ("13800138000/" and "13900139000"; "-" and
-// "1,234,567.89"), then the separators inside a number ("1,234," and
-// "567.89"), then as its runs of digits and of other characters
-// ("33010219660830123" and "X"): each piece is placed as a figure of its
-// own, on a line of its own and smaller if need be. Only a run of digits
-// wider than a line at half the size is left whole, to break between its
-// digits.
-void PlanFigure(std::vector<TFigurePlan>& plans, const QString& paragraph, int start, int end, int depth,
+// The ways a figure too wide for a line even at half the size is cut into
+// pieces, tried in this order until one cuts it: after a mark outside its
+// numbers that follows a digit ("13800138000/" and "13900139000"; never
+// after a sign or bracket that opens it), at the end of a number
+// ("2023.01.15" and "-", "33010219660830123" and "X"), at the start of one
+// ("-" and "1,234,567.89"), after the separators inside a number ("1,234,"
+// and "567.89"), and at last between digits and other characters. A number
+// is a run of digits with the decimal points and thousands separators
+// between them.
+enum class TFigureCut { AfterMark, NumberEnd, NumberStart, InNumber, DigitEdge, None };
+
+std::vector<int> FigureCuts(const QString& paragraph, int start, int end, TFigureCut way) {
+    auto isDigit = [&](int at) {
+        return at >= start && at < end && paragraph.at(at) >= u'0' && paragraph.at(at) <= u'9';
+    };
+    auto separates = [&](int at) {
+        const QChar c = paragraph.at(at);
+        return (c == u'.' || c == u',') && isDigit(at - 1) && isDigit(at + 1);
+    };
+    auto inNumber = [&](int at) { return isDigit(at) || separates(at); };
+    std::vector<int> cuts;
+    bool digitSeen = isDigit(start);
+    for (int at = start + 1; at < end; ++at) {
+        bool cut = false;
+        switch (way) {
+        case TFigureCut::AfterMark:
+            cut = digitSeen && IsFigureBreakMark(paragraph.at(at - 1)) && !separates(at - 1);
+            break;
+        case TFigureCut::NumberEnd:
+            cut = inNumber(at - 1) && !inNumber(at);
+            break;
+        case TFigureCut::NumberStart:
+            cut = !inNumber(at - 1) && inNumber(at);
+            break;
+        case TFigureCut::InNumber:
+            cut = separates(at - 1);
+            break;
+        case TFigureCut::DigitEdge:
+            cut = isDigit(at - 1) != isDigit(at);
+            break;
+        case TFigureCut::None:
+            break;
+        }
+        if (cut)
+            cuts.push_back(at);
+        digitSeen = digitSeen || isDigit(at);
+    }
+    return cuts;
+}
+
+// Plans the figure from `start` to `end` of `paragraph`, or a piece of one
+// that the ways before `way` did not cut: a part no line ends inside while it
+// can stand whole. One wider than `width` at the font's size takes the
+// largest size down to half that holds it on a line; one that not even half
+// the size holds is planned as its pieces, cut the first way that cuts it.
+// A piece then begins a line of its own where it does not fit on the line
+// it would begin on, and is drawn smaller if need be; a piece of one
+// character is never drawn smaller, as nothing is gained. What no way cuts
+// breaks where the line does.
+void PlanPieces(std::vector<TFigurePlan>& plans, const QString& paragraph, int start, int end, TFigureCut way,
                 const QFont& font, const QFontMetricsF& metrics, int width) {
     const QString figure = paragraph.mid(start, end - start);
     if (metrics.horizontalAdvance(figure) <= width) {
         plans.push_back({start, end});
+        return;
+    }
+    if (end - start == 1) {
+        plans.push_back({start, end, true});
         return;
     }
     const int pixels = FittingPixels(figure, font, width);
@@ -174,29 +229,14 @@ void PlanFigure(std::vector<TFigurePlan>& plans, const QString& paragraph, int s
         plans.push_back({start, end, true, pixels < font.pixelSize() ? pixels : 0});
         return;
     }
-    auto isDigit = [&](int at) {
-        return at >= start && at < end && paragraph.at(at) >= u'0' && paragraph.at(at) <= u'9';
-    };
-    // A decimal point or thousands separator between two digits.
-    auto inNumber = [&](int at) {
-        const QChar c = paragraph.at(at);
-        return (c == u'.' || c == u',') && isDigit(at - 1) && isDigit(at + 1);
-    };
-    for (; depth < 3; ++depth) {
-        std::vector<int> cuts;
-        for (int at = start + 1; at < end; ++at) {
-            const bool cut =
-                depth == 2 ? isDigit(at - 1) != isDigit(at)
-                           : IsFigureBreakMark(paragraph.at(at - 1)) && inNumber(at - 1) == (depth == 1);
-            if (cut)
-                cuts.push_back(at);
-        }
+    for (; way != TFigureCut::None; way = TFigureCut(int(way) + 1)) {
+        std::vector<int> cuts = FigureCuts(paragraph, start, end, way);
         if (cuts.empty())
             continue;
         cuts.push_back(end);
         int from = start;
         for (int cut : cuts) {
-            PlanFigure(plans, paragraph, from, cut, depth + 1, font, metrics, width);
+            PlanPieces(plans, paragraph, from, cut, TFigureCut(int(way) + 1), font, metrics, width);
             from = cut;
         }
         return;
@@ -204,13 +244,34 @@ void PlanFigure(std::vector<TFigurePlan>& plans, const QString& paragraph, int s
     plans.push_back({start, end, true, 0, true});
 }
 
+// The figures of a paragraph as its layout places them (PlanPieces). The
+// pieces of one figure are drawn at one size, the smallest any of them
+// needs, so that the figure reads as one, unless one of them breaks anyway.
 std::vector<TFigurePlan> PlanFigures(const QString& paragraph, const std::vector<TFigureRun>& figures,
                                      const QFont& font, int width) {
     const QFontMetricsF metrics(font);
     std::vector<TFigurePlan> plans;
     plans.reserve(figures.size());
-    for (const TFigureRun& figure : figures)
-        PlanFigure(plans, paragraph, int(figure.Start), int(figure.End), 0, font, metrics, width);
+    for (const TFigureRun& figure : figures) {
+        const size_t first = plans.size();
+        PlanPieces(plans, paragraph, int(figure.Start), int(figure.End), TFigureCut::AfterMark, font, metrics,
+                   width);
+        if (plans.size() - first < 2)
+            continue;
+        int pixels = font.pixelSize();
+        bool breaks = false;
+        for (size_t i = first; i < plans.size(); ++i) {
+            breaks = breaks || plans[i].Breaks;
+            if (plans[i].Pixels > 0)
+                pixels = std::min(pixels, plans[i].Pixels);
+        }
+        if (breaks || pixels == font.pixelSize())
+            continue;
+        for (size_t i = first; i < plans.size(); ++i) {
+            plans[i].Sized = true;
+            plans[i].Pixels = pixels;
+        }
+    }
     return plans;
 }
 
@@ -372,10 +433,17 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
     for (int passes = 0;; ++passes) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
         layout->setTextOption(WrapOption());
+        // One range for the pieces of a figure drawn at one size: the
+        // fewer ranges, the quicker the layout.
         QList<QTextLayout::FormatRange> formats;
-        for (const TFigurePlan& run : runs) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const TFigurePlan& run = runs[i];
             if (run.Pixels == 0)
                 continue;
+            if (i > 0 && runs[i - 1].Pixels == run.Pixels && runs[i - 1].End == run.Start) {
+                formats.last().length += run.End - run.Start;
+                continue;
+            }
             QTextLayout::FormatRange range;
             range.start = run.Start;
             range.length = run.End - run.Start;
@@ -407,13 +475,18 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                     // The line holds the figure whole and ends after it (a
                     // number glued to its unit: "0.75" / "kg").
                 } else if (run.Start > start) {
-                    // The figure goes to a line of its own.
-                    EndLineAt(line, run.Start, width);
+                    // The figure goes to a line of its own, unless it breaks
+                    // where the line does anyway and the line holds its
+                    // first characters (it would not after a blank alone).
+                    if (!run.Breaks || line.naturalTextWidth() > width)
+                        EndLineAt(line, run.Start, width);
                 } else {
                     // It begins the line, or goes on from the line before,
-                    // and is too wide for it: drawn smaller when it fits a
-                    // line at half the size, else broken after the last of
-                    // its marks the line holds.
+                    // and is too wide for it. A figure planned by its
+                    // advance whose last glyph reaches past it (italic) is
+                    // drawn smaller when it fits a line at half the size;
+                    // else it breaks where the line does, after the last of
+                    // its marks the line holds if it holds one.
                     if (run.Start == start && !run.Sized &&
                         SizeFigures(runs, run, paragraph, font, width, passes > 0)) {
                         resized = true;

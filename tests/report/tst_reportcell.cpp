@@ -920,12 +920,10 @@ void TestReportCell::phoneInTextOnALineOfItsOwn() {
     QVERIFY(whole);
 }
 
-QTEST_MAIN(TestReportCell)
-#include "tst_reportcell.moc"
-
 void TestReportCell::numbersNeverPartedWhileTheyFit_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("italic");
+    QTest::addColumn<bool>("bold");
     const char* texts[] = {"13800138000/13900139000",
                            " 13812345678",
                            "\u300013812345678",
@@ -939,30 +937,48 @@ void TestReportCell::numbersNeverPartedWhileTheyFit_data() {
                            "合计 -1,234,567,890,123.45 元",
                            "+86-13800138000/+86-13900139000",
                            "(0571)88886666-801",
-                           "编号1234567890123456789012345678901号"};
+                           "编号1234567890123456789012345678901号",
+                           "3.14159+2.71828",
+                           "1,234+5,678",
+                           "(1,234,567)88",
+                           "2023.01.15-2024.01.15",
+                           "12,345,678/87,654,321",
+                           "余额-1234567890元",
+                           ".5555555555",
+                           " 1381234567813812345678"};
     for (const char* text : texts)
-        QTest::newRow(text) << QString::fromUtf8(text) << false;
-    for (const char* text : {texts[0], texts[3], texts[5]})
+        QTest::newRow(text) << QString::fromUtf8(text) << false << false;
+    for (const char* text : {texts[0], texts[3], texts[5], texts[10]}) {
         QTest::newRow(qPrintable(QStringLiteral("italic: %1").arg(QString::fromUtf8(text))))
-            << QString::fromUtf8(text) << true;
+            << QString::fromUtf8(text) << true << false;
+        QTest::newRow(qPrintable(QStringLiteral("bold: %1").arg(QString::fromUtf8(text))))
+            << QString::fromUtf8(text) << false << true;
+    }
 }
 
-// At every width from one character to the whole text, in the cell layout: a
+// At every width from one pixel to the whole text, in the cell layout: a
 // number (a run of digits, with a decimal point or thousands separators
 // between digits) that stands whole on a line at half the font's size or
 // larger never has a line begin inside it, whatever marks, blanks or letters
-// surround it; and the lines drawn, joined, are the text.
+// surround it, nor between it and the sign or bracket that opens it where
+// both stand on a line at half the size; and the lines drawn, joined, are
+// the text, none reaching past the width but a single character wider.
 void TestReportCell::numbersNeverPartedWhileTheyFit() {
     QFETCH(QString, text);
     QFETCH(bool, italic);
+    QFETCH(bool, bold);
     QFont font = FontOfLogFont(DefaultCellFont());
     font.setItalic(italic);
+    font.setBold(bold);
     QFont half = font;
     half.setPixelSize((font.pixelSize() + 1) / 2);
     auto isDigit = [&](qsizetype at) {
         return at >= 0 && at < text.size() && text.at(at) >= u'0' && text.at(at) <= u'9';
     };
-    std::vector<std::pair<int, int>> numbers;
+    struct TNumber {
+        int Start, End, Signed; // Signed: where the sign or bracket before it begins
+    };
+    std::vector<TNumber> numbers;
     for (int i = 0; i < text.size();) {
         if (!isDigit(i)) {
             ++i;
@@ -972,25 +988,29 @@ void TestReportCell::numbersNeverPartedWhileTheyFit() {
         while (isDigit(end) ||
                ((text.at(end) == u'.' || text.at(end) == u',') && isDigit(end - 1) && isDigit(end + 1)))
             ++end;
-        numbers.emplace_back(i, end);
+        int sign = i;
+        if (i > 0 && QStringView(u"+-(.").contains(text.at(i - 1)) && !isDigit(i - 2))
+            sign = i - 1;
+        numbers.push_back({i, end, sign});
         i = end;
     }
     const QFontMetricsF metrics(font);
     const int needed = int(std::ceil(metrics.horizontalAdvance(text)));
-    for (int width = int(metrics.horizontalAdvance(QChar(0x6C49))); width <= needed + 2; ++width) {
+    for (int width = 1; width <= needed + 2; ++width) {
         const QString at = QStringLiteral("width %1").arg(width);
         const TCellTextLayout layout(text, font, width, 0);
         const std::vector<int> starts = layout.LineStarts(text);
         QStringList lines;
         for (size_t i = 0; i < starts.size(); ++i)
             lines << text.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]);
-        for (const auto& [from, to] : numbers) {
-            const QString number = text.mid(from, to - from);
+        for (const TNumber& n : numbers) {
+            const QString number = text.mid(n.Start, n.End - n.Start);
             if (PlainLineCount(number, half, width) > 1)
                 continue;
+            const bool withSign = PlainLineCount(text.mid(n.Signed, n.End - n.Signed), half, width) == 1;
             for (int s : starts)
                 QVERIFY2(
-                    s <= from || s >= to,
+                    s <= n.Signed || s >= n.End || (s == n.Start && !withSign),
                     qPrintable(QStringLiteral("%1: %2 parted as \"%3\"").arg(at, number, lines.join(u'|'))));
         }
         // What is drawn is the text, line by line, nothing lost or doubled.
@@ -1008,10 +1028,13 @@ void TestReportCell::numbersNeverPartedWhileTheyFit() {
         QString drawn;
         for (const auto& run : runs) {
             drawn += run.Text;
-            QVERIFY2(run.Box.right() <= width + 1 || run.Text.trimmed().isEmpty(),
+            QVERIFY2(run.Box.right() <= width + 1 || run.Text.trimmed().size() <= 1,
                      qPrintable(QStringLiteral("%1: \"%2\" reaches past the line").arg(at, run.Text)));
         }
         const auto unblanked = [](QString t) { return t.remove(u' ').remove(QChar(0x3000)); };
         QCOMPARE(unblanked(drawn), unblanked(text));
     }
 }
+
+QTEST_MAIN(TestReportCell)
+#include "tst_reportcell.moc"
