@@ -1,5 +1,6 @@
 // Benchmark of a page taller than its sheet: one cell's text going on over
-// hundreds of sheets.
+// hundreds of sheets, once Chinese words and once telephone numbers and dates
+// between words.
 //
 // The template is an A4 page with a detail line of one narrow cell (30 pixels
 // wide, one character a line) showing a text field. Then, alternately:
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -76,32 +78,54 @@ int main(int argc, char** argv) {
     TDatabase db;
     OpenProgramDatabase(db);
 
-    QString text;
-    for (int i = 0; i < chars; ++i)
-        text += QChar(0x4E00 + (i * 7) % 500);
-    db.Execute(QStringLiteral("CREATE TABLE LONGTEXT (N INTEGER, TEXT TEXT)"));
-    db.Execute(QStringLiteral("INSERT INTO LONGTEXT VALUES (1, '%1')").arg(text));
     const QByteArray bytes = narrowTemplate();
+    // Chinese text, one character a line; then telephone numbers and dates
+    // between words, each figure laid out as one, on lines of their own.
+    QString words;
+    for (int i = 0; i < chars; ++i)
+        words += QChar(0x4E00 + (i * 7) % 500);
+    QString figures;
+    for (int i = 0; figures.size() < chars; ++i)
+        figures += QStringLiteral("电话0571-8888%1,生于19%2-01-04;")
+                       .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                       .arg(50 + i % 50);
+    figures.truncate(chars);
+    int status = 0;
+    for (const auto& [table, text, kind, exact] :
+         {std::tuple{QStringLiteral("WORDS"), words, "characters", true},
+          std::tuple{QStringLiteral("FIGURES"), figures, "characters of telephone numbers and dates",
+                     false}}) {
+        db.Execute(QStringLiteral("CREATE TABLE %1 (N INTEGER, TEXT TEXT)").arg(table));
+        db.Execute(QStringLiteral("INSERT INTO %1 VALUES (1, '%2')").arg(table, text));
 
-    buildPages(db, bytes, QStringLiteral("LONGTEXT")); // warm-up
-    const Build cut = BestOf(repeat, [&] { return buildPages(db, bytes, QStringLiteral("LONGTEXT")); });
+        buildPages(db, bytes, table); // warm-up
+        const Build cut = BestOf(repeat, [&] { return buildPages(db, bytes, table); });
 
-    // The reference: a record for each sheet's part of the text.
-    db.Execute(QStringLiteral("CREATE TABLE PARTS (N INTEGER, TEXT TEXT)"));
-    for (int p = 0; p < cut.sheets.size(); ++p)
-        db.Execute(QStringLiteral("INSERT INTO PARTS VALUES (%1, '%2')").arg(p).arg(cut.sheets[p]));
-    const Build parts = BestOf(repeat, [&] { return buildPages(db, bytes, QStringLiteral("PARTS")); });
+        // The reference: a record for each sheet's part of the text.
+        const QString parts = table + QStringLiteral("_PARTS");
+        db.Execute(QStringLiteral("CREATE TABLE %1 (N INTEGER, TEXT TEXT)").arg(parts));
+        for (int p = 0; p < cut.sheets.size(); ++p)
+            db.Execute(
+                QStringLiteral("INSERT INTO %1 VALUES (%2, '%3')").arg(parts).arg(p).arg(cut.sheets[p]));
+        const Build reference = BestOf(repeat, [&] { return buildPages(db, bytes, parts); });
 
-    const bool whole = cut.sheets.join(QString()) == text;
-    const bool same = parts.sheets == cut.sheets;
-    std::printf("a text of %d characters in a 30-pixel column: %lld sheets\n", chars,
-                static_cast<long long>(cut.sheets.size()));
-    std::printf("cut page (1 record over the sheets):    %.1f ms%s\n", cut.ns / 1e6,
-                whole ? "" : " (TEXT NOT PRINTED WHOLE)");
-    std::printf("reference (a record a sheet, no cut):   %.1f ms%s\n", parts.ns / 1e6,
-                same ? "" : " (SHEETS DIFFER)");
-    const bool met = PrintPageTarget(cut.ns, parts.ns, kRatioTarget, kSecondsTarget);
-    if (!whole || !same)
-        return 2;
-    return met ? 0 : 1;
+        const bool whole = cut.sheets.join(QString()) == text;
+        // A figure cut at a sheet's end lays out as a text of its own in the
+        // reference's record ("1992-01-" ends with a mark, not a figure), so
+        // there its sheets may break apart otherwise: the reference must
+        // print the same text, on the same sheets for the words.
+        const bool same = exact ? reference.sheets == cut.sheets : reference.sheets.join(QString()) == text;
+        std::printf("a text of %d %s in a 30-pixel column: %lld sheets\n", chars, kind,
+                    static_cast<long long>(cut.sheets.size()));
+        std::printf("cut page (1 record over the sheets):    %.1f ms%s\n", cut.ns / 1e6,
+                    whole ? "" : " (TEXT NOT PRINTED WHOLE)");
+        std::printf("reference (a record a sheet, no cut):   %.1f ms, %lld sheets%s\n", reference.ns / 1e6,
+                    static_cast<long long>(reference.sheets.size()), same ? "" : " (SHEETS DIFFER)");
+        const bool met = PrintPageTarget(cut.ns, reference.ns, kRatioTarget, kSecondsTarget);
+        if (!whole || !same)
+            status = 2;
+        else if (!met && status == 0)
+            status = 1;
+    }
+    return status;
 }
