@@ -119,8 +119,8 @@ void PlaceLine(QTextLine& line, int width, int horzAlign, double top) {
 
 // Ends `line` before `at`, a position after its start: the characters
 // before `at` and no more, wherever the line would have wrapped. True when
-// it does; the line keeps its own wrapping when a character cluster reaches
-// over `at`.
+// it does; otherwise the line keeps its own wrapping (a character cluster
+// reaching over `at`) or ends short of `at`.
 bool EndLineAt(QTextLine& line, int at, int width) {
     auto endsAt = [&] { return line.textStart() + line.textLength() == at; };
     // A column is a glyph: characters that make one glyph (a surrogate pair)
@@ -470,10 +470,15 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
             if (next < runs.size() && runs[next].Start < end) {
                 // The line would end inside a figure.
                 TFigurePlan& run = runs[next];
-                if (!run.Breaks && StandsOnOneLine(paragraph, start, run.End, formats, font, width) &&
-                    EndLineAt(line, run.End, width)) {
-                    // The line holds the figure whole and ends after it (a
-                    // number glued to its unit: "0.75" / "kg").
+                // Where the line holds the figure whole, it ends after it
+                // (a number glued to its unit: "0.75" / "kg").
+                bool endsAfter = false;
+                if (!run.Breaks && StandsOnOneLine(paragraph, start, run.End, formats, font, width)) {
+                    endsAfter = EndLineAt(line, run.End, width);
+                    if (!endsAfter)
+                        line.setLineWidth(width);
+                }
+                if (endsAfter) {
                 } else if (run.Start > start) {
                     // The figure goes to a line of its own, unless it breaks
                     // where the line does anyway and the line holds its

@@ -35,8 +35,10 @@ void ReplaceMapping(TDatabase& db, const QList<TMappingPair>& pairs, const QList
 struct TImportRefusal {
     int SheetRow = 0; // as the sheet numbers it (from 1)
     QString RowName;  // the text of the row's second column
-    QString Column;   // the sheet column at fault, by its heading
-    QString Value;    // the cell's text
+    // The column at fault: the sheet's heading, trimmed; for a mapping to no
+    // staging column, the column it names.
+    QString Column;
+    QString Value; // the cell's text
     QString Reason;
 };
 

@@ -88,8 +88,12 @@ private Q_SLOTS:
                            QStringLiteral("17|李四|女|1990-12-31|300.0||001001|17"),
                            QStringLiteral("A003|王五|||||001001|A003")}
             << QList<int>{} << QStringList{};
+        // The sheet heads the date column with blanks around its name: the
+        // mapping takes it, and the reason names it without them.
+        QVariantList spaced = header;
+        spaced[3] = QStringLiteral(" 生日 ");
         QTest::newRow("bad date and bad number")
-            << Rows{header,
+            << Rows{spaced,
                     row(QStringLiteral("A001"), QStringLiteral("张三"), QStringLiteral("男"),
                         QDate(1980, 1, 2), 1),
                     row(QStringLiteral("A002"), QStringLiteral("李四"), QStringLiteral("女"),
