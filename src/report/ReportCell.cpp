@@ -3,6 +3,7 @@
 #include "platform/Gbk.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -213,10 +214,29 @@ std::vector<int> FigureCuts(const QString& paragraph, int start, int end, TFigur
 // it would begin on, and is drawn smaller if need be; a piece of one
 // character is never drawn smaller, as nothing is gained. What no way cuts
 // breaks where the line does.
-void PlanPieces(std::vector<TFigurePlan>& plans, const QString& paragraph, int start, int end, TFigureCut way,
-                const QFont& font, const QFontMetricsF& metrics, int width) {
+// What planning a paragraph's figures goes by: the paragraph, its font and
+// width, and the sizes found for the pieces so far (the same piece recurs
+// in a long text: a dialling code, a year).
+struct TFigurePlanning {
+    const QString& Paragraph;
+    const QFont& Font;
+    QFontMetricsF Metrics;
+    int Width;
+    QHash<QString, int> Fitting; // FittingPixels of a piece
+
+    int FittingOf(const QString& piece) {
+        auto found = Fitting.constFind(piece);
+        if (found == Fitting.constEnd())
+            found = Fitting.insert(piece, FittingPixels(piece, Font, Width));
+        return *found;
+    }
+};
+
+void PlanPieces(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end,
+                TFigureCut way) {
+    const QString& paragraph = planning.Paragraph;
     const QString figure = paragraph.mid(start, end - start);
-    if (metrics.horizontalAdvance(figure) <= width) {
+    if (planning.Metrics.horizontalAdvance(figure) <= planning.Width) {
         plans.push_back({start, end});
         return;
     }
@@ -224,9 +244,9 @@ void PlanPieces(std::vector<TFigurePlan>& plans, const QString& paragraph, int s
         plans.push_back({start, end, true});
         return;
     }
-    const int pixels = FittingPixels(figure, font, width);
+    const int pixels = planning.FittingOf(figure);
     if (pixels > 0) {
-        plans.push_back({start, end, true, pixels < font.pixelSize() ? pixels : 0});
+        plans.push_back({start, end, true, pixels < planning.Font.pixelSize() ? pixels : 0});
         return;
     }
     for (; way != TFigureCut::None; way = TFigureCut(int(way) + 1)) {
@@ -236,7 +256,7 @@ void PlanPieces(std::vector<TFigurePlan>& plans, const QString& paragraph, int s
         cuts.push_back(end);
         int from = start;
         for (int cut : cuts) {
-            PlanPieces(plans, paragraph, from, cut, TFigureCut(int(way) + 1), font, metrics, width);
+            PlanPieces(plans, planning, from, cut, TFigureCut(int(way) + 1));
             from = cut;
         }
         return;
@@ -249,13 +269,12 @@ void PlanPieces(std::vector<TFigurePlan>& plans, const QString& paragraph, int s
 // needs, so that the figure reads as one, unless one of them breaks anyway.
 std::vector<TFigurePlan> PlanFigures(const QString& paragraph, const std::vector<TFigureRun>& figures,
                                      const QFont& font, int width) {
-    const QFontMetricsF metrics(font);
+    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, {}};
     std::vector<TFigurePlan> plans;
     plans.reserve(figures.size());
     for (const TFigureRun& figure : figures) {
         const size_t first = plans.size();
-        PlanPieces(plans, paragraph, int(figure.Start), int(figure.End), TFigureCut::AfterMark, font, metrics,
-                   width);
+        PlanPieces(plans, planning, int(figure.Start), int(figure.End), TFigureCut::AfterMark);
         if (plans.size() - first < 2)
             continue;
         int pixels = font.pixelSize();
