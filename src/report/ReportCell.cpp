@@ -205,15 +205,6 @@ std::vector<int> FigureCuts(const QString& paragraph, int start, int end, TFigur
     return cuts;
 }
 
-// Plans the figure from `start` to `end` of `paragraph`, or a piece of one
-// that the ways before `way` did not cut: a part no line ends inside while it
-// can stand whole. One wider than `width` at the font's size takes the
-// largest size down to half that holds it on a line; one that not even half
-// the size holds is planned as its pieces, cut the first way that cuts it.
-// A piece then begins a line of its own where it does not fit on the line
-// it would begin on, and is drawn smaller if need be; a piece of one
-// character is never drawn smaller, as nothing is gained. What no way cuts
-// breaks where the line does.
 // What planning a paragraph's figures goes by: the paragraph, its font and
 // width, and the sizes found for the pieces so far (the same piece recurs
 // in a long text: a dialling code, a year).
@@ -232,6 +223,15 @@ struct TFigurePlanning {
     }
 };
 
+// Plans the figure from `start` to `end` of the paragraph, or a piece of one
+// that the ways before `way` did not cut: a part no line ends inside while it
+// can stand whole. One wider than the width at the font's size takes the
+// largest size down to half that holds it on a line; one that not even half
+// the size holds is planned as its pieces, cut the first way that cuts it.
+// A piece then begins a line of its own where it does not fit on the line
+// it would begin on, and is drawn smaller if need be; a piece of one
+// character is never drawn smaller, as nothing is gained. What no way cuts
+// breaks where the line does.
 void PlanPieces(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end,
                 TFigureCut way) {
     const QString& paragraph = planning.Paragraph;
