@@ -274,7 +274,17 @@ std::vector<TFigurePlan> PlanFigures(const QString& paragraph, const std::vector
     plans.reserve(figures.size());
     for (const TFigureRun& figure : figures) {
         const size_t first = plans.size();
-        PlanPieces(plans, planning, int(figure.Start), int(figure.End), TFigureCut::AfterMark);
+        // Blanks that open the paragraph stand with the figure after them,
+        // smaller if need be, where the two stand on a line at half the size
+        // or more; else they are a place to break, on a line of their own.
+        int start = int(figure.Start);
+        if (first == 0 && start > 0 &&
+            std::all_of(paragraph.begin(), paragraph.begin() + start, [](QChar c) { return c.isSpace(); })) {
+            const QString opened = paragraph.left(int(figure.End));
+            if (planning.Metrics.horizontalAdvance(opened) <= width || planning.FittingOf(opened) > 0)
+                start = 0;
+        }
+        PlanPieces(plans, planning, start, int(figure.End), TFigureCut::AfterMark);
         if (plans.size() - first < 2)
             continue;
         int pixels = font.pixelSize();

@@ -84,7 +84,8 @@ QFont FontOfLogFont(const TLogFont& font);
 // word, never broken between two of its digits while it can stand whole: a
 // line that would end inside it ends after it when the line holds it whole
 // (a number glued to its unit, "0.75kg"), else before it, so that it begins
-// a line of its own (blanks before it alone stay on the line they open);
+// a line of its own (blanks that open the paragraph stay with it where both
+// fit a line at half the size, else on a line of their own);
 // one wider than a line is drawn at the largest smaller size that holds it,
 // down to half the font's size, its line as far from the others as ever and
 // on the same baseline. One too wide even at half the size is laid out as

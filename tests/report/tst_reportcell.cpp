@@ -960,8 +960,9 @@ void TestReportCell::numbersNeverPartedWhileTheyFit_data() {
 // number (a run of digits, with a decimal point or thousands separators
 // between digits) that stands whole on a line at half the font's size or
 // larger never has a line begin inside it, whatever marks, blanks or letters
-// surround it, nor between it and the sign or bracket that opens it where
-// both stand on a line at half the size; and the lines drawn, joined, are
+// surround it, nor between it and the sign or bracket that opens it, or the
+// blanks that open the text, where both stand on a line at half the size;
+// and the lines drawn, joined, are
 // the text, none reaching past the width but a single character wider.
 void TestReportCell::numbersNeverPartedWhileTheyFit() {
     QFETCH(QString, text);
@@ -1008,9 +1009,14 @@ void TestReportCell::numbersNeverPartedWhileTheyFit() {
             if (PlainLineCount(number, half, width) > 1)
                 continue;
             const bool withSign = PlainLineCount(text.mid(n.Signed, n.End - n.Signed), half, width) == 1;
+            // Blanks that open the text stand on the number's line where
+            // both fit at half the size.
+            const bool opened = n.Signed > 0 && std::all_of(text.begin(), text.begin() + n.Signed,
+                                                            [](QChar c) { return c.isSpace(); });
+            const int from = opened && PlainLineCount(text.left(n.End), half, width) == 1 ? 0 : n.Signed;
             for (int s : starts)
                 QVERIFY2(
-                    s <= n.Signed || s >= n.End || (s == n.Start && !withSign),
+                    s <= from || s >= n.End || (s == n.Start && !withSign),
                     qPrintable(QStringLiteral("%1: %2 parted as \"%3\"").arg(at, number, lines.join(u'|'))));
         }
         // What is drawn is the text, line by line, nothing lost or doubled.

@@ -398,8 +398,8 @@ void TestShippedTemplates::listKeepsFiguresInsideTextWhole_data() {
                        QStringLiteral("0571-88886666 |转801")};
     const QStringList mobiles{QStringLiteral("13800138000/13900139000"), QStringLiteral(" 13812345678"),
                               QStringLiteral("\u300013812345678")};
-    const QStringList mobileLines{QStringLiteral("13800138000/|13900139000"), QStringLiteral(" |13812345678"),
-                                  QStringLiteral("\u3000|13812345678")};
+    const QStringList mobileLines{QStringLiteral("13800138000/|13900139000"), QStringLiteral(" 13812345678"),
+                                  QStringLiteral("\u300013812345678")};
     QTest::newRow("员工奖罚资料报表 奖罚标题")
         << QStringLiteral("200700000010") << QStringLiteral("REWARDS_TEXT_FIELD8") << mobiles << mobileLines;
     QTest::newRow("员工奖罚资料报表 原因")
