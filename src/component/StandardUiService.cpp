@@ -71,9 +71,19 @@ public:
 // modification times in the program's language and the default locale's
 // form: Qt writes the times in the desktop's form, English in a C locale,
 // and the sizes as "16 bytes" and "117.00 KiB". A folder shows no size.
+// The columns are headed as a Chinese desktop heads them: Qt's translation
+// heads the size "体积", and without its translation every heading is English.
 class DialogFilesModel : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const QStringList headings{QStringLiteral("名称"), QStringLiteral("大小"),
+                                          QStringLiteral("类型"), QStringLiteral("修改日期")};
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < headings.size() && qobject_cast<const QFileSystemModel*>(sourceModel()))
+            return headings.at(section);
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3))
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
@@ -114,6 +124,7 @@ public:
         // is not listed again, so the dialog's move into it fits it as well;
         // queued, so that the view shows the folder's rows by then.
         if (auto* files = findChild<QFileSystemModel*>()) {
+            connect(files, &QFileSystemModel::rootPathChanged, this, &TFileDialog::showFromTop);
             connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitColumns);
             connect(files, &QFileSystemModel::rootPathChanged, this, &TFileDialog::fitColumns,
                     Qt::QueuedConnection);
@@ -148,6 +159,24 @@ protected:
 
 private:
     QTreeView* detailView() const { return findChild<QTreeView*>(QStringLiteral("treeView")); }
+
+    // A folder the dialog moves into shows from its first row, however the
+    // clerk went there (a typed path, back, forward, a double click, up). The
+    // views keep their scroll bars' values when they are given another
+    // folder: a folder left scrolled would show the next from the same row,
+    // or from its last where it is shorter, its first rows out of sight. The
+    // views are put back to their top as the model takes the new folder, before
+    // they show it; back and forward then bring a file the clerk had selected
+    // in the folder into sight, as the dialog does by itself.
+    void showFromTop() {
+        for (QAbstractItemView* view :
+             {static_cast<QAbstractItemView*>(detailView()),
+              static_cast<QAbstractItemView*>(findChild<QListView*>(QStringLiteral("listView")))})
+            if (view) {
+                view->verticalScrollBar()->setValue(0);
+                view->horizontalScrollBar()->setValue(0);
+            }
+    }
 
     // Widens the side bar, at the detail view's cost, until each of its
     // places (the computer, the home folder) shows its name whole; never past

@@ -175,6 +175,27 @@ void pressHistoryButton(QFileDialog* dialog, const char* button, const QString& 
     QTRY_COMPARE(dialog->directory().absolutePath(), QDir(folder).absolutePath());
 }
 
+// Types `path` into a file dialog's file name box, keys for the Latin
+// characters and the input method's commits for the Chinese, and presses
+// Enter, which is to take the dialog to the folder.
+void typeFolder(QFileDialog* dialog, const QString& path) {
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(box);
+    box->setFocus();
+    box->clear();
+    for (const QChar c : path) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(box, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(box, &commit);
+        }
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(dialog->directory().absolutePath(), QDir(path).absolutePath());
+}
+
 QString makeImage(const QString& folder, const QString& name, QSize size, const char* format, QColor color,
                   QImage::Format imageFormat = QImage::Format_RGB32) {
     QImage image(size, imageFormat);
@@ -213,6 +234,8 @@ private Q_SLOTS:
     void fileDialogColumnsShowTheirTexts_data();
     void fileDialogColumnsShowTheirTexts();
     void fileDialogFitsEveryRow();
+    void fileDialogShowsAFolderFromItsTop_data();
+    void fileDialogShowsAFolderFromItsTop();
     void inputMethodAndOptionDialogs();
 };
 
@@ -983,6 +1006,11 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
             QCOMPARE(sizeOf(backup), QStringLiteral("117 KB"));
             QCOMPARE(sizeOf(roster), QStringLiteral("1.18 MB"));
             QCOMPARE(sizeOf(QStringLiteral("电子文档")), QString());
+            // The columns are headed as on a Chinese desktop, with or without Qt's translation.
+            QStringList headings;
+            for (int column = 0; column < header->count(); ++column)
+                headings << header->model()->headerData(column, Qt::Horizontal).toString();
+            QCOMPARE(headings, (QStringList{"名称", "大小", "类型", "修改日期"}));
             if (more > 0)
                 QCOMPARE(sizeOf(QStringLiteral("员工照片05.jpg")), QStringLiteral("10.0 KB"));
             if (moved) {
@@ -1130,6 +1158,184 @@ void TestSmallDialogs::fileDialogFitsEveryRow() {
         narrowed(folder);
         pressHistoryButton(d, "forwardButton", inFolder);
         fitted(QStringLiteral("forward"));
+        if (QTest::currentTestFailed())
+            return;
+        checked = true;
+        d->reject();
+    });
+    Ui().OpenFileName(nullptr, QString());
+    QVERIFY(checked);
+}
+
+// A folder the dialog moves into shows from its first row, however the clerk
+// goes there, after a long folder scrolled to its end: the view's first row
+// is the folder's first, the scroll bar stands at its top, and the window
+// shows the first row's name where the view places the first row. Going back
+// (or forward) into the long folder, left scrolled to its end, shows it from
+// its top as well. The folder moved into may hold names long enough for the
+// dialog to grow.
+void TestSmallDialogs::fileDialogShowsAFolderFromItsTop_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("grows");
+    for (const char* way : {"typed", "root", "back", "forward", "double click", "up"})
+        QTest::newRow(way) << QString::fromLatin1(way) << false;
+    // Ways into a folder other than the one the dialog opened in (and has grown for).
+    for (const char* way : {"typed", "forward", "double click"})
+        QTest::newRow(qPrintable(QString::fromLatin1(way) + QStringLiteral(", the dialog growing")))
+            << QString::fromLatin1(way) << true;
+}
+
+void TestSmallDialogs::fileDialogShowsAFolderFromItsTop() {
+    QFETCH(QString, way);
+    QFETCH(bool, grows);
+    TempHome home;
+    // HOME: the long folder, another folder and enough files of its own to
+    // scroll. The long folder's last subfolder holds files to scroll too.
+    const QString big = QStringLiteral("数据备份");
+    const QString other = QStringLiteral("员工照片");
+    const QString branch = QStringLiteral("分部40");
+    const QString longName =
+        QStringLiteral("%1 青竹人事管理系统数据备份某某市某某区人力资源和社会保障局机关事务"
+                       "管理服务中心全部员工档案.xls");
+    for (int n = 1; n <= 40; ++n) {
+        QVERIFY(QDir(home.path).mkpath(big + QStringLiteral("/分部%1").arg(n, 2, 10, QLatin1Char('0'))));
+        home.put(QStringLiteral("花名册%1.xls").arg(n, 2, 10, QLatin1Char('0')));
+    }
+    QVERIFY(QDir(home.path).mkdir(other));
+    for (int n = 1; n <= 60; ++n) {
+        home.put(other + QStringLiteral("/照片%1.jpg").arg(n, 2, 10, QLatin1Char('0')));
+        home.put(big + QLatin1Char('/') + branch +
+                 QStringLiteral("/照片%1.jpg").arg(n, 2, 10, QLatin1Char('0')));
+    }
+    if (grows)
+        for (const QString& in : {other, big + QLatin1Char('/') + branch})
+            home.put(in + QLatin1Char('/') + longName.arg(1));
+    constexpr int files = 1100;
+    for (int n = 1; n <= files; ++n)
+        home.put(big + QStringLiteral("/%1.txt").arg(n, 4, 10, QLatin1Char('0')));
+    const QString bigPath = QDir(home.path).filePath(big);
+    const QString otherPath = QDir(home.path).filePath(other);
+    QVERIFY(!SetUiService(nullptr));
+    bool checked = false;
+    onModal<QFileDialog>([&](QFileDialog* d) {
+        auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QScrollBar* bar = view->verticalScrollBar();
+        QTRY_VERIFY(d->isVisible() && view->isVisible());
+        auto rowsIn = [&](const QString& folder) {
+            return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+        };
+        // The folder shown, read whole, scrolled to its last row.
+        auto scrolledToEnd = [&](const QString& folder) {
+            QTRY_COMPARE(listedNames(d).size(), rowsIn(folder));
+            QTRY_VERIFY(bar->maximum() > 0);
+            view->scrollToBottom();
+            QTRY_COMPARE(bar->value(), bar->maximum());
+            const QModelIndex last =
+                view->model()->index(view->model()->rowCount(view->rootIndex()) - 1, 0, view->rootIndex());
+            QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(last)));
+        };
+        // The folder shown from its first row, as the view places it and as
+        // the window shows it. Where the clerk goes back (or forward) into a
+        // folder, the dialog selects again the file or folder the clerk had
+        // selected there, the folder last opened from it: the view then shows
+        // the folder from as near its first row as shows that row too.
+        auto fromTop = [&](const QString& state, const QString& folder) {
+            QTRY_COMPARE(d->directory().absolutePath(), QDir(folder).absolutePath());
+            QTRY_VERIFY(!listedNames(d).isEmpty());
+            if (folder != QStringLiteral("/"))
+                QTRY_COMPARE(listedNames(d).size(), rowsIn(folder));
+            QTest::qWait(50); // the folder's fit, queued after the move, has run
+            const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+            const QModelIndex top = view->indexAt(QPoint(1, 1));
+            QModelIndexList selected = view->selectionModel()->selectedRows();
+            selected.removeIf([&](const QModelIndex& row) { return row.parent() != view->rootIndex(); });
+            if (selected.isEmpty()) {
+                QVERIFY2(bar->value() == 0, qPrintable(QStringLiteral("%1: the scroll bar at %2 of %3")
+                                                           .arg(state)
+                                                           .arg(bar->value())
+                                                           .arg(bar->maximum())));
+                QVERIFY2(top == first, qPrintable(QStringLiteral("%1: row %2 (%3) first, not %4")
+                                                      .arg(state)
+                                                      .arg(top.row())
+                                                      .arg(top.data().toString(), first.data().toString())));
+            } else {
+                const QRect chosen = view->visualRect(selected.constFirst());
+                QVERIFY2(view->viewport()->rect().contains(chosen),
+                         qPrintable(state + QStringLiteral(": the selected row out of sight")));
+                QVERIFY2(top == first || chosen.bottom() + chosen.height() > view->viewport()->height(),
+                         qPrintable(QStringLiteral("%1: row %2 first, the selected row %3 well in sight")
+                                        .arg(state)
+                                        .arg(top.row())
+                                        .arg(selected.constFirst().row())));
+            }
+            // The first row in sight, its name as the window shows it and as the view draws it there.
+            QVERIFY(top.isValid());
+            const QRect cell = view->visualRect(top);
+            QVERIFY(cell.top() <= 1 && cell.height() > 0);
+            const QRect shown(view->viewport()->mapTo(d, cell.topLeft()), cell.size());
+            QTRY_VERIFY(d->windowHandle() && d->windowHandle()->isExposed());
+            const QImage onScreen =
+                d->screen()
+                    ->grabWindow(d->winId(), shown.x(), shown.y(), shown.width(), shown.height())
+                    .toImage();
+            const QImage drawn = view->viewport()->grab(cell).toImage();
+            QVERIFY2(onScreen.convertToFormat(QImage::Format_RGB32) ==
+                         drawn.convertToFormat(QImage::Format_RGB32),
+                     qPrintable(state + QStringLiteral(": the window does not show ") +
+                                top.data().toString() + QStringLiteral(" first")));
+        };
+        // Where the dialog is to grow as it moves, it is held to its width till then.
+        if (grows)
+            d->setMaximumWidth(d->width());
+        openListedFolder(d, big);
+        if (way == QStringLiteral("forward")) {
+            typeFolder(d, otherPath);
+            pressHistoryButton(d, "backButton", bigPath);
+        }
+        scrolledToEnd(bigPath);
+        if (QTest::currentTestFailed())
+            return;
+        const int width = d->width();
+        d->setMaximumWidth(QWIDGETSIZE_MAX);
+        QString to;
+        if (way == QStringLiteral("typed")) {
+            typeFolder(d, to = otherPath);
+        } else if (way == QStringLiteral("root")) {
+            typeFolder(d, to = QStringLiteral("/"));
+        } else if (way == QStringLiteral("back")) {
+            pressHistoryButton(d, "backButton", to = home.path);
+        } else if (way == QStringLiteral("forward")) {
+            pressHistoryButton(d, "forwardButton", to = otherPath);
+        } else if (way == QStringLiteral("double click")) {
+            // The long folder scrolls back to its last subfolder, which it lists first.
+            openListedFolder(d, branch);
+            to = QDir(bigPath).filePath(branch);
+        } else {
+            auto* up = d->findChild<QToolButton*>(QStringLiteral("toParentButton"));
+            QVERIFY(up);
+            up->click();
+            to = home.path;
+        }
+        if (QTest::currentTestFailed())
+            return;
+        fromTop(way, to);
+        if (QTest::currentTestFailed())
+            return;
+        if (grows)
+            QVERIFY2(d->width() > width, qPrintable(QStringLiteral("%1 wide, as before").arg(d->width())));
+        // Into the long folder again, from the folder moved into scrolled to its end.
+        if (bar->maximum() > 0)
+            scrolledToEnd(to);
+        if (QTest::currentTestFailed())
+            return;
+        if (way == QStringLiteral("back"))
+            pressHistoryButton(d, "forwardButton", bigPath);
+        else
+            pressHistoryButton(d, "backButton", bigPath);
+        if (QTest::currentTestFailed())
+            return;
+        fromTop(way + QStringLiteral(", then the long folder again"), bigPath);
         if (QTest::currentTestFailed())
             return;
         checked = true;
