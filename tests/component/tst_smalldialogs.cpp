@@ -1275,15 +1275,18 @@ void TestSmallDialogs::fileDialogShowsAFolderFromItsTop() {
             QVERIFY(cell.top() <= 1 && cell.height() > 0);
             const QRect shown(view->viewport()->mapTo(d, cell.topLeft()), cell.size());
             QTRY_VERIFY(d->windowHandle() && d->windowHandle()->isExposed());
-            const QImage onScreen =
-                d->screen()
-                    ->grabWindow(d->winId(), shown.x(), shown.y(), shown.width(), shown.height())
-                    .toImage();
-            const QImage drawn = view->viewport()->grab(cell).toImage();
-            QVERIFY2(onScreen.convertToFormat(QImage::Format_RGB32) ==
-                         drawn.convertToFormat(QImage::Format_RGB32),
-                     qPrintable(state + QStringLiteral(": the window does not show ") +
-                                top.data().toString() + QStringLiteral(" first")));
+            // The window's pixels follow once its pending repaints are done.
+            const auto windowShowsIt = [&] {
+                const QImage onScreen =
+                    d->screen()
+                        ->grabWindow(d->winId(), shown.x(), shown.y(), shown.width(), shown.height())
+                        .toImage();
+                const QImage drawn = view->viewport()->grab(cell).toImage();
+                return onScreen.convertToFormat(QImage::Format_RGB32) ==
+                       drawn.convertToFormat(QImage::Format_RGB32);
+            };
+            QTRY_VERIFY2(windowShowsIt(), qPrintable(state + QStringLiteral(": the window does not show ") +
+                                                     top.data().toString() + QStringLiteral(" first")));
         };
         // Where the dialog is to grow as it moves, it is held to its width till then.
         if (grows)
