@@ -125,6 +125,10 @@ public:
         // queued, so that the view shows the folder's rows by then.
         if (auto* files = findChild<QFileSystemModel*>()) {
             connect(files, &QFileSystemModel::rootPathChanged, this, &TFileDialog::showFromTop);
+            connect(proxyModel(), &QAbstractItemModel::layoutChanged, this, &TFileDialog::keepPlace);
+            for (QAbstractItemView* view : fileViews())
+                connect(view->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+                        [this] { m_placing = false; });
             connect(files, &QFileSystemModel::directoryLoaded, this, &TFileDialog::fitColumns);
             connect(files, &QFileSystemModel::rootPathChanged, this, &TFileDialog::fitColumns,
                     Qt::QueuedConnection);
@@ -169,13 +173,40 @@ private:
     // they show it; back and forward then bring a file the clerk had selected
     // in the folder into sight, as the dialog does by itself.
     void showFromTop() {
-        for (QAbstractItemView* view :
-             {static_cast<QAbstractItemView*>(detailView()),
-              static_cast<QAbstractItemView*>(findChild<QListView*>(QStringLiteral("listView")))})
-            if (view) {
+        m_placing = true;
+        for (QAbstractItemView* view : fileViews()) {
+            view->verticalScrollBar()->setValue(0);
+            view->horizontalScrollBar()->setValue(0);
+        }
+    }
+
+    // The model sorts a folder's rows a moment after it lists them, and again
+    // as it reads their details, after back or forward brought the selected
+    // row into sight: until the clerk scrolls, each sorting keeps the folder
+    // where the move put it, the selected row in sight, else the first row.
+    void keepPlace() {
+        if (!m_placing)
+            return;
+        for (QAbstractItemView* view : fileViews()) {
+            QModelIndexList selected = view->selectionModel()->selectedRows();
+            selected.removeIf([&](const QModelIndex& row) { return row.parent() != view->rootIndex(); });
+            if (!selected.isEmpty()) {
+                view->scrollTo(selected.constFirst());
+            } else {
                 view->verticalScrollBar()->setValue(0);
                 view->horizontalScrollBar()->setValue(0);
             }
+        }
+    }
+
+    // The two views of the folder's files: the details and the list.
+    QList<QAbstractItemView*> fileViews() const {
+        QList<QAbstractItemView*> views;
+        if (QTreeView* details = detailView())
+            views << details;
+        if (auto* list = findChild<QListView*>(QStringLiteral("listView")))
+            views << list;
+        return views;
     }
 
     // Widens the side bar, at the detail view's cost, until each of its
@@ -290,8 +321,9 @@ private:
         setGeometry(left, before.top(), width, before.height());
     }
 
-    int m_othersWidth = 0; // the size, kind and time columns together
-    int m_nameWidth = 0;   // the name column's header and longest name
+    bool m_placing = false; // a move's place is kept while the folder is sorted (keepPlace)
+    int m_othersWidth = 0;  // the size, kind and time columns together
+    int m_nameWidth = 0;    // the name column's header and longest name
 };
 
 // Message boxes as the program shows them: modal, on top, with fixed captions
