@@ -174,10 +174,13 @@ private:
     // in the folder into sight, as the dialog does by itself.
     void showFromTop() {
         m_placing = true;
-        for (QAbstractItemView* view : fileViews()) {
-            view->verticalScrollBar()->setValue(0);
-            view->horizontalScrollBar()->setValue(0);
-        }
+        for (QAbstractItemView* view : fileViews())
+            toTop(view);
+    }
+
+    static void toTop(QAbstractItemView* view) {
+        view->verticalScrollBar()->setValue(0);
+        view->horizontalScrollBar()->setValue(0);
     }
 
     // The model sorts a folder's rows a moment after it lists them, and again
@@ -190,12 +193,10 @@ private:
         for (QAbstractItemView* view : fileViews()) {
             QModelIndexList selected = view->selectionModel()->selectedRows();
             selected.removeIf([&](const QModelIndex& row) { return row.parent() != view->rootIndex(); });
-            if (!selected.isEmpty()) {
+            if (!selected.isEmpty())
                 view->scrollTo(selected.constFirst());
-            } else {
-                view->verticalScrollBar()->setValue(0);
-                view->horizontalScrollBar()->setValue(0);
-            }
+            else
+                toTop(view);
         }
     }
 

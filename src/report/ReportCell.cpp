@@ -230,8 +230,9 @@ struct TFigurePlanning {
 // the size holds is planned as its pieces, cut the first way that cuts it.
 // A piece then begins a line of its own where it does not fit on the line
 // it would begin on, and is drawn smaller if need be; a piece of one
-// character is never drawn smaller, as nothing is gained. What no way cuts
-// breaks where the line does.
+// character asks for no smaller size of its own, as nothing is gained (it
+// takes the size of the figure's other pieces, PlanFigures). What no way
+// cuts breaks where the line does.
 void PlanPieces(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end,
                 TFigureCut way) {
     const QString& paragraph = planning.Paragraph;
@@ -267,9 +268,9 @@ void PlanPieces(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int 
 // The figures of a paragraph as its layout places them (PlanPieces). The
 // pieces of one figure are drawn at one size, the smallest any of them
 // needs, so that the figure reads as one, unless one of them breaks anyway.
-std::vector<TFigurePlan> PlanFigures(const QString& paragraph, const std::vector<TFigureRun>& figures,
-                                     const QFont& font, int width) {
-    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, {}};
+std::vector<TFigurePlan> PlanFigures(TFigurePlanning& planning, const std::vector<TFigureRun>& figures) {
+    const QString& paragraph = planning.Paragraph;
+    const int width = planning.Width;
     std::vector<TFigurePlan> plans;
     plans.reserve(figures.size());
     for (const TFigureRun& figure : figures) {
@@ -287,14 +288,14 @@ std::vector<TFigurePlan> PlanFigures(const QString& paragraph, const std::vector
         PlanPieces(plans, planning, start, int(figure.End), TFigureCut::AfterMark);
         if (plans.size() - first < 2)
             continue;
-        int pixels = font.pixelSize();
+        int pixels = planning.Font.pixelSize();
         bool breaks = false;
         for (size_t i = first; i < plans.size(); ++i) {
             breaks = breaks || plans[i].Breaks;
             if (plans[i].Pixels > 0)
                 pixels = std::min(pixels, plans[i].Pixels);
         }
-        if (breaks || pixels == font.pixelSize())
+        if (breaks || pixels == planning.Font.pixelSize())
             continue;
         for (size_t i = first; i < plans.size(); ++i) {
             plans[i].Sized = true;
@@ -308,15 +309,14 @@ std::vector<TFigurePlan> PlanFigures(const QString& paragraph, const std::vector
 // fits a line at a smaller size, down to half, takes the largest such size.
 // True when one of them did. (The figures wider than a line by their advance
 // were sized when they were planned.)
-bool SizeFigures(std::vector<TFigurePlan>& runs, TFigurePlan& run, const QString& paragraph,
-                 const QFont& font, int width, bool all) {
+bool SizeFigures(std::vector<TFigurePlan>& runs, TFigurePlan& run, TFigurePlanning& planning, bool all) {
     bool smaller = false;
     for (TFigurePlan& other : runs) {
         if (other.Sized || (!all && &other != &run))
             continue;
         other.Sized = true;
-        const int pixels = FittingPixels(paragraph.mid(other.Start, other.End - other.Start), font, width);
-        if (pixels > 0 && pixels < font.pixelSize()) {
+        const int pixels = planning.FittingOf(planning.Paragraph.mid(other.Start, other.End - other.Start));
+        if (pixels > 0 && pixels < planning.Font.pixelSize()) {
             other.Pixels = pixels;
             smaller = true;
         }
@@ -449,7 +449,8 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
 std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& paragraph,
                                                                 const std::vector<TFigureRun>& figures,
                                                                 const QFont& font, int width, int horzAlign) {
-    std::vector<TFigurePlan> runs = PlanFigures(paragraph, figures, font, width);
+    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, {}};
+    std::vector<TFigurePlan> runs = PlanFigures(planning, figures);
     const int firstLine = m_lineCount;
     // A line that holds a figure drawn smaller keeps its baseline where the
     // font's own lines have it.
@@ -507,22 +508,20 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                     if (!endsAfter)
                         line.setLineWidth(width);
                 }
-                if (endsAfter) {
-                } else if (run.Start > start) {
+                if (!endsAfter && run.Start > start) {
                     // The figure goes to a line of its own, unless it breaks
                     // where the line does anyway and the line holds its
                     // first characters (it would not after a blank alone).
                     if (!run.Breaks || line.naturalTextWidth() > width)
                         EndLineAt(line, run.Start, width);
-                } else {
+                } else if (!endsAfter) {
                     // It begins the line, or goes on from the line before,
                     // and is too wide for it. A figure planned by its
                     // advance whose last glyph reaches past it (italic) is
                     // drawn smaller when it fits a line at half the size;
                     // else it breaks where the line does, after the last of
                     // its marks the line holds if it holds one.
-                    if (run.Start == start && !run.Sized &&
-                        SizeFigures(runs, run, paragraph, font, width, passes > 0)) {
+                    if (run.Start == start && !run.Sized && SizeFigures(runs, run, planning, passes > 0)) {
                         resized = true;
                         break;
                     }

@@ -89,10 +89,9 @@ QFont FontOfLogFont(const TLogFont& font);
 // one wider than a line is drawn at the largest smaller size that holds it,
 // down to half the font's size, its line as far from the others as ever and
 // on the same baseline. One too wide even at half the size is laid out as
-// its pieces, each ending after one of its marks ("13800138000/" /
-// "13900139000"), and a piece too wide in turn as its runs of digits and of
-// other characters; each piece then takes the same rule, and only a run of
-// digits too wide for a line at half the size breaks between digits. A
+// pieces ("13800138000/" / "13900139000"; the ways it is cut, in order: see
+// FigureCuts), each taking the same rule, all drawn at one size; only a run
+// of digits too wide for a line at half the size breaks between digits. A
 // paragraph that no line would end inside a figure of lays out as any
 // paragraph does. A cell is measured and drawn through the same layout, so
 // the lines it asks room for are the lines it draws, and LineStarts gives

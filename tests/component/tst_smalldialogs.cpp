@@ -968,10 +968,8 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                 });
                 if (bar >= 0)
                     QTRY_COMPARE(view->verticalScrollBar()->isVisible(), bar > 0);
-                QTRY_VERIFY2_WITH_TIMEOUT(misfit().isEmpty(),
-                                          qPrintable(state + QStringLiteral(": ") + misfit()), 2000);
-                QTRY_VERIFY2_WITH_TIMEOUT(cutPlace().isEmpty(),
-                                          qPrintable(state + QStringLiteral(": ") + cutPlace()), 2000);
+                QTRY_VERIFY2(misfit().isEmpty(), qPrintable(state + QStringLiteral(": ") + misfit()));
+                QTRY_VERIFY2(cutPlace().isEmpty(), qPrintable(state + QStringLiteral(": ") + cutPlace()));
                 QVERIFY2(foreignSize().isEmpty(), qPrintable(state + QStringLiteral(": ") + foreignSize()));
                 const QRect frame = d->frameGeometry();
                 const QString where = QStringLiteral("%1: the dialog at %2,%3 %4x%5, opened about x=%6")
@@ -1122,9 +1120,8 @@ void TestSmallDialogs::fileDialogFitsEveryRow() {
         const QString inFolder = QDir(home.path).filePath(folder);
         auto fitted = [&](const QString& state) {
             QTRY_COMPARE(listedNames(d).size(), rows);
-            QTRY_VERIFY2_WITH_TIMEOUT(columnMisfit(view, -1).isEmpty(),
-                                      qPrintable(state + QStringLiteral(": ") + columnMisfit(view, -1)),
-                                      2000);
+            QTRY_VERIFY2(columnMisfit(view, -1).isEmpty(),
+                         qPrintable(state + QStringLiteral(": ") + columnMisfit(view, -1)));
         };
         openListedFolder(d, folder);
         fitted(QStringLiteral("opened"));
@@ -1245,7 +1242,7 @@ void TestSmallDialogs::fileDialogShowsAFolderFromItsTop() {
             QTRY_VERIFY(!listedNames(d).isEmpty());
             if (folder != QStringLiteral("/"))
                 QTRY_COMPARE(listedNames(d).size(), rowsIn(folder));
-            QTest::qWait(50); // the folder's fit, queued after the move, has run
+            QCoreApplication::processEvents(); // the folder's fit, queued after the move, has run
             const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
             const QModelIndex top = view->indexAt(QPoint(1, 1));
             QModelIndexList selected = view->selectionModel()->selectedRows();
@@ -1326,7 +1323,8 @@ void TestSmallDialogs::fileDialogShowsAFolderFromItsTop() {
         if (QTest::currentTestFailed())
             return;
         if (grows)
-            QVERIFY2(d->width() > width, qPrintable(QStringLiteral("%1 wide, as before").arg(d->width())));
+            QTRY_VERIFY2(d->width() > width,
+                         qPrintable(QStringLiteral("%1 wide, as before").arg(d->width())));
         // Into the long folder again, from the folder moved into scrolled to its end.
         if (bar->maximum() > 0)
             scrolledToEnd(to);

@@ -93,7 +93,6 @@ struct Target {
     TFieldType Kind = ftString;
     int Width = 0;
     int SheetColumn = -1; // the sheet column that fills it
-    QString Heading;      // that column's heading, trimmed, as the mapping matched it
 };
 
 } // namespace
@@ -162,13 +161,13 @@ TImportOutcome StageSheetRows(TDatabase& db, const TExcelSheet& sheet, const QLi
             const TColumnDef* column = table->Column(pair.TableFieldName);
             if (!column) {
                 unknownTargets << pair.TableFieldName;
-                targets << Target{pair.TableFieldName, ftUnknown, 0, c, header};
+                targets << Target{pair.TableFieldName, ftUnknown, 0, c};
             } else if (!runOwnsColumn(column->Name)) {
                 // A later sheet column of the same target wins, as it overwrote the earlier.
                 targets.erase(std::remove_if(targets.begin(), targets.end(),
                                              [&](const Target& t) { return t.Column == column->Name; }),
                               targets.end());
-                targets << Target{column->Name, column->DataType, column->Size, c, header};
+                targets << Target{column->Name, column->DataType, column->Size, c};
             }
             break;
         }
@@ -251,7 +250,7 @@ TImportOutcome StageSheetRows(TDatabase& db, const TExcelSheet& sheet, const QLi
             // the name the clerk knows it by; a mapping to no staging column
             // by the column it names.
             auto refuse = [&](const QString& reason) {
-                refusal.Column = t.Kind == ftUnknown ? t.Column : t.Heading;
+                refusal.Column = t.Kind == ftUnknown ? t.Column : sheet.ColumnNames[t.SheetColumn].trimmed();
                 refusal.Value = text;
                 refusal.Reason = reason;
                 refused = true;

@@ -255,6 +255,17 @@ private Q_SLOTS:
         QVERIFY(lines[1].contains(QStringLiteral("字段生日的值")));
         QVERIFY(lines[1].contains(QStringLiteral("1990/13/01")));
         QCOMPARE(lines[2], QString(50, QLatin1Char('-')));
+
+        // A mapping to a column the staging table does not have is named by
+        // that column, which is at fault, not by the sheet's heading.
+        ReplaceMapping(*db, {{QStringLiteral("EMPLOYEE_NO_SUCH_FIELD"), QStringLiteral("生日")}}, {0});
+        const TImportOutcome unknown =
+            StageSheetRows(*db, sheet, ReadMapping(*db),
+                           {QStringLiteral("001"), QString(), QString(), QDateTime::currentDateTime(), {}});
+        QCOMPARE(unknown.Refused.size(), 1);
+        QCOMPARE(
+            RefusalLines(unknown.Refused.first())[1],
+            QStringLiteral("Excel第2行, 字段EMPLOYEE_NO_SUCH_FIELD的值\"1990/13/01\"不是人员临时库的字段"));
     }
 
     // Ids: a taken id and the suffix past 9999 move the stamp on by a second.
