@@ -185,18 +185,20 @@ private:
 
     // The model sorts a folder's rows a moment after it lists them, and again
     // as it reads their details, after back or forward brought the selected
-    // row into sight: until the clerk scrolls, each sorting keeps the folder
-    // where the move put it, the selected row in sight, else the first row.
+    // row into sight: until the clerk scrolls, each sorting shows the folder
+    // again as the move did, from its first row, or from as near it as shows
+    // the selected row.
     void keepPlace() {
         if (!m_placing)
             return;
         for (QAbstractItemView* view : fileViews()) {
             QModelIndexList selected = view->selectionModel()->selectedRows();
             selected.removeIf([&](const QModelIndex& row) { return row.parent() != view->rootIndex(); });
+            // From the top, so that the folder shows from as near its first
+            // row as shows the selected row.
+            toTop(view);
             if (!selected.isEmpty())
                 view->scrollTo(selected.constFirst());
-            else
-                toTop(view);
         }
     }
 
