@@ -121,7 +121,12 @@ TSelectExcelIntoForm::TSelectExcelIntoForm(QWidget* parent)
     QZComboEdit2->OnButtonClick = [this] { GuardedCall([this] { QZComboEdit2ButtonClick(); }); };
 }
 
-TSelectExcelIntoForm::~TSelectExcelIntoForm() = default;
+TSelectExcelIntoForm::~TSelectExcelIntoForm() {
+    // The sheet grid's model reads Sheet, which goes before the window's
+    // child widgets do: the grid lets go of the model first, so that no
+    // header asks it for a title while the window is taken down.
+    DBGrid1->setModel(nullptr);
+}
 
 void TSelectExcelIntoForm::FormCreate() {
     TQZBaseForm::FormCreate();
