@@ -175,15 +175,10 @@ void pressHistoryButton(QFileDialog* dialog, const char* button, const QString& 
     QTRY_COMPARE(dialog->directory().absolutePath(), QDir(folder).absolutePath());
 }
 
-// Types `path` into a file dialog's file name box, keys for the Latin
-// characters and the input method's commits for the Chinese, and presses
-// Enter, which is to take the dialog to the folder.
-void typeFolder(QFileDialog* dialog, const QString& path) {
-    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(box);
-    box->setFocus();
-    box->clear();
-    for (const QChar c : path) {
+// Types `text` into `box` as the clerk does: keys for the Latin characters,
+// the input method's commits for the Chinese.
+void typeInto(QLineEdit* box, const QString& text) {
+    for (const QChar c : text) {
         if (c.unicode() < 0x80) {
             QTest::keyClick(box, c.toLatin1());
         } else {
@@ -192,6 +187,16 @@ void typeFolder(QFileDialog* dialog, const QString& path) {
             QApplication::sendEvent(box, &commit);
         }
     }
+}
+
+// Types `path` into a file dialog's file name box and presses Enter, which
+// is to take the dialog to the folder.
+void typeFolder(QFileDialog* dialog, const QString& path) {
+    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(box);
+    box->setFocus();
+    box->clear();
+    typeInto(box, path);
     QTest::keyClick(box, Qt::Key_Return);
     QTRY_COMPARE(dialog->directory().absolutePath(), QDir(path).absolutePath());
 }
@@ -1032,16 +1037,7 @@ void TestSmallDialogs::fileDialogColumnsShowTheirTexts() {
                     box->setFocus();
                     box->clear();
                     loaded.clear();
-                    // Keys for the Latin characters, the input method's commits for the Chinese.
-                    for (const QChar c : path) {
-                        if (c.unicode() < 0x80) {
-                            QTest::keyClick(box, c.toLatin1());
-                        } else {
-                            QInputMethodEvent commit;
-                            commit.setCommitString(QString(c));
-                            QApplication::sendEvent(box, &commit);
-                        }
-                    }
+                    typeInto(box, path);
                     // The completion list has read the folder before the clerk presses Enter.
                     if (readAgain)
                         QTRY_VERIFY(wasLoaded(path));
