@@ -1,4 +1,5 @@
 #include "component/QZBaseFormUnit.h"
+#include "component/QZWidgetHelpers.h"
 
 #include "Fun/AppException.h"
 #include "Fun/QZShellData.h"
@@ -32,28 +33,24 @@ QPushButton* AddRowButton(QWidget* parent, QHBoxLayout* row, const char* name, c
     return b;
 }
 
-void ClickByKey(QKeyEvent* event, std::initializer_list<std::pair<int, QAbstractButton*>> keys,
-                bool shownOnly) {
+void ClickByKey(QKeyEvent* event, std::initializer_list<std::pair<int, QAbstractButton*>> keys) {
     for (const auto& [key, b] : keys)
         if (event->key() == key) {
-            if (b && b->isEnabled() && !(shownOnly && b->isHidden()))
-                b->click();
+            PressButtonByKey(b);
             return;
         }
 }
 
-void ClickFunctionKey(QKeyEvent* event, const FunctionKeyButtons& b, bool shownOnly) {
-    ClickByKey(event,
-               {{Qt::Key_F5, b.add},
-                {Qt::Key_F7, b.del},
-                {Qt::Key_F9, b.cancel},
-                {Qt::Key_F8, b.save},
-                {Qt::Key_F12, b.close},
-                {Qt::Key_F6, b.edit},
-                {Qt::Key_F10, b.find},
-                {Qt::Key_F11, b.print},
-                {Qt::Key_F3, b.ok}},
-               shownOnly);
+void ClickFunctionKey(QKeyEvent* event, const FunctionKeyButtons& b) {
+    ClickByKey(event, {{Qt::Key_F5, b.add},
+                       {Qt::Key_F7, b.del},
+                       {Qt::Key_F9, b.cancel},
+                       {Qt::Key_F8, b.save},
+                       {Qt::Key_F12, b.close},
+                       {Qt::Key_F6, b.edit},
+                       {Qt::Key_F10, b.find},
+                       {Qt::Key_F11, b.print},
+                       {Qt::Key_F3, b.ok}});
 }
 
 bool IgnoreDialogKey(QKeyEvent* event) {

@@ -37,18 +37,17 @@ namespace FormKit {
 void BindClick(QObject* context, QAbstractButton* button, std::function<void()> handler);
 // A button 27 high with the pointing cursor, added to the row of buttons.
 QPushButton* AddRowButton(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption);
-// Clicks the button of a function key when it is enabled (and, with
-// `shownOnly`, shown); the key is not consumed.
-void ClickByKey(QKeyEvent* event, std::initializer_list<std::pair<int, QAbstractButton*>> keys,
-                bool shownOnly = false);
+// Clicks the button of a function key when it is shown and enabled; a button
+// the window hides never answers its key. The key is not consumed.
+void ClickByKey(QKeyEvent* event, std::initializer_list<std::pair<int, QAbstractButton*>> keys);
 // The buttons of the function-key row; a missing one has no key.
 struct FunctionKeyButtons {
     QAbstractButton *add = nullptr, *edit = nullptr, *del = nullptr, *save = nullptr, *cancel = nullptr,
                     *find = nullptr, *print = nullptr, *close = nullptr, *ok = nullptr;
 };
-// F5 add, F6 edit, F7 delete, F8 save, F9 cancel, F10 find, F11 print, F12 close, F3 OK.
-// With `shownOnly` a hidden button does not answer its key.
-void ClickFunctionKey(QKeyEvent* event, const FunctionKeyButtons& buttons, bool shownOnly = false);
+// F5 add, F6 edit, F7 delete, F8 save, F9 cancel, F10 find, F11 print, F12 close, F3 OK,
+// each as ClickByKey.
+void ClickFunctionKey(QKeyEvent* event, const FunctionKeyButtons& buttons);
 // Enter moves between fields and Escape belongs to the controls: neither may
 // press a default button or close a window. Ignores such a key and says so.
 bool IgnoreDialogKey(QKeyEvent* event);

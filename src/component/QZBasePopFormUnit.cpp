@@ -76,18 +76,16 @@ void TQZPopEditBase::FormKeyDown(QKeyEvent* event) {
     clickFunctionKey(event, nullptr);
 }
 
-void TQZPopEditBase::clickFunctionKey(QKeyEvent* event, QPushButton* find, bool shownOnly) {
-    FormKit::ClickFunctionKey(event,
-                              {.add = Button_add,
-                               .edit = button_edit,
-                               .del = button_delete,
-                               .save = button_save,
-                               .cancel = button_cancel,
-                               .find = find,
-                               .print = Button_Print,
-                               .close = button_close,
-                               .ok = button_Ok},
-                              shownOnly);
+void TQZPopEditBase::clickFunctionKey(QKeyEvent* event, QPushButton* find) {
+    FormKit::ClickFunctionKey(event, {.add = Button_add,
+                                      .edit = button_edit,
+                                      .del = button_delete,
+                                      .save = button_save,
+                                      .cancel = button_cancel,
+                                      .find = find,
+                                      .print = Button_Print,
+                                      .close = button_close,
+                                      .ok = button_Ok});
 }
 
 void TQZPopEditBase::Button_addClick() {

@@ -55,7 +55,7 @@ protected:
     void takeRights();
     void FormKeyDown(QKeyEvent* event) override;
     // Clicks the button of a function key; `find` may be missing.
-    void clickFunctionKey(QKeyEvent* event, QPushButton* find, bool shownOnly = false);
+    void clickFunctionKey(QKeyEvent* event, QPushButton* find);
 
 private:
     QHBoxLayout* m_row = nullptr;

@@ -79,19 +79,30 @@ inline bool IsPlainKey(const QKeyEvent* e) {
     return e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
 }
 
+// Clicks a button for its key: only a button the clerk sees in the window and
+// may press, so a key never reaches a button the window keeps hidden (a hidden
+// button may stay enabled, its data source still governing it). True when the
+// button was clicked.
+inline bool PressButtonByKey(QAbstractButton* button) {
+    if (!button || !button->isEnabled() || !button->isVisibleTo(button->window()))
+        return false;
+    button->click();
+    return true;
+}
+
 // A key that stands for a dialog button: the key is taken and clicks the button
-// while the button is enabled. False, with nothing done, when there is no button.
-inline bool ClickButtonByKey(QKeyEvent* e, QPushButton* button) {
+// while the button is shown and enabled. False, with nothing done, when there
+// is no button.
+inline bool ClickButtonByKey(QKeyEvent* e, QAbstractButton* button) {
     if (!button)
         return false;
     e->accept();
-    if (button->isEnabled())
-        button->click();
+    PressButtonByKey(button);
     return true;
 }
 
 // Escape (without modifiers) clicks OK, the dialog's cancel button, as the
 // platform's dialog keys did; false for any other key.
-inline bool EscapeClicksOk(QKeyEvent* e, QPushButton* ok) {
+inline bool EscapeClicksOk(QKeyEvent* e, QAbstractButton* ok) {
     return e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && ClickButtonByKey(e, ok);
 }

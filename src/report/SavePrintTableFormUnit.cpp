@@ -8,6 +8,7 @@
 #include "Fun/Shared.h"
 #include "component/QZBaseFormUnit.h"
 #include "component/QZEditUnit.h"
+#include "component/QZWidgetHelpers.h"
 #include "platform/db/Installer.h"
 
 #include <QHBoxLayout>
@@ -54,11 +55,11 @@ void TSavePrintTableForm::showEvent(QShowEvent* event) {
 
 void TSavePrintTableForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F3) {
-        GuardedCall([this] { Button_OkClick(); });
+        ClickButtonByKey(event, Button_Ok);
         return;
     }
     if (event->key() == Qt::Key_F12) {
-        GuardedCall([this] { Button_CloseClick(); });
+        ClickButtonByKey(event, Button_Close);
         return;
     }
     if (!FormKit::IgnoreDialogKey(event))

@@ -3,6 +3,7 @@
 #include "Fun/AppException.h"
 #include "Fun/QZFun.h"
 #include "component/QZEditUnit.h"
+#include "component/QZWidgetHelpers.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -84,7 +85,7 @@ bool TSetPrintPaperForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TSetPrintPaperForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        GuardedCall([this] { Button_okClick(); });
+        ClickButtonByKey(event, Button_ok);
         return;
     }
     QDialog::keyPressEvent(event);

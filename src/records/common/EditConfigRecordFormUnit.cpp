@@ -13,7 +13,6 @@
 #include "records/common/ConfigRecordPanel.h"
 #include "records/employee/ShowEmployeeFormUnit.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -189,12 +188,6 @@ void TEditConfigRecordForm::DSStateChange() {
     ShowRecordStatus();
     const bool edit = editing();
     Button_Client->setText(edit ? QStringLiteral("员工选择") : QStringLiteral("员工资料"));
-}
-
-void TEditConfigRecordForm::FormKeyDown(QKeyEvent* event) {
-    // Only a shown, enabled button answers its key: the hidden OK and print
-    // buttons neither close the editor nor speak.
-    clickFunctionKey(event, nullptr, /*shownOnly=*/true);
 }
 
 // ---------------------------------------------------------------- employee and audit

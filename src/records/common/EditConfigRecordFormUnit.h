@@ -16,7 +16,6 @@
 
 #include <functional>
 
-class QKeyEvent;
 class TConfigRecordPanel;
 class TDataSet;
 class TQZ3DLabel;
@@ -76,9 +75,6 @@ public:
     // The banner from the employee query when `fromEmployeeQuery` and it is
     // set, else from the record being edited.
     void ShowEmployeeBanner(bool fromEmployeeQuery = false);
-
-protected:
-    void FormKeyDown(QKeyEvent* event) override;
 
 private:
     // The banner and the status of the record moved to.

@@ -6,6 +6,7 @@
 #include "Fun/Shared.h"
 #include "component/QZBaseFormUnit.h"
 #include "component/QZEditUnit.h"
+#include "component/QZWidgetHelpers.h"
 #include "records/common/ConfigRecordModule.h"
 
 #include <QFrame>
@@ -105,11 +106,8 @@ void TSetTitleNameForm::FormShow() {
 
 void TSetTitleNameForm::keyPressEvent(QKeyEvent* event) {
     // Esc is the save button's key: it saves.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        GuardedCall([this] { Button_okClick(); });
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EscapeClicksOk(event, Button_ok))
+        QDialog::keyPressEvent(event);
 }
 
 void TSetTitleNameForm::Button_okClick() {

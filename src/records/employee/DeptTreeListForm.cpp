@@ -97,16 +97,14 @@ void TDeptTreeListForm::FormKeyDown(QKeyEvent* event) {
         TQZDForm::FormKeyDown(event);
         return;
     }
-    FormKit::ClickFunctionKey(event,
-                              {.add = button_add,
-                               .edit = button_edit,
-                               .del = button_delete,
-                               .save = button_save,
-                               .cancel = button_cancel,
-                               .find = button_find,
-                               .print = button_print,
-                               .close = m_closeF12},
-                              true);
+    FormKit::ClickFunctionKey(event, {.add = button_add,
+                                      .edit = button_edit,
+                                      .del = button_delete,
+                                      .save = button_save,
+                                      .cancel = button_cancel,
+                                      .find = button_find,
+                                      .print = button_print,
+                                      .close = m_closeF12});
 }
 
 void TDeptTreeListForm::styleListGrid() {

@@ -333,7 +333,7 @@ TEmployeePictureForm::TEmployeePictureForm(QWidget* parent) : TQZDForm(parent) {
     resize(ListWindowKit::kModuleDesignWidth, ListWindowKit::kModuleDesignHeight);
 
     // The tool bar: find, the four steps, print and close. The record
-    // commands stay hidden; F5, F6 and F7 still reach them while enabled.
+    // commands stay hidden, and so do their keys: the chart is not edited.
     Button_Other->setText(QStringLiteral("移动"));
     button_check->setText(QStringLiteral("审核"));
     for (QToolButton* b :
@@ -983,19 +983,6 @@ void TEmployeePictureForm::QZTreeViewExpanding(QTreeWidgetItem* node, bool&) {
 
 void TEmployeePictureForm::QZTreeViewCollapsing(QTreeWidgetItem* node) {
     QZTreeView->SetImageIndex(node, 0);
-}
-
-void TEmployeePictureForm::button_addClick() {
-    if (QZTreeView->NodeCount() == 1) {
-        ShowInfoBox(QStringLiteral("请先打开基本数据录入编辑菜单下的帐款类别录入编辑窗口，录入帐款类别资料"));
-        return;
-    }
-    const QTreeWidgetItem* node = QZTreeView->currentItem();
-    if (!node || TQZTreeView::NodeLevel(node) == 0) {
-        ShowInfoBox(QStringLiteral("必须选择一个帐款类别节点"));
-        return;
-    }
-    TQZDForm::button_addClick();
 }
 
 void TEmployeePictureForm::Panel7Resize() {

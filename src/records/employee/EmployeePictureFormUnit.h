@@ -74,7 +74,6 @@ public:
     void FormActivate() override;
     void button_findClick();
     void button_printClick();
-    void button_addClick() override;
     void SpeedButton1Click();
     void RadioButton1Click();
     void RadioButton2Click();

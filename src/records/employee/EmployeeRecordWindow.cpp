@@ -57,7 +57,3 @@ void TEmployeeRecordWindow::SetHeaderText(const QString& path) {
 TQZDBEdit* TEmployeeRecordWindow::numberEdit() const {
     return RecordPanel->QZDBEdit41;
 }
-
-void TEmployeeRecordWindow::FormKeyDown(QKeyEvent* event) {
-    clickFunctionKey(event, nullptr, /*shownOnly=*/true);
-}

@@ -9,7 +9,6 @@
 #include "records/employee/RecordEditorForm.h"
 
 class QLabel;
-class QKeyEvent;
 class TEmployeePhotoBox;
 class TEmployeeRecordPanel;
 class TQZ3DLabel;
@@ -37,7 +36,6 @@ protected:
     static constexpr int kHeaderWidth = 940;
     static constexpr int kButtonBarHeight = 72;
 
-    void FormKeyDown(QKeyEvent* event) override;
     // The employee number edit of the slot panel.
     TQZDBEdit* numberEdit() const override;
 };

@@ -5,6 +5,7 @@
 #include "Fun/Shared.h"
 #include "component/QZComboUnit.h"
 #include "component/QZEditUnit.h"
+#include "component/QZWidgetHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/db/Installer.h"
 #include "platform/db/Query.h"
@@ -288,8 +289,7 @@ void TSlotFieldDialog::Button_CloseClick() {
 void TSlotFieldDialog::keyPressEvent(QKeyEvent* event) {
     // Esc runs the OK rules, as the dialog's cancel button is "确定".
     if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        GuardedCall([this] { Button_okClick(); });
+        ClickButtonByKey(event, Button_ok);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,5 +1,7 @@
 #include "records/intake/IntakeStepForm.h"
 
+#include "component/QZWidgetHelpers.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -35,7 +37,7 @@ void TIntakeStepForm::FormClose() {
 
 void TIntakeStepForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        Button_ok->click();
+        ClickButtonByKey(event, Button_ok);
         return;
     }
     TQZBaseForm::keyPressEvent(event);

@@ -1006,15 +1006,18 @@ void TestEmployeePictureForm::keysAndTheirMessages() {
         QVERIFY2(b->isHidden(), qPrintable(b->text()));
     QCOMPARE(form->Button_Other->text(), QStringLiteral("移动"));
     QCOMPARE(form->button_check->text(), QStringLiteral("审核"));
-    // F5 reaches the hidden add: the root selected, then a department (nothing happens).
+    // The hidden record buttons stay enabled by the add right, but their keys
+    // do nothing: the root selected, then a department.
     QVERIFY(form->button_add->isHidden() && form->button_add->isEnabled());
-    press(Qt::Key_F5);
-    QCOMPARE(f.ui.Texts(), QStringList{"info: 必须选择一个帐款类别节点"});
-    chooseNode(*form, {"生产部"});
-    f.ui.Clear();
-    press(Qt::Key_F5);
-    QCOMPARE(f.ui.Texts(), QStringList());
-    QCOMPARE(form->Query->State(), dsBrowse);
+    for (const QStringList& node : {QStringList(), QStringList{"生产部"}}) {
+        if (!node.isEmpty())
+            chooseNode(*form, node);
+        f.ui.Clear();
+        for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9})
+            press(key);
+        QCOMPARE(f.ui.Texts(), QStringList());
+        QCOMPARE(form->Query->State(), dsBrowse);
+    }
     QCOMPARE(sorted(drawnGroups(*form)), (QStringList{"女=1", "男=1"}));
     // F10 without a selected node.
     form->QZTreeView->setCurrentItem(nullptr);
@@ -1029,8 +1032,7 @@ void TestEmployeePictureForm::keysAndTheirMessages() {
     lone->QZTreeView->RootNode()->setExpanded(true);
     QCOMPARE(lone->QZTreeView->NodeCount(), 1);
     press(Qt::Key_F5);
-    QCOMPARE(f.ui.Texts(),
-             QStringList{"info: 请先打开基本数据录入编辑菜单下的帐款类别录入编辑窗口，录入帐款类别资料"});
+    QCOMPARE(f.ui.Texts(), QStringList());
 }
 
 // The program registers the chart under the name the main window's command
