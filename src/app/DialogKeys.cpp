@@ -1,5 +1,7 @@
 #include "app/DialogKeys.h"
 
+#include "component/QZWidgetHelpers.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -55,8 +57,7 @@ bool TDialogKeys::eventFilter(QObject* watched, QEvent* event) {
                           : key->key() == Qt::Key_F4 ? m_close.data()
                                                      : nullptr;
     if (button) {
-        if (button->isEnabled() && button->isVisible())
-            button->click();
+        PressButtonByKey(button);
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -127,16 +127,10 @@ TPrevForm::TPrevForm(QWidget* owner, TFixedReport report)
     bind(Button_Excel, [this] { Button_ExcelClick(); });
     bind(CloseSB, [this] { CloseSBClick(); });
 
-    // Escape closes; F11 and F4 click their buttons only while these are enabled.
+    // Escape closes; F11 and F4 click their buttons only while these are shown and enabled.
     windowKey(this, QKeySequence(Qt::Key_Escape), [this] { CloseSB->click(); });
-    windowKey(this, QKeySequence(Qt::Key_F11), [this] {
-        if (PrintSB->isEnabled())
-            PrintSB->click();
-    });
-    windowKey(this, QKeySequence(Qt::Key_F4), [this] {
-        if (CloseSB->isEnabled())
-            CloseSB->click();
-    });
+    windowKey(this, QKeySequence(Qt::Key_F11), [this] { PressButtonByKey(PrintSB); });
+    windowKey(this, QKeySequence(Qt::Key_F4), [this] { PressButtonByKey(CloseSB); });
 
     PrevForm = this;
 }

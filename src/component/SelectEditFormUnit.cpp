@@ -333,8 +333,8 @@ bool TSelectEditForm::FormKeyDown(QKeyEvent* event) {
     case Qt::Key_F3:
         // Not while a value is being typed: it would leave without being saved.
         event->accept();
-        if (!editing() && button_Ok->isEnabled())
-            button_Ok->click();
+        if (!editing())
+            PressButtonByKey(button_Ok);
         return true;
     case Qt::Key_F12:
         return ClickButtonByKey(event, button_close);

@@ -6,6 +6,7 @@
 #include "Fun/Shared.h"
 #include "Fun/UiService.h"
 #include "component/QZComboUnit.h"
+#include "component/QZWidgetHelpers.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,13 +68,8 @@ void TSetStatusForm::Button_CloseClick() {
 
 // Escape clicks OK, the dialog's cancel button (as the platform's dialog keys did).
 void TSetStatusForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Button_ok->isEnabled())
-            Button_ok->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!EscapeClicksOk(event, Button_ok))
+        QDialog::keyPressEvent(event);
 }
 
 bool AuditCurrentRecord(TQZQuery& query) {
