@@ -107,13 +107,14 @@ public:
 
     // ---- the template stream
     // Writes the template at `offset` (the bytes after it are dropped); a
-    // built page (TStreamKind::Page) keeps its texts whole.
+    // built page (TStreamKind::Page) keeps its texts whole, every character
+    // of them, where a stored template holds GBK (TStreamKind).
     void SaveToStream(QByteArray& stream, qint64 offset, TStreamKind kind = TStreamKind::Stored);
     // Reads a template from `offset`, replacing the current one; a stream
     // that holds no sound template shows "格式不正确" and changes nothing.
     // A template's cells are measured from their texts (MeasureCells) and
-    // laid out; a built page is read with its texts whole and keeps the
-    // heights it was printed at.
+    // laid out; a built page is read with its texts whole (TStreamKind) and
+    // keeps the heights it was printed at.
     bool LoadFromStream(const QByteArray& stream, qint64 offset, TStreamKind kind = TStreamKind::Stored);
     // Writes through a temporary file renamed into place; EFCreateError when that fails.
     void SaveToFile(const QString& fileName);

@@ -731,12 +731,14 @@ void TestReportControl::writeBack() {
     page.SetPageSize(5000, 5000);
     page.NewTable(cells, lines);
     page.BodyLineCount = lines - 1; // the last line is the footer
+    // A value holding characters GBK lacks.
+    page.Line(1)->Cell(0)->SetCellText(QStringLiteral("吉𠮷 ¥1,234.50 • 完成"));
     QByteArray stream;
-    page.SaveToStream(stream, 0);
+    page.SaveToStream(stream, 0, TStreamKind::Page);
 
     // The user widened cell 0 of the header, the detail and the footer.
     TReportControl control;
-    QVERIFY(control.LoadFromStream(stream, 0));
+    QVERIFY(control.LoadFromStream(stream, 0, TStreamKind::Page));
     control.PageEditing = true;
     control.SumLineIndex = sumLine;
     const int w = control.Line(0)->Cell(0)->CellWidth;
@@ -749,8 +751,9 @@ void TestReportControl::writeBack() {
     control.WriteBackStream(stream);
 
     TReportControl check;
-    QVERIFY(check.LoadFromStream(stream, 0));
+    QVERIFY(check.LoadFromStream(stream, 0, TStreamKind::Page));
     QCOMPARE(check.LineCount(), lines);
+    QCOMPARE(check.Line(1)->Cell(0)->CellText, QStringLiteral("吉𠮷 ¥1,234.50 • 完成"));
     QCOMPARE(check.Line(0)->Cell(0)->CellWidth, w + 7);
     QCOMPARE(check.Line(1)->Cell(0)->CellWidth, w + 7);
     QCOMPARE(check.Line(lines - 1)->Cell(0)->CellWidth, footerWidened ? w + 7 : w);
