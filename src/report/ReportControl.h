@@ -30,7 +30,9 @@ struct TMyRect {
 // last row's first entry holds the index of the last row filled.
 constexpr int kCapturedRows = 40;
 constexpr int kCapturedCells = 40;
-// The longest text the in-place editor hands to a cell, in GBK bytes.
+// The longest text the in-place editor hands to a cell, in GBK bytes: a text
+// typed into it is cut there (never inside a character); a text the editor
+// was opened on and left unchanged stays whole.
 constexpr int kEditorTextBytes = kMaxCellTextBytes - 1;
 
 class TReportControl : public QWidget, public TReportLineHost {
@@ -94,6 +96,7 @@ public:
     // ---- in-place editor
     // Opens the editor on the cell (none for a cell 10 pixels wide or less).
     void OpenEditor(TReportCell* cell);
+    // Applies the editor's text, when it was changed, and closes the editor.
     void CloseEditor();
     QTextEdit* Editor() const { return m_editor; }
 

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void contextMenuSelects();
     void editorLimit_data();
     void editorLimit();
+    void editorLeavesAnUntouchedTextWhole();
     void editorGrowsAndClosesBeforeStructureChanges();
     void streamRoundTripAndRefusal();
     void lineStopsWhereATemplateEnds();
@@ -541,6 +542,31 @@ void TestReportControl::editorLimit() {
     control.PressAt(QPoint(control.Line(2)->Cell(0)->CellLeft + 20, control.Line(2)->LineTop + 5), false);
     QVERIFY(!control.EditCell);
     QCOMPARE(Gbk::ByteLength(cell->CellText), bytes);
+}
+
+// A text the editor was opened on and left as it was stays whole, however
+// long (a built page's value in the preview: a résumé of any length, with
+// characters GBK lacks); only what is typed is held to the limit.
+void TestReportControl::editorLeavesAnUntouchedTextWhole() {
+    const QString text = QString(1600, QChar(0x6C49)) + QStringLiteral("\r\n吉𠮷 ¥1,234.50 • 完成");
+    TReportControl control;
+    control.NewTable(3, 3);
+    TReportCell* cell = control.Line(0)->Cell(1);
+    cell->SetCellText(text);
+    control.UpdateLines();
+    control.OpenEditor(cell);
+    QVERIFY(control.Editor());
+    control.PressAt(QPoint(control.Line(2)->Cell(0)->CellLeft + 20, control.Line(2)->LineTop + 5), false);
+    QVERIFY(!control.Editor());
+    QCOMPARE(cell->CellText, text);
+    control.OpenEditor(cell);
+    control.CloseEditor();
+    QCOMPARE(cell->CellText, text);
+    // Typing applies the limit.
+    control.OpenEditor(cell);
+    control.Editor()->setPlainText(QStringLiteral("甲") + control.Editor()->toPlainText());
+    control.CloseEditor();
+    QCOMPARE(cell->CellText, QStringLiteral("甲") + QString(1498, QChar(0x6C49)));
 }
 
 void TestReportControl::editorGrowsAndClosesBeforeStructureChanges() {
