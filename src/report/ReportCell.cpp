@@ -108,6 +108,15 @@ bool IsFigureBreakMark(QChar c) {
     return QStringView(u"-/.:),").contains(c);
 }
 
+// Where a line goes in the slot whose top is `top` so that its baseline lies
+// `ascent` (the cell font's) below it: a line holding a figure drawn smaller
+// is less tall above its baseline, one holding a character drawn from
+// another font (one the cell's font lacks: 𠮷, ✓) taller; either stands on
+// the baseline of the font's own lines, the lines their height apart.
+double OnBaseline(const QTextLine& line, double top, double ascent) {
+    return top + ascent - line.ascent();
+}
+
 // Places `line` in the slot whose top is `top`, aligned within `width`.
 void PlaceLine(QTextLine& line, int width, int horzAlign, double top) {
     double offset = 0;
@@ -419,6 +428,7 @@ QFont FontOfLogFont(const TLogFont& lf) {
 TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int width, int horzAlign)
     : m_lineStep(QFontMetrics(font).height()) {
     width = std::max(1, width);
+    const double ascent = QFontMetricsF(font).ascent();
     for (const QString& paragraph : ParagraphsOf(text)) {
         if (paragraph.isEmpty()) {
             m_paragraphs.push_back(nullptr);
@@ -438,7 +448,7 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
             if (!line.isValid())
                 break;
             line.setLineWidth(width);
-            PlaceLine(line, width, horzAlign, double(m_lineCount) * m_lineStep);
+            PlaceLine(line, width, horzAlign, OnBaseline(line, double(m_lineCount) * m_lineStep, ascent));
             ++m_lineCount;
         }
         layout->endLayout();
@@ -453,7 +463,7 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
     std::vector<TFigurePlan> runs = PlanFigures(planning, figures);
     const int firstLine = m_lineCount;
     // A line that holds a figure drawn smaller keeps its baseline where the
-    // font's own lines have it.
+    // font's own lines have it (OnBaseline).
     const double ascent = QFontMetricsF(font).ascent();
     // A figure sized smaller lays the paragraph out again. The figures wider
     // than a line are sized before the first pass; a figure that still does
@@ -486,8 +496,7 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
         layout->beginLayout();
         m_lineCount = firstLine;
         bool resized = false;
-        size_t next = 0;   // the first figure that ends after the line
-        size_t onLine = 0; // the first figure that ends after the line's start
+        size_t next = 0; // the first figure that ends after the line
         for (;;) {
             QTextLine line = layout->createLine();
             if (!line.isValid())
@@ -533,18 +542,7 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                         EndLineAt(line, at, width);
                 }
             }
-            // The figures on the line: from the first that ends after its
-            // start (the figures follow one another, and so do the lines).
-            const int lineEnd = line.textStart() + line.textLength();
-            while (onLine < runs.size() && runs[onLine].End <= start)
-                ++onLine;
-            bool holdsSmaller = false;
-            if (!formats.isEmpty())
-                for (size_t i = onLine; i < runs.size() && runs[i].Start < lineEnd && !holdsSmaller; ++i)
-                    holdsSmaller = runs[i].Pixels > 0;
-            const double top = double(m_lineCount) * m_lineStep;
-            PlaceLine(line, width, horzAlign,
-                      holdsSmaller ? top + std::max(0.0, ascent - line.ascent()) : top);
+            PlaceLine(line, width, horzAlign, OnBaseline(line, double(m_lineCount) * m_lineStep, ascent));
             ++m_lineCount;
         }
         layout->endLayout();

@@ -638,7 +638,13 @@ void TReportControl::editorChanged() {
 void TReportControl::applyEditorText() {
     if (!m_editor || !EditCell)
         return;
-    EditCell->SetCellText(CutEditorText(EditorToCell(m_editor->toPlainText())));
+    const QString typed = EditorToCell(m_editor->toPlainText());
+    // A text left as it was stays whole, however long: a built page's value
+    // opened in the preview keeps every character. Only typing is held to
+    // the editor's limit.
+    if (typed == EditorToCell(CellToEditor(EditCell->CellText)))
+        return;
+    EditCell->SetCellText(CutEditorText(typed));
 }
 
 void TReportControl::dropEditor() {

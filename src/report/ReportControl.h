@@ -30,7 +30,9 @@ struct TMyRect {
 // last row's first entry holds the index of the last row filled.
 constexpr int kCapturedRows = 40;
 constexpr int kCapturedCells = 40;
-// The longest text the in-place editor hands to a cell, in GBK bytes.
+// The longest text the in-place editor hands to a cell, in GBK bytes: a text
+// typed into it is cut there (never inside a character); a text the editor
+// was opened on and left unchanged stays whole.
 constexpr int kEditorTextBytes = kMaxCellTextBytes - 1;
 
 class TReportControl : public QWidget, public TReportLineHost {
@@ -94,6 +96,7 @@ public:
     // ---- in-place editor
     // Opens the editor on the cell (none for a cell 10 pixels wide or less).
     void OpenEditor(TReportCell* cell);
+    // Applies the editor's text, when it was changed, and closes the editor.
     void CloseEditor();
     QTextEdit* Editor() const { return m_editor; }
 
@@ -107,13 +110,14 @@ public:
 
     // ---- the template stream
     // Writes the template at `offset` (the bytes after it are dropped); a
-    // built page (TStreamKind::Page) keeps its texts whole.
+    // built page (TStreamKind::Page) keeps its texts whole, every character
+    // of them, where a stored template holds GBK (TStreamKind).
     void SaveToStream(QByteArray& stream, qint64 offset, TStreamKind kind = TStreamKind::Stored);
     // Reads a template from `offset`, replacing the current one; a stream
     // that holds no sound template shows "格式不正确" and changes nothing.
     // A template's cells are measured from their texts (MeasureCells) and
-    // laid out; a built page is read with its texts whole and keeps the
-    // heights it was printed at.
+    // laid out; a built page is read with its texts whole (TStreamKind) and
+    // keeps the heights it was printed at.
     bool LoadFromStream(const QByteArray& stream, qint64 offset, TStreamKind kind = TStreamKind::Stored);
     // Writes through a temporary file renamed into place; EFCreateError when that fails.
     void SaveToFile(const QString& fileName);

@@ -309,9 +309,9 @@ void TReportRunTime::LoadTemplateFile() {
     rewriteTemplate();
 }
 
-bool TReportRunTime::LoadTemplateFromStream(const QByteArray& bytes, qint64 position) {
+bool TReportRunTime::LoadTemplateFromStream(const QByteArray& bytes, qint64 position, TStreamKind kind) {
     TReportTemplate fresh;
-    if (TReportTemplate::Read(bytes, position, fresh) != TTemplateReadResult::Ok) {
+    if (TReportTemplate::Read(bytes, position, fresh, kind) != TTemplateReadResult::Ok) {
         message(kStreamError);
         return false;
     }

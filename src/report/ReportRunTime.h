@@ -84,8 +84,11 @@ public:
     // and keeps the template loaded before. A file that cannot be opened
     // raises EFOpenError.
     void LoadTemplateFile();
-    // The same from `bytes` at `position`; "格式不正确..." for a bad stream.
-    bool LoadTemplateFromStream(const QByteArray& bytes, qint64 position);
+    // The same from `bytes` at `position`, a stored template unless `kind`
+    // tells a page (the designer opened on one); "格式不正确..." for a bad
+    // stream.
+    bool LoadTemplateFromStream(const QByteArray& bytes, qint64 position,
+                                TStreamKind kind = TStreamKind::Stored);
 
     // ---- data script, bindings and variables
     void RunScriptLine(bool disableControls, bool apply, const QString& line);

@@ -13,10 +13,11 @@ namespace {
 // Reads little-endian fields and notes when the bytes run out.
 class TByteReader {
 public:
-    // `wholeTexts`: texts of any length the bytes hold (a page built in
-    // memory); otherwise at most kMaxCellTextBytes.
-    TByteReader(const QByteArray& bytes, qint64 pos, bool wholeTexts)
-        : m_bytes(bytes), m_pos(pos), m_wholeTexts(wholeTexts) {}
+    // `kind` tells how texts are held: a page's in UTF-8 and of any length
+    // the bytes hold, a stored template's in GBK and at most
+    // kMaxCellTextBytes.
+    TByteReader(const QByteArray& bytes, qint64 pos, TStreamKind kind)
+        : m_bytes(bytes), m_pos(pos), m_kind(kind) {}
 
     bool Ok() const { return m_ok; }
     qint64 Pos() const { return m_pos; }
@@ -66,10 +67,10 @@ public:
         r.Bottom = I32();
         return r;
     }
-    // A length-prefixed GBK text, read up to a zero byte.
+    // A length-prefixed text, read up to a zero byte.
     QString Text() {
         const int32_t n = I32();
-        if (!m_ok || n < 0 || (!m_wholeTexts && n > kMaxCellTextBytes)) {
+        if (!m_ok || n < 0 || (m_kind == TStreamKind::Stored && n > kMaxCellTextBytes)) {
             m_ok = false;
             return {};
         }
@@ -77,14 +78,14 @@ public:
         const int zero = raw.indexOf('\0');
         if (zero >= 0)
             raw.truncate(zero);
-        return Gbk::Decode(raw);
+        return m_kind == TStreamKind::Page ? QString::fromUtf8(raw) : Gbk::Decode(raw);
     }
     void Fail() { m_ok = false; }
 
 private:
     const QByteArray& m_bytes;
     qint64 m_pos;
-    bool m_wholeTexts;
+    TStreamKind m_kind;
     bool m_ok = true;
 };
 
@@ -101,9 +102,12 @@ void PutRect(QByteArray& out, const TReportRect& r) {
     PutI32(out, r.Bottom);
 }
 
+// A page's text goes in whole as UTF-8, so that every character a value
+// holds reaches the preview and the paper; a stored template's in GBK, cut to
+// kMaxCellTextBytes on a character boundary, as its file format holds it.
 void PutText(QByteArray& out, const QString& text, TStreamKind kind) {
     const QByteArray bytes =
-        Gbk::Encode(kind == TStreamKind::Page ? text : Gbk::CutToBytes(text, kMaxCellTextBytes));
+        kind == TStreamKind::Page ? text.toUtf8() : Gbk::Encode(Gbk::CutToBytes(text, kMaxCellTextBytes));
     PutI32(out, int32_t(bytes.size()));
     out.append(bytes);
 }
@@ -205,7 +209,7 @@ qint64 BmpImageLength(const QByteArray& b, qint64 pos) {
 
 TTemplateReadResult TReportTemplate::Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into,
                                           TStreamKind kind) {
-    TByteReader in(bytes, offset, kind == TStreamKind::Page);
+    TByteReader in(bytes, offset, kind);
     const uint16_t magic = in.U16();
     if (!in.Ok() || (magic != kTemplateMagic55 && magic != kTemplateMagic56 && magic != kTemplateMagic57))
         return TTemplateReadResult::BadMagic;

@@ -20,11 +20,13 @@ constexpr uint16_t kTemplateMagic56 = 0xAA56; // no pictures
 constexpr uint16_t kTemplateMagic57 = 0xAA57; // everything; the only one written
 // Longest cell text and display format a stored template holds, in GBK bytes.
 constexpr int kMaxCellTextBytes = 3000;
-// What a template stream is. A stored template (a template file or a template
-// row, which may come from anywhere) holds texts of at most kMaxCellTextBytes:
-// longer ones are cut when written and refused when read. A page the run time
-// builds for printing and the preview lives only in memory and is never
-// stored: its texts are written and read whole, so a long value prints whole.
+// What a template stream is; its reader and writer are always told. A stored
+// template (a template file or a template row, which may come from anywhere)
+// holds its texts in GBK, at most kMaxCellTextBytes: longer ones are cut when
+// written and refused when read, and a character GBK lacks is written as "?".
+// A page the run time builds for printing and the preview lives only in
+// memory and is never stored: its texts are written and read whole, in UTF-8,
+// so a long value prints whole and every character prints as itself.
 enum class TStreamKind { Stored, Page };
 // kMaxTemplatePixels (ReportCell.h) is also the largest page side, cell
 // width, text margin, border width, minimum height and dragged line height a
@@ -120,9 +122,9 @@ public:
     static TTemplateReadResult Read(const QByteArray& bytes, qint64 offset, TReportTemplate& into,
                                     TStreamKind kind = TStreamKind::Stored);
 
-    // Appends the template as a 0xAA57 stream; texts longer than 3000 GBK
-    // bytes are cut on a character boundary. Owner and merged references are
-    // written from the lines' LineIndex and the cells' CellIndex.
+    // Appends the template as a stored 0xAA57 stream; texts longer than 3000
+    // GBK bytes are cut on a character boundary. Owner and merged references
+    // are written from the lines' LineIndex and the cells' CellIndex.
     void Write(QByteArray& out) const;
     QByteArray ToBytes() const {
         QByteArray out;
@@ -140,7 +142,8 @@ public:
 using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)>;
 // Appends lines as a 0xAA57 template stream. Owner and merged references to
 // cells of lines not among `lines` are left out. A stored template's texts
-// are cut to kMaxCellTextBytes on a character boundary; a page's are whole.
+// are GBK, cut to kMaxCellTextBytes on a character boundary; a page's are
+// whole, in UTF-8.
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
                          const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
                          const TCellTexts& texts = {}, TStreamKind kind = TStreamKind::Stored);

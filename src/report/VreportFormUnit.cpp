@@ -126,7 +126,7 @@ TVreportForm::TVreportForm(QWidget* owner)
     if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile())
         OpenFile(arguments.at(1));
     ReportControl1->UpdatePageSize();
-    m_savedBytes = Snapshot();
+    m_savedBytes = Snapshot(shownKind());
 }
 
 TVreportForm::~TVreportForm() {
@@ -427,12 +427,12 @@ void TVreportForm::Centre() {
 
 // ---------------------------------------------------------------- loading and saving
 
-QByteArray TVreportForm::Snapshot() {
+QByteArray TVreportForm::Snapshot(TStreamKind kind) {
     // Writing the grid brings it to 100 %; the view goes back to the scale
     // it was shown at, so a look at the template never resets the zoom.
     const int scale = ReportControl1->ReportScale;
     QByteArray bytes;
-    ReportControl1->SaveToStream(bytes, 0);
+    ReportControl1->SaveToStream(bytes, 0, kind);
     if (ReportControl1->ReportScale != scale) {
         ReportControl1->SetScale(scale);
         Centre();
@@ -442,7 +442,7 @@ QByteArray TVreportForm::Snapshot() {
 
 void TVreportForm::markSaved() {
     Saved = true;
-    m_savedBytes = Snapshot();
+    m_savedBytes = Snapshot(shownKind());
 }
 
 bool TVreportForm::OpenFile(const QString& fileName) {
@@ -493,7 +493,7 @@ bool TVreportForm::SaveTemplate() {
             // The opener's stream takes the template; the window still
             // counts it as unsaved, so closing asks again.
             ReportControl1->SaveToStream(*EditStream, 0, TStreamKind::Page);
-            m_savedBytes = Snapshot();
+            m_savedBytes = Snapshot(shownKind());
         }
         return true;
     }
@@ -570,11 +570,11 @@ void TVreportForm::CloseTemplateClick() {
     setWindowTitle(kNoTemplateCaption);
     RecordMode = false;
     Fit();
-    m_savedBytes = Snapshot();
+    m_savedBytes = Snapshot(shownKind());
 }
 
 bool TVreportForm::IsChanged() {
-    return !Saved || Snapshot() != m_savedBytes;
+    return !Saved || Snapshot(shownKind()) != m_savedBytes;
 }
 
 bool TVreportForm::CanClose() {
@@ -856,9 +856,9 @@ void TVreportForm::InsertDetailFieldClick() {
 
 void TVreportForm::loadTrialTemplate() {
     ReportControl1->CloseEditor();
-    const QByteArray bytes = Snapshot();
+    const QByteArray bytes = Snapshot(shownKind());
     ReportRunTime1->PrintFields = PrintFields;
-    ReportRunTime1->LoadTemplateFromStream(bytes, 0);
+    ReportRunTime1->LoadTemplateFromStream(bytes, 0, shownKind());
     ReportRunTime1->SetVarValue(QStringLiteral("单位名称"), CompanyNameText);
     ReportRunTime1->ReportTitle = TemplateTitle;
     ReportRunTime1->DefaultDataSet = PrintDataSet;

@@ -160,8 +160,9 @@ public:
     // The template differs from what was last loaded or saved, or a command
     // changed it (typing into a cell and dragging borders count too).
     bool IsChanged();
-    // The template as the grid would write it.
-    QByteArray Snapshot();
+    // The template as the grid would write it: a stored template (GBK
+    // texts), or a page (texts whole).
+    QByteArray Snapshot(TStreamKind kind = TStreamKind::Stored);
 
 private:
     void buildMenu();
@@ -189,7 +190,11 @@ private:
     std::unique_ptr<TUpdateSQL> m_update;
     TCheckDataArray m_checkData;
     TInsertDataArray m_insertData;
-    QByteArray m_savedBytes; // the template as last loaded or saved
+    // How what the designer holds is kept: a page opened from the preview
+    // with its texts whole (so a changed character GBK lacks counts as a
+    // change, and a trial print shows it), anything else as a stored template.
+    TStreamKind shownKind() const { return StreamMode ? TStreamKind::Page : TStreamKind::Stored; }
+    QByteArray m_savedBytes; // the template as last loaded or saved, in shownKind()
 };
 
 // A cell font from a screen font: its family, its size in points at 96

@@ -183,6 +183,8 @@ private Q_SLOTS:
     void figuresInTextStayWhole();
     void phoneInTextOnALineOfItsOwn_data();
     void phoneInTextOnALineOfItsOwn();
+    void charactersOfAnotherFontOnTheLinesBaseline_data();
+    void charactersOfAnotherFontOnTheLinesBaseline();
     void numbersNeverPartedWhileTheyFit_data();
     void numbersNeverPartedWhileTheyFit();
 };
@@ -862,6 +864,53 @@ void TestReportCell::figuresInTextStayWhole() {
                      qPrintable(at + QStringLiteral(": ") + figure + QStringLiteral(" not drawn whole")));
         }
     }
+}
+
+// Characters the cell's font lacks (𠮷 beyond the Basic Multilingual Plane,
+// ✓) are drawn from the font that has them, whose lines are taller: each
+// stands on the baseline of the font's own lines, so a line holding one sits
+// where the others do and the lines stay the font's height apart, none
+// reaching into the next. The cell draws its text whole.
+void TestReportCell::charactersOfAnotherFontOnTheLinesBaseline_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width");
+    QTest::newRow("one line") << QStringLiteral("吉𠮷 ¥1,234.50 • 完成") << 400;
+    QTest::newRow("lines of their own") << QStringLiteral("刘䶮\r\n吉𠮷\r\n主管✓\r\n完成") << 200;
+    QTest::newRow("wrapped") << QStringLiteral("吉𠮷").repeated(12) + QStringLiteral("✓") << 100;
+    QTest::newRow("a figure drawn smaller beside ✓") << QStringLiteral("✓电话13800138000") << 103;
+}
+
+void TestReportCell::charactersOfAnotherFontOnTheLinesBaseline() {
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    auto line = MakeLine(1, width);
+    TReportCell* cell = line->Cell(0);
+    cell->SetCellText(text);
+    line->UpdateCells();
+    line->UpdateRect();
+    const QFont font = FontOfLogFont(cell->CellFont);
+    const QFontMetricsF metrics(font);
+    const TCellTextLayout layout = cell->LayOutText(text);
+    QCOMPARE(layout.LineStep(), QFontMetrics(font).height());
+    TTextRecorder device(width + 100, layout.Height() + 200, 96);
+    {
+        QPainter painter(&device);
+        cell->PaintCell(painter, true);
+    }
+    QString drawn;
+    bool other = false; // a run drawn from another font
+    const double top = cell->TextRect.Top;
+    for (const auto& run : device.Runs()) {
+        drawn += run.Text;
+        other = other || run.Box.height() > metrics.ascent() + metrics.descent() + 1;
+        const double slot = (run.Baseline - top - metrics.ascent()) / layout.LineStep();
+        QVERIFY2(std::abs(slot - std::round(slot)) < 0.05,
+                 qPrintable(QStringLiteral("%1 at %2").arg(run.Text).arg(slot)));
+    }
+    QVERIFY(other);
+    QString whole = text;
+    whole.remove(QLatin1String("\r\n"));
+    QCOMPARE(drawn.remove(QLatin1Char(' ')), whole.remove(QLatin1Char(' ')));
 }
 
 void TestReportCell::phoneInTextOnALineOfItsOwn_data() {

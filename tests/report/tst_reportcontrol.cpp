@@ -89,6 +89,7 @@ private Q_SLOTS:
     void contextMenuSelects();
     void editorLimit_data();
     void editorLimit();
+    void editorLeavesAnUntouchedTextWhole();
     void editorGrowsAndClosesBeforeStructureChanges();
     void streamRoundTripAndRefusal();
     void lineStopsWhereATemplateEnds();
@@ -543,6 +544,31 @@ void TestReportControl::editorLimit() {
     QCOMPARE(Gbk::ByteLength(cell->CellText), bytes);
 }
 
+// A text the editor was opened on and left as it was stays whole, however
+// long (a built page's value in the preview: a résumé of any length, with
+// characters GBK lacks); only what is typed is held to the limit.
+void TestReportControl::editorLeavesAnUntouchedTextWhole() {
+    const QString text = QString(1600, QChar(0x6C49)) + QStringLiteral("\r\n吉𠮷 ¥1,234.50 • 完成");
+    TReportControl control;
+    control.NewTable(3, 3);
+    TReportCell* cell = control.Line(0)->Cell(1);
+    cell->SetCellText(text);
+    control.UpdateLines();
+    control.OpenEditor(cell);
+    QVERIFY(control.Editor());
+    control.PressAt(QPoint(control.Line(2)->Cell(0)->CellLeft + 20, control.Line(2)->LineTop + 5), false);
+    QVERIFY(!control.Editor());
+    QCOMPARE(cell->CellText, text);
+    control.OpenEditor(cell);
+    control.CloseEditor();
+    QCOMPARE(cell->CellText, text);
+    // Typing applies the limit.
+    control.OpenEditor(cell);
+    control.Editor()->setPlainText(QStringLiteral("甲") + control.Editor()->toPlainText());
+    control.CloseEditor();
+    QCOMPARE(cell->CellText, QStringLiteral("甲") + QString(1498, QChar(0x6C49)));
+}
+
 void TestReportControl::editorGrowsAndClosesBeforeStructureChanges() {
     TReportControl control;
     control.NewTable(3, 3);
@@ -731,12 +757,14 @@ void TestReportControl::writeBack() {
     page.SetPageSize(5000, 5000);
     page.NewTable(cells, lines);
     page.BodyLineCount = lines - 1; // the last line is the footer
+    // A value holding characters GBK lacks.
+    page.Line(1)->Cell(0)->SetCellText(QStringLiteral("吉𠮷 ¥1,234.50 • 完成"));
     QByteArray stream;
-    page.SaveToStream(stream, 0);
+    page.SaveToStream(stream, 0, TStreamKind::Page);
 
     // The user widened cell 0 of the header, the detail and the footer.
     TReportControl control;
-    QVERIFY(control.LoadFromStream(stream, 0));
+    QVERIFY(control.LoadFromStream(stream, 0, TStreamKind::Page));
     control.PageEditing = true;
     control.SumLineIndex = sumLine;
     const int w = control.Line(0)->Cell(0)->CellWidth;
@@ -749,8 +777,9 @@ void TestReportControl::writeBack() {
     control.WriteBackStream(stream);
 
     TReportControl check;
-    QVERIFY(check.LoadFromStream(stream, 0));
+    QVERIFY(check.LoadFromStream(stream, 0, TStreamKind::Page));
     QCOMPARE(check.LineCount(), lines);
+    QCOMPARE(check.Line(1)->Cell(0)->CellText, QStringLiteral("吉𠮷 ¥1,234.50 • 完成"));
     QCOMPARE(check.Line(0)->Cell(0)->CellWidth, w + 7);
     QCOMPARE(check.Line(1)->Cell(0)->CellWidth, w + 7);
     QCOMPARE(check.Line(lines - 1)->Cell(0)->CellWidth, footerWidened ? w + 7 : w);

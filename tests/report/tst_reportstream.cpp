@@ -235,6 +235,8 @@ private Q_SLOTS:
     void hostileStreams_data();
     void hostileStreams();
     void writerCutsLongTexts();
+    void textsByStreamKind_data();
+    void textsByStreamKind();
     void pageAtItsBoundsRead();
     void fontHeightsOfAnySize_data();
     void fontHeightsOfAnySize();
@@ -458,6 +460,63 @@ void TestReportStream::writerCutsLongTexts() {
     TReportTemplate read;
     QCOMPARE(TReportTemplate::Read(t.ToBytes(), 0, read), TTemplateReadResult::Ok);
     QCOMPARE(read.Line(0)->Cell(0)->CellText, QString(1499, QChar(0x6C49)) + QStringLiteral("a"));
+}
+
+// A built page keeps every character of its texts, those GBK lacks too (䶮,
+// 𠮷 beyond the Basic Multilingual Plane, ¥, •, ✓), however long: its
+// texts go in UTF-8. A stored template writes its texts in GBK as it always
+// has, cut at 3000 bytes on a character boundary (a surrogate pair counts as
+// one character of two bytes and is never split), and reads back what GBK
+// holds of them.
+void TestReportStream::textsByStreamKind_data() {
+    QTest::addColumn<bool>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes"); // the text as the stream holds it
+    QTest::addColumn<QString>("read");     // the text read back
+    const QString resume = QStringLiteral("吉𠮷 ¥1,234.50 • 完成");
+    const QString han(1499, QChar(0x6C49));
+    const QString pair = QStringLiteral("𠮷");
+    for (const QString& text : {QStringLiteral("刘䶮"), resume, QStringLiteral("✓ 已核\r\n第二行 ¥"),
+                                pair + QStringLiteral("a") + pair, han + QStringLiteral("a") + pair + han})
+        QTest::addRow("page: %s",
+                      qPrintable(text.left(12).replace(QLatin1String("\r\n"), QLatin1String(" "))))
+            << true << text << text.toUtf8() << text;
+    QTest::newRow("stored: GBK, what it lacks as ?")
+        << false << resume << QByteArray::fromHex("bcaa3f203f312c3233342e3530203f20cdeab3c9")
+        << QStringLiteral("吉? ?1,234.50 ? 完成");
+    QTest::newRow("stored: GBK text") << false << QStringLiteral("姓名 ￥")
+                                      << QByteArray::fromHex("d0d5c3fb20a3a4") << QStringLiteral("姓名 ￥");
+    // 2999 bytes, then a pair of two: cut before it.
+    QTest::newRow("stored: cut before a pair at 3000 bytes")
+        << false << han + QStringLiteral("a") + pair + QStringLiteral("尾")
+        << Gbk::Encode(han + QStringLiteral("a")) << han + QStringLiteral("a");
+    // 2998 bytes and a pair of two: 3000, kept; GBK writes it as one "?".
+    QTest::newRow("stored: a pair ending at 3000 bytes kept")
+        << false << han + pair + QStringLiteral("尾") << Gbk::Encode(han) + "?" << han + QStringLiteral("?");
+}
+
+void TestReportStream::textsByStreamKind() {
+    QFETCH(bool, page);
+    QFETCH(QString, text);
+    const TStreamKind kind = page ? TStreamKind::Page : TStreamKind::Stored;
+    TReportTemplate t = GoldenTemplate(true, true);
+    t.Line(0)->Cell(0)->CellText = text;
+    QByteArray bytes;
+    WriteTemplateStream(bytes, t.Header, t.LineList(), t.Trailer, {}, kind);
+    if (!page)
+        QCOMPARE(bytes, t.ToBytes());
+    const int length = int(uint8_t(bytes[kTextLenAt])) | (int(uint8_t(bytes[kTextLenAt + 1])) << 8);
+    QTEST(bytes.mid(kTextLenAt + 4, length), "bytes");
+    TReportTemplate read;
+    QCOMPARE(TReportTemplate::Read(bytes, 0, read, kind), TTemplateReadResult::Ok);
+    QTEST(read.Line(0)->Cell(0)->CellText, "read");
+    // The other texts read as written.
+    QCOMPARE(read.Line(0)->Cell(1)->CellText, QStringLiteral("合并"));
+    QCOMPARE(read.Line(1)->Cell(2)->DisplayFormat, QStringLiteral("0.00"));
+    // Written again as it was read: the same bytes.
+    QByteArray again;
+    WriteTemplateStream(again, read.Header, read.LineList(), read.Trailer, {}, kind);
+    QCOMPARE(again, bytes);
 }
 
 // The largest page, a scale at either end, margins that leave one pixel of

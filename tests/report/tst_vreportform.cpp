@@ -563,7 +563,7 @@ void TestVreportForm::closePaths() {
     {
         auto maker = Designer();
         maker->ReportControl1->SaveToFile(file);
-        maker->ReportControl1->SaveToStream(page, 0);
+        maker->ReportControl1->SaveToStream(page, 0, TStreamKind::Page);
         maker->Saved = true;
     }
     const QByteArray original = FileBytes(file);
@@ -706,9 +706,19 @@ void TestVreportForm::designOpensTheRunTimesFile() {
     QCOMPARE(lines, kRows);
 }
 
+// The designer opened on a page shows the page's texts as printed, every
+// character of them (those GBK lacks too), takes a changed character for a
+// change, prints them on a trial print, and writes the page back with them.
 void TestVreportForm::previewEditWritesThePage() {
+    const QString resume = QStringLiteral("吉𠮷 ¥1,234.50 • 完成");
     QByteArray page;
-    Designer()->ReportControl1->SaveToStream(page, 0);
+    {
+        auto maker = Designer();
+        CellOf(*maker, {0, 0})->SetCellText(QStringLiteral("刘䶮"));
+        CellOf(*maker, {1, 0})->SetCellText(resume);
+        maker->ReportControl1->SaveToStream(page, 0, TStreamKind::Page);
+        maker->Saved = true;
+    }
     RegisterTemplateDesigner();
     bool previewOff = false;
     m_ui->ModalSteps << [&](QDialog& d) {
@@ -716,6 +726,28 @@ void TestVreportForm::previewEditWritesThePage() {
         QVERIFY(designer);
         QVERIFY(designer->StreamMode);
         previewOff = !designer->PreviewButton->isEnabled();
+        QCOMPARE(CellOf(*designer, {0, 0})->CellText, QStringLiteral("刘䶮"));
+        QCOMPARE(CellOf(*designer, {1, 0})->CellText, resume);
+        QVERIFY(!designer->IsChanged());
+        // One character GBK lacks for another: a change.
+        CellOf(*designer, {0, 0})->SetCellText(QStringLiteral("刘䶯"));
+        QVERIFY(designer->IsChanged());
+        const QString pdf = m_dir->filePath(QStringLiteral("page.pdf"));
+        designer->ReportRunTime1->Printer().setOutputFormat(QPrinter::PdfFormat);
+        designer->ReportRunTime1->Printer().setOutputFileName(pdf);
+        designer->TrialPrintClick();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        // Qt's PDF writer gives 𠮷 (beyond the Basic Multilingual Plane) a
+        // glyph but no text: the texts are compared without it.
+        auto withinBmp = [](QString t) {
+            t.removeIf([](QChar c) { return c.isSurrogate(); });
+            return t.simplified();
+        };
+        const QString printed = withinBmp(QString::fromUtf8(text.readAllStandardOutput()));
+        for (const QString& expected : {QStringLiteral("刘䶯"), resume})
+            QVERIFY2(printed.contains(withinBmp(expected)), qPrintable(printed));
         designer->ReportControl1->SelectCell(CellOf(*designer, {0, 0}));
         designer->InsertLineClick();
         QVERIFY(designer->SaveTemplate());
@@ -727,8 +759,14 @@ void TestVreportForm::previewEditWritesThePage() {
     TemplateDesigner()(nullptr, QString(), &page);
     QVERIFY(previewOff);
     TReportControl check;
-    QVERIFY(check.LoadFromStream(page, 0));
+    QVERIFY(check.LoadFromStream(page, 0, TStreamKind::Page));
     QCOMPARE(check.LineCount(), kRows + 1);
+    QStringList texts;
+    for (int i = 0; i < check.LineCount(); ++i)
+        for (const auto& cell : check.Line(i)->Cells)
+            if (!cell->CellText.isEmpty())
+                texts << cell->CellText;
+    QCOMPARE(texts, (QStringList{QStringLiteral("刘䶯"), resume}));
 }
 
 void TestVreportForm::databaseSaves_data() {

@@ -7,6 +7,8 @@
 #include "PdfTestUtil.h"
 #include "component/SelectItemFormUnit.h"
 #include "records/employee/EmployeeFormUnit.h"
+#include "report/Preview.h"
+#include "report/ReportControl.h"
 #include "report/ReportTemplate.h"
 #include "report/SelectPrintTableFormUnit.h"
 
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void listPrintsThroughTheShippedTemplate_data();
     void listPrintsThroughTheShippedTemplate();
     void registerPrintsPhotoAndResume();
+    void everyCharacterPrintsAsItself_data();
+    void everyCharacterPrintsAsItself();
 };
 
 // F11 offers the two prints; each opens the choice window set for its
@@ -357,6 +361,94 @@ void TestEmployeePrint::registerPrintsPhotoAndResume() {
         QVERIFY2(printed.contains(expected), qPrintable(expected + QLatin1Char('\n') + printed));
     QCOMPARE(f.printRows(), 0);
     QVERIFY(!form->QyPrint->Active());
+}
+
+// Values holding characters GBK lacks (䶮, 𠮷 beyond the Basic Multilingual
+// Plane, ¥, •, ✓) print as the database holds them, in the register form and
+// in the list: the preview's page shows each in a cell of its own, and the
+// PDF's text holds each. Qt's PDF writer gives a glyph beyond the Basic
+// Multilingual Plane no text (its text map covers U+0000..U+FFFF only): such
+// a character is printed, its glyph drawn in its place (ink right of "吉",
+// one character wide), but a PDF reader copies nothing for it, so the texts
+// are compared without them.
+void TestEmployeePrint::everyCharacterPrintsAsItself_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("the register form of 刘䶮")
+        << 2 << "员工登记表"
+        << QStringList{"刘䶮", "吉𠮷 ¥1,234.50 • 完成", "✓ 已核 • ¥800", "¥•✓ 备注", "主管✓"};
+    QTest::newRow("the list") << 1 << "员工资料" << QStringList{"刘䶮", "吉𠮷", "主管✓", "¥•✓"};
+}
+
+void TestEmployeePrint::everyCharacterPrintsAsItself() {
+    QFETCH(int, choice);
+    QFETCH(QString, title);
+    QFETCH(QStringList, values);
+    Fixture f;
+    f.employee(QStringLiteral("A4"), QStringLiteral("刘䶮"), QStringLiteral("001"));
+    f.employee(QStringLiteral("A5"), QStringLiteral("吉𠮷"), QStringLiteral("002"));
+    f.db->Execute(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_TEXT_FIELD5 = '主管✓', "
+                                 "EMPLOYEE_TEXT_NOTE = '¥•✓ 备注' WHERE EMPLOYEE_RECORD_ID = 'EA4'"));
+    f.db->Execute(QStringLiteral(
+        "UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_TEXT_FIELD8 = '¥•✓' WHERE EMPLOYEE_RECORD_ID = 'EA5'"));
+    f.note(QStringLiteral("EA4"), QStringLiteral("吉𠮷 ¥1,234.50 • 完成"), QStringLiteral("✓ 已核 • ¥800"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
+    auto form = openEmployeeList();
+    QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("EA4")));
+    f.ui.Clear();
+    QStringList shown; // the preview's cell texts, every page
+    printThrough(f, *form, choice, [&](TSelectPrintTableForm& w) {
+        printInto(w, title, pdf);
+        f.ui.ModalSteps << [&](QDialog& d) {
+            auto* preview = qobject_cast<TPreviewForm*>(&d);
+            QVERIFY(preview);
+            for (int p = 1; p <= preview->PageCount; ++p) {
+                if (p > 1)
+                    preview->NextPageBtnClick();
+                const TReportControl* control = preview->ReportControl1;
+                for (int i = 0; i < control->LineCount(); ++i)
+                    for (const auto& cell : control->Line(i)->Cells)
+                        shown << cell->CellText;
+            }
+            preview->CloseBtnClick();
+        };
+        w.Button_Preview->click();
+    });
+    QCOMPARE(f.ui.Texts(), QStringList());
+    auto withinBmp = [](QString text) {
+        text.removeIf([](QChar c) { return c.isSurrogate(); });
+        return text.simplified();
+    };
+    const QString printed = withinBmp(PdfPlainText(pdf));
+    QVERIFY2(!printed.isEmpty(), "a PDF was printed");
+    for (const QString& value : values) {
+        QVERIFY2(shown.contains(value), qPrintable(value + QLatin1Char('\n') + shown.join(QLatin1Char('|'))));
+        QVERIFY2(printed.contains(withinBmp(value)), qPrintable(value + QLatin1Char('\n') + printed));
+    }
+    QVERIFY2(!printed.contains(QLatin1Char('?')), qPrintable(printed));
+    QVERIFY2(!shown.join(QString()).contains(QLatin1Char('?')), qPrintable(shown.join(QLatin1Char('|'))));
+    // 𠮷 is drawn right of its 吉: ink within one character's width.
+    const int dpi = 288;
+    const QImage sheet = PdfFirstPage(pdf, dpi);
+    QVERIFY(!sheet.isNull());
+    int drawn = 0;
+    for (const TPdfWord& word : PdfWords(pdf).value(0).Words) {
+        if (word.Text != QStringLiteral("吉"))
+            continue;
+        const QRectF box = word.Box;
+        const QRect next = QRectF(QPointF(box.right() + 1, box.top()) * dpi / 72,
+                                  QSizeF(box.width() - 2, box.height()) * dpi / 72)
+                               .toRect();
+        int ink = 0;
+        for (int y = next.top(); y <= next.bottom(); ++y)
+            for (int x = next.left(); x <= next.right(); ++x)
+                ink += qGray(sheet.pixel(x, y)) < 128;
+        QVERIFY2(ink > next.width() * next.height() / 20, qPrintable(QString::number(ink)));
+        ++drawn;
+    }
+    QCOMPARE(drawn, 1);
 }
 
 QTEST_MAIN(TestEmployeePrint)
