@@ -108,13 +108,38 @@ bool IsFigureBreakMark(QChar c) {
     return QStringView(u"-/.:),").contains(c);
 }
 
-// Where a line goes in the slot whose top is `top` so that its baseline lies
-// `ascent` (the cell font's) below it: a line holding a figure drawn smaller
-// is less tall above its baseline, one holding a character drawn from
-// another font (one the cell's font lacks: 𠮷, ✓) taller; either stands on
-// the baseline of the font's own lines, the lines their height apart.
-double OnBaseline(const QTextLine& line, double top, double ascent) {
-    return top + ascent - line.ascent();
+// How far above its baseline a line of the cell's usual text reaches: the
+// font's own ascent, or that of the font its Chinese is drawn from where the
+// cell's font has none (a Latin face, or a Chinese name the machine maps to
+// one). Found once per font.
+double UsualAscent(const QFont& font) {
+    static QHash<QString, double> known;
+    const QString key = font.key();
+    if (auto it = known.constFind(key); it != known.constEnd())
+        return *it;
+    QTextLayout layout(QStringLiteral("国"), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double ascent = QFontMetricsF(font).ascent();
+    if (line.isValid()) {
+        line.setLineWidth(1000);
+        ascent = std::max(ascent, line.ascent());
+    }
+    layout.endLayout();
+    known.insert(key, ascent);
+    return ascent;
+}
+
+// The top of a line in the slot whose top is `top`. A line holding a
+// character drawn from a taller font than the cell's usual text (one the
+// usual fonts lack: 𠮷, ✓) stands on the baseline of the usual lines, the
+// lines their height apart, none reaching into the next; so does a line
+// holding a figure drawn smaller (`holdsSmaller`), on the baseline of the
+// cell font's (`ascent`). Any other line fills its slot from the top.
+double LineTop(const QTextLine& line, double top, double ascent, double usualAscent, bool holdsSmaller) {
+    if (line.ascent() > usualAscent)
+        return top + usualAscent - line.ascent();
+    return holdsSmaller ? top + std::max(0.0, ascent - line.ascent()) : top;
 }
 
 // Places `line` in the slot whose top is `top`, aligned within `width`.
@@ -429,6 +454,7 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
     : m_lineStep(QFontMetrics(font).height()) {
     width = std::max(1, width);
     const double ascent = QFontMetricsF(font).ascent();
+    const double usualAscent = UsualAscent(font);
     for (const QString& paragraph : ParagraphsOf(text)) {
         if (paragraph.isEmpty()) {
             m_paragraphs.push_back(nullptr);
@@ -448,7 +474,8 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
             if (!line.isValid())
                 break;
             line.setLineWidth(width);
-            PlaceLine(line, width, horzAlign, OnBaseline(line, double(m_lineCount) * m_lineStep, ascent));
+            PlaceLine(line, width, horzAlign,
+                      LineTop(line, double(m_lineCount) * m_lineStep, ascent, usualAscent, false));
             ++m_lineCount;
         }
         layout->endLayout();
@@ -463,8 +490,9 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
     std::vector<TFigurePlan> runs = PlanFigures(planning, figures);
     const int firstLine = m_lineCount;
     // A line that holds a figure drawn smaller keeps its baseline where the
-    // font's own lines have it (OnBaseline).
+    // font's own lines have it (LineTop).
     const double ascent = QFontMetricsF(font).ascent();
+    const double usualAscent = UsualAscent(font);
     // A figure sized smaller lays the paragraph out again. The figures wider
     // than a line are sized before the first pass; a figure that still does
     // not stand whole where it begins a line is sized in the first, every
@@ -496,7 +524,8 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
         layout->beginLayout();
         m_lineCount = firstLine;
         bool resized = false;
-        size_t next = 0; // the first figure that ends after the line
+        size_t next = 0;   // the first figure that ends after the line
+        size_t onLine = 0; // the first figure that ends after the line's start
         for (;;) {
             QTextLine line = layout->createLine();
             if (!line.isValid())
@@ -542,7 +571,17 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                         EndLineAt(line, at, width);
                 }
             }
-            PlaceLine(line, width, horzAlign, OnBaseline(line, double(m_lineCount) * m_lineStep, ascent));
+            // The figures on the line: from the first that ends after its
+            // start (the figures follow one another, and so do the lines).
+            const int lineEnd = line.textStart() + line.textLength();
+            while (onLine < runs.size() && runs[onLine].End <= start)
+                ++onLine;
+            bool holdsSmaller = false;
+            if (!formats.isEmpty())
+                for (size_t i = onLine; i < runs.size() && runs[i].Start < lineEnd && !holdsSmaller; ++i)
+                    holdsSmaller = runs[i].Pixels > 0;
+            PlaceLine(line, width, horzAlign,
+                      LineTop(line, double(m_lineCount) * m_lineStep, ascent, usualAscent, holdsSmaller));
             ++m_lineCount;
         }
         layout->endLayout();

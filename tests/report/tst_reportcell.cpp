@@ -866,48 +866,90 @@ void TestReportCell::figuresInTextStayWhole() {
     }
 }
 
-// Characters the cell's font lacks (𠮷 beyond the Basic Multilingual Plane,
-// ✓) are drawn from the font that has them, whose lines are taller: each
-// stands on the baseline of the font's own lines, so a line holding one sits
-// where the others do and the lines stay the font's height apart, none
-// reaching into the next. The cell draws its text whole.
+// Characters the cell's usual fonts lack (𠮷 beyond the Basic Multilingual
+// Plane, ✓) are drawn from the font that has them, whose lines are taller:
+// each stands on the baseline of the cell's usual lines, so a line holding
+// one sits where the others do and the lines stay the font's height apart,
+// none reaching into the next. The usual lines stay where they were, also in
+// a face the machine maps to a Latin font (楷体_GB2312), whose Chinese comes
+// from a taller font: they fill their slots from the top. The cell draws its
+// text whole.
 void TestReportCell::charactersOfAnotherFontOnTheLinesBaseline_data() {
+    QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
-    QTest::newRow("one line") << QStringLiteral("吉𠮷 ¥1,234.50 • 完成") << 400;
-    QTest::newRow("lines of their own") << QStringLiteral("刘䶮\r\n吉𠮷\r\n主管✓\r\n完成") << 200;
-    QTest::newRow("wrapped") << QStringLiteral("吉𠮷").repeated(12) + QStringLiteral("✓") << 100;
-    QTest::newRow("a figure drawn smaller beside ✓") << QStringLiteral("✓电话13800138000") << 103;
+    QTest::addColumn<bool>("taller"); // some character comes from a taller font than the usual text
+    for (const QString& face : {QStringLiteral("宋体"), QStringLiteral("楷体_GB2312")}) {
+        const QByteArray f = face.toUtf8();
+        const bool song = face == QStringLiteral("宋体");
+        QTest::addRow("%s: one line", f.data())
+            << face << QStringLiteral("吉𠮷 ¥1,234.50 • 完成") << 400 << song;
+        QTest::addRow("%s: lines of their own", f.data())
+            << face << QStringLiteral("刘䶮\r\n吉𠮷\r\n主管✓\r\n完成") << 200 << song;
+        QTest::addRow("%s: wrapped", f.data())
+            << face << QStringLiteral("吉𠮷").repeated(12) + QStringLiteral("✓") << 100 << song;
+    }
+    // A figure drawn smaller on the line of ✓ keeps the line's baseline.
+    QTest::newRow("宋体: a figure drawn smaller beside ✓")
+        << QStringLiteral("宋体") << QStringLiteral("✓电话13800138000") << 103 << true;
 }
 
 void TestReportCell::charactersOfAnotherFontOnTheLinesBaseline() {
+    QFETCH(QString, face);
     QFETCH(QString, text);
     QFETCH(int, width);
-    auto line = MakeLine(1, width);
-    TReportCell* cell = line->Cell(0);
-    cell->SetCellText(text);
-    line->UpdateCells();
-    line->UpdateRect();
-    const QFont font = FontOfLogFont(cell->CellFont);
-    const QFontMetricsF metrics(font);
-    const TCellTextLayout layout = cell->LayOutText(text);
-    QCOMPARE(layout.LineStep(), QFontMetrics(font).height());
-    TTextRecorder device(width + 100, layout.Height() + 200, 96);
+    QFETCH(bool, taller);
+    // The runs a cell of the face draws for `shown`, and the top of its text.
+    auto draw = [&](const QString& shown, std::vector<TTextRecorder::TRun>& runs, double& top, int& step) {
+        auto line = MakeLine(1, width);
+        TReportCell* cell = line->Cell(0);
+        cell->CellFont.SetFaceName(face);
+        cell->SetCellText(shown);
+        line->UpdateCells();
+        line->UpdateRect();
+        const TCellTextLayout layout = cell->LayOutText(shown);
+        step = layout.LineStep();
+        QCOMPARE(step, QFontMetrics(FontOfLogFont(cell->CellFont)).height());
+        TTextRecorder device(width + 100, layout.Height() + 200, 96);
+        {
+            QPainter painter(&device);
+            cell->PaintCell(painter, true);
+        }
+        runs = device.Runs();
+        top = cell->TextRect.Top;
+    };
+    // A usual line fills its slot from the top: its baseline lies the ascent
+    // of its own line below the text's top, as before.
+    std::vector<TTextRecorder::TRun> usual;
+    double top = 0;
+    int step = 0;
+    draw(QStringLiteral("完成"), usual, top, step);
+    QCOMPARE(usual.size(), size_t(1));
+    QTextLayout plain(QStringLiteral("完成"), FontOfLogFont(DefaultCellFont()));
     {
-        QPainter painter(&device);
-        cell->PaintCell(painter, true);
+        TLogFont lf = DefaultCellFont();
+        lf.SetFaceName(face);
+        plain.setFont(FontOfLogFont(lf));
     }
+    plain.beginLayout();
+    QTextLine plainLine = plain.createLine();
+    plainLine.setLineWidth(width);
+    const double usualAscent = plainLine.ascent();
+    plain.endLayout();
+    QCOMPARE(usual[0].Baseline - top, usualAscent);
+
+    std::vector<TTextRecorder::TRun> runs;
+    draw(text, runs, top, step);
     QString drawn;
-    bool other = false; // a run drawn from another font
-    const double top = cell->TextRect.Top;
-    for (const auto& run : device.Runs()) {
+    bool other = false; // a run drawn from a taller font
+    for (const auto& run : runs) {
         drawn += run.Text;
-        other = other || run.Box.height() > metrics.ascent() + metrics.descent() + 1;
-        const double slot = (run.Baseline - top - metrics.ascent()) / layout.LineStep();
+        other = other || run.Box.height() > usual[0].Box.height() + 1;
+        const double slot = (run.Baseline - top - usualAscent) / step;
         QVERIFY2(std::abs(slot - std::round(slot)) < 0.05,
                  qPrintable(QStringLiteral("%1 at %2").arg(run.Text).arg(slot)));
     }
-    QVERIFY(other);
+    QCOMPARE(other, taller);
     QString whole = text;
     whole.remove(QLatin1String("\r\n"));
     QCOMPARE(drawn.remove(QLatin1Char(' ')), whole.remove(QLatin1Char(' ')));
