@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QRect>
 #include <QWidget>
@@ -158,12 +159,83 @@ void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment
 
 // ---------------------------------------------------------------- column titles
 
-QString FitTitleText(const QFont& font, int width, const QString& title) {
+namespace {
+
+// A line of a title as a header's style writes it in a place of a given
+// width, by its font's key (no font object outlives the application in the
+// cache).
+struct InkKey {
+    QString Font;
+    QString Line;
+    int Width;
+    int Alignment;
+    qreal PixelRatio;
+    bool operator==(const InkKey&) const = default;
+};
+
+size_t qHash(const InkKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.Font, key.Line, key.Width, key.Alignment, key.PixelRatio);
+}
+
+// Whether the ink of the one line `line`, written in `font` aligned by
+// `horizontal` in a place `width` pixels wide, lies between the place's left
+// and right edges. The line is written as the style writes it, unclipped, on
+// an opaque page so that its edges are smoothed as on the screen, black on
+// white, at the device's pixel ratio: every device pixel it touches beside
+// the place is ink that a drawing clipped to the place loses.
+bool inkWithinPlace(const QFont& font, int width, Qt::Alignment horizontal, qreal pixelRatio,
+                    const QString& line) {
+    static QHash<InkKey, bool> recent;
+    InkKey key{font.key(), line, width, int(horizontal), pixelRatio};
+    if (const auto it = recent.constFind(key); it != recent.constEnd())
+        return *it;
     const QFontMetricsF metrics(font);
+    // Room beside the place for all of the line past its edges and for the
+    // ink that a glyph carries past its advance; above and below, for the ink
+    // past the line's height.
+    const int height = int(std::ceil(metrics.height()));
+    const int room = int(std::ceil(metrics.horizontalAdvance(line))) + height;
+    QImage page(QSize(width + 2 * room, 3 * height) * pixelRatio, QImage::Format_RGB32);
+    page.setDevicePixelRatio(pixelRatio);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(room, height, width, height),
+                         int(horizontal | Qt::AlignVCenter) | Qt::TextDontClip, line);
+    }
+    const qsizetype left = qRound(room * pixelRatio);
+    const qsizetype right = qRound((room + width) * pixelRatio);
+    const QRgb white = QColor(Qt::white).rgb();
+    const auto blank = [&](const QRgb* from, const QRgb* to) {
+        return std::all_of(from, to, [&](QRgb pixel) { return pixel == white; });
+    };
+    bool within = true;
+    for (int y = 0; y < page.height() && within; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        within = blank(row, row + left) && blank(row + right, row + page.width());
+    }
+    if (recent.size() >= kRecentFits)
+        recent.clear();
+    recent.insert(std::move(key), within);
+    return within;
+}
+
+} // namespace
+
+QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment, qreal pixelRatio,
+                     const QString& title) {
+    const QFontMetricsF metrics(font);
+    // The style clips a title to its place only where the title reaches past it.
+    if (QRectF(place).contains(metrics.boundingRect(QRectF(place), int(alignment), title)))
+        return title;
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     QStringList lines = title.split(QLatin1Char('\n'));
     for (QString& line : lines)
-        if (metrics.horizontalAdvance(line) > width + kFitSlack)
-            line = cutText(metrics, line, Qt::ElideRight, width);
+        if (metrics.horizontalAdvance(line) > place.width() + kFitSlack &&
+            !inkWithinPlace(font, place.width(), horizontal, pixelRatio, line))
+            line = cutText(metrics, line, Qt::ElideRight, place.width());
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -107,12 +107,18 @@ void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment
 
 // ---- column titles
 
-// How a column's title shows in its header's label place `width` pixels wide
-// in `font` (the font the header writes it in): a title that fits is shown as
-// it is; each line too wide for the place is cut and ends in the mark, as a
-// cell's text does (a column narrower than the mark shows what it holds of
-// the mark alone). The lines stay apart: the header is as high as they need.
-QString FitTitleText(const QFont& font, int width, const QString& title);
+// How a column's title shows in its header section, the style writing it in
+// `font` (the font the header writes it in) aligned by `alignment` in the
+// label place `place`, on a device of `pixelRatio` device pixels to a pixel.
+// A title no wider than its place is shown as it is. The style clips one
+// wider to its place: each line whose ink stands between the place's left
+// and right edges where the style writes it is shown as it is (a full-width
+// bracket's blank half may stand past the place); each line whose ink
+// reaches past them is cut to the place and ends in the mark, as a cell's
+// text does (a column narrower than the mark shows what it holds of the mark
+// alone). The lines stay apart: the header is as high as they need.
+QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment, qreal pixelRatio,
+                     const QString& title);
 
 // ---- ledger digit boxes
 

@@ -48,15 +48,15 @@ void TQZGridHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     QFont font = painter->font();
     if (option.state & QStyle::State_On)
         font.setBold(true);
-    // A title that stands whole in its section is drawn as ever, also where
-    // it reaches into the section's margins; one wider is cut to the place
-    // the header leaves for its label.
-    if (FitTitleText(font, rect.width(), option.text) == option.text) {
+    // A title that the style draws whole in its place is drawn as ever; one
+    // whose ink the style would clip shows the mark where it is cut.
+    const QRect place = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+    const QString shown =
+        FitTitleText(font, place, option.textAlignment, painter->device()->devicePixelRatio(), option.text);
+    if (shown == option.text) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
-    const QRect place = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
-    const QString shown = FitTitleText(font, place.width(), option.text);
     // As the header draws a section, with the cut title.
     option.text = shown;
     const QPointF origin = painter->brushOrigin();

@@ -23,10 +23,13 @@ class TField;
 // error handler (a refusal stays silent), as every entry point's do.
 std::unique_ptr<TDataSetModel> NewGridModel();
 
-// The column titles of a data grid. A title too wide for its column is cut
-// and ends in the mark, as the cells' texts do; a title that fits is drawn as
-// the header always draws it. Clickable, and writing the titles of the
-// columns that hold the selection in bold, as a table view's own header.
+// The column titles of a data grid. A title that the header would draw cut
+// (some of its ink clipped to the place the style leaves for the label) is
+// cut and ends in the mark, as the cells' texts do; a title drawn whole is
+// drawn as the header always draws it, also where a line is wider than its
+// place by a blank such as a full-width bracket's outer half. Clickable, and
+// writing the titles of the columns that hold the selection in bold, as a
+// table view's own header.
 class TQZGridHeader : public QHeaderView {
     Q_OBJECT
 public:

@@ -150,6 +150,8 @@ private Q_SLOTS:
     void columnsHoldTheirCharacters();
     void cellTextWholeOrMarked_data();
     void cellTextWholeOrMarked();
+    void titleWholeWhereItsInkFits_data();
+    void titleWholeWhereItsInkFits();
     void footerTotalWholeOrMarked();
     void onlyTheProgramsLayoutTables();
     void footerValues_data();
@@ -544,9 +546,9 @@ void TestGrids::cellTextWholeOrMarked_data() {
     QTest::newRow("right-aligned amount dragged narrower than 7 px allows")
         << song << "99999999.99"
         << "99999999.99" << true << 0 << 30 << Shown::Cut << pay << true;
-    QTest::newRow("a title reaching into its section's margins")
+    QTest::newRow("a title whose ink reaches into its section's margins")
         << song << "'张三'"
-        << "张三" << false << 0 << -1 << Shown::Whole << pay << false;
+        << "张三" << false << 0 << -1 << Shown::Whole << pay << true;
     QTest::newRow("a name longer than its column")
         << song << "'欧阳诸葛司马上官长名'"
         << "欧阳诸葛司马上官长名" << false << 10 << 0 << Shown::Cut << pay << false;
@@ -568,7 +570,9 @@ void TestGrids::cellTextWholeOrMarked_data() {
 // reads whole; one that not even that holds, and any other text too wide,
 // shows a mark where it is cut, never a part of a character. What fits is
 // drawn at the grid's font. The column's title is drawn as the header always
-// drew it where it fits; too wide, each of its lines ends in the mark.
+// drew it where it fits; too wide, each of its lines ends in the mark, also
+// where its ink reaches only into the section's margins (the header's style
+// clips a title wider than its place to the place).
 void TestGrids::cellTextWholeOrMarked() {
     QFETCH(QFont, font);
     QFETCH(QString, value);
@@ -599,6 +603,78 @@ void TestGrids::cellTextWholeOrMarked() {
     QCOMPARE(checkShown(cell, shown, right ? Qt::AlignRight : Qt::AlignLeft, text), QString());
     QCOMPARE(titleCut ? TitleMarkMissing(w.grid, column, title) : TitleNotShownAs(w.grid, column, title),
              QString());
+}
+
+void TestGrids::titleWholeWhereItsInkFits_data() {
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("selected");     // the column holds the selection: its title is bold
+    QTest::addColumn<bool>("blankOutside"); // whole at some width, though a line is wider than its place
+    const QFont song = sizedFace("宋体", 9);
+    const QFont noto = sizedFace("Noto Sans CJK SC", 9);
+    const QString phone = QStringLiteral("联系电话\n（手机或座机号码）");
+    QTest::newRow("two lines, the second in brackets") << song << phone << false << true;
+    QTest::newRow("two lines, the second in brackets, bold") << song << phone << true << true;
+    QTest::newRow("two lines, 16 px, bold") << sizedFace("宋体", 0, 16) << phone << true << true;
+    QTest::newRow("two lines, Noto Sans CJK SC") << noto << phone << false << true;
+    QTest::newRow("one line in brackets") << song << QStringLiteral("（手机或座机号码）") << false << true;
+    QTest::newRow("beginning and ending with brackets, bold")
+        << noto << QStringLiteral("【本月】实发工资（元）") << true << true;
+    QTest::newRow("two lines, the first in brackets")
+        << song << QStringLiteral("【本月实发】\n工资") << false << true;
+    QTest::newRow("full-width quotes and colon") << noto << QStringLiteral("“备注”：") << false << true;
+    QTest::newRow("ending in a bracket") << song << QStringLiteral("基本工资（元）") << false << false;
+    QTest::newRow("beginning with a bracket") << song << QStringLiteral("【本月】实发工资") << false << false;
+    QTest::newRow("ending in full-width stops") << song << QStringLiteral("姓名、性别。：") << false << true;
+    QTest::newRow("ideographs to both edges") << song << QStringLiteral("基本工资") << false << false;
+    QTest::newRow("Latin with brackets")
+        << sizedFace("DejaVu Sans", 9) << QStringLiteral("Pay (yuan)") << false << true;
+    QTest::newRow("Latin, two lines, bold")
+        << sizedFace("DejaVu Sans", 9) << QStringLiteral("Phone\n(mobile or desk)") << true << true;
+}
+
+// A title is drawn as a plain header draws it wherever that header shows all
+// of its ink, also where a line is wider than the place the style leaves for
+// it (a full-width bracket or stop stands with its blank part outside the
+// place), and shows the mark wherever a plain header would cut a character.
+// Checked at every width from a few pixels wider than the title down to the
+// first widths at which a plain header cuts it.
+void TestGrids::titleWholeWhereItsInkFits() {
+    QFETCH(QFont, font);
+    QFETCH(QString, title);
+    QFETCH(bool, selected);
+    QFETCH(bool, blankOutside);
+    Fixture fx;
+    TFieldsDataArray fields{fd(QStringLiteral("V"), title, QStringLiteral("C"), 10),
+                            fd(QStringLiteral("W"), QStringLiteral("W"), QStringLiteral("C"), 4)};
+    ListWindow w(QStringLiteral("A01"), fields, QString(), QStringLiteral("SELECT 'v' AS V, 'w' AS W"));
+    w.grid->setFont(font);
+    w.query.Open();
+    const int column = w.column("V");
+    w.grid->setCurrentIndex(w.grid->model()->index(0, selected ? column : w.column("W")));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QCOMPARE(TitleFont(w.grid, column).bold(), selected);
+    qreal widest = 0;
+    for (const QString& line : title.split(QLatin1Char('\n')))
+        widest = std::max(widest, QFontMetricsF(TitleFont(w.grid, column)).horizontalAdvance(line));
+    QHeaderView* header = w.grid->horizontalHeader();
+    const int margins = header->sectionSize(column) - TitlePlaceWidth(w.grid, column);
+    bool wholeWider = false;
+    int cut = 0;
+    for (int width = qCeil(widest) + margins + 3; width > margins && cut < 3; --width) {
+        header->resizeSection(column, width);
+        QApplication::processEvents();
+        if (PlainHeaderCutsTitle(w.grid, column, title))
+            ++cut;
+        else if (TitlePlaceWidth(w.grid, column) < widest)
+            wholeWider = true;
+        const QString wrong = TitleWholeOrMarked(w.grid, column, title);
+        QCOMPARE(wrong.isEmpty() ? wrong : QStringLiteral("%1 px: %2").arg(width).arg(wrong), QString());
+    }
+    QCOMPARE(cut, 3);
+    if (blankOutside)
+        QVERIFY(wholeWider);
 }
 
 // The footer of a sum: a total wider than its column reads whole, drawn

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStandardItemModel>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -195,12 +196,33 @@ inline int TitlePlaceWidth(QTableView* grid, int column) {
     return header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
 }
 
-// What differs between the header section of `column` and the section a plain
-// header of a table view draws with `shown` as that column's title, `shown`
-// fitting there: the same window, font, palette, titles of the other columns,
-// widths, order and selected columns. Empty when they are the same pixels.
-inline QString TitleNotShownAs(QTableView* grid, int column, const QString& shown) {
-    const QImage drawn = GrabTitle(grid, column);
+// A style that draws as `base` draws, except that it never clips a text at
+// the sides of its place: where `base` clips a text reaching past its place
+// to the place, this one clips it only above and below the place. A header in
+// it shows each title with all of its ink across, where the style itself
+// would cut a title at the sides of its place.
+class TUnclippedAcrossStyle : public QProxyStyle {
+public:
+    explicit TUnclippedAcrossStyle(const QString& base) : QProxyStyle(base) {}
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override {
+        painter->save();
+        if (!(flags & Qt::TextDontClip) &&
+            !QRectF(rect).contains(painter->boundingRect(QRectF(rect), flags, text)))
+            painter->setClipRect(QRect(rect.left() - 10000, rect.top(), rect.width() + 20000, rect.height()),
+                                 Qt::IntersectClip);
+        QProxyStyle::drawItemText(painter, rect, flags | Qt::TextDontClip, palette, enabled, text, role);
+        painter->restore();
+    }
+};
+
+// The section of `column` as a plain header of a table view draws it with
+// `shown` as that column's title (in `style`, or the grid's header's own
+// style): the same window, font, palette, titles of the other columns,
+// widths, order and selected columns as the grid's header. `height` gets the
+// plain header's height.
+inline QImage PlainTitleSection(QTableView* grid, int column, const QString& shown, int* height,
+                                QStyle* style = nullptr) {
     const QHeaderView* header = grid->horizontalHeader();
     QStandardItemModel titles(1, header->count());
     for (int c = 0; c < header->count(); ++c)
@@ -212,6 +234,8 @@ inline QString TitleNotShownAs(QTableView* grid, int column, const QString& show
     plain.setPalette(grid->palette());
     plain.setFont(grid->font());
     QHeaderView* plainHeader = plain.horizontalHeader();
+    if (style)
+        plainHeader->setStyle(style);
     plainHeader->setPalette(header->palette());
     plainHeader->setFont(header->font());
     plainHeader->setMinimumSectionSize(0);
@@ -226,16 +250,40 @@ inline QString TitleNotShownAs(QTableView* grid, int column, const QString& show
     plain.setGeometry(0, 0, header->length() + 100, grid->height());
     plain.show();
     QApplication::processEvents();
-    if (plainHeader->height() != header->height())
+    *height = plainHeader->height();
+    const QRect section(plainHeader->sectionViewportPosition(column), 0, plainHeader->sectionSize(column),
+                        plainHeader->viewport()->height());
+    return plainHeader->viewport()->grab(section).toImage();
+}
+
+// What differs between the header section of `column` and the section a plain
+// header of a table view draws with `shown` as that column's title, `shown`
+// fitting there: the same window, font, palette, titles of the other columns,
+// widths, order and selected columns. Empty when they are the same pixels.
+inline QString TitleNotShownAs(QTableView* grid, int column, const QString& shown) {
+    const QImage drawn = GrabTitle(grid, column);
+    const QHeaderView* header = grid->horizontalHeader();
+    int plainHeight = 0;
+    const QImage plain = PlainTitleSection(grid, column, shown, &plainHeight);
+    if (plainHeight != header->height())
         return QStringLiteral("%1: the header is %2 high, a plain one %3")
             .arg(shown)
             .arg(header->height())
-            .arg(plainHeader->height());
-    const QRect section(plainHeader->sectionViewportPosition(column), 0, plainHeader->sectionSize(column),
-                        plainHeader->viewport()->height());
-    if (plainHeader->viewport()->grab(section).toImage() != drawn)
+            .arg(plainHeight);
+    if (plain != drawn)
         return QStringLiteral("%1: the title is not drawn as a plain header draws it").arg(shown);
     return QString();
+}
+
+// Whether a plain header, set up as in TitleNotShownAs, draws `title` cut
+// in the section of `column`: its section differs from the one it draws when
+// its style never clips the title at the sides of its place, so some of the
+// title's ink is lost there.
+inline bool PlainHeaderCutsTitle(QTableView* grid, int column, const QString& title) {
+    int height = 0;
+    const QImage clipped = PlainTitleSection(grid, column, title, &height);
+    TUnclippedAcrossStyle unclipped(grid->horizontalHeader()->style()->name());
+    return PlainTitleSection(grid, column, title, &height, &unclipped) != clipped;
 }
 
 // What is wrong with the title of `column` in the grid's header, `title` too
@@ -255,6 +303,36 @@ inline QString TitleMarkMissing(QTableView* grid, int column, const QString& tit
     if (cut == title)
         return QStringLiteral("%1 is not cut to %2 pixels").arg(title).arg(width);
     return TitleNotShownAs(grid, column, cut);
+}
+
+// What is wrong with the title of `column` in the grid's header: empty when
+// it is drawn as a plain header draws it where that header shows all of its
+// ink across, and, where a plain header would cut some of it, when it shows
+// the title with some of its lines wider than the place cut to the place with
+// Qt's mark at their end, drawn as a plain header draws that text whole.
+inline QString TitleWholeOrMarked(QTableView* grid, int column, const QString& title) {
+    if (!PlainHeaderCutsTitle(grid, column, title))
+        return TitleNotShownAs(grid, column, title);
+    const int width = TitlePlaceWidth(grid, column);
+    const QFontMetricsF metrics(TitleFont(grid, column));
+    const QStringList lines = title.split(QLatin1Char('\n'));
+    QList<qsizetype> wide;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (metrics.horizontalAdvance(lines[i]) > width)
+            wide << i;
+    for (int cut = 1; cut < 1 << wide.size(); ++cut) {
+        QStringList shown = lines;
+        for (qsizetype k = 0; k < wide.size(); ++k)
+            if (cut & 1 << k)
+                shown[wide[k]] = metrics.elidedText(lines[wide[k]], Qt::ElideRight, width);
+        const QString text = shown.join(QLatin1Char('\n'));
+        if (TitleNotShownAs(grid, column, text).isEmpty())
+            return PlainHeaderCutsTitle(grid, column, text) ? text + QStringLiteral(": drawn cut")
+                                                            : QString();
+    }
+    return QStringLiteral("%1: a plain header cuts it, and it is not shown cut to %2 pixels with the mark")
+        .arg(title)
+        .arg(width);
 }
 
 // What a data grid cuts of the left-aligned `text` it draws in the cell at

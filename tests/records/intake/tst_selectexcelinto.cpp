@@ -312,16 +312,19 @@ private Q_SLOTS:
     }
 
     // The sheet's grid titles its columns with the sheet's column names as
-    // the program's grids title theirs: a name that fits is drawn as a table's
-    // header draws it; in a column dragged narrower than it, it ends in the mark.
+    // the program's grids title theirs: a name that stands whole in its column
+    // is drawn as a table's header draws it; in a column dragged narrower than
+    // its ink, it ends in the mark.
     void sheetTitlesMarked() {
         IntakeFixture f;
+        const QString phone = QStringLiteral("联系电话\n（手机或座机号码）");
         const QString path = dir.filePath(QStringLiteral("titles.xls"));
         {
             QFile out(path);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(BuildXls({{QStringLiteral("编号"), QStringLiteral("参加工作时间")},
-                                {QStringLiteral("N1"), QStringLiteral("2001-09-01")}}));
+            out.write(
+                BuildXls({{QStringLiteral("编号"), QStringLiteral("参加工作时间"), phone},
+                          {QStringLiteral("N1"), QStringLiteral("2001-09-01"), QStringLiteral("12345678")}}));
         }
         auto form = TQZBaseForm::Create<TSelectExcelIntoForm>(nullptr);
         form->DeptId = QStringLiteral("001001");
@@ -336,6 +339,19 @@ private Q_SLOTS:
         sheet->horizontalHeader()->resizeSection(1, 40);
         QApplication::processEvents();
         QCOMPARE(TitleMarkMissing(sheet, 1, QStringLiteral("参加工作时间")), QString());
+        // A heading whose widest line stands in brackets: from 96 pixels the
+        // brackets' blank halves stand outside the title's place, its ink
+        // inside, and it is drawn whole as a plain header draws it; narrower,
+        // a plain header would cut it and it shows the mark.
+        QCOMPARE(sheet->model()->headerData(2, Qt::Horizontal).toString(), phone);
+        for (int width = 112; width >= 90; --width) {
+            sheet->horizontalHeader()->resizeSection(2, width);
+            QApplication::processEvents();
+            const QString wrong = width >= 96 && width <= 110 ? TitleNotShownAs(sheet, 2, phone)
+                                  : width == 95               ? TitleMarkMissing(sheet, 2, phone)
+                                                              : TitleWholeOrMarked(sheet, 2, phone);
+            QCOMPARE(wrong.isEmpty() ? wrong : QStringLiteral("%1 px: %2").arg(width).arg(wrong), QString());
+        }
     }
 
     // Pairs are added once each, removed, and saved whole; Esc saves, "关闭" does not.
