@@ -170,23 +170,27 @@ struct InkKey {
     int Width;
     int Alignment;
     qreal PixelRatio;
+    int DpiX, DpiY;
     bool operator==(const InkKey&) const = default;
 };
 
 size_t qHash(const InkKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.Font, key.Line, key.Width, key.Alignment, key.PixelRatio);
+    return qHashMulti(seed, key.Font, key.Line, key.Width, key.Alignment, key.PixelRatio, key.DpiX, key.DpiY);
 }
 
 // Whether the ink of the one line `line`, written in `font` aligned by
 // `horizontal` in a place `width` pixels wide, lies between the place's left
 // and right edges. The line is written as the style writes it, unclipped, on
 // an opaque page so that its edges are smoothed as on the screen, black on
-// white, at the device's pixel ratio: every device pixel it touches beside
-// the place is ink that a drawing clipped to the place loses.
-bool inkWithinPlace(const QFont& font, int width, Qt::Alignment horizontal, qreal pixelRatio,
+// white, at the device's pixel ratio and resolution (a font sized in points
+// takes as many pixels as on the device): every device pixel it touches
+// beside the place is ink that a drawing clipped to the place loses.
+bool inkWithinPlace(const QFont& font, int width, Qt::Alignment horizontal, const QPaintDevice& device,
                     const QString& line) {
     static QHash<InkKey, bool> recent;
-    InkKey key{font.key(), line, width, int(horizontal), pixelRatio};
+    const qreal pixelRatio = device.devicePixelRatio();
+    InkKey key{font.key(),          line, width, int(horizontal), pixelRatio, device.logicalDpiX(),
+               device.logicalDpiY()};
     if (const auto it = recent.constFind(key); it != recent.constEnd())
         return *it;
     const QFontMetricsF metrics(font);
@@ -197,6 +201,8 @@ bool inkWithinPlace(const QFont& font, int width, Qt::Alignment horizontal, qrea
     const int room = int(std::ceil(metrics.horizontalAdvance(line))) + height;
     QImage page(QSize(width + 2 * room, 3 * height) * pixelRatio, QImage::Format_RGB32);
     page.setDevicePixelRatio(pixelRatio);
+    page.setDotsPerMeterX(qRound(key.DpiX / 0.0254));
+    page.setDotsPerMeterY(qRound(key.DpiY / 0.0254));
     page.fill(Qt::white);
     {
         QPainter painter(&page);
@@ -224,8 +230,8 @@ bool inkWithinPlace(const QFont& font, int width, Qt::Alignment horizontal, qrea
 
 } // namespace
 
-QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment, qreal pixelRatio,
-                     const QString& title) {
+QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment,
+                     const QPaintDevice& device, const QString& title) {
     const QFontMetricsF metrics(font);
     // The style clips a title to its place only where the title reaches past it.
     if (QRectF(place).contains(metrics.boundingRect(QRectF(place), int(alignment), title)))
@@ -234,7 +240,7 @@ QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignm
     QStringList lines = title.split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (metrics.horizontalAdvance(line) > place.width() + kFitSlack &&
-            !inkWithinPlace(font, place.width(), horizontal, pixelRatio, line))
+            !inkWithinPlace(font, place.width(), horizontal, device, line))
             line = cutText(metrics, line, Qt::ElideRight, place.width());
     return lines.join(QLatin1Char('\n'));
 }

@@ -17,6 +17,7 @@
 
 class QFocusEvent;
 class QFontMetrics;
+class QPaintDevice;
 class QPainter;
 class QWidget;
 class QRect;
@@ -109,7 +110,8 @@ void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment
 
 // How a column's title shows in its header section, the style writing it in
 // `font` (the font the header writes it in) aligned by `alignment` in the
-// label place `place`, on a device of `pixelRatio` device pixels to a pixel.
+// label place `place`, on `device` (the header's, whose pixel ratio and
+// resolution the style writes at).
 // A title no wider than its place is shown as it is. The style clips one
 // wider to its place: each line whose ink stands between the place's left
 // and right edges where the style writes it is shown as it is (a full-width
@@ -117,8 +119,8 @@ void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment
 // reaches past them is cut to the place and ends in the mark, as a cell's
 // text does (a column narrower than the mark shows what it holds of the mark
 // alone). The lines stay apart: the header is as high as they need.
-QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment, qreal pixelRatio,
-                     const QString& title);
+QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment,
+                     const QPaintDevice& device, const QString& title);
 
 // ---- ledger digit boxes
 
