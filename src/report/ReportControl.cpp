@@ -609,6 +609,7 @@ void TReportControl::OpenEditor(TReportCell* cell) {
     m_editorBusy = true;
     editor->setPlainText(CellToEditor(cell->CellText));
     editor->moveCursor(QTextCursor::End);
+    m_editorStart = editor->toPlainText();
     m_editorBusy = false;
     connect(editor, &QTextEdit::textChanged, this, [this] { GuardedCall([&] { editorChanged(); }); });
     editor->show();
@@ -638,13 +639,13 @@ void TReportControl::editorChanged() {
 void TReportControl::applyEditorText() {
     if (!m_editor || !EditCell)
         return;
-    const QString typed = EditorToCell(m_editor->toPlainText());
-    // A text left as it was stays whole, however long: a built page's value
-    // opened in the preview keeps every character. Only typing is held to
-    // the editor's limit.
-    if (typed == EditorToCell(CellToEditor(EditCell->CellText)))
+    // A text left as it was stays whole, however long and whatever its
+    // characters: a built page's value opened in the preview keeps every
+    // one. Only typing is held to the editor's limit.
+    const QString shown = m_editor->toPlainText();
+    if (shown == m_editorStart)
         return;
-    EditCell->SetCellText(CutEditorText(typed));
+    EditCell->SetCellText(CutEditorText(EditorToCell(shown)));
 }
 
 void TReportControl::dropEditor() {

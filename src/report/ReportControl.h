@@ -199,4 +199,8 @@ private:
     int m_low = 0, m_high = 0;
     QPointer<QTextEdit> m_editor;
     bool m_editorBusy = false;
+    // The editor's text as it was opened, after the editor took it in (it
+    // writes a no-break space, a lone CR or a line or paragraph separator
+    // its own way): what it still holds when nothing was typed.
+    QString m_editorStart;
 };

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void contextMenuSelects();
     void editorLimit_data();
     void editorLimit();
+    void editorLeavesAnUntouchedTextWhole_data();
     void editorLeavesAnUntouchedTextWhole();
     void editorGrowsAndClosesBeforeStructureChanges();
     void streamRoundTripAndRefusal();
@@ -547,8 +548,21 @@ void TestReportControl::editorLimit() {
 // A text the editor was opened on and left as it was stays whole, however
 // long (a built page's value in the preview: a résumé of any length, with
 // characters GBK lacks); only what is typed is held to the limit.
+// A long value holding characters the editor writes its own way (a no-break
+// space, a line or paragraph separator, a lone CR) comes back as it was when
+// nothing was typed.
+void TestReportControl::editorLeavesAnUntouchedTextWhole_data() {
+    QTest::addColumn<QString>("inside");
+    QTest::newRow("a line break") << QStringLiteral("\r\n");
+    QTest::newRow("a no-break space") << QStringLiteral("\u00A0");
+    QTest::newRow("a line separator") << QStringLiteral("\u2028");
+    QTest::newRow("a paragraph separator") << QStringLiteral("\u2029");
+    QTest::newRow("a lone CR") << QStringLiteral("\r");
+}
+
 void TestReportControl::editorLeavesAnUntouchedTextWhole() {
-    const QString text = QString(1600, QChar(0x6C49)) + QStringLiteral("\r\n吉𠮷 ¥1,234.50 • 完成");
+    QFETCH(QString, inside);
+    const QString text = QString(1600, QChar(0x6C49)) + inside + QStringLiteral("吉𠮷 ¥1,234.50 • 完成");
     TReportControl control;
     control.NewTable(3, 3);
     TReportCell* cell = control.Line(0)->Cell(1);

@@ -12,6 +12,7 @@
 #include "report/VreportFormUnit.h"
 
 #include "DbTestUtil.h"
+#include "PdfTestUtil.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "WindowTestUtil.h"
@@ -736,18 +737,9 @@ void TestVreportForm::previewEditWritesThePage() {
         designer->ReportRunTime1->Printer().setOutputFormat(QPrinter::PdfFormat);
         designer->ReportRunTime1->Printer().setOutputFileName(pdf);
         designer->TrialPrintClick();
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(60000));
-        // Qt's PDF writer gives 𠮷 (beyond the Basic Multilingual Plane) a
-        // glyph but no text: the texts are compared without it.
-        auto withinBmp = [](QString t) {
-            t.removeIf([](QChar c) { return c.isSurrogate(); });
-            return t.simplified();
-        };
-        const QString printed = withinBmp(QString::fromUtf8(text.readAllStandardOutput()));
+        const QString printed = PdfTextWithinBmp(PdfReadingText(pdf));
         for (const QString& expected : {QStringLiteral("刘䶯"), resume})
-            QVERIFY2(printed.contains(withinBmp(expected)), qPrintable(printed));
+            QVERIFY2(printed.contains(PdfTextWithinBmp(expected)), qPrintable(printed));
         designer->ReportControl1->SelectCell(CellOf(*designer, {0, 0}));
         designer->InsertLineClick();
         QVERIFY(designer->SaveTemplate());

@@ -39,6 +39,20 @@ inline QString PdfPlainText(const QString& file) {
     return PdfToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
 }
 
+// The text of a PDF file in reading order, each text block whole rather
+// than the lines of a page side by side.
+inline QString PdfReadingText(const QString& file) {
+    return PdfToolOutput(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+}
+
+// A text as a PDF printed by Qt gives it back, blanks folded: Qt's PDF
+// writer draws a character beyond the Basic Multilingual Plane (𠮷) but gives
+// it no text, so such characters are left out.
+inline QString PdfTextWithinBmp(QString text) {
+    text.removeIf([](QChar c) { return c.isSurrogate(); });
+    return text.simplified();
+}
+
 // One word of a PDF page as a reader finds it: its text and its box in
 // points from the page's top left corner.
 struct TPdfWord {

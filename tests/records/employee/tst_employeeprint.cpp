@@ -417,15 +417,11 @@ void TestEmployeePrint::everyCharacterPrintsAsItself() {
         w.Button_Preview->click();
     });
     QCOMPARE(f.ui.Texts(), QStringList());
-    auto withinBmp = [](QString text) {
-        text.removeIf([](QChar c) { return c.isSurrogate(); });
-        return text.simplified();
-    };
-    const QString printed = withinBmp(PdfPlainText(pdf));
+    const QString printed = PdfTextWithinBmp(PdfPlainText(pdf));
     QVERIFY2(!printed.isEmpty(), "a PDF was printed");
     for (const QString& value : values) {
         QVERIFY2(shown.contains(value), qPrintable(value + QLatin1Char('\n') + shown.join(QLatin1Char('|'))));
-        QVERIFY2(printed.contains(withinBmp(value)), qPrintable(value + QLatin1Char('\n') + printed));
+        QVERIFY2(printed.contains(PdfTextWithinBmp(value)), qPrintable(value + QLatin1Char('\n') + printed));
     }
     QVERIFY2(!printed.contains(QLatin1Char('?')), qPrintable(printed));
     QVERIFY2(!shown.join(QString()).contains(QLatin1Char('?')), qPrintable(shown.join(QLatin1Char('|'))));
