@@ -889,6 +889,11 @@ void TestReportCell::charactersOfAnotherFontOnTheLinesBaseline_data() {
         QTest::addRow("%s: wrapped", f.data())
             << face << QStringLiteral("吉𠮷").repeated(12) + QStringLiteral("✓") << 100 << song;
     }
+    // Qt gives every line of a run holding a taller character the taller
+    // height: the lines before the character stand on the usual baseline too.
+    QTest::newRow("宋体: a taller character ending a wrapped paragraph")
+        << QStringLiteral("宋体") << QStringLiteral("员工资料登记表").repeated(4) + QStringLiteral("✓") << 120
+        << true;
     // A figure drawn smaller on the line of ✓ keeps the line's baseline.
     QTest::newRow("宋体: a figure drawn smaller beside ✓")
         << QStringLiteral("宋体") << QStringLiteral("✓电话13800138000") << 103 << true;
