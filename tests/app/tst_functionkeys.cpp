@@ -393,6 +393,22 @@ template <class List, class Editor> void recordEditorOfModule(Fixture& f, const 
     onModal<Editor>(f, check, {}, recordEditor<Editor>, [&] { list->DBGrid1DblClick(); });
 }
 
+// The résumé or notes of E1: of the buttons only edit, delete, save, cancel
+// and close show.
+template <class T> void textEditor(Fixture&, const TCheck& check) {
+    TFormPtr<T> w = TQZBaseForm::Create<T>(nullptr);
+    w->EmployeeRecordId = QStringLiteral("E1");
+    w->Rights.AddRight = true;
+    showAndFocus(w.get());
+    QCOMPARE(w->Query->RecordCount(), 1);
+    check({w.get(),
+           w->Query,
+           {{Qt::Key_F5, w->Button_add},
+            {Qt::Key_F10, w->button_find},
+            {Qt::Key_F11, w->Button_Print},
+            {Qt::Key_F3, w->button_Ok}}});
+}
+
 const QMap<QString, TOpener>& openers() {
     static const QMap<QString, TOpener> map{
         {QStringLiteral("purge preview"),
@@ -424,34 +440,8 @@ const QMap<QString, TOpener>& openers() {
                      {Qt::Key_F8, w->button_save},
                      {Qt::Key_F9, w->button_cancel}}});
          }},
-        {QStringLiteral("résumé"),
-         [](Fixture&, const TCheck& check) {
-             TFormPtr<TSetResumeForm> w = TQZBaseForm::Create<TSetResumeForm>(nullptr);
-             w->EmployeeRecordId = QStringLiteral("E1");
-             w->Rights.AddRight = true;
-             showAndFocus(w.get());
-             QCOMPARE(w->Query->RecordCount(), 1);
-             check({w.get(),
-                    w->Query,
-                    {{Qt::Key_F5, w->Button_add},
-                     {Qt::Key_F10, w->button_find},
-                     {Qt::Key_F11, w->Button_Print},
-                     {Qt::Key_F3, w->button_Ok}}});
-         }},
-        {QStringLiteral("notes"),
-         [](Fixture&, const TCheck& check) {
-             TFormPtr<TSetNoteForm> w = TQZBaseForm::Create<TSetNoteForm>(nullptr);
-             w->EmployeeRecordId = QStringLiteral("E1");
-             w->Rights.AddRight = true;
-             showAndFocus(w.get());
-             QCOMPARE(w->Query->RecordCount(), 1);
-             check({w.get(),
-                    w->Query,
-                    {{Qt::Key_F5, w->Button_add},
-                     {Qt::Key_F10, w->button_find},
-                     {Qt::Key_F11, w->Button_Print},
-                     {Qt::Key_F3, w->button_Ok}}});
-         }},
+        {QStringLiteral("résumé"), textEditor<TSetResumeForm>},
+        {QStringLiteral("notes"), textEditor<TSetNoteForm>},
         {QStringLiteral("Excel intake list"),
          [](Fixture& f, const TCheck& check) {
              allDataFind(f.ui);
