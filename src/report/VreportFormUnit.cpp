@@ -83,8 +83,8 @@ TVreportForm::TVreportForm(QWidget* owner)
     ReportRunTime1->setObjectName(QStringLiteral("ReportRunTime1"));
     Query = m_query.get();
     UpdateSQL1 = m_update.get();
-    auto* dataSource = new TQZDataSource(this);
-    FormKit::LinkQuery(Query, dataSource, UpdateSQL1);
+    m_dataSource = std::make_unique<TQZDataSource>(this);
+    FormKit::LinkQuery(Query, m_dataSource.get(), UpdateSQL1);
     Query->SetTableName(QStringLiteral("SYS_PRINT_NAME_TABLE"));
     UpdateSQL1->SetForTable(QStringLiteral("SYS_PRINT_NAME_TABLE"),
                             {QStringLiteral("PRINT_INDEX"), QStringLiteral("PRINT_ID")});

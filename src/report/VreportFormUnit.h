@@ -33,6 +33,7 @@ class QScrollArea;
 class QToolBar;
 class QToolButton;
 class TDataSet;
+class TQZDataSource;
 class TQZQuery;
 class TReportControl;
 class TUpdateSQL;
@@ -188,6 +189,8 @@ private:
     QWidget* m_sheet = nullptr;
     std::unique_ptr<TQZQuery> m_query;
     std::unique_ptr<TUpdateSQL> m_update;
+    // Shows the template rows; it goes before the query it watches.
+    std::unique_ptr<TQZDataSource> m_dataSource;
     TCheckDataArray m_checkData;
     TInsertDataArray m_insertData;
     // How what the designer holds is kept: a page opened from the preview
