@@ -220,7 +220,8 @@ public:
 // `shown` as that column's title (in `style`, or the grid's header's own
 // style): the same window, font, palette, titles of the other columns,
 // widths, order and selected columns as the grid's header. `height` gets the
-// plain header's height.
+// plain header's height. The plain header centres its titles, as the grids
+// do: a title aligned otherwise is not compared here.
 inline QImage PlainTitleSection(QTableView* grid, int column, const QString& shown, int* height,
                                 QStyle* style = nullptr) {
     const QHeaderView* header = grid->horizontalHeader();
@@ -309,7 +310,9 @@ inline QString TitleMarkMissing(QTableView* grid, int column, const QString& tit
 // it is drawn as a plain header draws it where that header shows all of its
 // ink across, and, where a plain header would cut some of it, when it shows
 // the title with some of its lines wider than the place cut to the place with
-// Qt's mark at their end, drawn as a plain header draws that text whole.
+// Qt's mark at their end, drawn as a plain header draws that text whole. For
+// widths where the mark itself still fits: in a column narrower than the
+// mark the grid shows part of the mark, which Qt's elided text does not.
 inline QString TitleWholeOrMarked(QTableView* grid, int column, const QString& title) {
     if (!PlainHeaderCutsTitle(grid, column, title))
         return TitleNotShownAs(grid, column, title);
