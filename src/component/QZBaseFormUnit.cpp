@@ -329,7 +329,11 @@ void TQZAppForm::FormKeyDown(QKeyEvent* event) {
                                       .cancel = button_cancel,
                                       .find = button_find,
                                       .print = button_print,
-                                      .close = button_close});
+                                      .close = closeKeyButton()});
+}
+
+QAbstractButton* TQZAppForm::closeKeyButton() const {
+    return button_close;
 }
 
 void TQZAppForm::button_saveClick() {

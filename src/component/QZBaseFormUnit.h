@@ -169,6 +169,9 @@ public:
 
 protected:
     void FormKeyDown(QKeyEvent* event) override;
+    // The button F12 presses: the close button, unless the window gives that
+    // one another use and closes through a button of its own.
+    virtual QAbstractButton* closeKeyButton() const;
     // Connects a button's click to a handler that runs as an entry point.
     void bindClick(QAbstractButton* button, std::function<void()> handler);
 };

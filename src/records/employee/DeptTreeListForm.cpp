@@ -92,19 +92,10 @@ QToolButton* TDeptTreeListForm::addCloseF12Button(const char* name) {
     return m_closeF12;
 }
 
-void TDeptTreeListForm::FormKeyDown(QKeyEvent* event) {
-    if (!m_closeF12) {
-        TQZDForm::FormKeyDown(event);
-        return;
-    }
-    FormKit::ClickFunctionKey(event, {.add = button_add,
-                                      .edit = button_edit,
-                                      .del = button_delete,
-                                      .save = button_save,
-                                      .cancel = button_cancel,
-                                      .find = button_find,
-                                      .print = button_print,
-                                      .close = m_closeF12});
+QAbstractButton* TDeptTreeListForm::closeKeyButton() const {
+    if (m_closeF12)
+        return m_closeF12;
+    return TQZDForm::closeKeyButton();
 }
 
 void TDeptTreeListForm::styleListGrid() {

@@ -76,7 +76,7 @@ protected:
     // gives another use; F12 then presses it, the other function keys their
     // buttons while shown and enabled.
     QToolButton* addCloseF12Button(const char* name);
-    void FormKeyDown(QKeyEvent* event) override;
+    QAbstractButton* closeKeyButton() const override;
     // The grid a light yellow footer and the list font ("隶书").
     void styleListGrid();
     // PanelShow made the grid's cover, the grid in front.
