@@ -112,6 +112,24 @@ void PutText(QByteArray& out, const QString& text, TStreamKind kind) {
     out.append(bytes);
 }
 
+// The characters of `text` that GBK does not give back as themselves, each
+// once, in the order they first stand (a surrogate pair is one character).
+QStringList CharactersGbkLacks(const QString& text) {
+    QStringList lacking;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            units = 2;
+        const QString character = text.mid(i, units);
+        i += units - 1;
+        if (character.at(0).unicode() < 0x80 || lacking.contains(character))
+            continue;
+        if (Gbk::Decode(Gbk::Encode(character)) != character)
+            lacking << character;
+    }
+    return lacking;
+}
+
 uint32_t U32At(const QByteArray& b, qint64 pos) {
     uint32_t u = 0;
     for (int i = 0; i < 4; ++i)
@@ -565,4 +583,34 @@ bool WriteFileReplacing(const QString& fileName, const QByteArray& bytes, QStrin
         return false;
     }
     return true;
+}
+
+QString StoredTemplateText(const QString& text) {
+    QByteArray bytes = Gbk::Encode(Gbk::CutToBytes(text, kMaxCellTextBytes));
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return Gbk::Decode(bytes);
+}
+
+std::vector<TUnkeptText> UnkeptTexts(const std::vector<TReportLine*>& lines) {
+    std::vector<TUnkeptText> unkept;
+    auto check = [&](int line, int cell, bool format, const QString& text) {
+        if (StoredTemplateText(text) == text)
+            return;
+        TUnkeptText u;
+        u.Line = line;
+        u.Cell = cell;
+        u.DisplayFormat = format;
+        u.TooLong = Gbk::ByteLength(text) > kMaxCellTextBytes;
+        u.Lacking = CharactersGbkLacks(u.TooLong ? Gbk::CutToBytes(text, kMaxCellTextBytes) : text);
+        unkept.push_back(std::move(u));
+    };
+    for (int l = 0; l < int(lines.size()); ++l)
+        for (int c = 0; c < lines[size_t(l)]->CellCount(); ++c) {
+            const TReportCell& cell = *lines[size_t(l)]->Cell(c);
+            check(l, c, false, cell.CellText);
+            check(l, c, true, cell.DisplayFormat);
+        }
+    return unkept;
 }

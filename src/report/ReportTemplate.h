@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -147,6 +148,20 @@ using TCellTexts = std::function<std::pair<QString, QString>(const TReportCell&)
 void WriteTemplateStream(QByteArray& out, const TTemplateHeader& header,
                          const std::vector<TReportLine*>& lines, const TTemplateTrailer& trailer,
                          const TCellTexts& texts = {}, TStreamKind kind = TStreamKind::Stored);
+// What a stored template keeps of a text: its start up to kMaxCellTextBytes
+// GBK bytes, each character GBK lacks as "?", and only what stands before a
+// zero character (the reader stops there).
+QString StoredTemplateText(const QString& text);
+// A text of a template that a stored template does not keep as it is.
+struct TUnkeptText {
+    int Line = 0, Cell = 0;     // from 0
+    bool DisplayFormat = false; // the cell's number format, not its text
+    QStringList Lacking;        // the characters GBK lacks, each once, in order
+    bool TooLong = false;       // longer than kMaxCellTextBytes
+};
+// Every text of the lines that StoredTemplateText changes, line by line and
+// cell by cell.
+std::vector<TUnkeptText> UnkeptTexts(const std::vector<TReportLine*>& lines);
 // Lays lines out, in a grid control as on paper: lines take their indexes
 // (their positions), combined cells recompute their heights (what a text
 // needs beyond its lines goes to the last of them, LowestMergedCell), cells

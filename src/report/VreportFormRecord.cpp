@@ -60,6 +60,7 @@ bool TVreportForm::writeRecordData() {
         ShowInfoBoxFor(this, message);
         return false;
     }
+    showStoredTexts();
     markSaved();
     return true;
 }
@@ -79,6 +80,9 @@ bool TVreportForm::saveToDatabase() {
         ShowInfoBoxFor(this, kNoStore);
         return false;
     }
+    // Asked before the record is written: a refusal leaves no record behind.
+    if (!agreeToStoredTexts())
+        return false;
     TSavePrintTableForm titleForm(this);
     if (Ui().RunModal(titleForm) != QDialog::Accepted) {
         ShowInfoBoxFor(this, QStringLiteral("报表模板没有保存到数据库里"));

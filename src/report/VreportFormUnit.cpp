@@ -126,7 +126,7 @@ TVreportForm::TVreportForm(QWidget* owner)
     if (arguments.size() > 1 && QFileInfo(arguments.at(1)).isFile())
         OpenFile(arguments.at(1));
     ReportControl1->UpdatePageSize();
-    m_savedBytes = Snapshot(shownKind());
+    m_savedBytes = Snapshot(TStreamKind::Page);
 }
 
 TVreportForm::~TVreportForm() {
@@ -442,7 +442,7 @@ QByteArray TVreportForm::Snapshot(TStreamKind kind) {
 
 void TVreportForm::markSaved() {
     Saved = true;
-    m_savedBytes = Snapshot(shownKind());
+    m_savedBytes = Snapshot(TStreamKind::Page);
 }
 
 bool TVreportForm::OpenFile(const QString& fileName) {
@@ -481,19 +481,110 @@ void TVreportForm::forgetRecordQuery() {
         Query->Close();
 }
 
+namespace {
+
+// A character as the save question names it: a combining mark on a dotted
+// circle, a blank, control or format character by its code, any other as
+// itself.
+QString NamedCharacter(const QString& character) {
+    const char32_t code = character.toUcs4().value(0);
+    switch (QChar::category(code)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return QStringLiteral("◌") + character;
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    default:
+        return character;
+    }
+}
+
+// The question asked before a template whose texts the format cannot keep
+// is stored: every such cell (the first few of them) with what it loses.
+QString UnkeptTextsQuestion(const std::vector<TUnkeptText>& unkept) {
+    constexpr int kListedCells = 10;
+    constexpr int kListedCharacters = 20;
+    QStringList lines{QStringLiteral("下列单元格的文字不能按原样保存到报表模板里"
+                                     "（报表模板只能保存GBK字符，每个单元格最多3000字节）：")};
+    for (size_t i = 0; i < unkept.size() && i < size_t(kListedCells); ++i) {
+        const TUnkeptText& u = unkept[i];
+        QStringList lost;
+        for (qsizetype k = 0; k < u.Lacking.size() && k < kListedCharacters; ++k)
+            lost << NamedCharacter(u.Lacking.at(k));
+        if (u.Lacking.size() > kListedCharacters)
+            lost << QStringLiteral("……");
+        if (u.TooLong)
+            lost << QStringLiteral("超过3000字节的部分");
+        if (lost.isEmpty())
+            lost << QStringLiteral("零字符及其后的部分");
+        lines << QStringLiteral("第%1行第%2格%3：%4")
+                     .arg(u.Line + 1)
+                     .arg(u.Cell + 1)
+                     .arg(u.DisplayFormat ? QStringLiteral("的数值格式") : QString(), lost.join(u' '));
+    }
+    if (unkept.size() > size_t(kListedCells))
+        lines << QStringLiteral("……（共%1处）").arg(unkept.size());
+    lines << QStringLiteral("按“是”保存报表模板，不能保存的字符保存为“?”；按“否”不保存报表模板。");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+std::vector<TReportLine*> LinesOf(const TReportControl& control) {
+    std::vector<TReportLine*> lines;
+    for (const auto& line : control.Lines)
+        lines.push_back(line.get());
+    return lines;
+}
+
+} // namespace
+
+bool TVreportForm::agreeToStoredTexts() {
+    const std::vector<TUnkeptText> unkept = UnkeptTexts(LinesOf(*ReportControl1));
+    return unkept.empty() || Ui().Message(TMessageKind::Question, this, UnkeptTextsQuestion(unkept));
+}
+
+void TVreportForm::showStoredTexts() {
+    bool changed = false;
+    for (TReportLine* line : LinesOf(*ReportControl1))
+        for (int c = 0; c < line->CellCount(); ++c) {
+            TReportCell& cell = *line->Cell(c);
+            const QString text = StoredTemplateText(cell.CellText);
+            const QString format = StoredTemplateText(cell.DisplayFormat);
+            if (text == cell.CellText && format == cell.DisplayFormat)
+                continue;
+            cell.SetCellText(text);
+            cell.SetDisplayFormat(format);
+            changed = true;
+        }
+    if (!changed)
+        return;
+    ReportControl1->UpdateLines();
+    ReportControl1->update();
+}
+
 bool TVreportForm::SaveTemplate() {
     ReportControl1->CloseEditor();
     if (!RecordMode) {
         if (FileMode) {
             if (FileName.isEmpty())
                 return SaveAs();
+            if (!agreeToStoredTexts())
+                return false;
             ReportControl1->SaveToFile(FileName);
+            showStoredTexts();
             markSaved();
         } else if (StreamMode && EditStream) {
             // The opener's stream takes the template; the window still
             // counts it as unsaved, so closing asks again.
             ReportControl1->SaveToStream(*EditStream, 0, TStreamKind::Page);
-            m_savedBytes = Snapshot(shownKind());
+            m_savedBytes = Snapshot(TStreamKind::Page);
         }
         return true;
     }
@@ -505,6 +596,8 @@ bool TVreportForm::SaveTemplate() {
         ShowInfoBoxFor(this, QStringLiteral("没有保存模板文件的路经或数据表,不能保存报表模板文件"));
         return false;
     }
+    if (!agreeToStoredTexts())
+        return false;
     return writeRecordData();
 }
 
@@ -517,6 +610,8 @@ bool TVreportForm::SaveAs() {
         return saveToDatabase();
     if (where != 2)
         return false;
+    if (!agreeToStoredTexts())
+        return false;
     const QString chosen =
         Ui().SaveFileName(this, QStringLiteral("Tabulofile (*.Rep);;All Files (*)"),
                           FileMode ? FileName : QString(), QStringLiteral("保存Tabulo文件"));
@@ -525,6 +620,8 @@ bool TVreportForm::SaveAs() {
     ReportControl1->SaveToFile(chosen);
     // The file holds the same template, so the record it was last saved as
     // stays its record: a later database save renames and overwrites it.
+    // Bound again, the designer shows what the file holds.
+    showStoredTexts();
     bindFile(chosen, false);
     UpdateOldies();
     return true;
@@ -570,11 +667,11 @@ void TVreportForm::CloseTemplateClick() {
     setWindowTitle(kNoTemplateCaption);
     RecordMode = false;
     Fit();
-    m_savedBytes = Snapshot(shownKind());
+    m_savedBytes = Snapshot(TStreamKind::Page);
 }
 
 bool TVreportForm::IsChanged() {
-    return !Saved || Snapshot(shownKind()) != m_savedBytes;
+    return !Saved || Snapshot(TStreamKind::Page) != m_savedBytes;
 }
 
 bool TVreportForm::CanClose() {

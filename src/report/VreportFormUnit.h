@@ -181,6 +181,13 @@ private:
     void loadTrialTemplate();
     // Writes the grid as the data of the record PrintId; true when written.
     bool writeRecordData();
+    // Before a template is stored (a file or a record): true when the format
+    // keeps every text as it is (GBK, at most 3000 bytes a text), or when the
+    // clerk, told which characters of which cells it cannot keep, agrees to
+    // store what it keeps of them.
+    bool agreeToStoredTexts();
+    // After a template was stored: the cells show what was stored.
+    void showStoredTexts();
     bool saveToDatabase();
     void openFromDatabase();
 
@@ -193,11 +200,12 @@ private:
     std::unique_ptr<TQZDataSource> m_dataSource;
     TCheckDataArray m_checkData;
     TInsertDataArray m_insertData;
-    // How what the designer holds is kept: a page opened from the preview
-    // with its texts whole (so a changed character GBK lacks counts as a
-    // change, and a trial print shows it), anything else as a stored template.
+    // How a trial print takes what the designer holds: a page opened from the
+    // preview with its texts whole, anything else as a stored template.
     TStreamKind shownKind() const { return StreamMode ? TStreamKind::Page : TStreamKind::Stored; }
-    QByteArray m_savedBytes; // the template as last loaded or saved, in shownKind()
+    // The template as last loaded or saved, its texts whole, so that a
+    // change to a character GBK lacks counts as a change.
+    QByteArray m_savedBytes;
 };
 
 // A cell font from a screen font: its family, its size in points at 96

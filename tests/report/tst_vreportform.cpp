@@ -27,12 +27,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -174,6 +176,10 @@ private Q_SLOTS:
     void failedOpenKeepsTheBinding();
     void saveAsElsewhereKeepsTheRecord_data();
     void saveAsElsewhereKeepsTheRecord();
+    void savesKeepWhatWasTyped_data();
+    void savesKeepWhatWasTyped();
+    void saveQuestionNamesEveryLoss();
+    void aCharacterGbkLacksTypedOverItsMarkIsAChange();
 
 private:
     std::unique_ptr<TestEnv> m_env;
@@ -1240,6 +1246,172 @@ void TestVreportForm::saveAsElsewhereKeepsTheRecord() {
         QCOMPARE(Scalar(*f.db, QStringLiteral("SELECT COUNT(*) FROM SYS_PRINT_DATA_TABLE")).toInt(), 1);
     else
         QCOMPARE(QDir(f.folder).entryList({QStringLiteral("BX*")}, QDir::Files), QStringList{id});
+}
+
+namespace {
+
+QAction* MenuAction(TVreportForm& form, const QString& text) {
+    for (QAction* action : form.MainMenu->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QString FirstCellText(const QByteArray& stored) {
+    TReportControl control;
+    return control.LoadFromStream(stored, 0) ? control.Line(0)->Cell(0)->CellText : QStringLiteral("(none)");
+}
+
+} // namespace
+
+void TestVreportForm::savesKeepWhatWasTyped_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("agree");
+    for (const char* path : {"F2 on a file", "save as to a file", "save as to the database",
+                             "record, tool-bar save", "closing answered yes"}) {
+        const QString p = QLatin1String(path);
+        QTest::newRow(qPrintable(p + QStringLiteral(", GBK only"))) << p << QStringLiteral("刘张") << true;
+        QTest::newRow(qPrintable(p + QStringLiteral(", agreed"))) << p << QStringLiteral("刘䶮✓") << true;
+        QTest::newRow(qPrintable(p + QStringLiteral(", refused"))) << p << QStringLiteral("刘䶮✓") << false;
+    }
+}
+
+// The title cell "员工资料" gets a text typed at its end and the template is
+// stored through one of the designer's own save paths. A text the format
+// keeps is stored as ever, without a word; one holding characters GBK lacks
+// is stored only when the clerk agrees to what the question names, and the
+// designer then shows what was stored; refused, nothing is stored and the
+// designer keeps what was typed.
+void TestVreportForm::savesKeepWhatWasTyped() {
+    QFETCH(QString, path);
+    QFETCH(QString, typed);
+    QFETCH(bool, agree);
+    m_ui.reset();
+    StoreFixture f;
+    const QString title = QStringLiteral("员工资料");
+    f.add(QStringLiteral("BX1"), title, 2);
+    const QString file = m_dir->filePath(QStringLiteral("t.Rep"));
+    {
+        TVreportForm maker;
+        maker.ReportControl1->NewTable(2, 2);
+        CellOf(maker, {0, 0})->SetCellText(title);
+        maker.ReportControl1->SaveToFile(file);
+        maker.ReportControl1->SaveToFile(QDir(f.folder).filePath(QStringLiteral("BX1")));
+        maker.Saved = true;
+    }
+    const QByteArray before = FileBytes(file);
+    TVreportForm form;
+    f.designerFields(form);
+    if (path == QLatin1String("record, tool-bar save")) {
+        form.PrintId = QStringLiteral("BX1");
+        QVERIFY(form.LoadTemplateRecord());
+    } else {
+        QVERIFY(form.OpenFile(file));
+    }
+    showAndFocus(&form);
+    form.ReportControl1->OpenEditor(CellOf(form, {0, 0}));
+    QVERIFY(form.ReportControl1->Editor());
+    form.ReportControl1->Editor()->setPlainText(title + typed);
+    const bool lacking = typed.contains(QStringLiteral("䶮"));
+    if (lacking)
+        f.ui.Answers << agree;
+    // Where the template goes, and how the path is taken.
+    QString stored = file;
+    bool saved = true;
+    if (path == QLatin1String("F2 on a file")) {
+        QTest::keyClick(&form, Qt::Key_F2);
+    } else if (path.startsWith(QLatin1String("save as"))) {
+        const bool database = path.endsWith(QLatin1String("database"));
+        f.ui.Choices << (database ? 1 : 2);
+        if (database)
+            f.ui.ModalSteps << TitleStep(QStringLiteral("新报表"));
+        else
+            f.ui.SaveNames << m_dir->filePath(QStringLiteral("new.Rep"));
+        QAction* saveAs = MenuAction(form, QStringLiteral("另存为(&S)"));
+        QVERIFY(saveAs);
+        saveAs->trigger();
+        stored =
+            database ? QDir(f.folder).filePath(form.PrintId) : m_dir->filePath(QStringLiteral("new.Rep"));
+    } else if (path == QLatin1String("record, tool-bar save")) {
+        stored = QDir(f.folder).filePath(QStringLiteral("BX1"));
+        auto* button = qobject_cast<QToolButton*>(
+            form.ToolBar->widgetForAction(form.ToolBar->findChild<QAction*>(QStringLiteral("保存"))));
+        QVERIFY(button);
+        button->click();
+    } else {
+        f.ui.YesNoCancelAnswers << TYesNoCancel::Yes;
+        form.close();
+        saved = !form.isVisible();
+    }
+    const QStringList asked = f.ui.Texts().filter(QStringLiteral("ask: "));
+    QCOMPARE(asked.size(), lacking ? 1 : 0);
+    if (lacking)
+        QVERIFY2(asked.first().contains(QStringLiteral("第1行第1格：䶮 ✓")), qPrintable(asked.first()));
+    QCOMPARE(f.ui.Texts().size(), asked.size()); // nothing else is said
+    if (lacking && !agree) {
+        // Nothing is stored, not even a record, and the designer keeps what
+        // was typed; closing still asks.
+        QCOMPARE(FileBytes(file), before);
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("new.Rep"))));
+        QCOMPARE(f.records(), 1);
+        QCOMPARE(FirstCellText(FileBytes(QDir(f.folder).filePath(QStringLiteral("BX1")))), title);
+        QVERIFY(f.ui.ModalWindows.isEmpty()); // no title was asked for
+        QCOMPARE(CellOf(form, {0, 0})->CellText, title + typed);
+        QVERIFY(form.IsChanged());
+        QVERIFY(form.isVisible());
+        f.ui.YesNoCancelAnswers << TYesNoCancel::No;
+        form.close();
+        return;
+    }
+    QVERIFY(saved);
+    const QString kept = lacking ? QStringLiteral("刘??") : typed;
+    QCOMPARE(FirstCellText(FileBytes(stored)), title + kept);
+    QCOMPARE(CellOf(form, {0, 0})->CellText, title + kept);
+    QVERIFY(!form.IsChanged());
+    // The stored bytes are the template's own, as every earlier save wrote them.
+    QCOMPARE(FileBytes(stored), form.Snapshot());
+    form.close();
+}
+
+// The question names, cell by cell, every character GBK lacks (marks on a
+// dotted circle, blanks by their codes) and a text too long for the format.
+void TestVreportForm::saveQuestionNamesEveryLoss() {
+    auto form = Designer();
+    const QString file = m_dir->filePath(QStringLiteral("t.Rep"));
+    form->ReportControl1->SaveToFile(file);
+    QVERIFY(form->OpenFile(file));
+    CellOf(*form, {1, 0})->SetCellText(QStringLiteral("Jose\u0301 𠮷"));
+    CellOf(*form, {3, 2})->SetCellText(QStringLiteral("0571\u00A08800") + QString(1600, QChar(u'汉')));
+    CellOf(*form, {0, 1})->SetDisplayFormat(QStringLiteral("¥0.00"));
+    CellOf(*form, {2, 1})->SetCellText(QStringLiteral("张三 ¥"));
+    m_ui->Answers << false;
+    QVERIFY(!form->SaveTemplate());
+    QCOMPARE(
+        m_ui->Texts(),
+        QStringList{QStringLiteral(
+            "ask: "
+            "下列单元格的文字不能按原样保存到报表模板里（报表模板只能保存GBK字符，每个单元格最多3000字节）："
+            "\r\n第1行第2格：◌\u0301 𠮷"
+            "\r\n第2行第1格的数值格式：¥"
+            "\r\n第2行第3格：¥"
+            "\r\n第3行第4格：U+00A0 超过3000字节的部分"
+            "\r\n按“是”保存报表模板，不能保存的字符保存为“?”；按“否”不保存报表模板。")});
+    QVERIFY(form->IsChanged());
+}
+
+// A stored "?" retyped as the character it stood for is a change: closing
+// asks, where a comparison of the stored bytes would see none.
+void TestVreportForm::aCharacterGbkLacksTypedOverItsMarkIsAChange() {
+    auto maker = Designer();
+    CellOf(*maker, {0, 0})->SetCellText(QStringLiteral("刘?"));
+    const QString file = m_dir->filePath(QStringLiteral("t.Rep"));
+    maker->ReportControl1->SaveToFile(file);
+    TVreportForm form;
+    QVERIFY(form.OpenFile(file));
+    QVERIFY(!form.IsChanged());
+    CellOf(form, {0, 0})->SetCellText(QStringLiteral("刘䶮"));
+    QVERIFY(form.IsChanged());
 }
 
 QTEST_MAIN(TestVreportForm)
