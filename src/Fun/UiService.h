@@ -17,7 +17,9 @@ class QPrinter;
 class QWidget;
 class TDataSet;
 
-enum class TMessageKind { Info, Error, Question };
+// A cautious question is one whose Yes gives something up: its default
+// button is No.
+enum class TMessageKind { Info, Error, Question, CautiousQuestion };
 enum class TYesNoCancel { Yes, No, Cancel };
 
 class IUiService {

@@ -349,10 +349,11 @@ public:
             box.setStandardButtons(QMessageBox::Ok);
             break;
         case TMessageKind::Question:
+        case TMessageKind::CautiousQuestion:
             box.setWindowTitle(QStringLiteral("提示信息"));
             box.setIcon(QMessageBox::Question);
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(kind == TMessageKind::Question ? QMessageBox::Yes : QMessageBox::No);
             break;
         }
         if (!caption.isEmpty())

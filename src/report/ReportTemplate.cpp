@@ -113,21 +113,24 @@ void PutText(QByteArray& out, const QString& text, TStreamKind kind) {
 }
 
 // The characters of `text` that GBK does not give back as themselves, each
-// once, in the order they first stand (a surrogate pair is one character).
-QStringList CharactersGbkLacks(const QString& text) {
-    QStringList lacking;
+// once, in the order they first stand (a surrogate pair is one character):
+// those written as "?" into `replaced`, those the code page leaves out
+// altogether (zero-width and format characters) into `dropped`.
+void CharactersGbkLacks(const QString& text, QStringList& replaced, QStringList& dropped) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype units = 1;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             units = 2;
         const QString character = text.mid(i, units);
         i += units - 1;
-        if (character.at(0).unicode() < 0x80 || lacking.contains(character))
+        if (character.at(0).unicode() < 0x80 || replaced.contains(character) || dropped.contains(character))
             continue;
-        if (Gbk::Decode(Gbk::Encode(character)) != character)
-            lacking << character;
+        const QByteArray bytes = Gbk::Encode(character);
+        if (bytes.isEmpty())
+            dropped << character;
+        else if (Gbk::Decode(bytes) != character)
+            replaced << character;
     }
-    return lacking;
 }
 
 uint32_t U32At(const QByteArray& b, qint64 pos) {
@@ -603,7 +606,8 @@ std::vector<TUnkeptText> UnkeptTexts(const std::vector<TReportLine*>& lines) {
         u.Cell = cell;
         u.DisplayFormat = format;
         u.TooLong = Gbk::ByteLength(text) > kMaxCellTextBytes;
-        u.Lacking = CharactersGbkLacks(u.TooLong ? Gbk::CutToBytes(text, kMaxCellTextBytes) : text);
+        CharactersGbkLacks(u.TooLong ? Gbk::CutToBytes(text, kMaxCellTextBytes) : text, u.Replaced,
+                           u.Dropped);
         unkept.push_back(std::move(u));
     };
     for (int l = 0; l < int(lines.size()); ++l)

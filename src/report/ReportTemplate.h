@@ -156,8 +156,10 @@ QString StoredTemplateText(const QString& text);
 struct TUnkeptText {
     int Line = 0, Cell = 0;     // from 0
     bool DisplayFormat = false; // the cell's number format, not its text
-    QStringList Lacking;        // the characters GBK lacks, each once, in order
-    bool TooLong = false;       // longer than kMaxCellTextBytes
+    // The characters GBK lacks, each once, in order: those stored as "?",
+    // and those left out (zero-width and format characters).
+    QStringList Replaced, Dropped;
+    bool TooLong = false; // longer than kMaxCellTextBytes
 };
 // Every text of the lines that StoredTemplateText changes, line by line and
 // cell by cell.

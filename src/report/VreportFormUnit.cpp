@@ -484,10 +484,15 @@ void TVreportForm::forgetRecordQuery() {
 namespace {
 
 // A character as the save question names it: a combining mark on a dotted
-// circle, a blank, control or format character by its code, any other as
-// itself.
-QString NamedCharacter(const QString& character) {
+// circle, a blank, control or format character, or one left out of the
+// template, by its code, any other as itself.
+QString NamedCharacter(const QString& character, bool dropped) {
     const char32_t code = character.toUcs4().value(0);
+    const auto byCode = [&] {
+        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    };
+    if (dropped)
+        return byCode();
     switch (QChar::category(code)) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
@@ -501,38 +506,48 @@ QString NamedCharacter(const QString& character) {
     case QChar::Other_Surrogate:
     case QChar::Other_PrivateUse:
     case QChar::Other_NotAssigned:
-        return QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+        return byCode();
     default:
         return character;
     }
 }
 
+// The characters of a list as the question names them, the first few.
+QString NamedCharacters(const QStringList& characters, bool dropped) {
+    constexpr int kListedCharacters = 20;
+    QStringList named;
+    for (qsizetype k = 0; k < characters.size() && k < kListedCharacters; ++k)
+        named << NamedCharacter(characters.at(k), dropped);
+    if (characters.size() > kListedCharacters)
+        named << QStringLiteral("……");
+    return named.join(u' ');
+}
+
 // The question asked before a template whose texts the format cannot keep
-// is stored: every such cell (the first few of them) with what it loses.
+// is stored: every such cell (the first few of them) with what becomes of
+// what it cannot keep.
 QString UnkeptTextsQuestion(const std::vector<TUnkeptText>& unkept) {
     constexpr int kListedCells = 10;
-    constexpr int kListedCharacters = 20;
-    QStringList lines{QStringLiteral("下列单元格的文字不能按原样保存到报表模板里"
-                                     "（报表模板只能保存GBK字符，每个单元格最多3000字节）：")};
+    QStringList lines{QStringLiteral("报表模板不能按原样保存下列单元格中的文字：")};
     for (size_t i = 0; i < unkept.size() && i < size_t(kListedCells); ++i) {
         const TUnkeptText& u = unkept[i];
         QStringList lost;
-        for (qsizetype k = 0; k < u.Lacking.size() && k < kListedCharacters; ++k)
-            lost << NamedCharacter(u.Lacking.at(k));
-        if (u.Lacking.size() > kListedCharacters)
-            lost << QStringLiteral("……");
+        if (!u.Replaced.isEmpty())
+            lost << NamedCharacters(u.Replaced, false) + QStringLiteral(" 保存为“?”");
+        if (!u.Dropped.isEmpty())
+            lost << NamedCharacters(u.Dropped, true) + QStringLiteral(" 不保存");
         if (u.TooLong)
-            lost << QStringLiteral("超过3000字节的部分");
+            lost << QStringLiteral("超过3000字节的部分不保存");
         if (lost.isEmpty())
-            lost << QStringLiteral("零字符及其后的部分");
+            lost << QStringLiteral("零字符及其后的部分不保存");
         lines << QStringLiteral("第%1行第%2格%3：%4")
                      .arg(u.Line + 1)
                      .arg(u.Cell + 1)
-                     .arg(u.DisplayFormat ? QStringLiteral("的数值格式") : QString(), lost.join(u' '));
+                     .arg(u.DisplayFormat ? QStringLiteral("的数值格式") : QString(), lost.join(u'；'));
     }
     if (unkept.size() > size_t(kListedCells))
         lines << QStringLiteral("……（共%1处）").arg(unkept.size());
-    lines << QStringLiteral("按“是”保存报表模板，不能保存的字符保存为“?”；按“否”不保存报表模板。");
+    lines << QStringLiteral("按“是”照此保存报表模板；按“否”不保存报表模板。");
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -547,7 +562,7 @@ std::vector<TReportLine*> LinesOf(const TReportControl& control) {
 
 bool TVreportForm::agreeToStoredTexts() {
     const std::vector<TUnkeptText> unkept = UnkeptTexts(LinesOf(*ReportControl1));
-    return unkept.empty() || Ui().Message(TMessageKind::Question, this, UnkeptTextsQuestion(unkept));
+    return unkept.empty() || Ui().Message(TMessageKind::CautiousQuestion, this, UnkeptTextsQuestion(unkept));
 }
 
 void TVreportForm::showStoredTexts() {

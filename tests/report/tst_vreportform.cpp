@@ -19,6 +19,7 @@
 #include "component/QZEditUnit.h"
 #include "component/QZFonts.h"
 #include "component/SelectItemFormUnit.h"
+#include "platform/Gbk.h"
 #include "platform/db/Query.h"
 
 #include <QCheckBox>
@@ -1275,6 +1276,21 @@ void TestVreportForm::savesKeepWhatWasTyped_data() {
         QTest::newRow(qPrintable(p + QStringLiteral(", agreed"))) << p << QStringLiteral("刘䶮✓") << true;
         QTest::newRow(qPrintable(p + QStringLiteral(", refused"))) << p << QStringLiteral("刘䶮✓") << false;
     }
+    // Characters from all over the code page, the euro sign (one byte) among
+    // them, filling the cell to the 2999 bytes the cell editor takes.
+    QString spread = QStringLiteral("€");
+    QList<QString> doubles;
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const QByteArray pair = QByteArray(1, char(lead)) + char(trail);
+            const QString c = Gbk::Decode(pair);
+            if (trail != 0x7F && c.size() == 1 && Gbk::Encode(c) == pair)
+                doubles << c;
+        }
+    for (int i = 0; i < 1495; ++i)
+        spread += doubles.at(qsizetype(i) * doubles.size() / 1495);
+    QTest::newRow("F2 on a file, GBK only, the whole code page")
+        << QStringLiteral("F2 on a file") << spread << true;
 }
 
 // The title cell "员工资料" gets a text typed at its end and the template is
@@ -1347,8 +1363,11 @@ void TestVreportForm::savesKeepWhatWasTyped() {
     const QStringList asked = f.ui.Texts().filter(QStringLiteral("ask: "));
     QCOMPARE(asked.size(), lacking ? 1 : 0);
     if (lacking)
-        QVERIFY2(asked.first().contains(QStringLiteral("第1行第1格：䶮 ✓")), qPrintable(asked.first()));
+        QVERIFY2(asked.first().contains(QStringLiteral("\r\n第1行第1格：䶮 ✓ 保存为“?”\r\n")),
+                 qPrintable(asked.first()));
     QCOMPARE(f.ui.Texts().size(), asked.size()); // nothing else is said
+    if (lacking)                                 // Yes gives something up: the box stands on No
+        QCOMPARE(f.ui.Shown.first().first, TMessageKind::CautiousQuestion);
     if (lacking && !agree) {
         // Nothing is stored, not even a record, and the designer keeps what
         // was typed; closing still asks.
@@ -1375,7 +1394,8 @@ void TestVreportForm::savesKeepWhatWasTyped() {
 }
 
 // The question names, cell by cell, every character GBK lacks (marks on a
-// dotted circle, blanks by their codes) and a text too long for the format.
+// dotted circle, blanks by their codes), what becomes of it ("?" or left
+// out), and a text too long for the format.
 void TestVreportForm::saveQuestionNamesEveryLoss() {
     auto form = Designer();
     const QString file = m_dir->filePath(QStringLiteral("t.Rep"));
@@ -1384,19 +1404,16 @@ void TestVreportForm::saveQuestionNamesEveryLoss() {
     CellOf(*form, {1, 0})->SetCellText(QStringLiteral("Jose\u0301 𠮷"));
     CellOf(*form, {3, 2})->SetCellText(QStringLiteral("0571\u00A08800") + QString(1600, QChar(u'汉')));
     CellOf(*form, {0, 1})->SetDisplayFormat(QStringLiteral("¥0.00"));
-    CellOf(*form, {2, 1})->SetCellText(QStringLiteral("张三 ¥"));
+    CellOf(*form, {2, 1})->SetCellText(QStringLiteral("张三\u200B¥\u00AD"));
     m_ui->Answers << false;
     QVERIFY(!form->SaveTemplate());
-    QCOMPARE(
-        m_ui->Texts(),
-        QStringList{QStringLiteral(
-            "ask: "
-            "下列单元格的文字不能按原样保存到报表模板里（报表模板只能保存GBK字符，每个单元格最多3000字节）："
-            "\r\n第1行第2格：◌\u0301 𠮷"
-            "\r\n第2行第1格的数值格式：¥"
-            "\r\n第2行第3格：¥"
-            "\r\n第3行第4格：U+00A0 超过3000字节的部分"
-            "\r\n按“是”保存报表模板，不能保存的字符保存为“?”；按“否”不保存报表模板。")});
+    QCOMPARE(m_ui->Texts(),
+             QStringList{QStringLiteral("ask: 报表模板不能按原样保存下列单元格中的文字："
+                                        "\r\n第1行第2格：◌\u0301 𠮷 保存为“?”"
+                                        "\r\n第2行第1格的数值格式：¥ 保存为“?”"
+                                        "\r\n第2行第3格：¥ 保存为“?”；U+200B U+00AD 不保存"
+                                        "\r\n第3行第4格：U+00A0 保存为“?”；超过3000字节的部分不保存"
+                                        "\r\n按“是”照此保存报表模板；按“否”不保存报表模板。")});
     QVERIFY(form->IsChanged());
 }
 

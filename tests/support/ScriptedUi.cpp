@@ -12,7 +12,7 @@
 bool ScriptedUi::Message(TMessageKind kind, QWidget*, const QString& text, const QString& caption) {
     Shown.append({kind, text});
     MessageCaptions << caption;
-    if (kind != TMessageKind::Question)
+    if (kind != TMessageKind::Question && kind != TMessageKind::CautiousQuestion)
         return false;
     if (Answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__, __LINE__);
