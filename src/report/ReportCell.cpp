@@ -6,11 +6,13 @@
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,227 @@ QTextOption WrapOption() {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     return option;
+}
+
+// The no-break spaces: U+00A0, the figure space U+2007 and the narrow
+// no-break space U+202F. Each joins the characters on its two sides as a
+// letter would; the line-breaking rules never end a line beside one.
+bool IsNoBreakSpace(QChar c) {
+    return c == QChar(0x00A0) || c == QChar(0x2007) || c == QChar(0x202F);
+}
+
+// A blank a line may end after: a space other than a no-break space.
+bool IsBreakingBlank(QChar c) {
+    return c.isSpace() && !IsNoBreakSpace(c);
+}
+
+// The code point that begins at `at` of `text`, and how many code units it
+// takes (two for a surrogate pair).
+char32_t CodePointAt(const QString& text, int at, int* units = nullptr) {
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        if (units)
+            *units = 2;
+        return QChar::surrogateToUcs4(c, text.at(at + 1));
+    }
+    if (units)
+        *units = 1;
+    return c.unicode();
+}
+
+bool IsCombiningMark(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// Whether a combining mark stands at `at`: the character there belongs to
+// the one before it, and no line or piece of a figure begins there.
+bool IsCombiningMarkAt(const QString& text, int at) {
+    return at > 0 && at < text.size() && IsCombiningMark(CodePointAt(text, at));
+}
+
+// A stretch of a paragraph, from Start up to (not including) End.
+struct TSpan {
+    int Start = 0;
+    int End = 0;
+};
+
+// `paragraph` with each letter and the combining marks after it in their
+// composed form (Unicode NFC: "e" and U+0301 as "é"), which the font draws
+// as one glyph as wide as the letter; `origin` then gives, for each position
+// of the result and its end, the position in `paragraph` it comes from (the
+// letter's, for all of its composed form). A paragraph in which nothing
+// composes comes back as it is, `origin` empty.
+QString ComposeMarks(const QString& paragraph, std::vector<int>& origin) {
+    origin.clear();
+    const int n = int(paragraph.size());
+    QString composed;
+    composed.reserve(n);
+    origin.reserve(size_t(n) + 1);
+    bool changed = false;
+    for (int at = 0; at < n;) {
+        int units = 1;
+        CodePointAt(paragraph, at, &units);
+        const int marks = at + units;
+        int end = marks;
+        while (end < n && IsCombiningMark(CodePointAt(paragraph, end, &units)))
+            end += units;
+        QString letter = paragraph.mid(at, end - at);
+        if (end > marks) {
+            const QString normal = letter.normalized(QString::NormalizationForm_C);
+            changed = changed || normal != letter;
+            letter = normal;
+        }
+        composed += letter;
+        origin.insert(origin.end(), size_t(letter.size()), at);
+        at = end;
+    }
+    origin.push_back(n);
+    if (!changed) {
+        origin.clear();
+        return paragraph;
+    }
+    return composed;
+}
+
+// The scripts whose letters the font draws unshaped (QFont::PreferNoShaping):
+// a word of one of them that holds a combining mark is shaped, so that the
+// mark takes its place over or under its letter as the screen draws it. The
+// words of the other scripts are shaped as before.
+bool IsDrawnUnshaped(QChar::Script script) {
+    switch (script) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The words of `paragraph` that hold combining marks, those left where
+// Unicode has no precomposed letter (ComposeMarks): each letter that carries
+// marks, with its marks and the letters and marks of its script around it
+// (a word ends at a blank, a digit, a sign or a change of script). One span
+// a word, in order; none in a paragraph without marks. The layout shapes
+// these words, and only them (ShapedFormats): a word is shaped whole so that
+// its letters follow one another as they do unshaped, wherever a line ends
+// in it.
+std::vector<TSpan> MarkedWords(const QString& paragraph) {
+    std::vector<TSpan> words;
+    const int n = int(paragraph.size());
+    int base = -1; // where the character before `at` begins
+    for (int at = 0; at < n;) {
+        int units = 1;
+        const char32_t c = CodePointAt(paragraph, at, &units);
+        if (!IsCombiningMark(c)) {
+            base = at;
+            at += units;
+            continue;
+        }
+        int end = at + units;
+        while (end < n && IsCombiningMark(CodePointAt(paragraph, end, &units)))
+            end += units;
+        const char32_t letter = base < 0 ? c : CodePointAt(paragraph, base);
+        const QChar::Script script = QChar::script(letter);
+        if (IsDrawnUnshaped(script)) {
+            int start = base < 0 ? at : base;
+            if (QChar::isLetter(letter)) {
+                auto inWord = [&](char32_t other) {
+                    const QChar::Script its = QChar::script(other);
+                    return IsCombiningMark(other) || (QChar::isLetter(other) && its == script);
+                };
+                while (start > 0) {
+                    const int before = start >= 2 && paragraph.at(start - 1).isLowSurrogate() &&
+                                               paragraph.at(start - 2).isHighSurrogate()
+                                           ? start - 2
+                                           : start - 1;
+                    if (!inWord(CodePointAt(paragraph, before)))
+                        break;
+                    start = before;
+                }
+                while (end < n && inWord(CodePointAt(paragraph, end, &units)))
+                    end += units;
+            }
+            if (!words.empty() && start <= words.back().End)
+                words.back().End = end;
+            else
+                words.push_back({start, end});
+        }
+        base = -1;
+        at = end;
+    }
+    return words;
+}
+
+// The style strategy a marked word is drawn with: the font's own, with
+// shaping.
+QFont::StyleStrategy ShapingStrategy(const QFont& font) {
+    return QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping);
+}
+
+// Shapes a marked word in `format`: without kerning, which the unshaped
+// text has none of, so that its letters keep their advances.
+void SetShaped(QTextCharFormat& format, const QFont& font) {
+    format.setFontStyleStrategy(ShapingStrategy(font));
+    format.setFontKerning(false);
+}
+
+// Format ranges that shape the marked words `words` of the paragraph's
+// characters from `from` up to `to`, counted from `from`: every other
+// property stays the layout's.
+QList<QTextLayout::FormatRange> ShapedFormats(const std::vector<TSpan>& words, int from, int to,
+                                              const QFont& font) {
+    QList<QTextLayout::FormatRange> formats;
+    for (const TSpan& word : words) {
+        const int start = std::max(word.Start, from);
+        const int end = std::min(word.End, to);
+        if (start >= end)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = start - from;
+        range.length = end - start;
+        SetShaped(range.format, font);
+        formats.append(range);
+    }
+    return formats;
+}
+
+// How wide `text` stands on one line in `font`: its advance, or for a text
+// with marked words (`shaped`, from ShapedFormats) its width laid out
+// with them shaped.
+double AdvanceOf(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& shaped) {
+    if (shaped.isEmpty())
+        return QFontMetricsF(font).horizontalAdvance(text);
+    QTextLayout layout(text, font);
+    layout.setFormats(shaped);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return width;
+}
+
+// The end of the characters from `start` to `end` that have to stand on the
+// line, less the no-break spaces they end with: a no-break space where a
+// line ends may reach past the width, as a blank does.
+int MeasuredEnd(const QString& paragraph, int start, int end) {
+    while (end > start && IsNoBreakSpace(paragraph.at(end - 1)))
+        --end;
+    return end;
 }
 
 // Whether the characters of `paragraph` from `from` up to `to`, in their
@@ -74,8 +297,9 @@ bool StandsOnOneLine(const QString& paragraph, int from, int to,
 
 // The largest pixel size, from the font's own down to half of it, at which
 // `text` stays on one line `width` wide; 0 when not even half the size holds
-// it.
-int FittingPixels(const QString& text, QFont font, int width) {
+// it. `shaped` (ShapedFormats) shapes its marked words.
+int FittingPixels(const QString& text, QFont font, int width,
+                  const QList<QTextLayout::FormatRange>& shaped = {}) {
     // Whether the text stays on one line at `pixels`: as the layout breaks
     // it. The advance alone can pass a size that the layout still breaks
     // (the last glyph of an italic figure reaches past its advance), so it
@@ -83,13 +307,13 @@ int FittingPixels(const QString& text, QFont font, int width) {
     const int size = font.pixelSize();
     auto advanceAt = [&](int pixels) {
         font.setPixelSize(pixels);
-        return QFontMetricsF(font).horizontalAdvance(text);
+        return AdvanceOf(text, font, shaped);
     };
     auto fits = [&](int pixels, double advance) {
         if (advance > width + 1)
             return false;
         font.setPixelSize(pixels);
-        return StandsOnOneLine(text, 0, int(text.size()), {}, font, width);
+        return StandsOnOneLine(text, 0, int(text.size()), shaped, font, width);
     };
     auto fitsAt = [&](int pixels) { return fits(pixels, advanceAt(pixels)); };
     const double fullAdvance = advanceAt(size);
@@ -142,27 +366,34 @@ double LineTop(const QTextLine& line, double top, double ascent, double usualAsc
     return holdsSmaller ? top + std::max(0.0, ascent - line.ascent()) : top;
 }
 
-// Places `line` in the slot whose top is `top`, aligned within `width`.
-void PlaceLine(QTextLine& line, int width, int horzAlign, double top) {
+// Places `line` of `paragraph` in the slot whose top is `top`, aligned
+// within `width`. No-break spaces that end the line count as no width, as
+// blanks there do not.
+void PlaceLine(QTextLine& line, const QString& paragraph, int width, int horzAlign, double top) {
     double offset = 0;
-    if (horzAlign == 1)
-        offset = (width - line.naturalTextWidth()) / 2;
-    else if (horzAlign == 2)
-        offset = width - line.naturalTextWidth();
+    if (horzAlign == 1 || horzAlign == 2) {
+        double natural = line.naturalTextWidth();
+        const int start = line.textStart();
+        const int end = start + line.textLength();
+        if (const int kept = MeasuredEnd(paragraph, start, end); kept < end)
+            natural = line.cursorToX(kept) - line.cursorToX(start);
+        offset = horzAlign == 1 ? (width - natural) / 2 : width - natural;
+    }
     line.setPosition(QPointF(offset, top));
 }
 
 // Ends `line` before `at`, a position after its start: the characters
 // before `at` and no more, wherever the line would have wrapped. True when
 // it does; otherwise the line keeps its own wrapping (a character cluster
-// reaching over `at`) or ends short of `at`.
-bool EndLineAt(QTextLine& line, int at, int width) {
+// reaching over `at`) or ends short of `at`. `hanging` is how far the
+// characters may reach past the width: the no-break spaces they end with.
+bool EndLineAt(QTextLine& line, int at, int width, double hanging = 0) {
     auto endsAt = [&] { return line.textStart() + line.textLength() == at; };
     // A column is a glyph: characters that make one glyph (a surrogate pair)
     // count once, so the count is brought down until the line ends in time.
     int columns = at - line.textStart();
     while (columns > 0) {
-        line.setNumColumns(columns, width);
+        line.setNumColumns(columns, width + hanging);
         const int over = line.textStart() + line.textLength() - at;
         if (over <= 0)
             return endsAt();
@@ -232,7 +463,8 @@ std::vector<int> FigureCuts(const QString& paragraph, int start, int end, TFigur
         case TFigureCut::None:
             break;
         }
-        if (cut)
+        // A letter and its marks stay in one piece.
+        if (cut && !IsCombiningMarkAt(paragraph, at))
             cuts.push_back(at);
         digitSeen = digitSeen || isDigit(at);
     }
@@ -240,19 +472,32 @@ std::vector<int> FigureCuts(const QString& paragraph, int start, int end, TFigur
 }
 
 // What planning a paragraph's figures goes by: the paragraph, its font and
-// width, and the sizes found for the pieces so far (the same piece recurs
-// in a long text: a dialling code, a year).
+// width, its marked words, and the sizes found for the pieces so far
+// (the same piece recurs in a long text: a dialling code, a year).
 struct TFigurePlanning {
     const QString& Paragraph;
     const QFont& Font;
     QFontMetricsF Metrics;
     int Width;
+    const std::vector<TSpan>& Shaped;
     QHash<QString, int> Fitting; // FittingPixels of a piece
 
-    int FittingOf(const QString& piece) {
+    // The advance of the characters from `start` up to `end` at the font's size.
+    double Advance(int start, int end) const {
+        const QString piece = Paragraph.mid(start, end - start);
+        if (Shaped.empty())
+            return Metrics.horizontalAdvance(piece);
+        return AdvanceOf(piece, Font, ShapedFormats(Shaped, start, end, Font));
+    }
+    // FittingPixels of the characters from `start` up to `end`.
+    int FittingOf(int start, int end) {
+        const QString piece = Paragraph.mid(start, end - start);
         auto found = Fitting.constFind(piece);
-        if (found == Fitting.constEnd())
-            found = Fitting.insert(piece, FittingPixels(piece, Font, Width));
+        if (found == Fitting.constEnd()) {
+            const auto shaped =
+                Shaped.empty() ? QList<QTextLayout::FormatRange>() : ShapedFormats(Shaped, start, end, Font);
+            found = Fitting.insert(piece, FittingPixels(piece, Font, Width, shaped));
+        }
         return *found;
     }
 };
@@ -270,8 +515,7 @@ struct TFigurePlanning {
 void PlanPieces(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end,
                 TFigureCut way) {
     const QString& paragraph = planning.Paragraph;
-    const QString figure = paragraph.mid(start, end - start);
-    if (planning.Metrics.horizontalAdvance(figure) <= planning.Width) {
+    if (planning.Advance(start, end) <= planning.Width) {
         plans.push_back({start, end});
         return;
     }
@@ -279,7 +523,7 @@ void PlanPieces(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int 
         plans.push_back({start, end, true});
         return;
     }
-    const int pixels = planning.FittingOf(figure);
+    const int pixels = planning.FittingOf(start, end);
     if (pixels > 0) {
         plans.push_back({start, end, true, pixels < planning.Font.pixelSize() ? pixels : 0});
         return;
@@ -299,42 +543,114 @@ void PlanPieces(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int 
     plans.push_back({start, end, true, 0, true});
 }
 
-// The figures of a paragraph as its layout places them (PlanPieces). The
-// pieces of one figure are drawn at one size, the smallest any of them
-// needs, so that the figure reads as one, unless one of them breaks anyway.
-std::vector<TFigurePlan> PlanFigures(TFigurePlanning& planning, const std::vector<TFigureRun>& figures) {
+// Plans the figure from `start` to `end` (PlanPieces). The pieces of one
+// figure are drawn at one size, the smallest any of them needs, so that the
+// figure reads as one, unless one of them breaks anyway.
+void PlanFigure(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end) {
+    const size_t first = plans.size();
+    PlanPieces(plans, planning, start, end, TFigureCut::AfterMark);
+    if (plans.size() - first < 2)
+        return;
+    int pixels = planning.Font.pixelSize();
+    bool breaks = false;
+    for (size_t i = first; i < plans.size(); ++i) {
+        breaks = breaks || plans[i].Breaks;
+        if (plans[i].Pixels > 0)
+            pixels = std::min(pixels, plans[i].Pixels);
+    }
+    if (breaks || pixels == planning.Font.pixelSize())
+        return;
+    for (size_t i = first; i < plans.size(); ++i) {
+        plans[i].Sized = true;
+        plans[i].Pixels = pixels;
+    }
+}
+
+// A stretch of a paragraph its layout keeps whole while it can: a figure
+// (FigureRunsIn), or text that no-break spaces join (Joined: JoinedSpans,
+// with the figures it reaches into).
+struct TKeptRun {
+    int Start = 0;
+    int End = 0;
+    bool Joined = false;
+};
+
+// Plans the part of a joined stretch from `start` to `end` that lies between
+// two of its no-break spaces, as a blank there would leave it: its figures
+// as figures, the words between them kept whole while each stands on a line
+// at the font's size, else broken where the line breaks (never drawn
+// smaller). The no-break spaces that end the part end its last plan.
+void PlanJoinedPart(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end,
+                    const std::vector<TFigureRun>& figures) {
+    const int measured = MeasuredEnd(planning.Paragraph, start, end);
+    auto word = [&](int from, int to) {
+        const bool breaks =
+            planning.Advance(from, MeasuredEnd(planning.Paragraph, from, to)) > planning.Width;
+        plans.push_back({from, to, true, 0, breaks});
+    };
+    const size_t first = plans.size();
+    int at = start;
+    for (const TFigureRun& figure : figures) {
+        if (figure.Start < start || figure.End > measured)
+            continue;
+        if (at < figure.Start)
+            word(at, int(figure.Start));
+        PlanFigure(plans, planning, int(figure.Start), int(figure.End));
+        at = int(figure.End);
+    }
+    if (at < measured || plans.size() == first)
+        word(at, end);
+    else
+        plans.back().End = end;
+}
+
+// Plans a stretch that no-break spaces join: kept whole on a line, drawn
+// smaller where it needs to, down to half the font's size; only where not
+// even that holds it are its lines ended after its no-break spaces, each
+// part then planned as a blank there would leave it (PlanJoinedPart).
+void PlanJoined(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end,
+                const std::vector<TFigureRun>& figures) {
+    const QString& paragraph = planning.Paragraph;
+    const int measured = MeasuredEnd(paragraph, start, end);
+    if (planning.Advance(start, measured) <= planning.Width) {
+        plans.push_back({start, end});
+        return;
+    }
+    if (const int pixels = planning.FittingOf(start, measured); pixels > 0) {
+        plans.push_back({start, end, true, pixels < planning.Font.pixelSize() ? pixels : 0});
+        return;
+    }
+    int from = start;
+    for (int at = start + 1; at <= end; ++at) {
+        if (at < end && !(IsNoBreakSpace(paragraph.at(at - 1)) && !IsNoBreakSpace(paragraph.at(at))))
+            continue;
+        PlanJoinedPart(plans, planning, from, at, figures);
+        from = at;
+    }
+}
+
+// The runs of a paragraph as its layout places them (PlanPieces, PlanJoined).
+std::vector<TFigurePlan> PlanFigures(TFigurePlanning& planning, const std::vector<TKeptRun>& runs,
+                                     const std::vector<TFigureRun>& figures) {
     const QString& paragraph = planning.Paragraph;
     const int width = planning.Width;
     std::vector<TFigurePlan> plans;
-    plans.reserve(figures.size());
-    for (const TFigureRun& figure : figures) {
-        const size_t first = plans.size();
+    plans.reserve(runs.size());
+    for (const TKeptRun& run : runs) {
         // Blanks that open the paragraph stand with the figure after them,
         // smaller if need be, where the two stand on a line at half the size
         // or more; else they are a place to break, on a line of their own.
-        int start = int(figure.Start);
-        if (first == 0 && start > 0 &&
+        int start = run.Start;
+        if (plans.empty() && start > 0 &&
             std::all_of(paragraph.begin(), paragraph.begin() + start, [](QChar c) { return c.isSpace(); })) {
-            const QString opened = paragraph.left(int(figure.End));
-            if (planning.Metrics.horizontalAdvance(opened) <= width || planning.FittingOf(opened) > 0)
+            const int end = MeasuredEnd(paragraph, 0, run.End);
+            if (planning.Advance(0, end) <= width || planning.FittingOf(0, end) > 0)
                 start = 0;
         }
-        PlanPieces(plans, planning, start, int(figure.End), TFigureCut::AfterMark);
-        if (plans.size() - first < 2)
-            continue;
-        int pixels = planning.Font.pixelSize();
-        bool breaks = false;
-        for (size_t i = first; i < plans.size(); ++i) {
-            breaks = breaks || plans[i].Breaks;
-            if (plans[i].Pixels > 0)
-                pixels = std::min(pixels, plans[i].Pixels);
-        }
-        if (breaks || pixels == planning.Font.pixelSize())
-            continue;
-        for (size_t i = first; i < plans.size(); ++i) {
-            plans[i].Sized = true;
-            plans[i].Pixels = pixels;
-        }
+        if (run.Joined)
+            PlanJoined(plans, planning, start, run.End, figures);
+        else
+            PlanFigure(plans, planning, start, run.End);
     }
     return plans;
 }
@@ -349,7 +665,8 @@ bool SizeFigures(std::vector<TFigurePlan>& runs, TFigurePlan& run, TFigurePlanni
         if (other.Sized || (!all && &other != &run))
             continue;
         other.Sized = true;
-        const int pixels = planning.FittingOf(planning.Paragraph.mid(other.Start, other.End - other.Start));
+        const int pixels =
+            planning.FittingOf(other.Start, MeasuredEnd(planning.Paragraph, other.Start, other.End));
         if (pixels > 0 && pixels < planning.Font.pixelSize()) {
             other.Pixels = pixels;
             smaller = true;
@@ -357,6 +674,186 @@ bool SizeFigures(std::vector<TFigurePlan>& runs, TFigurePlan& run, TFigurePlanni
     }
     return smaller;
 }
+
+// The stretches of `paragraph` that its no-break spaces join: each no-break
+// space with the characters on its two sides, out to the nearest places
+// where the layout may end a line (after a blank, or where the
+// line-breaking rules allow one, as between two ideographs), less the
+// blanks the stretch ends with. One span for the no-break spaces of one
+// stretch, in order.
+std::vector<TSpan> JoinedSpans(const QString& paragraph) {
+    std::vector<TSpan> spans;
+    const int n = int(paragraph.size());
+    std::optional<QTextBoundaryFinder> finder;
+    auto breaksAt = [&](int at) {
+        if (at <= 0 || at >= n)
+            return true;
+        if (IsBreakingBlank(paragraph.at(at - 1)) && !IsBreakingBlank(paragraph.at(at)))
+            return true;
+        if (!finder)
+            finder.emplace(QTextBoundaryFinder::Line, paragraph);
+        finder->setPosition(at);
+        return finder->isAtBoundary();
+    };
+    for (int at = 0; at < n; ++at) {
+        if (!IsNoBreakSpace(paragraph.at(at)) || (!spans.empty() && at < spans.back().End))
+            continue;
+        int start = at;
+        while (!breaksAt(start))
+            --start;
+        int end = at + 1;
+        while (!breaksAt(end))
+            ++end;
+        while (end > at + 1 && IsBreakingBlank(paragraph.at(end - 1)))
+            --end;
+        spans.push_back({start, end});
+    }
+    return spans;
+}
+
+// The runs a paragraph's layout keeps whole while it can: its figures, and
+// the stretches its no-break spaces join, each taking in the figures it
+// reaches into. In order, none overlapping another.
+std::vector<TKeptRun> KeptRuns(const std::vector<TFigureRun>& figures, const std::vector<TSpan>& joined) {
+    std::vector<TKeptRun> runs;
+    runs.reserve(figures.size() + joined.size());
+    for (const TFigureRun& figure : figures)
+        runs.push_back({int(figure.Start), int(figure.End), false});
+    if (joined.empty())
+        return runs;
+    for (const TSpan& span : joined)
+        runs.push_back({span.Start, span.End, true});
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const TKeptRun& a, const TKeptRun& b) { return a.Start < b.Start; });
+    std::vector<TKeptRun> kept;
+    for (const TKeptRun& run : runs) {
+        if (!kept.empty() && run.Start < kept.back().End && (run.Joined || kept.back().Joined)) {
+            kept.back().End = std::max(kept.back().End, run.End);
+            kept.back().Joined = true;
+        } else {
+            kept.push_back(run);
+        }
+    }
+    return kept;
+}
+
+// The formats of a paragraph laid out with its figures: each planned run
+// drawn smaller at its size, each marked word (`shaped`) shaped. One
+// range for the neighbouring characters of one size and shaping: the fewer
+// ranges, the quicker the layout.
+QList<QTextLayout::FormatRange> PlannedFormats(const std::vector<TFigurePlan>& runs,
+                                               const std::vector<TSpan>& shaped, const QFont& font) {
+    QList<QTextLayout::FormatRange> formats;
+    int lastEnd = -1, lastPixels = 0;
+    bool lastShapes = false;
+    auto append = [&](int start, int end, int pixels, bool shapes) {
+        if (start >= end || (pixels == 0 && !shapes))
+            return;
+        if (lastEnd == start && lastPixels == pixels && lastShapes == shapes) {
+            formats.last().length += end - start;
+            lastEnd = end;
+            return;
+        }
+        QTextLayout::FormatRange range;
+        range.start = start;
+        range.length = end - start;
+        if (pixels > 0) {
+            QFont smaller = font;
+            smaller.setPixelSize(pixels);
+            range.format.setFont(smaller);
+        }
+        if (shapes)
+            SetShaped(range.format, font);
+        formats.append(range);
+        lastEnd = end;
+        lastPixels = pixels;
+        lastShapes = shapes;
+    };
+    if (shaped.empty()) {
+        for (const TFigurePlan& run : runs)
+            append(run.Start, run.End, run.Pixels, false);
+        return formats;
+    }
+    // Both lists follow the text: the places where either begins or ends a
+    // stretch cut it into pieces of one size and shaping each.
+    std::vector<int> places;
+    for (const TFigurePlan& run : runs)
+        if (run.Pixels > 0)
+            places.insert(places.end(), {run.Start, run.End});
+    for (const TSpan& word : shaped)
+        places.insert(places.end(), {word.Start, word.End});
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    size_t run = 0, word = 0;
+    for (size_t i = 0; i + 1 < places.size(); ++i) {
+        const int at = places[i];
+        while (run < runs.size() && runs[run].End <= at)
+            ++run;
+        while (word < shaped.size() && shaped[word].End <= at)
+            ++word;
+        const int pixels = run < runs.size() && runs[run].Start <= at ? runs[run].Pixels : 0;
+        const bool shapes = word < shaped.size() && shaped[word].Start <= at;
+        append(at, places[i + 1], pixels, shapes);
+    }
+    return formats;
+}
+
+// A paragraph as its layout takes it: its figures, the runs it keeps whole
+// while it can (KeptRuns), and the words it shapes (MarkedWords). A
+// figure takes in the marks that follow its last character.
+struct TParagraphPlan {
+    std::vector<TFigureRun> Figures;
+    std::vector<TKeptRun> Runs;
+    std::vector<TSpan> Shaped;
+};
+
+// What a paragraph holds that its layout treats apart: combining marks,
+// no-break spaces. Found in one pass.
+struct TParagraphMarks {
+    bool Marks = false;
+    bool NoBreakSpaces = false;
+};
+
+TParagraphMarks MarksIn(const QString& paragraph) {
+    TParagraphMarks found;
+    const int n = int(paragraph.size());
+    for (int at = 0; at < n; ++at) {
+        const char16_t c = paragraph.at(at).unicode();
+        if (c < 0x300) {
+            found.NoBreakSpaces = found.NoBreakSpaces || c == 0xA0;
+        } else if (c == 0x2007 || c == 0x202F) {
+            found.NoBreakSpaces = true;
+        } else if (!found.Marks && (c < 0x3400 || c > 0x9FFF)) { // no marks among the ideographs
+            found.Marks = IsCombiningMark(CodePointAt(paragraph, at));
+        }
+    }
+    return found;
+}
+
+TParagraphPlan PlanParagraph(const QString& paragraph, const TParagraphMarks& marks) {
+    TParagraphPlan plan;
+    plan.Figures = FigureRunsIn(paragraph);
+    if (marks.Marks)
+        plan.Shaped = MarkedWords(paragraph);
+    if (!plan.Shaped.empty()) {
+        for (TFigureRun& figure : plan.Figures) {
+            int units = 1;
+            while (figure.End < paragraph.size() && IsCombiningMarkAt(paragraph, int(figure.End))) {
+                CodePointAt(paragraph, int(figure.End), &units);
+                figure.End += units;
+            }
+        }
+    }
+    plan.Runs = KeptRuns(plan.Figures, marks.NoBreakSpaces ? JoinedSpans(paragraph) : std::vector<TSpan>());
+    return plan;
+}
+
+// Lays out `paragraph`, which holds runs to keep whole (`plan`), its lines
+// following the `lineCount` lines laid out so far, `lineStep` apart;
+// `lineCount` then counts its lines too.
+std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const TParagraphPlan& plan,
+                                               const QFont& font, int width, int horzAlign, int lineStep,
+                                               int& lineCount);
 
 void PutI32(QByteArray& out, int32_t v) {
     const uint32_t u = uint32_t(v);
@@ -445,7 +942,9 @@ QFont FontOfLogFont(const TLogFont& lf) {
     // Text that needs no shaping (Latin letters and digits, Chinese) is drawn
     // with the glyphs the font's character map gives. Shaped, the digits of a
     // number such as "E0001" take alternate glyphs that a PDF's text layer has
-    // no characters for, so the number would copy and search as "E".
+    // no characters for, so the number would copy and search as "E". A cell
+    // layout shapes the words that hold combining marks, and only them
+    // (TCellTextLayout).
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
@@ -455,26 +954,34 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
     width = std::max(1, width);
     const double ascent = QFontMetricsF(font).ascent();
     const double usualAscent = UsualAscent(font);
-    for (const QString& paragraph : ParagraphsOf(text)) {
-        if (paragraph.isEmpty()) {
+    for (const QString& written : ParagraphsOf(text)) {
+        if (written.isEmpty()) {
             m_paragraphs.push_back(nullptr);
+            m_origins.emplace_back();
             ++m_lineCount;
             continue;
         }
-        const std::vector<TFigureRun> figures = FigureRunsIn(paragraph);
-        if (!figures.empty()) {
-            m_paragraphs.push_back(layOutWithFigures(paragraph, figures, font, width, horzAlign));
+        const TParagraphMarks marks = MarksIn(written);
+        std::vector<int> origin;
+        const QString paragraph = marks.Marks ? ComposeMarks(written, origin) : written;
+        m_origins.push_back(std::move(origin));
+        const TParagraphPlan plan = PlanParagraph(paragraph, marks);
+        if (!plan.Runs.empty()) {
+            m_paragraphs.push_back(
+                LayOutWithFigures(paragraph, plan, font, width, horzAlign, m_lineStep, m_lineCount));
             continue;
         }
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
         layout->setTextOption(WrapOption());
+        if (!plan.Shaped.empty())
+            layout->setFormats(ShapedFormats(plan.Shaped, 0, int(paragraph.size()), font));
         layout->beginLayout();
         for (;;) {
             QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(width);
-            PlaceLine(line, width, horzAlign,
+            PlaceLine(line, paragraph, width, horzAlign,
                       LineTop(line, double(m_lineCount) * m_lineStep, ascent, usualAscent, false));
             ++m_lineCount;
         }
@@ -483,12 +990,29 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
     }
 }
 
-std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& paragraph,
-                                                                const std::vector<TFigureRun>& figures,
-                                                                const QFont& font, int width, int horzAlign) {
-    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, {}};
-    std::vector<TFigurePlan> runs = PlanFigures(planning, figures);
-    const int firstLine = m_lineCount;
+namespace {
+
+// Lays out `paragraph`, which holds runs to keep whole (`plan`), its lines
+// following the `lineCount` lines laid out so far, `lineStep` apart;
+// `lineCount` then counts its lines too.
+std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const TParagraphPlan& plan,
+                                               const QFont& font, int width, int horzAlign, int lineStep,
+                                               int& lineCount) {
+    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, plan.Shaped, {}};
+    std::vector<TFigurePlan> runs = PlanFigures(planning, plan.Runs, plan.Figures);
+    const int firstLine = lineCount;
+    // No-break spaces that end a line may reach past its width, as blanks
+    // do, and so may the blanks after them.
+    const QFontMetricsF metrics(font);
+    auto endLineAt = [&](QTextLine& line, int at) {
+        const int kept = MeasuredEnd(paragraph, 0, at);
+        if (kept == at)
+            return EndLineAt(line, at, width);
+        const double hanging = metrics.horizontalAdvance(paragraph.mid(kept, at - kept)) + 1;
+        while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
+            ++at;
+        return EndLineAt(line, at, width, hanging);
+    };
     // A line that holds a figure drawn smaller keeps its baseline where the
     // font's own lines have it (LineTop).
     const double ascent = QFontMetricsF(font).ascent();
@@ -501,28 +1025,10 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
     for (int passes = 0;; ++passes) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
         layout->setTextOption(WrapOption());
-        // One range for the pieces of a figure drawn at one size: the
-        // fewer ranges, the quicker the layout.
-        QList<QTextLayout::FormatRange> formats;
-        for (size_t i = 0; i < runs.size(); ++i) {
-            const TFigurePlan& run = runs[i];
-            if (run.Pixels == 0)
-                continue;
-            if (i > 0 && runs[i - 1].Pixels == run.Pixels && runs[i - 1].End == run.Start) {
-                formats.last().length += run.End - run.Start;
-                continue;
-            }
-            QTextLayout::FormatRange range;
-            range.start = run.Start;
-            range.length = run.End - run.Start;
-            QFont smaller = font;
-            smaller.setPixelSize(run.Pixels);
-            range.format.setFont(smaller);
-            formats.append(range);
-        }
+        const QList<QTextLayout::FormatRange> formats = PlannedFormats(runs, plan.Shaped, font);
         layout->setFormats(formats);
         layout->beginLayout();
-        m_lineCount = firstLine;
+        lineCount = firstLine;
         bool resized = false;
         size_t next = 0;   // the first figure that ends after the line
         size_t onLine = 0; // the first figure that ends after the line's start
@@ -541,8 +1047,9 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                 // Where the line holds the figure whole, it ends after it
                 // (a number glued to its unit: "0.75" / "kg").
                 bool endsAfter = false;
-                if (!run.Breaks && StandsOnOneLine(paragraph, start, run.End, formats, font, width)) {
-                    endsAfter = EndLineAt(line, run.End, width);
+                if (!run.Breaks && StandsOnOneLine(paragraph, start, MeasuredEnd(paragraph, start, run.End),
+                                                   formats, font, width)) {
+                    endsAfter = endLineAt(line, run.End);
                     if (!endsAfter)
                         line.setLineWidth(width);
                 }
@@ -551,7 +1058,7 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                     // where the line does anyway and the line holds its
                     // first characters (it would not after a blank alone).
                     if (!run.Breaks || line.naturalTextWidth() > width)
-                        EndLineAt(line, run.Start, width);
+                        endLineAt(line, run.Start);
                 } else if (!endsAfter) {
                     // It begins the line, or goes on from the line before,
                     // and is too wide for it. A figure planned by its
@@ -568,7 +1075,7 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
                     while (at > least && !IsFigureBreakMark(paragraph.at(at - 1)))
                         --at;
                     if (at > least && at < end)
-                        EndLineAt(line, at, width);
+                        endLineAt(line, at);
                 }
             }
             // The figures on the line: from the first that ends after its
@@ -580,9 +1087,9 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
             if (!formats.isEmpty())
                 for (size_t i = onLine; i < runs.size() && runs[i].Start < lineEnd && !holdsSmaller; ++i)
                     holdsSmaller = runs[i].Pixels > 0;
-            PlaceLine(line, width, horzAlign,
-                      LineTop(line, double(m_lineCount) * m_lineStep, ascent, usualAscent, holdsSmaller));
-            ++m_lineCount;
+            PlaceLine(line, paragraph, width, horzAlign,
+                      LineTop(line, double(lineCount) * lineStep, ascent, usualAscent, holdsSmaller));
+            ++lineCount;
         }
         layout->endLayout();
         if (!resized)
@@ -590,18 +1097,24 @@ std::unique_ptr<QTextLayout> TCellTextLayout::layOutWithFigures(const QString& p
     }
 }
 
+} // namespace
+
 std::vector<int> TCellTextLayout::LineStarts(const QString& text) const {
     // The paragraphs are found as ParagraphsOf finds them: each ends at CR LF,
     // CR or LF, and a break at the very end opens no further paragraph.
     std::vector<int> starts;
     const int length = int(text.size());
     int from = 0;
-    for (const auto& layout : m_paragraphs) {
+    for (size_t p = 0; p < m_paragraphs.size(); ++p) {
+        const auto& layout = m_paragraphs[p];
+        const std::vector<int>& origin = m_origins[p];
         if (!layout) {
             starts.push_back(from);
         } else {
-            for (int i = 0; i < layout->lineCount(); ++i)
-                starts.push_back(from + layout->lineAt(i).textStart());
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const int start = layout->lineAt(i).textStart();
+                starts.push_back(from + (origin.empty() ? start : origin[size_t(start)]));
+            }
         }
         int end = from;
         while (end < length && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))

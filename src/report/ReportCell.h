@@ -93,7 +93,19 @@ QFont FontOfLogFont(const TLogFont& font);
 // FigureCuts), each taking the same rule, all drawn at one size; only a run
 // of digits too wide for a line at half the size breaks between digits. A
 // paragraph that no line would end inside a figure of lays out as any
-// paragraph does. A cell is measured and drawn through the same layout, so
+// paragraph does.
+// A no-break space (U+00A0, U+2007, U+202F) joins what stands on its two
+// sides as a letter would: the stretch it joins (out to where a line may end
+// on either side) is kept whole as a figure is, drawn smaller down to half
+// the font's size where it needs to ("0571" U+00A0 "8800-1234" on one
+// line); only one too wide even at half the size ends a line after its
+// no-break spaces, its parts then laid out as if a blank stood there.
+// A letter and the combining marks after it are laid out, measured, cut
+// between lines and drawn as one: as the one precomposed letter where
+// Unicode has one ("Jose" with U+0301 as "José"), else in the words that
+// hold them shaped (the rest of the text is drawn unshaped, FontOfLogFont),
+// the marks over or under their letters.
+// A cell is measured and drawn through the same layout, so
 // the lines it asks room for are the lines it draws, and LineStarts gives
 // where they begin.
 // The glyph positions are those of the font at its pixel size: drawing the
@@ -119,13 +131,11 @@ public:
     std::vector<int> LineStarts(const QString& text) const;
 
 private:
-    // Lays out a paragraph that holds figures (FigureRunsIn), its lines
-    // following the lines laid out so far.
-    std::unique_ptr<QTextLayout> layOutWithFigures(const QString& paragraph,
-                                                   const std::vector<TFigureRun>& figures, const QFont& font,
-                                                   int width, int horzAlign);
-
     std::vector<std::unique_ptr<QTextLayout>> m_paragraphs; // none for an empty paragraph
+    // For a paragraph laid out with its marked letters composed: where in the
+    // paragraph each position of the laid-out text comes from, and its end.
+    // Empty for a paragraph laid out as it is.
+    std::vector<std::vector<int>> m_origins;
     int m_lineCount = 0;
     int m_lineStep = 0;
 };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -187,6 +188,10 @@ private Q_SLOTS:
     void charactersOfAnotherFontOnTheLinesBaseline();
     void numbersNeverPartedWhileTheyFit_data();
     void numbersNeverPartedWhileTheyFit();
+    void markedLettersLayOutAsPrecomposed_data();
+    void markedLettersLayOutAsPrecomposed();
+    void noBreakSpaceJoinsItsNeighbours_data();
+    void noBreakSpaceJoinsItsNeighbours();
 };
 
 void TestReportCell::defaults() {
@@ -1134,6 +1139,209 @@ void TestReportCell::numbersNeverPartedWhileTheyFit() {
                      qPrintable(QStringLiteral("%1: \"%2\" reaches past the line").arg(at, run.Text)));
         }
         const auto unblanked = [](QString t) { return t.remove(u' ').remove(QChar(0x3000)); };
+        QCOMPARE(unblanked(drawn), unblanked(text));
+    }
+}
+
+void TestReportCell::markedLettersLayOutAsPrecomposed_data() {
+    QTest::addColumn<QString>("text"); // letters written with combining marks
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("horzAlign");
+    const QString song = QStringLiteral("宋体");
+    const QString name = QStringLiteral("Jose\u0301");
+    const QString resume =
+        QStringLiteral("2015年3月入职，软件工程师 Jose\u0301 Garci\u0301a Lo\u0301pez，电话 0571-88886666");
+    QTest::newRow("a name") << name << song << false << 0;
+    QTest::newRow("a name, centred") << name << song << false << 1;
+    QTest::newRow("a name, italic") << name << song << true << 2;
+    QTest::newRow("a name in a résumé line") << resume << song << false << 0;
+    QTest::newRow("a name in a résumé line, italic") << resume << song << true << 0;
+    // A face whose Latin letters come from a font with kerning pairs.
+    QTest::newRow("a name in a résumé line, 楷体_GB2312")
+        << resume << QStringLiteral("楷体_GB2312") << false << 1;
+    QTest::newRow("marks on several letters")
+        << QStringLiteral("Mu\u0308ller N\u0303andu\u0301 cafe\u0301 nai\u0308ve") << song << false << 1;
+    // A word wider than a line breaks between any two of its letters: here
+    // every break would part a letter from its mark if it could.
+    QTest::newRow("marks at every break of a long word")
+        << QStringLiteral("e\u0301").repeated(14) << song << false << 0;
+    QTest::newRow("a mark before a figure")
+        << QStringLiteral("No\u0301 13800138000/13900139000") << song << false << 0;
+    QTest::newRow("names joined by a no-break space")
+        << QStringLiteral("Jose\u0301\u00A0Garci\u0301a") << song << false << 0;
+    // Letters and marks that Unicode composes into no one letter.
+    QTest::newRow("marks without a precomposed letter")
+        << QStringLiteral("q\u0301ua x\u0323\u0301yz Jose\u0301") << song << false << 1;
+}
+
+// A letter and the marks that combine with it are laid out, measured, cut
+// between lines and drawn as one, as the letter written precomposed is (or,
+// where Unicode has no such letter, as the letter alone: its marks stand
+// over or under it): at every width a cell asks for the same height, its
+// lines begin at the same letters (never at a mark) and are drawn as wide,
+// where they are drawn.
+void TestReportCell::markedLettersLayOutAsPrecomposed() {
+    QFETCH(QString, text);
+    QFETCH(QString, face);
+    QFETCH(bool, italic);
+    QFETCH(int, horzAlign);
+    auto precomposed = [](const QString& marked) {
+        QString letters = marked.normalized(QString::NormalizationForm_C);
+        letters.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+        return letters;
+    };
+    const QString composed = precomposed(text);
+    QVERIFY(composed.size() < text.size());
+    struct TLaidOut {
+        int Height = 0;
+        std::vector<int> Starts;                   // in the composed text
+        std::vector<std::pair<int, QLineF>> Lines; // baseline, and the left and right of its ink
+    };
+    auto layOut = [&](const QString& shown, int width) {
+        auto line = MakeLine(1, width + 10);
+        TReportCell* cell = line->Cell(0);
+        cell->CellFont.SetFaceName(face);
+        cell->CellFont.lfItalic = italic;
+        cell->HorzAlign = horzAlign;
+        cell->SetCellText(shown);
+        const TCellTextLayout layout = cell->LayOutText(shown);
+        TLaidOut out;
+        out.Height = cell->RequiredHeight;
+        for (int start : layout.LineStarts(shown)) {
+            // A line that began at a mark would part it from its letter.
+            if (start > 0 && QChar::category(shown.at(start).unicode()) == QChar::Mark_NonSpacing)
+                out.Starts.push_back(-1);
+            else
+                out.Starts.push_back(int(precomposed(shown.left(start)).size()));
+        }
+        TTextRecorder device(width + 100, layout.Height() + 100, 96);
+        {
+            QPainter painter(&device);
+            layout.Draw(painter, QPointF(0, 0));
+        }
+        for (const auto& run : device.Runs()) {
+            const int baseline = int(std::lround(run.Baseline * 64));
+            auto found = std::find_if(out.Lines.begin(), out.Lines.end(),
+                                      [&](const auto& l) { return l.first == baseline; });
+            if (found == out.Lines.end())
+                out.Lines.push_back({baseline, QLineF(run.Box.left(), 0, run.Box.right(), 0)});
+            else
+                found->second = QLineF(std::min(found->second.x1(), run.Box.left()), 0,
+                                       std::max(found->second.x2(), run.Box.right()), 0);
+        }
+        std::sort(out.Lines.begin(), out.Lines.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    };
+    for (int width = 10; width <= 300; ++width) {
+        const TLaidOut marked = layOut(text, width);
+        const TLaidOut letters = layOut(composed, width);
+        const QString at = QStringLiteral("width %1").arg(width);
+        QVERIFY2(marked.Height == letters.Height, qPrintable(at));
+        QVERIFY2(marked.Starts == letters.Starts, qPrintable(at));
+        QVERIFY2(marked.Lines.size() == letters.Lines.size(), qPrintable(at));
+        for (size_t i = 0; i < marked.Lines.size(); ++i) {
+            const auto& [baseline, ink] = marked.Lines[i];
+            const auto& [otherBaseline, otherInk] = letters.Lines[i];
+            QVERIFY2(baseline == otherBaseline && std::abs(ink.x1() - otherInk.x1()) < 0.01 &&
+                         std::abs(ink.x2() - otherInk.x2()) < 0.01,
+                     qPrintable(QStringLiteral("%1, line %2: %3..%4 against %5..%6")
+                                    .arg(at)
+                                    .arg(i)
+                                    .arg(ink.x1())
+                                    .arg(ink.x2())
+                                    .arg(otherInk.x1())
+                                    .arg(otherInk.x2())));
+        }
+    }
+}
+
+void TestReportCell::noBreakSpaceJoinsItsNeighbours_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("italic");
+    auto row = [](const char* name, const QString& text, bool italic = false) {
+        QTest::newRow(name) << text << italic;
+    };
+    row("telephone number, U+00A0", QStringLiteral("0571\u00A08800-1234"));
+    row("telephone number, U+2007", QStringLiteral("0571\u20078800-1234"));
+    row("telephone number, U+202F", QStringLiteral("0571\u202F8800-1234"));
+    row("telephone number, italic", QStringLiteral("0571\u00A08800-1234"), true);
+    row("telephone number between words", QStringLiteral("电话 0571\u00A08800-1234 转 801"));
+    row("telephone number in a sentence", QStringLiteral("我的电话是0571\u00A08800-1234，请来电"));
+    row("too wide at half the size", QStringLiteral("0571\u00A013800138000/13900139000"));
+    row("amount with grouped digits", QStringLiteral("合计 1\u202F234\u202F567,89 元"));
+    row("names", QStringLiteral("Jose\u00A0Garcia 经理"));
+    row("ideographs", QStringLiteral("张三\u00A0李四"));
+    row("page number", QStringLiteral("第\u00A012\u00A0页"));
+    row("after a blank and before one", QStringLiteral("部门 \u00A0技术部\u00A0 经理"));
+}
+
+// A no-break space joins what stands on its two sides as a letter would: at
+// every width, no line of the cell layout begins inside the stretch it joins
+// (out to where a line may end on either side: a blank, or a break the
+// line-breaking rules allow, as between two ideographs) where that stretch
+// stands on one line at half the font's size; it is drawn smaller where it
+// needs to. What is drawn is the text, nothing lost or doubled.
+void TestReportCell::noBreakSpaceJoinsItsNeighbours() {
+    QFETCH(QString, text);
+    QFETCH(bool, italic);
+    QFont font = FontOfLogFont(DefaultCellFont());
+    font.setItalic(italic);
+    QFont half = font;
+    half.setPixelSize((font.pixelSize() + 1) / 2);
+    auto noBreak = [](QChar c) { return c == QChar(0xA0) || c == QChar(0x2007) || c == QChar(0x202F); };
+    auto blank = [&](QChar c) { return c.isSpace() && !noBreak(c); };
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    auto breaksAt = [&](int at) {
+        if (at <= 0 || at >= text.size() || (blank(text.at(at - 1)) && !blank(text.at(at))))
+            return true;
+        finder.setPosition(at);
+        return finder.isAtBoundary();
+    };
+    std::vector<std::pair<int, int>> joined;
+    for (int at = 0; at < text.size(); ++at) {
+        if (!noBreak(text.at(at)))
+            continue;
+        int start = at, end = at + 1;
+        while (!breaksAt(start))
+            --start;
+        while (!breaksAt(end))
+            ++end;
+        while (end > at + 1 && blank(text.at(end - 1)))
+            --end;
+        joined.push_back({start, end});
+    }
+    QVERIFY(!joined.empty());
+    const int needed = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    for (int width = 1; width <= needed + 16; ++width) {
+        const TCellTextLayout layout(text, font, width, 0);
+        const std::vector<int> starts = layout.LineStarts(text);
+        QStringList lines;
+        for (size_t i = 0; i < starts.size(); ++i)
+            lines << text.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]);
+        for (const auto& [start, end] : joined) {
+            if (PlainLineCount(text.mid(start, end - start), half, width) > 1)
+                continue;
+            for (int s : starts)
+                QVERIFY2(s <= start || s >= end,
+                         qPrintable(QStringLiteral("width %1: \"%2\" parted as \"%3\"")
+                                        .arg(width)
+                                        .arg(text.mid(start, end - start))
+                                        .arg(lines.join(u'|'))));
+        }
+        TTextRecorder device(width + 100, layout.Height() + 100, 96);
+        {
+            QPainter painter(&device);
+            layout.Draw(painter, QPointF(0, 0));
+        }
+        QString drawn;
+        for (const auto& run : device.Runs())
+            drawn += run.Text;
+        const auto unblanked = [&](QString t) {
+            t.removeIf([&](QChar c) { return c.isSpace(); });
+            return t;
+        };
         QCOMPARE(unblanked(drawn), unblanked(text));
     }
 }

@@ -364,13 +364,17 @@ void TestEmployeePrint::registerPrintsPhotoAndResume() {
 }
 
 // Values holding characters GBK lacks (䶮, 𠮷 beyond the Basic Multilingual
-// Plane, ¥, •, ✓) print as the database holds them, in the register form and
-// in the list: the preview's page shows each in a cell of its own, and the
-// PDF's text holds each. Qt's PDF writer gives a glyph beyond the Basic
-// Multilingual Plane no text (its text map covers U+0000..U+FFFF only): such
-// a character is printed, its glyph drawn in its place (ink right of "吉",
-// one character wide), but a PDF reader copies nothing for it, so the texts
-// are compared without them.
+// Plane, ¥, •, ✓, a letter with a combining mark, a no-break space) print as
+// the database holds them, in the register form and in the list: the
+// preview's page shows each in a cell of its own, and the PDF's text holds
+// each (a letter and its mark read back as the one precomposed letter). Qt's
+// PDF writer gives a glyph beyond the Basic Multilingual Plane no text (its
+// text map covers U+0000..U+FFFF only): such a character is printed, its
+// glyph drawn in its place (ink right of "吉", one character wide), but a PDF
+// reader copies nothing for it, so the texts are compared without them. In
+// the list, "Jose" with U+0301 prints as wide as "José" written with U+00E9,
+// its accent over the e, and a telephone number joined by a no-break space
+// stands on one line of its column.
 void TestEmployeePrint::everyCharacterPrintsAsItself_data() {
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("title");
@@ -378,7 +382,9 @@ void TestEmployeePrint::everyCharacterPrintsAsItself_data() {
     QTest::newRow("the register form of 刘䶮")
         << 2 << "员工登记表"
         << QStringList{"刘䶮", "吉𠮷 ¥1,234.50 • 完成", "✓ 已核 • ¥800", "¥•✓ 备注", "主管✓"};
-    QTest::newRow("the list") << 1 << "员工资料" << QStringList{"刘䶮", "吉𠮷", "主管✓", "¥•✓"};
+    QTest::newRow("the list")
+        << 1 << "员工资料"
+        << QStringList{"刘䶮", "吉𠮷", "主管✓", "¥•✓", "Jose\u0301", "José", "0571\u00A08800-1234"};
 }
 
 void TestEmployeePrint::everyCharacterPrintsAsItself() {
@@ -393,6 +399,10 @@ void TestEmployeePrint::everyCharacterPrintsAsItself() {
     f.db->Execute(QStringLiteral(
         "UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_TEXT_FIELD8 = '¥•✓' WHERE EMPLOYEE_RECORD_ID = 'EA5'"));
     f.note(QStringLiteral("EA4"), QStringLiteral("吉𠮷 ¥1,234.50 • 完成"), QStringLiteral("✓ 已核 • ¥800"));
+    f.employee(QStringLiteral("A6"), QStringLiteral("Jose\u0301"), QStringLiteral("001"));
+    f.employee(QStringLiteral("A7"), QStringLiteral("Jos\u00E9"), QStringLiteral("002"));
+    f.db->Execute(QStringLiteral("UPDATE QZ_EMPLOYEE_TABLE SET EMPLOYEE_TEXT_FIELD8 = '0571\u00A08800-1234' "
+                                 "WHERE EMPLOYEE_RECORD_ID = 'EA6'"));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
     auto form = openEmployeeList();
@@ -417,11 +427,28 @@ void TestEmployeePrint::everyCharacterPrintsAsItself() {
         w.Button_Preview->click();
     });
     QCOMPARE(f.ui.Texts(), QStringList());
-    const QString printed = PdfTextWithinBmp(PdfPlainText(pdf));
-    QVERIFY2(!printed.isEmpty(), "a PDF was printed");
+    auto asPrinted = [](const QString& text) {
+        return PdfTextWithinBmp(text).normalized(QString::NormalizationForm_C);
+    };
+    // Line by line, so that a value parted over two lines is not found.
+    QStringList printedLines;
+    for (const QString& line : PdfPlainText(pdf).split(QLatin1Char('\n')))
+        printedLines << asPrinted(line);
+    const QString printed = printedLines.join(QLatin1Char('\n'));
+    QVERIFY2(!printed.trimmed().isEmpty(), "a PDF was printed");
     for (const QString& value : values) {
         QVERIFY2(shown.contains(value), qPrintable(value + QLatin1Char('\n') + shown.join(QLatin1Char('|'))));
-        QVERIFY2(printed.contains(PdfTextWithinBmp(value)), qPrintable(value + QLatin1Char('\n') + printed));
+        QVERIFY2(printed.contains(asPrinted(value)), qPrintable(value + QLatin1Char('\n') + printed));
+    }
+    if (choice == 1) {
+        // Both spellings of José take the same room in their column.
+        QList<QRectF> names;
+        for (const TPdfWord& word : PdfWords(pdf).value(0).Words)
+            if (word.Text.normalized(QString::NormalizationForm_C) == QStringLiteral("Jos\u00E9"))
+                names << word.Box;
+        QCOMPARE(names.size(), 2);
+        QVERIFY2(std::abs(names[0].width() - names[1].width()) < 0.1,
+                 qPrintable(QStringLiteral("%1 against %2").arg(names[0].width()).arg(names[1].width())));
     }
     QVERIFY2(!printed.contains(QLatin1Char('?')), qPrintable(printed));
     QVERIFY2(!shown.join(QString()).contains(QLatin1Char('?')), qPrintable(shown.join(QLatin1Char('|'))));
