@@ -8,10 +8,16 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QRect>
+#include <QStyle>
+#include <QTextLayout>
+#include <QTransform>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -65,10 +71,28 @@ int smallerFigureSize(const QFont& font, int size, qreal fullAdvance, int width,
                               });
 }
 
+// Of a long text cut at its end, the start that the cut reads: the
+// characters up to a little past `width`, and a few more for the shaping
+// around the cut, found by measuring ever longer starts (each twice the one
+// before), so that the measuring stays within the width whatever the text's
+// length. The whole text where its start would be written in another
+// direction than the whole.
+QString startForCut(const QFontMetricsF& metrics, const QString& text, int width) {
+    constexpr qsizetype kShaping = 8;
+    for (qsizetype length = 64; length + kShaping < text.size(); length *= 2) {
+        if (metrics.horizontalAdvance(text.left(length)) > width + 2 * metrics.height()) {
+            const QString start = text.left(length + kShaping);
+            return start.isRightToLeft() == text.isRightToLeft() ? start : text;
+        }
+    }
+    return text;
+}
+
 // The one line `text` (its line breaks made blanks) cut with the mark on the
 // `mode` side to `width`; the mark alone where not even it fits with a character.
 QString cutText(const QFontMetricsF& metrics, const QString& text, Qt::TextElideMode mode, int width) {
-    QString cut = metrics.elidedText(text, mode, width);
+    QString cut =
+        metrics.elidedText(mode == Qt::ElideRight ? startForCut(metrics, text, width) : text, mode, width);
     // A single character too wide for the place comes back whole, and nothing
     // comes back where the mark itself is too wide: the mark stands for it.
     if (cut.isEmpty() || metrics.horizontalAdvance(cut) > width + kFitSlack)
@@ -161,88 +185,281 @@ void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment
 
 namespace {
 
-// A line of a title as a header's style writes it in a place of a given
-// width, by its font's key (no font object outlives the application in the
-// cache).
-struct InkKey {
-    QString Font;
-    QString Line;
-    int Width;
-    int Alignment;
-    qreal PixelRatio;
-    int DpiX, DpiY;
-    bool operator==(const InkKey&) const = default;
+// A glyph that carries ink (a blank, such as a space, carries none): its
+// font, index, place and the bounds of its ink, from the title's top left.
+struct InkedGlyph {
+    qsizetype Font;
+    quint32 Index;
+    QPointF Position;
+    QRectF Ink;
 };
 
-size_t qHash(const InkKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.Font, key.Line, key.Width, key.Alignment, key.PixelRatio, key.DpiX, key.DpiY);
+// A title as the style's text drawing lays it out in one font at one
+// resolution, apart from the place it is written in: the height its lines
+// are centred by, and for each line its advance as measured for the fit (as
+// ever) and as the drawing aligns the line by, and its inked glyphs.
+struct TitleLayout {
+    struct Line {
+        qreal Fit = 0;
+        qreal Advance = 0;
+        QList<InkedGlyph> Glyphs;
+    };
+    QList<QRawFont> Fonts;
+    QList<Line> Lines;
+    qreal Height = 0;
+    qsizetype Glyphs = 0;
+};
+
+// Whether a glyph leaves ink where it is written: one with an outline does;
+// one without (a blank, also made bold, or a glyph of a face of bitmaps)
+// where its image has some.
+bool leavesInk(const QRawFont& font, quint32 glyph) {
+    if (font.boundingRect(glyph).isEmpty())
+        return false;
+    if (!font.pathForGlyph(glyph).isEmpty())
+        return true;
+    // A map of coverage, or a coloured glyph's image with its own alpha.
+    const QImage image = font.alphaMapForGlyph(glyph);
+    const bool byAlpha = image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        if (std::any_of(row, row + pixels.width(),
+                        [&](QRgb pixel) { return byAlpha ? qAlpha(pixel) != 0 : (pixel & RGB_MASK) != 0; }))
+            return true;
+    }
+    return false;
 }
 
-// Whether the ink of the one line `line`, written in `font` aligned by
-// `horizontal` in a place `width` pixels wide, lies between the place's left
-// and right edges. The line is written as the style writes it, unclipped, on
-// an opaque page so that its edges are smoothed as on the screen, black on
-// white, at the device's pixel ratio and resolution (a font sized in points
-// takes as many pixels as on the device): every device pixel it touches
-// beside the place is ink that a drawing clipped to the place loses.
-bool inkWithinPlace(const QFont& font, int width, Qt::Alignment horizontal, const QPaintDevice& device,
-                    const QString& line) {
-    static QHash<InkKey, bool> recent;
-    const qreal pixelRatio = device.devicePixelRatio();
-    InkKey key{font.key(),          line, width, int(horizontal), pixelRatio, device.logicalDpiX(),
-               device.logicalDpiY()};
+// A title by its font's key (no font object outlives the application in the
+// cache) at a resolution and pixel ratio, in a direction.
+struct TitleLayoutKey {
+    QString Font;
+    QString Title;
+    int DpiX, DpiY;
+    qreal PixelRatio;
+    int Direction;
+    bool operator==(const TitleLayoutKey&) const = default;
+};
+
+size_t qHash(const TitleLayoutKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.Font, key.Title, key.DpiX, key.DpiY, key.PixelRatio, key.Direction);
+}
+
+// The title laid out as QPainter::drawText lays out a text it does not wrap
+// in the painter's direction `direction`: a line break starts a line, a
+// carriage return and a tab are written as a blank, trailing blanks count in
+// a line's advance, and each line after the first stands on a whole pixel
+// below the one before and the font's leading.
+// One pass over the title, whatever its length; the titles laid out lately
+// are kept (up to a number of glyphs in all), as a header writes its titles
+// again at every step of a dragged column edge. Empty when the layout does
+// not give the title's lines.
+const TitleLayout* laidOutTitle(const QFont& font, const QPaintDevice& device, Qt::LayoutDirection direction,
+                                const QString& title) {
+    static QHash<TitleLayoutKey, TitleLayout> recent;
+    static qsizetype recentGlyphs = 0;
+    TitleLayoutKey key{
+        font.key(),    title, device.logicalDpiX(), device.logicalDpiY(), device.devicePixelRatio(),
+        int(direction)};
     if (const auto it = recent.constFind(key); it != recent.constEnd())
-        return *it;
-    const QFontMetricsF metrics(font);
-    // Room beside the place for all of the line past its edges and for the
-    // ink that a glyph carries past its advance; above and below, for the ink
-    // past the line's height.
-    const int height = int(std::ceil(metrics.height()));
-    const int room = int(std::ceil(metrics.horizontalAdvance(line))) + height;
-    QImage page(QSize(width + 2 * room, 3 * height) * pixelRatio, QImage::Format_RGB32);
-    page.setDevicePixelRatio(pixelRatio);
-    page.setDotsPerMeterX(qRound(key.DpiX / 0.0254));
-    page.setDotsPerMeterY(qRound(key.DpiY / 0.0254));
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(room, height, width, height),
-                         int(horizontal | Qt::AlignVCenter) | Qt::TextDontClip, line);
+        return it->Lines.isEmpty() ? nullptr : &*it;
+    QString written = title;
+    for (QChar& c : written) {
+        if (c == u'\n')
+            c = QChar::LineSeparator;
+        else if (c == u'\r' || c == u'\t')
+            c = u' ';
     }
-    const qsizetype left = qRound(room * pixelRatio);
-    const qsizetype right = qRound((room + width) * pixelRatio);
-    const QRgb white = QColor(Qt::white).rgb();
-    const auto blank = [&](const QRgb* from, const QRgb* to) {
-        return std::all_of(from, to, [&](QRgb pixel) { return pixel == white; });
-    };
-    bool within = true;
-    for (int y = 0; y < page.height() && within; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-        within = blank(row, row + left) && blank(row + right, row + page.width());
+    QTextLayout layout(written, font, &device);
+    QTextOption option;
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font, &device);
+    const qreal leading = metrics.leading();
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(0x01000000);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
     }
-    if (recent.size() >= kRecentFits)
+    layout.endLayout();
+    TitleLayout out;
+    std::vector<QHash<quint32, bool>> inked; // by font, whether a glyph leaves ink
+    const QStringList lines = title.split(QLatin1Char('\n'));
+    if (layout.lineCount() == lines.size()) {
+        out.Height = height;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine laid = layout.lineAt(i);
+            TitleLayout::Line line{
+                QFontMetricsF(font).horizontalAdvance(lines[i]), laid.horizontalAdvance(), {}};
+            for (const QGlyphRun& run : laid.glyphRuns()) {
+                const QRawFont raw = run.rawFont();
+                qsizetype at = out.Fonts.indexOf(raw);
+                if (at < 0) {
+                    at = out.Fonts.size();
+                    out.Fonts << raw;
+                    inked.emplace_back();
+                }
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                    auto leaves = inked[size_t(at)].find(glyphs[g]);
+                    if (leaves == inked[size_t(at)].end())
+                        leaves = inked[size_t(at)].insert(glyphs[g], leavesInk(raw, glyphs[g]));
+                    if (*leaves)
+                        line.Glyphs << InkedGlyph{at, glyphs[g], positions[g],
+                                                  raw.boundingRect(glyphs[g]).translated(positions[g])};
+                }
+            }
+            out.Glyphs += line.Glyphs.size();
+            out.Lines << std::move(line);
+        }
+    }
+    if (recentGlyphs + out.Glyphs > (1 << 16)) {
         recent.clear();
-    recent.insert(std::move(key), within);
-    return within;
+        recentGlyphs = 0;
+    }
+    recentGlyphs += out.Glyphs;
+    const TitleLayout& kept = *recent.insert(std::move(key), std::move(out));
+    return kept.Lines.isEmpty() ? nullptr : &kept;
+}
+
+// The style's text drawing puts a line's start on the grid of 64ths of a
+// pixel, the rest cut off.
+qreal onDrawingGrid(qreal at) {
+    return std::trunc(at * 64) / 64;
+}
+
+// Whether the style, writing line `index` of `title` in `place` aligned by
+// `alignment` on a painter that maps it to its device by `toDevice` with the
+// hints `hints`, keeps all of that line's ink across where it clips the
+// title to the place (what the place takes above and below, the header
+// loses at any width). Ink that stands farther than `margin` beyond the
+// place's sides is lost without a look; otherwise the glyphs within the
+// place and its margins are drawn, at the device's pixels (the same
+// fractions of a pixel as the header's own drawing, so that the clip's
+// edges fall on the same pixels), once clipped to the place and once
+// clipped only above and below, black on an opaque white page so that their
+// edges are smoothed as on the screen: where the two differ, the clip takes
+// ink.
+bool inkKept(const TitleLayout& title, qsizetype index, const QRect& place, Qt::Alignment alignment,
+             const QTransform& toDevice, QPainter::RenderHints hints, qreal margin) {
+    const TitleLayout::Line& line = title.Lines[index];
+    qreal across = place.x();
+    if (alignment & Qt::AlignRight)
+        across += place.width() - line.Advance;
+    else if (alignment & Qt::AlignHCenter)
+        across += (place.width() - line.Advance) / 2;
+    qreal down = place.y();
+    if (alignment & Qt::AlignBottom)
+        down += place.height() - title.Height;
+    else if (alignment & Qt::AlignVCenter)
+        down += (place.height() - title.Height) / 2;
+    const QPointF origin(onDrawingGrid(across), onDrawingGrid(down));
+    const QRectF window(place.x() - margin, place.y(), place.width() + 2 * margin, place.height());
+    QList<const InkedGlyph*> near;
+    for (const InkedGlyph& glyph : line.Glyphs) {
+        const QRectF ink = glyph.Ink.translated(origin);
+        if (ink.bottom() <= window.top() || ink.top() >= window.bottom())
+            continue;
+        if (ink.left() < window.left() || ink.right() > window.right())
+            return false;
+        near << &glyph;
+    }
+    if (near.isEmpty())
+        return true;
+    const QRect pixels = toDevice.mapRect(window).toAlignedRect();
+    const QTransform onPage = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    const auto drawn = [&](const QRectF& clip) {
+        QImage page(pixels.size(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.setRenderHints(hints);
+        painter.setTransform(onPage);
+        painter.setClipRect(clip);
+        painter.setPen(Qt::black);
+        for (const InkedGlyph* glyph : near) {
+            QGlyphRun run;
+            run.setRawFont(title.Fonts[glyph->Font]);
+            run.setGlyphIndexes({glyph->Index});
+            run.setPositions({glyph->Position});
+            painter.drawGlyphRun(origin, run);
+        }
+        painter.end();
+        return page;
+    };
+    return drawn(window.adjusted(-margin, 0, margin, 0)) == drawn(QRectF(place));
+}
+
+// A title as shown in a place of a size, by its font's key, at the
+// resolution, the mapping to the device and the fractions of a device pixel
+// its place starts on.
+struct TitleKey {
+    QString Font;
+    QString Title;
+    QSize Size;
+    int Alignment;
+    int DpiX, DpiY;
+    qreal M11, M12, M21, M22;
+    QPointF Phase;
+    int Hints;
+    int Direction;
+    bool operator==(const TitleKey&) const = default;
+};
+
+size_t qHash(const TitleKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.Font, key.Title, key.Size, key.Alignment, key.DpiX, key.DpiY, key.M11,
+                      key.M22, key.Phase.x(), key.Phase.y());
 }
 
 } // namespace
 
-QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment,
-                     const QPaintDevice& device, const QString& title) {
+QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment, const QPainter& painter,
+                     const QString& title) {
+    const QPaintDevice& device = *painter.device();
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF start = toDevice.map(QPointF(place.topLeft()));
+    TitleKey key{font.key(),
+                 title,
+                 place.size(),
+                 int(alignment),
+                 device.logicalDpiX(),
+                 device.logicalDpiY(),
+                 toDevice.m11(),
+                 toDevice.m12(),
+                 toDevice.m21(),
+                 toDevice.m22(),
+                 start - QPointF(std::floor(start.x()), std::floor(start.y())),
+                 int(painter.renderHints()),
+                 int(painter.layoutDirection())};
+    static QHash<TitleKey, QString> recent;
+    if (const auto it = recent.constFind(key); it != recent.constEnd())
+        return *it;
     const QFontMetricsF metrics(font);
-    // The style clips a title to its place only where the title reaches past it.
-    if (QRectF(place).contains(metrics.boundingRect(QRectF(place), int(alignment), title)))
-        return title;
-    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    // Room beside the place for the ink a glyph carries past its advance.
+    const qreal margin = std::ceil(metrics.height());
     QStringList lines = title.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (metrics.horizontalAdvance(line) > place.width() + kFitSlack &&
-            !inkWithinPlace(font, place.width(), horizontal, device, line))
-            line = cutText(metrics, line, Qt::ElideRight, place.width());
-    return lines.join(QLatin1Char('\n'));
+    const TitleLayout* laid = laidOutTitle(font, device, painter.layoutDirection(), title);
+    // Left and right as the drawing reads them in the painter's direction.
+    const Qt::Alignment visual = QStyle::visualAlignment(painter.layoutDirection(), alignment);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // The style clips a title to its place only where the title reaches
+        // past it; a line within the place is written as it is.
+        const qreal advance = laid ? laid->Lines[i].Fit : metrics.horizontalAdvance(lines[i]);
+        if (advance <= place.width() + kFitSlack)
+            continue;
+        if (!laid || !inkKept(*laid, i, place, visual, toDevice, painter.renderHints(), margin))
+            lines[i] = cutText(metrics, lines[i], Qt::ElideRight, place.width());
+    }
+    QString shown = lines.join(QLatin1Char('\n'));
+    if (recent.size() >= kRecentFits)
+        recent.clear();
+    recent.insert(std::move(key), shown);
+    return shown;
 }
 
 // ---------------------------------------------------------------- ledger digit boxes

@@ -17,7 +17,6 @@
 
 class QFocusEvent;
 class QFontMetrics;
-class QPaintDevice;
 class QPainter;
 class QWidget;
 class QRect;
@@ -110,17 +109,22 @@ void DrawCellText(QPainter& painter, const QRect& place, Qt::Alignment alignment
 
 // How a column's title shows in its header section, the style writing it in
 // `font` (the font the header writes it in) aligned by `alignment` in the
-// label place `place`, on `device` (the header's, whose pixel ratio and
-// resolution the style writes at).
+// label place `place` with `painter` (the header's: its device's resolution,
+// the device pixels it maps the place to and its direction are those the
+// style writes at).
 // A title no wider than its place is shown as it is. The style clips one
-// wider to its place: each line whose ink stands between the place's left
-// and right edges where the style writes it is shown as it is (a full-width
-// bracket's blank half may stand past the place); each line whose ink
-// reaches past them is cut to the place and ends in the mark, as a cell's
-// text does (a column narrower than the mark shows what it holds of the mark
-// alone). The lines stay apart: the header is as high as they need.
-QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment,
-                     const QPaintDevice& device, const QString& title);
+// wider to its place: each line of which the clip takes no ink is shown as
+// it is (a full-width bracket's blank half, or blanks, may stand past the
+// place); each line of which the clip takes some ink (at the place's left
+// or right edge, at the device's pixels) is cut to the place and ends in
+// the mark, as a cell's text does (a column narrower than the mark shows
+// what it holds of the mark alone). What the place takes above and below
+// is left aside: the header loses that at any width. The lines stay apart:
+// the header is as high as they need. Whatever a title's length, judging a
+// width takes work and memory for the place and a margin around it only
+// (the title is laid out once for its font).
+QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignment, const QPainter& painter,
+                     const QString& title);
 
 // ---- ledger digit boxes
 

@@ -51,7 +51,7 @@ void TQZGridHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     // A title that the style draws whole in its place is drawn as ever; one
     // whose ink the style would clip shows the mark where it is cut.
     const QRect place = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
-    const QString shown = FitTitleText(font, place, option.textAlignment, *painter->device(), option.text);
+    const QString shown = FitTitleText(font, place, option.textAlignment, *painter, option.text);
     if (shown == option.text) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;

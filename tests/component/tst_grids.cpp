@@ -17,10 +17,14 @@
 #include <QBuffer>
 #include <QHeaderView>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QtMath>
 
 namespace {
+
+// The titles are drawn at several scales.
+const bool g_screensAtScales = OffscreenScreensAtPixelRatios({1, 1.25, 1.5, 2});
 
 const QString kLayoutTable = QStringLiteral("SYS_EMPLOYEE_DBGRID_TABLE");
 const QString kSelect = QStringLiteral(
@@ -608,72 +612,152 @@ void TestGrids::cellTextWholeOrMarked() {
 void TestGrids::titleWholeWhereItsInkFits_data() {
     QTest::addColumn<QFont>("font");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<bool>("selected");     // the column holds the selection: its title is bold
-    QTest::addColumn<bool>("blankOutside"); // whole at some width, though a line is wider than its place
-    const QFont song = sizedFace("宋体", 9);
+    QTest::addColumn<qreal>("scale");        // device pixels to a pixel
+    QTest::addColumn<bool>("selected");      // the column holds the selection: its title is bold
+    QTest::addColumn<int>("widest");         // the widest column looked at (0: a little wider than the title)
+    QTest::addColumn<bool>("blankOutside");  // at scale 1, whole at a width narrower than a line
+    const QFont song = sizedFace("宋体", 9); // the lists' and the Excel sheet's font
     const QFont noto = sizedFace("Noto Sans CJK SC", 9);
+    const QFont dejaVu = sizedFace("DejaVu Sans", 9);
     const QString phone = QStringLiteral("联系电话\n（手机或座机号码）");
-    QTest::newRow("two lines, the second in brackets") << song << phone << false << true;
-    QTest::newRow("two lines, the second in brackets, bold") << song << phone << true << true;
-    QTest::newRow("two lines, 16 px, bold") << sizedFace("宋体", 0, 16) << phone << true << true;
-    QTest::newRow("two lines, Noto Sans CJK SC") << noto << phone << false << true;
-    QTest::newRow("one line in brackets") << song << QStringLiteral("（手机或座机号码）") << false << true;
-    QTest::newRow("beginning and ending with brackets, bold")
-        << noto << QStringLiteral("【本月】实发工资（元）") << true << true;
-    QTest::newRow("two lines, the first in brackets")
-        << song << QStringLiteral("【本月实发】\n工资") << false << true;
-    QTest::newRow("full-width quotes and colon") << noto << QStringLiteral("“备注”：") << false << true;
-    QTest::newRow("ending in a bracket") << song << QStringLiteral("基本工资（元）") << false << false;
-    QTest::newRow("beginning with a bracket") << song << QStringLiteral("【本月】实发工资") << false << false;
-    QTest::newRow("ending in full-width stops") << song << QStringLiteral("姓名、性别。：") << false << true;
-    QTest::newRow("ideographs to both edges") << song << QStringLiteral("基本工资") << false << false;
-    QTest::newRow("Latin with brackets")
-        << sizedFace("DejaVu Sans", 9) << QStringLiteral("Pay (yuan)") << false << true;
-    QTest::newRow("Latin, two lines, bold")
-        << sizedFace("DejaVu Sans", 9) << QStringLiteral("Phone\n(mobile or desk)") << true << true;
+    QString note;
+    for (int i = 0; note.size() < 3000; ++i)
+        note += QStringLiteral("第%1条：本表首行为说明文字，导入时请勿删除；").arg(i);
+    note.truncate(3000);
+    const QString blanks(1500, QLatin1Char(' '));
+    const struct {
+        const char* name;
+        QFont font;
+        QString title;
+        int widest;
+        bool blankOutside;
+    } titles[] = {
+        {"the employee list's name", song, QStringLiteral("员工姓名"), 0, false},
+        {"the employee list's department", song, QStringLiteral("任职部门"), 0, false},
+        {"a sheet's note in brackets", song, QStringLiteral("【备注】"), 0, true},
+        {"two lines, the second in brackets", song, phone, 0, true},
+        {"two lines, 16 px", sizedFace("宋体", 0, 16), phone, 0, true},
+        {"two lines, Noto Sans CJK SC", noto, phone, 0, true},
+        {"one line in brackets", song, QStringLiteral("（手机或座机号码）"), 0, true},
+        {"beginning and ending with brackets", noto, QStringLiteral("【本月】实发工资（元）"), 0, true},
+        {"two lines, the first in brackets", song, QStringLiteral("【本月实发】\n工资"), 0, true},
+        {"full-width quotes and colon", noto, QStringLiteral("“备注”："), 0, true},
+        {"ending in a bracket", song, QStringLiteral("基本工资（元）"), 0, false},
+        {"beginning with a bracket", song, QStringLiteral("【本月】实发工资"), 0, false},
+        {"ending in full-width stops", song, QStringLiteral("姓名、性别。："), 0, true},
+        {"ideographs to both edges", song, QStringLiteral("基本工资"), 0, false},
+        {"Latin with brackets", dejaVu, QStringLiteral("Pay (yuan)"), 0, true},
+        {"Latin, two lines", dejaVu, QStringLiteral("Phone\n(mobile or desk)"), 0, true},
+        {"trailing blanks", song, QStringLiteral("备注      "), 0, false},
+        {"a note of 3,000 characters", song, note, 120, false},
+        {"3,000 characters, the ink among blanks", song, blanks + QStringLiteral("备注") + blanks, 40, true},
+    };
+    for (const auto& t : titles)
+        for (const qreal scale : {1.0, 1.25, 1.5, 2.0})
+            for (const bool selected : {false, true})
+                QTest::addRow("%s, x%s%s", t.name, qPrintable(QString::number(scale)),
+                              selected ? ", bold" : "")
+                    << t.font << t.title << scale << selected << t.widest << t.blankOutside;
 }
 
 // A title is drawn as a plain header draws it wherever that header shows all
 // of its ink, also where a line is wider than the place the style leaves for
 // it (a full-width bracket or stop stands with its blank part outside the
-// place), and shows the mark wherever a plain header would cut a character.
-// Checked at every width from a few pixels wider than the title down to the
-// first widths at which a plain header cuts it.
+// place, blanks stand around the ink), and shows the mark wherever a plain
+// header would cut a character. Checked at every width from a few pixels
+// wider than the title down to the first widths at which a plain header cuts
+// it, at the screen's pixel ratio, the section starting on each fraction of
+// a device pixel in turn (the column before it is as many pixels wide as the
+// width leaves over a whole number of device pixels).
 void TestGrids::titleWholeWhereItsInkFits() {
     QFETCH(QFont, font);
     QFETCH(QString, title);
+    QFETCH(qreal, scale);
     QFETCH(bool, selected);
+    QFETCH(int, widest);
     QFETCH(bool, blankOutside);
+    QScreen* screen = ScreenAtPixelRatio(scale);
+    if (!screen && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("no screen at this pixel ratio");
+    QVERIFY(screen);
     Fixture fx;
-    TFieldsDataArray fields{fd(QStringLiteral("V"), title, QStringLiteral("C"), 10),
+    TFieldsDataArray fields{fd(QStringLiteral("L"), QStringLiteral(" "), QStringLiteral("C"), 1),
+                            fd(QStringLiteral("V"), title, QStringLiteral("C"), 10),
                             fd(QStringLiteral("W"), QStringLiteral("W"), QStringLiteral("C"), 4)};
-    ListWindow w(QStringLiteral("A01"), fields, QString(), QStringLiteral("SELECT 'v' AS V, 'w' AS W"));
+    ListWindow w(QStringLiteral("A01"), fields, QString(),
+                 QStringLiteral("SELECT ' ' AS L, 'v' AS V, 'w' AS W"));
     w.grid->setFont(font);
     w.query.Open();
+    const int lead = w.column("L");
     const int column = w.column("V");
     w.grid->setCurrentIndex(w.grid->model()->index(0, selected ? column : w.column("W")));
+    w.window.setScreen(screen);
+    w.window.move(screen->geometry().topLeft());
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    QCOMPARE(w.grid->devicePixelRatio(), scale);
     QCOMPARE(TitleFont(w.grid, column).bold(), selected);
-    qreal widest = 0;
-    for (const QString& line : title.split(QLatin1Char('\n')))
-        widest = std::max(widest, QFontMetricsF(TitleFont(w.grid, column)).horizontalAdvance(line));
     QHeaderView* header = w.grid->horizontalHeader();
+    header->setMinimumSectionSize(0);
+    QCOMPARE(header->visualIndex(lead), 0);
+    qreal wide = 0;
+    for (const QString& line : title.split(QLatin1Char('\n')))
+        wide = std::max(wide, QFontMetricsF(TitleFont(w.grid, column)).horizontalAdvance(line));
     const int margins = header->sectionSize(column) - TitlePlaceWidth(w.grid, column);
+    // The fewest pixels that make a whole number of device pixels.
+    int whole = 1;
+    while (!qFuzzyIsNull(whole * scale - std::round(whole * scale)))
+        ++whole;
+    TPlainHeader plain(w.grid);
+    TUnclippedAcrossStyle unclippedStyle(header->style()->name());
+    TPlainHeader unclipped(w.grid, &unclippedStyle);
+    // The section with the column before it, from a whole device pixel.
+    const auto drawn = [&](TPlainHeader& by, const QString& shown) {
+        int height = 0;
+        const QImage pixels = by.Section(column, shown, header->sectionSize(lead), &height);
+        return height == header->height() ? pixels : QImage();
+    };
     bool wholeWider = false;
     int cut = 0;
-    for (int width = qCeil(widest) + margins + 3; width > margins && cut < 3; --width) {
+    for (int width = widest > 0 ? widest : qCeil(wide) + margins + 3; width > margins && cut < 4; --width) {
+        header->resizeSection(lead, width % whole);
         header->resizeSection(column, width);
         QApplication::processEvents();
-        if (PlainHeaderCutsTitle(w.grid, column, title))
+        plain.Follow();
+        unclipped.Follow();
+        const QImage ours = header->viewport()
+                                ->grab(QRect(header->sectionViewportPosition(lead), 0,
+                                             header->sectionSize(lead) + header->sectionSize(column),
+                                             header->viewport()->height()))
+                                .toImage();
+        const QImage asPlain = drawn(plain, title);
+        QVERIFY2(!asPlain.isNull(), "a plain header is not as high as the grid's");
+        const int place = TitlePlaceWidth(w.grid, column);
+        QString wrong;
+        if (asPlain == drawn(unclipped, title)) {
+            if (ours != asPlain)
+                wrong = QStringLiteral("a plain header draws all of its ink, and it is not drawn so");
+            else if (place < wide)
+                wholeWider = true;
+        } else {
             ++cut;
-        else if (TitlePlaceWidth(w.grid, column) < widest)
-            wholeWider = true;
-        const QString wrong = TitleWholeOrMarked(w.grid, column, title);
+            wrong =
+                QStringLiteral("a plain header cuts it, and it is not shown cut to %1 pixels with the mark")
+                    .arg(place);
+            for (const QString& marked :
+                 MarkedTitles(QFontMetricsF(TitleFont(w.grid, column)), place, title)) {
+                const QImage markedPlain = drawn(plain, marked);
+                if (ours == markedPlain) {
+                    wrong = markedPlain == drawn(unclipped, marked) ? QString()
+                                                                    : marked + QStringLiteral(": drawn cut");
+                    break;
+                }
+            }
+        }
         QCOMPARE(wrong.isEmpty() ? wrong : QStringLiteral("%1 px: %2").arg(width).arg(wrong), QString());
     }
-    QCOMPARE(cut, 3);
-    if (blankOutside)
+    QCOMPARE(cut, 4);
+    if (blankOutside && scale == 1)
         QVERIFY(wholeWider);
 }
 

@@ -14,11 +14,16 @@
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QStyleOptionHeader>
 #include <QTableView>
+#include <QTemporaryFile>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -37,6 +42,46 @@ struct WindowFixture {
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
 };
+
+// Gives the offscreen platform a screen at each of `ratios` (device pixels
+// to a pixel), side by side, the first where its own screen stands, so that
+// a test can draw its windows at those scales; for a static initialiser, as
+// the platform reads its screens when the application object is made.
+// Nothing on another platform.
+inline bool OffscreenScreensAtPixelRatios(const QList<qreal>& ratios) {
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return false;
+    static QTemporaryFile config;
+    if (!config.open())
+        return false;
+    QJsonArray screens;
+    int x = 0;
+    for (const qreal ratio : ratios) {
+        const int width = qRound(800 * ratio), height = qRound(600 * ratio);
+        screens.append(
+            QJsonObject{{QStringLiteral("name"), QStringLiteral("Offscreen%1").arg(screens.size() + 1)},
+                        {QStringLiteral("x"), x},
+                        {QStringLiteral("y"), 0},
+                        {QStringLiteral("width"), width},
+                        {QStringLiteral("height"), height},
+                        {QStringLiteral("logicalDpi"), 96},
+                        {QStringLiteral("logicalBaseDpi"), 96},
+                        {QStringLiteral("dpr"), ratio}});
+        x += width;
+    }
+    config.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), screens}}).toJson());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    return true;
+}
+
+// The screen at the pixel ratio `ratio`, or null.
+inline QScreen* ScreenAtPixelRatio(qreal ratio) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (qFuzzyCompare(screen->devicePixelRatio(), ratio))
+            return screen;
+    return nullptr;
+}
 
 // Shows the window and waits until it is the active one.
 inline void showAndFocus(QWidget* w) {
@@ -216,45 +261,82 @@ public:
     }
 };
 
+// A plain table view beside a grid, in its window, set up as the grid: the
+// same font, palette, titles of the columns, widths, order, hidden and
+// selected columns, its header in `style` (or the grid's header's own
+// style). It draws a title as a table's own header draws it. The plain
+// header centres its titles, as the grids do: a title aligned otherwise is
+// not compared here.
+class TPlainHeader {
+public:
+    explicit TPlainHeader(QTableView* grid, QStyle* style = nullptr)
+        : m_grid(grid), m_titles(1, grid->horizontalHeader()->count()),
+          m_plain(new QTableView(grid->window())) {
+        const QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            m_titles.setHorizontalHeaderItem(
+                c, new QStandardItem(grid->model()->headerData(c, Qt::Horizontal).toString()));
+        m_plain->setModel(&m_titles);
+        m_plain->setPalette(grid->palette());
+        m_plain->setFont(grid->font());
+        QHeaderView* plainHeader = m_plain->horizontalHeader();
+        if (style)
+            plainHeader->setStyle(style);
+        plainHeader->setPalette(header->palette());
+        plainHeader->setFont(header->font());
+        plainHeader->setMinimumSectionSize(0);
+        for (int v = 0; v < header->count(); ++v)
+            plainHeader->moveSection(plainHeader->visualIndex(header->logicalIndex(v)), v);
+        Follow();
+        m_plain->show();
+    }
+    ~TPlainHeader() { delete m_plain; }
+    TPlainHeader(const TPlainHeader&) = delete;
+    TPlainHeader& operator=(const TPlainHeader&) = delete;
+
+    // Takes the widths, hidden and selected columns of the grid's header again.
+    void Follow() {
+        const QHeaderView* header = m_grid->horizontalHeader();
+        QHeaderView* plainHeader = m_plain->horizontalHeader();
+        m_plain->clearSelection();
+        for (int c = 0; c < header->count(); ++c) {
+            plainHeader->resizeSection(c, header->sectionSize(c));
+            plainHeader->setSectionHidden(c, header->isSectionHidden(c));
+            if (m_grid->selectionModel() &&
+                m_grid->selectionModel()->columnIntersectsSelection(c, m_grid->rootIndex()))
+                m_plain->selectionModel()->select(m_titles.index(0, c), QItemSelectionModel::Select);
+        }
+        m_plain->setGeometry(0, 0, header->length() + 100, m_grid->height());
+    }
+
+    // The plain header's pixels, with `shown` as the title of `column`, from
+    // `lead` pixels before the section to the section's end; `height` gets
+    // the plain header's height.
+    QImage Section(int column, const QString& shown, int lead, int* height) {
+        if (m_titles.horizontalHeaderItem(column)->text() != shown)
+            m_titles.horizontalHeaderItem(column)->setText(shown);
+        QApplication::processEvents();
+        const QHeaderView* plainHeader = m_plain->horizontalHeader();
+        *height = plainHeader->height();
+        const QRect section(plainHeader->sectionViewportPosition(column) - lead, 0,
+                            plainHeader->sectionSize(column) + lead, plainHeader->viewport()->height());
+        return plainHeader->viewport()->grab(section).toImage();
+    }
+
+private:
+    QTableView* m_grid;
+    QStandardItemModel m_titles;
+    QTableView* m_plain;
+};
+
 // The section of `column` as a plain header of a table view draws it with
 // `shown` as that column's title (in `style`, or the grid's header's own
-// style): the same window, font, palette, titles of the other columns,
-// widths, order and selected columns as the grid's header. `height` gets the
-// plain header's height. The plain header centres its titles, as the grids
-// do: a title aligned otherwise is not compared here.
+// style), set up as TPlainHeader sets it up. `height` gets the plain
+// header's height.
 inline QImage PlainTitleSection(QTableView* grid, int column, const QString& shown, int* height,
                                 QStyle* style = nullptr) {
-    const QHeaderView* header = grid->horizontalHeader();
-    QStandardItemModel titles(1, header->count());
-    for (int c = 0; c < header->count(); ++c)
-        titles.setHorizontalHeaderItem(
-            c,
-            new QStandardItem(c == column ? shown : grid->model()->headerData(c, Qt::Horizontal).toString()));
-    QTableView plain(grid->window());
-    plain.setModel(&titles);
-    plain.setPalette(grid->palette());
-    plain.setFont(grid->font());
-    QHeaderView* plainHeader = plain.horizontalHeader();
-    if (style)
-        plainHeader->setStyle(style);
-    plainHeader->setPalette(header->palette());
-    plainHeader->setFont(header->font());
-    plainHeader->setMinimumSectionSize(0);
-    for (int v = 0; v < header->count(); ++v)
-        plainHeader->moveSection(plainHeader->visualIndex(header->logicalIndex(v)), v);
-    for (int c = 0; c < header->count(); ++c) {
-        plainHeader->resizeSection(c, header->sectionSize(c));
-        plainHeader->setSectionHidden(c, header->isSectionHidden(c));
-        if (grid->selectionModel() && grid->selectionModel()->columnIntersectsSelection(c, grid->rootIndex()))
-            plain.selectionModel()->select(titles.index(0, c), QItemSelectionModel::Select);
-    }
-    plain.setGeometry(0, 0, header->length() + 100, grid->height());
-    plain.show();
-    QApplication::processEvents();
-    *height = plainHeader->height();
-    const QRect section(plainHeader->sectionViewportPosition(column), 0, plainHeader->sectionSize(column),
-                        plainHeader->viewport()->height());
-    return plainHeader->viewport()->grab(section).toImage();
+    TPlainHeader plain(grid, style);
+    return plain.Section(column, shown, 0, height);
 }
 
 // What differs between the header section of `column` and the section a plain
@@ -306,6 +388,26 @@ inline QString TitleMarkMissing(QTableView* grid, int column, const QString& tit
     return TitleNotShownAs(grid, column, cut);
 }
 
+// The ways `title` may be shown cut to a place `width` pixels wide in the
+// font of `metrics`: some of its lines wider than the place cut to it with
+// Qt's mark at their end.
+inline QStringList MarkedTitles(const QFontMetricsF& metrics, int width, const QString& title) {
+    const QStringList lines = title.split(QLatin1Char('\n'));
+    QList<qsizetype> wide;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (metrics.horizontalAdvance(lines[i]) > width)
+            wide << i;
+    QStringList out;
+    for (int cut = 1; cut < 1 << wide.size(); ++cut) {
+        QStringList shown = lines;
+        for (qsizetype k = 0; k < wide.size(); ++k)
+            if (cut & 1 << k)
+                shown[wide[k]] = metrics.elidedText(lines[wide[k]], Qt::ElideRight, width);
+        out << shown.join(QLatin1Char('\n'));
+    }
+    return out;
+}
+
 // What is wrong with the title of `column` in the grid's header: empty when
 // it is drawn as a plain header draws it where that header shows all of its
 // ink across, and, where a plain header would cut some of it, when it shows
@@ -317,22 +419,10 @@ inline QString TitleWholeOrMarked(QTableView* grid, int column, const QString& t
     if (!PlainHeaderCutsTitle(grid, column, title))
         return TitleNotShownAs(grid, column, title);
     const int width = TitlePlaceWidth(grid, column);
-    const QFontMetricsF metrics(TitleFont(grid, column));
-    const QStringList lines = title.split(QLatin1Char('\n'));
-    QList<qsizetype> wide;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (metrics.horizontalAdvance(lines[i]) > width)
-            wide << i;
-    for (int cut = 1; cut < 1 << wide.size(); ++cut) {
-        QStringList shown = lines;
-        for (qsizetype k = 0; k < wide.size(); ++k)
-            if (cut & 1 << k)
-                shown[wide[k]] = metrics.elidedText(lines[wide[k]], Qt::ElideRight, width);
-        const QString text = shown.join(QLatin1Char('\n'));
+    for (const QString& text : MarkedTitles(QFontMetricsF(TitleFont(grid, column)), width, title))
         if (TitleNotShownAs(grid, column, text).isEmpty())
             return PlainHeaderCutsTitle(grid, column, text) ? text + QStringLiteral(": drawn cut")
                                                             : QString();
-    }
     return QStringLiteral("%1: a plain header cuts it, and it is not shown cut to %2 pixels with the mark")
         .arg(title)
         .arg(width);
