@@ -21,6 +21,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <memory>
 
@@ -429,26 +430,37 @@ bool inkKept(const TitleLayout& title, qsizetype index, const QRect& place, Qt::
     const QRectF window(left, std::max(top, inkTop - kAbout), right - left,
                         std::min(bottom, inkBottom + kAbout) - std::max(top, inkTop - kAbout));
     const QRect pixels = toDevice.mapRect(window).toAlignedRect();
-    const QTransform onPage = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
-    const auto drawn = [&](const QRectF& clip) {
-        QImage page(pixels.size(), QImage::Format_RGB32);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        painter.setRenderHints(hints);
-        painter.setTransform(onPage);
+    QList<QGlyphRun> runs;
+    for (const InkedGlyph* glyph : near) {
+        QGlyphRun run;
+        run.setRawFont(title.Fonts[glyph->Font]);
+        run.setGlyphIndexes({glyph->Index});
+        run.setPositions({glyph->Position});
+        runs << run;
+    }
+    // One page of the window's rows twice: above clipped only above and
+    // below, beneath (a whole number of device pixels lower) clipped to the
+    // place.
+    const int rows = pixels.height();
+    QImage page(pixels.width(), 2 * rows, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHints(hints);
+    painter.setPen(Qt::black);
+    const auto draw = [&](int below, const QRectF& clip) {
+        painter.setTransform(toDevice * QTransform::fromTranslate(-pixels.x(), below - pixels.y()));
         painter.setClipRect(clip);
-        painter.setPen(Qt::black);
-        for (const InkedGlyph* glyph : near) {
-            QGlyphRun run;
-            run.setRawFont(title.Fonts[glyph->Font]);
-            run.setGlyphIndexes({glyph->Index});
-            run.setPositions({glyph->Position});
+        for (const QGlyphRun& run : runs)
             painter.drawGlyphRun(origin, run);
-        }
-        painter.end();
-        return page;
     };
-    return drawn(QRectF(left - margin, top, right - left + 2 * margin, bottom - top)) == drawn(QRectF(place));
+    draw(0, QRectF(left - margin, top, right - left + 2 * margin, bottom - top));
+    draw(rows, QRectF(place));
+    painter.end();
+    const size_t bytes = size_t(pixels.width()) * sizeof(QRgb);
+    for (int y = 0; y < rows; ++y)
+        if (std::memcmp(page.constScanLine(y), page.constScanLine(rows + y), bytes) != 0)
+            return false;
+    return true;
 }
 
 // A title as shown in a place of a size, by its font's key, at the
