@@ -21,6 +21,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <memory>
 
 const TFieldsData* FieldsDataEntry(const TFieldsDataArray* fieldsData, const QString& fieldName) {
     if (!fieldsData)
@@ -71,21 +74,35 @@ int smallerFigureSize(const QFont& font, int size, qreal fullAdvance, int width,
                               });
 }
 
+constexpr qsizetype kShaping = 8;
+
+// The length of the shortest of ever longer starts of `text` (64 characters,
+// then each twice the one before, leaving kShaping characters after it)
+// that reaches a little past `width`; 0 when none does. Measures about as
+// much of the text as the width holds, whatever the text's length.
+qsizetype startPastWidth(const QFontMetricsF& metrics, const QString& text, int width) {
+    for (qsizetype length = 64; length + kShaping < text.size(); length *= 2)
+        if (metrics.horizontalAdvance(text.left(length)) > width + 2 * metrics.height())
+            return length;
+    return 0;
+}
+
 // Of a long text cut at its end, the start that the cut reads: the
 // characters up to a little past `width`, and a few more for the shaping
-// around the cut, found by measuring ever longer starts (each twice the one
-// before), so that the measuring stays within the width whatever the text's
-// length. The whole text where its start would be written in another
+// around the cut. The whole text where its start would be written in another
 // direction than the whole.
 QString startForCut(const QFontMetricsF& metrics, const QString& text, int width) {
-    constexpr qsizetype kShaping = 8;
-    for (qsizetype length = 64; length + kShaping < text.size(); length *= 2) {
-        if (metrics.horizontalAdvance(text.left(length)) > width + 2 * metrics.height()) {
-            const QString start = text.left(length + kShaping);
-            return start.isRightToLeft() == text.isRightToLeft() ? start : text;
-        }
+    if (const qsizetype length = startPastWidth(metrics, text, width)) {
+        const QString start = text.left(length + kShaping);
+        return start.isRightToLeft() == text.isRightToLeft() ? start : text;
     }
     return text;
+}
+
+// Whether the one line `text` is wider than `width`: a long line wider by
+// far is told by its start alone.
+bool widerThan(const QFontMetricsF& metrics, const QString& text, int width) {
+    return startPastWidth(metrics, text, width) > 0 || metrics.horizontalAdvance(text) > width + kFitSlack;
 }
 
 // The one line `text` (its line breaks made blanks) cut with the mark on the
@@ -197,17 +214,18 @@ struct InkedGlyph {
 // A title as the style's text drawing lays it out in one font at one
 // resolution, apart from the place it is written in: the height its lines
 // are centred by, and for each line its advance as measured for the fit (as
-// ever) and as the drawing aligns the line by, and its inked glyphs.
+// ever) and as the drawing aligns the line by, its inked glyphs and the band
+// from the top of their ink to its bottom.
 struct TitleLayout {
     struct Line {
         qreal Fit = 0;
         qreal Advance = 0;
-        QList<InkedGlyph> Glyphs;
+        QList<InkedGlyph> Inked;
+        qreal InkTop = 0, InkBottom = 0;
     };
     QList<QRawFont> Fonts;
     QList<Line> Lines;
     qreal Height = 0;
-    qsizetype Glyphs = 0;
 };
 
 // Whether a glyph leaves ink where it is written: one with an outline does;
@@ -219,7 +237,8 @@ bool leavesInk(const QRawFont& font, quint32 glyph) {
     if (!font.pathForGlyph(glyph).isEmpty())
         return true;
     // A map of coverage, or a coloured glyph's image with its own alpha.
-    const QImage image = font.alphaMapForGlyph(glyph);
+    // Coverage in grey levels: a blank has no outline to read subpixels by.
+    const QImage image = font.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing);
     const bool byAlpha = image.hasAlphaChannel();
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < pixels.height(); ++y) {
@@ -252,18 +271,29 @@ size_t qHash(const TitleLayoutKey& key, size_t seed = 0) {
 // a line's advance, and each line after the first stands on a whole pixel
 // below the one before and the font's leading.
 // One pass over the title, whatever its length; the titles laid out lately
-// are kept (up to a number of glyphs in all), as a header writes its titles
-// again at every step of a dragged column edge. Empty when the layout does
-// not give the title's lines.
-const TitleLayout* laidOutTitle(const QFont& font, const QPaintDevice& device, Qt::LayoutDirection direction,
-                                const QString& title) {
-    static QHash<TitleLayoutKey, TitleLayout> recent;
-    static qsizetype recentGlyphs = 0;
+// are kept, as a header writes its titles again at every step of a dragged
+// column edge: up to a number of characters, lines and glyphs in all, the
+// one used longest ago given up first (the last one laid out is kept
+// whatever its size). Null when the layout does not give the title's lines.
+std::shared_ptr<const TitleLayout> laidOutTitle(const QFont& font, const QPaintDevice& device,
+                                                Qt::LayoutDirection direction, const QString& title) {
+    struct Kept {
+        TitleLayoutKey Key;
+        std::shared_ptr<const TitleLayout> Layout; // null: not as the title's lines
+        qsizetype Cost;
+    };
+    constexpr qsizetype kRecentCost = 1 << 17;
+    // The most recently used first.
+    static std::list<Kept> recent;
+    static QHash<TitleLayoutKey, std::list<Kept>::iterator> byKey;
+    static qsizetype recentCost = 0;
     TitleLayoutKey key{
         font.key(),    title, device.logicalDpiX(), device.logicalDpiY(), device.devicePixelRatio(),
         int(direction)};
-    if (const auto it = recent.constFind(key); it != recent.constEnd())
-        return it->Lines.isEmpty() ? nullptr : &*it;
+    if (const auto it = byKey.constFind(key); it != byKey.constEnd()) {
+        recent.splice(recent.begin(), recent, *it);
+        return recent.front().Layout;
+    }
     QString written = title;
     for (QChar& c : written) {
         if (c == u'\n')
@@ -287,21 +317,22 @@ const TitleLayout* laidOutTitle(const QFont& font, const QPaintDevice& device, Q
         height += line.ascent() + line.descent();
     }
     layout.endLayout();
-    TitleLayout out;
+    auto out = std::make_shared<TitleLayout>();
+    qsizetype cost = title.size();
     std::vector<QHash<quint32, bool>> inked; // by font, whether a glyph leaves ink
     const QStringList lines = title.split(QLatin1Char('\n'));
     if (layout.lineCount() == lines.size()) {
-        out.Height = height;
+        out->Height = height;
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine laid = layout.lineAt(i);
             TitleLayout::Line line{
                 QFontMetricsF(font).horizontalAdvance(lines[i]), laid.horizontalAdvance(), {}};
             for (const QGlyphRun& run : laid.glyphRuns()) {
                 const QRawFont raw = run.rawFont();
-                qsizetype at = out.Fonts.indexOf(raw);
+                qsizetype at = out->Fonts.indexOf(raw);
                 if (at < 0) {
-                    at = out.Fonts.size();
-                    out.Fonts << raw;
+                    at = out->Fonts.size();
+                    out->Fonts << raw;
                     inked.emplace_back();
                 }
                 const QList<quint32> glyphs = run.glyphIndexes();
@@ -310,22 +341,31 @@ const TitleLayout* laidOutTitle(const QFont& font, const QPaintDevice& device, Q
                     auto leaves = inked[size_t(at)].find(glyphs[g]);
                     if (leaves == inked[size_t(at)].end())
                         leaves = inked[size_t(at)].insert(glyphs[g], leavesInk(raw, glyphs[g]));
-                    if (*leaves)
-                        line.Glyphs << InkedGlyph{at, glyphs[g], positions[g],
-                                                  raw.boundingRect(glyphs[g]).translated(positions[g])};
+                    if (!*leaves)
+                        continue;
+                    const QRectF ink = raw.boundingRect(glyphs[g]).translated(positions[g]);
+                    line.InkTop = line.Inked.isEmpty() ? ink.top() : std::min(line.InkTop, ink.top());
+                    line.InkBottom =
+                        line.Inked.isEmpty() ? ink.bottom() : std::max(line.InkBottom, ink.bottom());
+                    line.Inked << InkedGlyph{at, glyphs[g], positions[g], ink};
                 }
             }
-            out.Glyphs += line.Glyphs.size();
-            out.Lines << std::move(line);
+            cost += 1 + line.Inked.size();
+            out->Lines << std::move(line);
         }
     }
-    if (recentGlyphs + out.Glyphs > (1 << 16)) {
-        recent.clear();
-        recentGlyphs = 0;
+    std::shared_ptr<const TitleLayout> laid;
+    if (!out->Lines.isEmpty())
+        laid = std::move(out);
+    recent.push_front({key, laid, cost});
+    byKey.insert(std::move(key), recent.begin());
+    recentCost += cost;
+    while (recentCost > kRecentCost && recent.size() > 1) {
+        recentCost -= recent.back().Cost;
+        byKey.remove(recent.back().Key);
+        recent.pop_back();
     }
-    recentGlyphs += out.Glyphs;
-    const TitleLayout& kept = *recent.insert(std::move(key), std::move(out));
-    return kept.Lines.isEmpty() ? nullptr : &kept;
+    return laid;
 }
 
 // The style's text drawing puts a line's start on the grid of 64ths of a
@@ -349,6 +389,8 @@ qreal onDrawingGrid(qreal at) {
 bool inkKept(const TitleLayout& title, qsizetype index, const QRect& place, Qt::Alignment alignment,
              const QTransform& toDevice, QPainter::RenderHints hints, qreal margin) {
     const TitleLayout::Line& line = title.Lines[index];
+    if (line.Inked.isEmpty())
+        return true;
     qreal across = place.x();
     if (alignment & Qt::AlignRight)
         across += place.width() - line.Advance;
@@ -360,39 +402,65 @@ bool inkKept(const TitleLayout& title, qsizetype index, const QRect& place, Qt::
     else if (alignment & Qt::AlignVCenter)
         down += (place.height() - title.Height) / 2;
     const QPointF origin(onDrawingGrid(across), onDrawingGrid(down));
-    const QRectF window(place.x() - margin, place.y(), place.width() + 2 * margin, place.height());
+    const qreal top = place.y();
+    const qreal bottom = place.y() + place.height();
+    // A line wholly above or below the place loses its ink at any width.
+    if (origin.y() + line.InkBottom <= top || origin.y() + line.InkTop >= bottom)
+        return true;
+    const qreal left = place.x() - margin;
+    const qreal right = place.x() + place.width() + margin;
     QList<const InkedGlyph*> near;
-    for (const InkedGlyph& glyph : line.Glyphs) {
+    qreal inkTop = bottom, inkBottom = top;
+    for (const InkedGlyph& glyph : line.Inked) {
         const QRectF ink = glyph.Ink.translated(origin);
-        if (ink.bottom() <= window.top() || ink.top() >= window.bottom())
+        if (ink.bottom() <= top || ink.top() >= bottom)
             continue;
-        if (ink.left() < window.left() || ink.right() > window.right())
+        if (ink.left() < left || ink.right() > right)
             return false;
         near << &glyph;
+        inkTop = std::min(inkTop, ink.top());
+        inkBottom = std::max(inkBottom, ink.bottom());
     }
     if (near.isEmpty())
         return true;
+    // Only the rows of the line's own ink (and a pixel or two about it, for
+    // the smoothing of its edges), within the place, are drawn: a line of a
+    // title of many lines costs no more than a title of one.
+    constexpr qreal kAbout = 2;
+    const QRectF window(left, std::max(top, inkTop - kAbout), right - left,
+                        std::min(bottom, inkBottom + kAbout) - std::max(top, inkTop - kAbout));
     const QRect pixels = toDevice.mapRect(window).toAlignedRect();
-    const QTransform onPage = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
-    const auto drawn = [&](const QRectF& clip) {
-        QImage page(pixels.size(), QImage::Format_RGB32);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        painter.setRenderHints(hints);
-        painter.setTransform(onPage);
+    QList<QGlyphRun> runs;
+    for (const InkedGlyph* glyph : near) {
+        QGlyphRun run;
+        run.setRawFont(title.Fonts[glyph->Font]);
+        run.setGlyphIndexes({glyph->Index});
+        run.setPositions({glyph->Position});
+        runs << run;
+    }
+    // One page of the window's rows twice: above clipped only above and
+    // below, beneath (a whole number of device pixels lower) clipped to the
+    // place.
+    const int rows = pixels.height();
+    QImage page(pixels.width(), 2 * rows, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHints(hints);
+    painter.setPen(Qt::black);
+    const auto draw = [&](int below, const QRectF& clip) {
+        painter.setTransform(toDevice * QTransform::fromTranslate(-pixels.x(), below - pixels.y()));
         painter.setClipRect(clip);
-        painter.setPen(Qt::black);
-        for (const InkedGlyph* glyph : near) {
-            QGlyphRun run;
-            run.setRawFont(title.Fonts[glyph->Font]);
-            run.setGlyphIndexes({glyph->Index});
-            run.setPositions({glyph->Position});
+        for (const QGlyphRun& run : runs)
             painter.drawGlyphRun(origin, run);
-        }
-        painter.end();
-        return page;
     };
-    return drawn(window.adjusted(-margin, 0, margin, 0)) == drawn(QRectF(place));
+    draw(0, QRectF(left - margin, top, right - left + 2 * margin, bottom - top));
+    draw(rows, QRectF(place));
+    painter.end();
+    const size_t bytes = size_t(pixels.width()) * sizeof(QRgb);
+    for (int y = 0; y < rows; ++y)
+        if (std::memcmp(page.constScanLine(y), page.constScanLine(rows + y), bytes) != 0)
+            return false;
+    return true;
 }
 
 // A title as shown in a place of a size, by its font's key, at the
@@ -440,26 +508,32 @@ QString FitTitleText(const QFont& font, const QRect& place, Qt::Alignment alignm
     if (const auto it = recent.constFind(key); it != recent.constEnd())
         return *it;
     const QFontMetricsF metrics(font);
+    QStringList lines = title.split(QLatin1Char('\n'));
+    const auto keep = [&](const QString& shown) {
+        if (recent.size() >= kRecentFits)
+            recent.clear();
+        recent.insert(std::move(key), shown);
+        return shown;
+    };
+    // The style clips a title to its place only where the title reaches past
+    // it; a title within the place is written as it is, without a layout.
+    const auto wider = [&](const QString& line) { return widerThan(metrics, line, place.width()); };
+    if (std::none_of(lines.cbegin(), lines.cend(), wider))
+        return keep(title);
     // Room beside the place for the ink a glyph carries past its advance.
     const qreal margin = std::ceil(metrics.height());
-    QStringList lines = title.split(QLatin1Char('\n'));
-    const TitleLayout* laid = laidOutTitle(font, device, painter.layoutDirection(), title);
+    const std::shared_ptr<const TitleLayout> laid =
+        laidOutTitle(font, device, painter.layoutDirection(), title);
     // Left and right as the drawing reads them in the painter's direction.
     const Qt::Alignment visual = QStyle::visualAlignment(painter.layoutDirection(), alignment);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        // The style clips a title to its place only where the title reaches
-        // past it; a line within the place is written as it is.
-        const qreal advance = laid ? laid->Lines[i].Fit : metrics.horizontalAdvance(lines[i]);
-        if (advance <= place.width() + kFitSlack)
+        // A line within the place is written as it is.
+        if (laid ? laid->Lines[i].Fit <= place.width() + kFitSlack : !wider(lines[i]))
             continue;
         if (!laid || !inkKept(*laid, i, place, visual, toDevice, painter.renderHints(), margin))
             lines[i] = cutText(metrics, lines[i], Qt::ElideRight, place.width());
     }
-    QString shown = lines.join(QLatin1Char('\n'));
-    if (recent.size() >= kRecentFits)
-        recent.clear();
-    recent.insert(std::move(key), shown);
-    return shown;
+    return keep(lines.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- ledger digit boxes

@@ -667,8 +667,8 @@ void TestGrids::titleWholeWhereItsInkFits_data() {
 // header would cut a character. Checked at every width from a few pixels
 // wider than the title down to the first widths at which a plain header cuts
 // it, at the screen's pixel ratio, the section starting on each fraction of
-// a device pixel in turn (the column before it is as many pixels wide as the
-// width leaves over a whole number of device pixels).
+// a device pixel in turn at every width (the column before it is 0 to 3
+// pixels wide at scale 1.25, 0 or 1 at 1.5).
 void TestGrids::titleWholeWhereItsInkFits() {
     QFETCH(QFont, font);
     QFETCH(QString, title);
@@ -720,41 +720,51 @@ void TestGrids::titleWholeWhereItsInkFits() {
     bool wholeWider = false;
     int cut = 0;
     for (int width = widest > 0 ? widest : qCeil(wide) + margins + 3; width > margins && cut < 4; --width) {
-        header->resizeSection(lead, width % whole);
-        header->resizeSection(column, width);
-        QApplication::processEvents();
-        plain.Follow();
-        unclipped.Follow();
-        const QImage ours = header->viewport()
-                                ->grab(QRect(header->sectionViewportPosition(lead), 0,
-                                             header->sectionSize(lead) + header->sectionSize(column),
-                                             header->viewport()->height()))
-                                .toImage();
-        const QImage asPlain = drawn(plain, title);
-        QVERIFY2(!asPlain.isNull(), "a plain header is not as high as the grid's");
-        const int place = TitlePlaceWidth(w.grid, column);
-        QString wrong;
-        if (asPlain == drawn(unclipped, title)) {
-            if (ours != asPlain)
-                wrong = QStringLiteral("a plain header draws all of its ink, and it is not drawn so");
-            else if (place < wide)
-                wholeWider = true;
-        } else {
-            ++cut;
-            wrong =
-                QStringLiteral("a plain header cuts it, and it is not shown cut to %1 pixels with the mark")
-                    .arg(place);
-            for (const QString& marked :
-                 MarkedTitles(QFontMetricsF(TitleFont(w.grid, column)), place, title)) {
-                const QImage markedPlain = drawn(plain, marked);
-                if (ours == markedPlain) {
-                    wrong = markedPlain == drawn(unclipped, marked) ? QString()
-                                                                    : marked + QStringLiteral(": drawn cut");
-                    break;
+        bool cutHere = false;
+        for (int before = 0; before < whole; ++before) {
+            header->resizeSection(lead, before);
+            header->resizeSection(column, width);
+            QApplication::processEvents();
+            plain.Follow();
+            unclipped.Follow();
+            const QImage ours = header->viewport()
+                                    ->grab(QRect(header->sectionViewportPosition(lead), 0,
+                                                 header->sectionSize(lead) + header->sectionSize(column),
+                                                 header->viewport()->height()))
+                                    .toImage();
+            const QImage asPlain = drawn(plain, title);
+            QVERIFY2(!asPlain.isNull(), "a plain header is not as high as the grid's");
+            const int place = TitlePlaceWidth(w.grid, column);
+            QString wrong;
+            if (asPlain == drawn(unclipped, title)) {
+                if (ours != asPlain)
+                    wrong = QStringLiteral("a plain header draws all of its ink, and it is not drawn so");
+                else if (place < wide)
+                    wholeWider = true;
+            } else {
+                cutHere = true;
+                wrong = QStringLiteral(
+                            "a plain header cuts it, and it is not shown cut to %1 pixels with the mark")
+                            .arg(place);
+                for (const QString& marked :
+                     MarkedTitles(QFontMetricsF(TitleFont(w.grid, column)), place, title)) {
+                    const QImage markedPlain = drawn(plain, marked);
+                    if (ours == markedPlain) {
+                        wrong = markedPlain == drawn(unclipped, marked)
+                                    ? QString()
+                                    : marked + QStringLiteral(": drawn cut");
+                        break;
+                    }
                 }
             }
+            QCOMPARE(wrong.isEmpty() ? wrong
+                                     : QStringLiteral("%1 px, %2 px after the section before: %3")
+                                           .arg(width)
+                                           .arg(before)
+                                           .arg(wrong),
+                     QString());
         }
-        QCOMPARE(wrong.isEmpty() ? wrong : QStringLiteral("%1 px: %2").arg(width).arg(wrong), QString());
+        cut += cutHere;
     }
     QCOMPARE(cut, 4);
     if (blankOutside && scale == 1)
