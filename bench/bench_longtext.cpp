@@ -1,6 +1,7 @@
 // Benchmark of a page taller than its sheet: one cell's text going on over
-// hundreds of sheets, once Chinese words and once telephone numbers and dates
-// between words.
+// hundreds of sheets, once Chinese words, once telephone numbers and dates
+// between words, and once names whose letters carry combining marks, joined
+// by no-break spaces.
 //
 // The template is an A4 page with a detail line of one narrow cell (30 pixels
 // wide, one character a line) showing a text field. Then, alternately:
@@ -90,11 +91,25 @@ int main(int argc, char** argv) {
                        .arg(i % 10000, 4, 10, QLatin1Char('0'))
                        .arg(50 + i % 50);
     figures.truncate(chars);
+    // Yoruba names whose letters carry marks that compose into no one letter
+    // (O with a dot below and a grave accent), joined by no-break spaces and
+    // points, a blank after every 40 names: a line ends inside the 40 only
+    // after a no-break space, they being too wide for a line.
+    const QStringList names = {
+        QStringLiteral("O\u0323\u0300s\u0323un"), QStringLiteral("Ade\u0301s\u0323o\u0323\u0300la\u0301"),
+        QStringLiteral("O\u0323lo\u0323\u0301run"), QStringLiteral("e\u0323\u0300ko\u0323\u0301")};
+    QString marked;
+    for (int i = 0; marked.size() < chars; ++i)
+        marked += names[i % names.size()] + (i % 40 == 39 ? QStringLiteral(" ")
+                                             : i % 2      ? QStringLiteral(".")
+                                                          : QStringLiteral("\u00A0"));
+    marked.truncate(chars);
     int status = 0;
     for (const auto& [table, text, kind, exact] :
          {std::tuple{QStringLiteral("WORDS"), words, "characters", true},
-          std::tuple{QStringLiteral("FIGURES"), figures, "characters of telephone numbers and dates",
-                     false}}) {
+          std::tuple{QStringLiteral("FIGURES"), figures, "characters of telephone numbers and dates", false},
+          std::tuple{QStringLiteral("MARKED"), marked,
+                     "characters of marked names joined by no-break spaces and points", false}}) {
         db.Execute(QStringLiteral("CREATE TABLE %1 (N INTEGER, TEXT TEXT)").arg(table));
         db.Execute(QStringLiteral("INSERT INTO %1 VALUES (1, '%2')").arg(table, text));
 

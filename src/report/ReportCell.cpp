@@ -81,6 +81,15 @@ bool IsCombiningMarkAt(const QString& text, int at) {
     return at > 0 && at < text.size() && IsCombiningMark(CodePointAt(text, at));
 }
 
+// The end of the combining marks that begin at `at` of `text`: `at` itself
+// where none does.
+int MarksEnd(const QString& text, int at) {
+    int units = 1;
+    while (at < text.size() && IsCombiningMark(CodePointAt(text, at, &units)))
+        at += units;
+    return at;
+}
+
 // A stretch of a paragraph, from Start up to (not including) End.
 struct TSpan {
     int Start = 0;
@@ -91,8 +100,11 @@ struct TSpan {
 // composed form (Unicode NFC: "e" and U+0301 as "é"), which the font draws
 // as one glyph as wide as the letter; `origin` then gives, for each position
 // of the result and its end, the position in `paragraph` it comes from (the
-// letter's, for all of its composed form). A paragraph in which nothing
-// composes comes back as it is, `origin` empty.
+// letter's, for all of its composed form). A letter that Unicode normalises
+// to another letter on its own (the compatibility ideograph U+F900 to
+// U+8C48, the ohm sign U+2126 to omega) stays as written with its marks, so
+// that the very letter written is drawn and printed. A paragraph in which
+// nothing composes comes back as it is, `origin` empty.
 QString ComposeMarks(const QString& paragraph, std::vector<int>& origin) {
     origin.clear();
     const int n = int(paragraph.size());
@@ -100,15 +112,20 @@ QString ComposeMarks(const QString& paragraph, std::vector<int>& origin) {
     composed.reserve(n);
     origin.reserve(size_t(n) + 1);
     bool changed = false;
+    // Whether normalising leaves the letter at `at`, `units` long, as it is:
+    // one without a canonical decomposition always.
+    auto keptAlone = [&](char32_t c, int at, int units) {
+        if (QChar::decompositionTag(c) != QChar::Canonical)
+            return true;
+        const QString base = paragraph.mid(at, units);
+        return base.normalized(QString::NormalizationForm_C) == base;
+    };
     for (int at = 0; at < n;) {
         int units = 1;
-        CodePointAt(paragraph, at, &units);
-        const int marks = at + units;
-        int end = marks;
-        while (end < n && IsCombiningMark(CodePointAt(paragraph, end, &units)))
-            end += units;
+        const char32_t c = CodePointAt(paragraph, at, &units);
+        const int end = MarksEnd(paragraph, at + units);
         QString letter = paragraph.mid(at, end - at);
-        if (end > marks) {
+        if (end > at + units && keptAlone(c, at, units)) {
             const QString normal = letter.normalized(QString::NormalizationForm_C);
             changed = changed || normal != letter;
             letter = normal;
@@ -155,10 +172,29 @@ bool IsDrawnUnshaped(QChar::Script script) {
 // a word, in order; none in a paragraph without marks. The layout shapes
 // these words, and only them (ShapedFormats): a word is shaped whole so that
 // its letters follow one another as they do unshaped, wherever a line ends
-// in it.
+// in it. Two words that neither a place where a line may end nor a digit
+// parts are shaped as one span, what stands between them too (a "." or a
+// no-break space): the layout goes through the whole of a stretch no line
+// may end inside for each line it makes there, and takes one span at a time,
+// so that a long such stretch of marked words makes few spans, not one a
+// word. Digits stay unshaped (FontOfLogFont).
 std::vector<TSpan> MarkedWords(const QString& paragraph) {
     std::vector<TSpan> words;
     const int n = int(paragraph.size());
+    std::optional<QTextBoundaryFinder> finder;
+    // Whether the characters from `from` up to `to` part two words.
+    auto parts = [&](int from, int to) {
+        if (!finder)
+            finder.emplace(QTextBoundaryFinder::Line, paragraph);
+        for (int at = from; at <= to; ++at) {
+            if (at < to && paragraph.at(at).isDigit())
+                return true;
+            finder->setPosition(at);
+            if (finder->isAtBoundary())
+                return true;
+        }
+        return false;
+    };
     int base = -1; // where the character before `at` begins
     for (int at = 0; at < n;) {
         int units = 1;
@@ -168,9 +204,7 @@ std::vector<TSpan> MarkedWords(const QString& paragraph) {
             at += units;
             continue;
         }
-        int end = at + units;
-        while (end < n && IsCombiningMark(CodePointAt(paragraph, end, &units)))
-            end += units;
+        int end = MarksEnd(paragraph, at);
         const char32_t letter = base < 0 ? c : CodePointAt(paragraph, base);
         const QChar::Script script = QChar::script(letter);
         if (IsDrawnUnshaped(script)) {
@@ -192,7 +226,7 @@ std::vector<TSpan> MarkedWords(const QString& paragraph) {
                 while (end < n && inWord(CodePointAt(paragraph, end, &units)))
                     end += units;
             }
-            if (!words.empty() && start <= words.back().End)
+            if (!words.empty() && (start <= words.back().End || !parts(words.back().End, start)))
                 words.back().End = end;
             else
                 words.push_back({start, end});
@@ -203,16 +237,11 @@ std::vector<TSpan> MarkedWords(const QString& paragraph) {
     return words;
 }
 
-// The style strategy a marked word is drawn with: the font's own, with
-// shaping.
-QFont::StyleStrategy ShapingStrategy(const QFont& font) {
-    return QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping);
-}
-
-// Shapes a marked word in `format`: without kerning, which the unshaped
-// text has none of, so that its letters keep their advances.
+// Shapes a marked word in `format`: with the font's own style strategy less
+// PreferNoShaping, and without kerning, which the unshaped text has none of,
+// so that its letters keep their advances.
 void SetShaped(QTextCharFormat& format, const QFont& font) {
-    format.setFontStyleStrategy(ShapingStrategy(font));
+    format.setFontStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
     format.setFontKerning(false);
 }
 
@@ -222,11 +251,13 @@ void SetShaped(QTextCharFormat& format, const QFont& font) {
 QList<QTextLayout::FormatRange> ShapedFormats(const std::vector<TSpan>& words, int from, int to,
                                               const QFont& font) {
     QList<QTextLayout::FormatRange> formats;
-    for (const TSpan& word : words) {
-        const int start = std::max(word.Start, from);
-        const int end = std::min(word.End, to);
-        if (start >= end)
-            continue;
+    // The words follow one another: the first that reaches past `from` is
+    // found by their ends.
+    auto word = std::lower_bound(words.begin(), words.end(), from,
+                                 [](const TSpan& w, int at) { return w.End <= at; });
+    for (; word != words.end() && word->Start < to; ++word) {
+        const int start = std::max(word->Start, from);
+        const int end = std::min(word->End, to);
         QTextLayout::FormatRange range;
         range.start = start - from;
         range.length = end - start;
@@ -256,21 +287,42 @@ double AdvanceOf(const QString& text, const QFont& font, const QList<QTextLayout
 }
 
 // The end of the characters from `start` to `end` that have to stand on the
-// line, less the no-break spaces they end with: a no-break space where a
-// line ends may reach past the width, as a blank does.
+// line, less the no-break spaces they end with, the marks on them and the
+// blanks around them: a no-break space where a line ends may reach past the
+// width, as a blank does.
 int MeasuredEnd(const QString& paragraph, int start, int end) {
-    while (end > start && IsNoBreakSpace(paragraph.at(end - 1)))
-        --end;
-    return end;
+    int kept = end;
+    bool noBreak = false;
+    for (int at = end; at > start;) {
+        // Where the code point before `at` begins.
+        const int before =
+            at >= start + 2 && paragraph.at(at - 1).isLowSurrogate() && paragraph.at(at - 2).isHighSurrogate()
+                ? at - 2
+                : at - 1;
+        const QChar c = paragraph.at(before);
+        if (IsNoBreakSpace(c) || (noBreak && IsBreakingBlank(c))) {
+            noBreak = true;
+            kept = before;
+        } else if (!IsBreakingBlank(c) && !IsCombiningMarkAt(paragraph, before)) {
+            break;
+        }
+        at = before;
+    }
+    return kept;
 }
 
 // Whether the characters of `paragraph` from `from` up to `to`, in their
 // formats, stand on one line `width` wide as a paragraph without figures
 // wraps: what a figure's size is chosen against, and the test a line that
 // would end inside a figure is put to before it ends after the figure.
+// `noBreakAfter`: a no-break space follows them where the line ends, which
+// stands there as a blank would (the last glyph before a blank may reach
+// past the width, as an italic one does).
 bool StandsOnOneLine(const QString& paragraph, int from, int to,
-                     const QList<QTextLayout::FormatRange>& formats, const QFont& font, int width) {
-    QTextLayout layout(paragraph.mid(from, to - from), font);
+                     const QList<QTextLayout::FormatRange>& formats, const QFont& font, int width,
+                     bool noBreakAfter = false) {
+    QTextLayout layout(paragraph.mid(from, to - from) + (noBreakAfter ? QStringLiteral(" ") : QString()),
+                       font);
     layout.setTextOption(WrapOption());
     // The ranges follow one another: those that reach into the characters
     // are found by their ends.
@@ -575,41 +627,40 @@ struct TKeptRun {
     bool Joined = false;
 };
 
-// Plans the part of a joined stretch from `start` to `end` that lies between
-// two of its no-break spaces, as a blank there would leave it: its figures
-// as figures, the words between them kept whole while each stands on a line
-// at the font's size, else broken where the line breaks (never drawn
-// smaller). The no-break spaces that end the part end its last plan.
+// The stretches of a paragraph that no-break spaces join and that not even
+// half the font's size holds on a line, and the places inside them where
+// their lines may end, as after a blank: after each of their no-break
+// spaces (those that follow one another and the marks on them taken as
+// one). Both in order.
+struct TJoinedBreaks {
+    std::vector<TSpan> Stretches;
+    std::vector<int> Places;
+};
+
+// Plans the figures of the part of a joined stretch from `start` to `end`
+// that lies between two of its no-break spaces (or one and an end of the
+// stretch), as a blank there would leave them; its other characters break
+// where the line does. The no-break spaces that end the part go with a
+// figure that ends it.
 void PlanJoinedPart(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end,
                     const std::vector<TFigureRun>& figures) {
     const int measured = MeasuredEnd(planning.Paragraph, start, end);
-    auto word = [&](int from, int to) {
-        const bool breaks =
-            planning.Advance(from, MeasuredEnd(planning.Paragraph, from, to)) > planning.Width;
-        plans.push_back({from, to, true, 0, breaks});
-    };
     const size_t first = plans.size();
-    int at = start;
-    for (const TFigureRun& figure : figures) {
-        if (figure.Start < start || figure.End > measured)
-            continue;
-        if (at < figure.Start)
-            word(at, int(figure.Start));
-        PlanFigure(plans, planning, int(figure.Start), int(figure.End));
-        at = int(figure.End);
-    }
-    if (at < measured || plans.size() == first)
-        word(at, end);
-    else
+    auto figure = std::lower_bound(figures.begin(), figures.end(), start,
+                                   [](const TFigureRun& f, int at) { return f.Start < at; });
+    for (; figure != figures.end() && figure->End <= measured; ++figure)
+        PlanFigure(plans, planning, int(figure->Start), int(figure->End));
+    if (plans.size() > first && plans.back().End == measured)
         plans.back().End = end;
 }
 
 // Plans a stretch that no-break spaces join: kept whole on a line, drawn
 // smaller where it needs to, down to half the font's size; only where not
-// even that holds it are its lines ended after its no-break spaces, each
-// part then planned as a blank there would leave it (PlanJoinedPart).
-void PlanJoined(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int start, int end,
-                const std::vector<TFigureRun>& figures) {
+// even that holds it may its lines end after its no-break spaces (`joined`
+// takes the stretch and those places), each part then laid out as a blank
+// there would leave it (PlanJoinedPart).
+void PlanJoined(std::vector<TFigurePlan>& plans, TJoinedBreaks& joined, TFigurePlanning& planning, int start,
+                int end, const std::vector<TFigureRun>& figures) {
     const QString& paragraph = planning.Paragraph;
     const int measured = MeasuredEnd(paragraph, start, end);
     if (planning.Advance(start, measured) <= planning.Width) {
@@ -620,18 +671,29 @@ void PlanJoined(std::vector<TFigurePlan>& plans, TFigurePlanning& planning, int 
         plans.push_back({start, end, true, pixels < planning.Font.pixelSize() ? pixels : 0});
         return;
     }
+    joined.Stretches.push_back({start, end});
     int from = start;
-    for (int at = start + 1; at <= end; ++at) {
-        if (at < end && !(IsNoBreakSpace(paragraph.at(at - 1)) && !IsNoBreakSpace(paragraph.at(at))))
+    for (int at = start; at < end;) {
+        if (!IsNoBreakSpace(paragraph.at(at))) {
+            ++at;
             continue;
-        PlanJoinedPart(plans, planning, from, at, figures);
-        from = at;
+        }
+        while (at < end && IsNoBreakSpace(paragraph.at(at)))
+            at = MarksEnd(paragraph, at + 1);
+        if (at < end) {
+            PlanJoinedPart(plans, planning, from, at, figures);
+            joined.Places.push_back(at);
+            from = at;
+        }
     }
+    PlanJoinedPart(plans, planning, from, end, figures);
 }
 
-// The runs of a paragraph as its layout places them (PlanPieces, PlanJoined).
+// The runs of a paragraph as its layout places them (PlanPieces, PlanJoined),
+// and where the lines of its joined stretches too wide for a line may end
+// (`joined`).
 std::vector<TFigurePlan> PlanFigures(TFigurePlanning& planning, const std::vector<TKeptRun>& runs,
-                                     const std::vector<TFigureRun>& figures) {
+                                     const std::vector<TFigureRun>& figures, TJoinedBreaks& joined) {
     const QString& paragraph = planning.Paragraph;
     const int width = planning.Width;
     std::vector<TFigurePlan> plans;
@@ -641,14 +703,14 @@ std::vector<TFigurePlan> PlanFigures(TFigurePlanning& planning, const std::vecto
         // smaller if need be, where the two stand on a line at half the size
         // or more; else they are a place to break, on a line of their own.
         int start = run.Start;
-        if (plans.empty() && start > 0 &&
+        if (&run == &runs.front() && start > 0 &&
             std::all_of(paragraph.begin(), paragraph.begin() + start, [](QChar c) { return c.isSpace(); })) {
             const int end = MeasuredEnd(paragraph, 0, run.End);
             if (planning.Advance(0, end) <= width || planning.FittingOf(0, end) > 0)
                 start = 0;
         }
         if (run.Joined)
-            PlanJoined(plans, planning, start, run.End, figures);
+            PlanJoined(plans, joined, planning, start, run.End, figures);
         else
             PlanFigure(plans, planning, start, run.End);
     }
@@ -810,7 +872,7 @@ struct TParagraphPlan {
 // What a paragraph holds that its layout treats apart: combining marks,
 // no-break spaces. Found in one pass.
 struct TParagraphMarks {
-    bool Marks = false;
+    bool CombiningMarks = false;
     bool NoBreakSpaces = false;
 };
 
@@ -823,8 +885,8 @@ TParagraphMarks MarksIn(const QString& paragraph) {
             found.NoBreakSpaces = found.NoBreakSpaces || c == 0xA0;
         } else if (c == 0x2007 || c == 0x202F) {
             found.NoBreakSpaces = true;
-        } else if (!found.Marks && (c < 0x3400 || c > 0x9FFF)) { // no marks among the ideographs
-            found.Marks = IsCombiningMark(CodePointAt(paragraph, at));
+        } else if (!found.CombiningMarks && (c < 0x3400 || c > 0x9FFF)) { // no marks among the ideographs
+            found.CombiningMarks = IsCombiningMark(CodePointAt(paragraph, at));
         }
     }
     return found;
@@ -833,16 +895,10 @@ TParagraphMarks MarksIn(const QString& paragraph) {
 TParagraphPlan PlanParagraph(const QString& paragraph, const TParagraphMarks& marks) {
     TParagraphPlan plan;
     plan.Figures = FigureRunsIn(paragraph);
-    if (marks.Marks)
+    if (marks.CombiningMarks) {
         plan.Shaped = MarkedWords(paragraph);
-    if (!plan.Shaped.empty()) {
-        for (TFigureRun& figure : plan.Figures) {
-            int units = 1;
-            while (figure.End < paragraph.size() && IsCombiningMarkAt(paragraph, int(figure.End))) {
-                CodePointAt(paragraph, int(figure.End), &units);
-                figure.End += units;
-            }
-        }
+        for (TFigureRun& figure : plan.Figures)
+            figure.End = MarksEnd(paragraph, int(figure.End));
     }
     plan.Runs = KeptRuns(plan.Figures, marks.NoBreakSpaces ? JoinedSpans(paragraph) : std::vector<TSpan>());
     return plan;
@@ -853,7 +909,145 @@ TParagraphPlan PlanParagraph(const QString& paragraph, const TParagraphMarks& ma
 // `lineCount` then counts its lines too.
 std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const TParagraphPlan& plan,
                                                const QFont& font, int width, int horzAlign, int lineStep,
-                                               int& lineCount);
+                                               int& lineCount) {
+    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, plan.Shaped, {}};
+    TJoinedBreaks joined;
+    std::vector<TFigurePlan> runs = PlanFigures(planning, plan.Runs, plan.Figures, joined);
+    const int firstLine = lineCount;
+    // No-break spaces that end a line may reach past its width, as blanks
+    // do, and so may the blanks after them; past a character that is wider
+    // than the line on its own, too.
+    const QFontMetricsF metrics(font);
+    auto endLineAt = [&](QTextLine& line, int at) {
+        const int kept = MeasuredEnd(paragraph, 0, at);
+        if (kept == at)
+            return EndLineAt(line, at, width);
+        const double hanging = std::max(0.0, line.naturalTextWidth() - width) +
+                               metrics.horizontalAdvance(paragraph.mid(kept, at - kept)) + 1;
+        while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
+            ++at;
+        return EndLineAt(line, at, width, hanging);
+    };
+    // Where a line from `start` that would end at `end`, inside a joined
+    // stretch too wide for a line (or at its start), ends instead, as it
+    // would were there a blank in place of each no-break space: after the
+    // last part of the stretch it holds whole, the line's width counting no
+    // no-break space it ends with. -1 where it holds none: the part it ends
+    // in began the line and breaks where the line does.
+    auto joinedEnd = [&](int start, int end, const QList<QTextLayout::FormatRange>& formats) {
+        const auto stretch = std::lower_bound(joined.Stretches.begin(), joined.Stretches.end(), end,
+                                              [](const TSpan& s, int at) { return s.End <= at; });
+        if (stretch == joined.Stretches.end() || stretch->Start > end)
+            return -1;
+        const std::vector<int>& places = joined.Places;
+        auto after = std::upper_bound(places.begin(), places.end(), end);
+        int at = stretch->Start > start ? stretch->Start : -1;
+        if (after != places.begin() && *(after - 1) > std::max(start, stretch->Start))
+            at = *(after - 1);
+        // The line may hold more, its no-break spaces reaching past the
+        // width: the parts after it, out to the end of the stretch.
+        for (;; ++after) {
+            const bool last = after == places.end() || *after >= stretch->End;
+            const int place = last ? stretch->End : *after;
+            const int kept = MeasuredEnd(paragraph, start, place);
+            if (!StandsOnOneLine(paragraph, start, kept, formats, font, width, kept < place))
+                break;
+            at = place;
+            if (last)
+                break;
+        }
+        return at;
+    };
+    // A line that holds a figure drawn smaller keeps its baseline where the
+    // font's own lines have it (LineTop).
+    const double ascent = QFontMetricsF(font).ascent();
+    const double usualAscent = UsualAscent(font);
+    // A figure sized smaller lays the paragraph out again. The figures wider
+    // than a line are sized before the first pass; a figure that still does
+    // not stand whole where it begins a line is sized in the first, every
+    // figure left in the second, so the paragraph is laid out at most three
+    // times.
+    for (int passes = 0;; ++passes) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, font);
+        layout->setTextOption(WrapOption());
+        const QList<QTextLayout::FormatRange> formats = PlannedFormats(runs, plan.Shaped, font);
+        layout->setFormats(formats);
+        layout->beginLayout();
+        lineCount = firstLine;
+        bool resized = false;
+        size_t next = 0;   // the first figure that ends after the line
+        size_t onLine = 0; // the first figure that ends after the line's start
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            const int start = line.textStart();
+            int end = start + line.textLength();
+            if (!joined.Stretches.empty()) {
+                if (const int at = joinedEnd(start, end, formats); at > start && at != end) {
+                    endLineAt(line, at);
+                    end = start + line.textLength();
+                }
+            }
+            while (next < runs.size() && runs[next].End <= end)
+                ++next;
+            if (next < runs.size() && runs[next].Start < end) {
+                // The line would end inside a figure.
+                TFigurePlan& run = runs[next];
+                // Where the line holds the figure whole, it ends after it
+                // (a number glued to its unit: "0.75" / "kg").
+                bool endsAfter = false;
+                const int kept = MeasuredEnd(paragraph, start, run.End);
+                if (!run.Breaks &&
+                    StandsOnOneLine(paragraph, start, kept, formats, font, width, kept < run.End)) {
+                    endsAfter = endLineAt(line, run.End);
+                    if (!endsAfter)
+                        line.setLineWidth(width);
+                }
+                if (!endsAfter && run.Start > start) {
+                    // The figure goes to a line of its own, unless it breaks
+                    // where the line does anyway and the line holds its
+                    // first characters (it would not after a blank alone).
+                    if (!run.Breaks || line.naturalTextWidth() > width)
+                        endLineAt(line, run.Start);
+                } else if (!endsAfter) {
+                    // It begins the line, or goes on from the line before,
+                    // and is too wide for it. A figure planned by its
+                    // advance whose last glyph reaches past it (italic) is
+                    // drawn smaller when it fits a line at half the size;
+                    // else it breaks where the line does, after the last of
+                    // its marks the line holds if it holds one.
+                    if (run.Start == start && !run.Sized && SizeFigures(runs, run, planning, passes > 0)) {
+                        resized = true;
+                        break;
+                    }
+                    const int least = std::max(start, run.Start + 1);
+                    int at = end;
+                    while (at > least && !IsFigureBreakMark(paragraph.at(at - 1)))
+                        --at;
+                    if (at > least && at < end)
+                        endLineAt(line, at);
+                }
+            }
+            // The figures on the line: from the first that ends after its
+            // start (the figures follow one another, and so do the lines).
+            const int lineEnd = line.textStart() + line.textLength();
+            while (onLine < runs.size() && runs[onLine].End <= start)
+                ++onLine;
+            bool holdsSmaller = false;
+            if (!formats.isEmpty())
+                for (size_t i = onLine; i < runs.size() && runs[i].Start < lineEnd && !holdsSmaller; ++i)
+                    holdsSmaller = runs[i].Pixels > 0;
+            PlaceLine(line, paragraph, width, horzAlign,
+                      LineTop(line, double(lineCount) * lineStep, ascent, usualAscent, holdsSmaller));
+            ++lineCount;
+        }
+        layout->endLayout();
+        if (!resized)
+            return layout;
+    }
+}
 
 void PutI32(QByteArray& out, int32_t v) {
     const uint32_t u = uint32_t(v);
@@ -963,7 +1157,7 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
         }
         const TParagraphMarks marks = MarksIn(written);
         std::vector<int> origin;
-        const QString paragraph = marks.Marks ? ComposeMarks(written, origin) : written;
+        const QString paragraph = marks.CombiningMarks ? ComposeMarks(written, origin) : written;
         m_origins.push_back(std::move(origin));
         const TParagraphPlan plan = PlanParagraph(paragraph, marks);
         if (!plan.Runs.empty()) {
@@ -989,115 +1183,6 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
         m_paragraphs.push_back(std::move(layout));
     }
 }
-
-namespace {
-
-// Lays out `paragraph`, which holds runs to keep whole (`plan`), its lines
-// following the `lineCount` lines laid out so far, `lineStep` apart;
-// `lineCount` then counts its lines too.
-std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const TParagraphPlan& plan,
-                                               const QFont& font, int width, int horzAlign, int lineStep,
-                                               int& lineCount) {
-    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, plan.Shaped, {}};
-    std::vector<TFigurePlan> runs = PlanFigures(planning, plan.Runs, plan.Figures);
-    const int firstLine = lineCount;
-    // No-break spaces that end a line may reach past its width, as blanks
-    // do, and so may the blanks after them.
-    const QFontMetricsF metrics(font);
-    auto endLineAt = [&](QTextLine& line, int at) {
-        const int kept = MeasuredEnd(paragraph, 0, at);
-        if (kept == at)
-            return EndLineAt(line, at, width);
-        const double hanging = metrics.horizontalAdvance(paragraph.mid(kept, at - kept)) + 1;
-        while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
-            ++at;
-        return EndLineAt(line, at, width, hanging);
-    };
-    // A line that holds a figure drawn smaller keeps its baseline where the
-    // font's own lines have it (LineTop).
-    const double ascent = QFontMetricsF(font).ascent();
-    const double usualAscent = UsualAscent(font);
-    // A figure sized smaller lays the paragraph out again. The figures wider
-    // than a line are sized before the first pass; a figure that still does
-    // not stand whole where it begins a line is sized in the first, every
-    // figure left in the second, so the paragraph is laid out at most three
-    // times.
-    for (int passes = 0;; ++passes) {
-        auto layout = std::make_unique<QTextLayout>(paragraph, font);
-        layout->setTextOption(WrapOption());
-        const QList<QTextLayout::FormatRange> formats = PlannedFormats(runs, plan.Shaped, font);
-        layout->setFormats(formats);
-        layout->beginLayout();
-        lineCount = firstLine;
-        bool resized = false;
-        size_t next = 0;   // the first figure that ends after the line
-        size_t onLine = 0; // the first figure that ends after the line's start
-        for (;;) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-            const int start = line.textStart();
-            const int end = start + line.textLength();
-            while (next < runs.size() && runs[next].End <= end)
-                ++next;
-            if (next < runs.size() && runs[next].Start < end) {
-                // The line would end inside a figure.
-                TFigurePlan& run = runs[next];
-                // Where the line holds the figure whole, it ends after it
-                // (a number glued to its unit: "0.75" / "kg").
-                bool endsAfter = false;
-                if (!run.Breaks && StandsOnOneLine(paragraph, start, MeasuredEnd(paragraph, start, run.End),
-                                                   formats, font, width)) {
-                    endsAfter = endLineAt(line, run.End);
-                    if (!endsAfter)
-                        line.setLineWidth(width);
-                }
-                if (!endsAfter && run.Start > start) {
-                    // The figure goes to a line of its own, unless it breaks
-                    // where the line does anyway and the line holds its
-                    // first characters (it would not after a blank alone).
-                    if (!run.Breaks || line.naturalTextWidth() > width)
-                        endLineAt(line, run.Start);
-                } else if (!endsAfter) {
-                    // It begins the line, or goes on from the line before,
-                    // and is too wide for it. A figure planned by its
-                    // advance whose last glyph reaches past it (italic) is
-                    // drawn smaller when it fits a line at half the size;
-                    // else it breaks where the line does, after the last of
-                    // its marks the line holds if it holds one.
-                    if (run.Start == start && !run.Sized && SizeFigures(runs, run, planning, passes > 0)) {
-                        resized = true;
-                        break;
-                    }
-                    const int least = std::max(start, run.Start + 1);
-                    int at = end;
-                    while (at > least && !IsFigureBreakMark(paragraph.at(at - 1)))
-                        --at;
-                    if (at > least && at < end)
-                        endLineAt(line, at);
-                }
-            }
-            // The figures on the line: from the first that ends after its
-            // start (the figures follow one another, and so do the lines).
-            const int lineEnd = line.textStart() + line.textLength();
-            while (onLine < runs.size() && runs[onLine].End <= start)
-                ++onLine;
-            bool holdsSmaller = false;
-            if (!formats.isEmpty())
-                for (size_t i = onLine; i < runs.size() && runs[i].Start < lineEnd && !holdsSmaller; ++i)
-                    holdsSmaller = runs[i].Pixels > 0;
-            PlaceLine(line, paragraph, width, horzAlign,
-                      LineTop(line, double(lineCount) * lineStep, ascent, usualAscent, holdsSmaller));
-            ++lineCount;
-        }
-        layout->endLayout();
-        if (!resized)
-            return layout;
-    }
-}
-
-} // namespace
 
 std::vector<int> TCellTextLayout::LineStarts(const QString& text) const {
     // The paragraphs are found as ParagraphsOf finds them: each ends at CR LF,

@@ -98,13 +98,18 @@ QFont FontOfLogFont(const TLogFont& font);
 // sides as a letter would: the stretch it joins (out to where a line may end
 // on either side) is kept whole as a figure is, drawn smaller down to half
 // the font's size where it needs to ("0571" U+00A0 "8800-1234" on one
-// line); only one too wide even at half the size ends a line after its
-// no-break spaces, its parts then laid out as if a blank stood there.
+// line); only one too wide even at half the size is laid out as it would be
+// with a blank in place of each of its no-break spaces: a line ends inside
+// it after a no-break space (and the marks on it), which may reach past the
+// width as a blank does, or where a part between two of them is too wide
+// for a line on its own, as the line breaks that part.
 // A letter and the combining marks after it are laid out, measured, cut
 // between lines and drawn as one: as the one precomposed letter where
 // Unicode has one ("Jose" with U+0301 as "José"), else in the words that
 // hold them shaped (the rest of the text is drawn unshaped, FontOfLogFont),
-// the marks over or under their letters.
+// the marks over or under their letters. A letter that Unicode normalises
+// to another on its own (the compatibility ideograph U+F900, the ohm sign
+// U+2126) keeps its marks so, and is drawn as written.
 // A cell is measured and drawn through the same layout, so
 // the lines it asks room for are the lines it draws, and LineStarts gives
 // where they begin.

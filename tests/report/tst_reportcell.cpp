@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -96,6 +95,19 @@ private:
     mutable TEngine m_engine;
     int m_width, m_height, m_dpi;
 };
+
+// The characters `layout` draws, `width` wide, in the order it draws them.
+QString DrawnText(const TCellTextLayout& layout, int width) {
+    TTextRecorder device(width + 100, layout.Height() + 100, 96);
+    {
+        QPainter painter(&device);
+        layout.Draw(painter, QPointF(0, 0));
+    }
+    QString drawn;
+    for (const auto& run : device.Runs())
+        drawn += run.Text;
+    return drawn;
+}
 
 struct TCellCase {
     QString Text;
@@ -190,6 +202,8 @@ private Q_SLOTS:
     void numbersNeverPartedWhileTheyFit();
     void markedLettersLayOutAsPrecomposed_data();
     void markedLettersLayOutAsPrecomposed();
+    void markedLettersDrawTheLettersWritten_data();
+    void markedLettersDrawTheLettersWritten();
     void noBreakSpaceJoinsItsNeighbours_data();
     void noBreakSpaceJoinsItsNeighbours();
 };
@@ -1173,6 +1187,12 @@ void TestReportCell::markedLettersLayOutAsPrecomposed_data() {
     // Letters and marks that Unicode composes into no one letter.
     QTest::newRow("marks without a precomposed letter")
         << QStringLiteral("q\u0301ua x\u0323\u0301yz Jose\u0301") << song << false << 1;
+    // A letter of two UTF-16 units (U+20BB7) with a mark, one too at every
+    // break of a long word.
+    QTest::newRow("a letter beyond the Basic Multilingual Plane")
+        << QStringLiteral("吉\U00020BB7\u0301 Jose\u0301") << song << false << 0;
+    QTest::newRow("a long word of such letters")
+        << QStringLiteral("\U00020BB7\u0301").repeated(8) << song << false << 0;
 }
 
 // A letter and the marks that combine with it are laid out, measured, cut
@@ -1257,24 +1277,68 @@ void TestReportCell::markedLettersLayOutAsPrecomposed() {
     }
 }
 
+void TestReportCell::markedLettersDrawTheLettersWritten_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("a letter and its mark, composed")
+        << QStringLiteral("Jose\u0301") << QStringLiteral("Jos\u00E9");
+    // Unicode normalises these letters to others on their own: the
+    // compatibility ideograph U+F900 to U+8C48, the ohm sign to omega.
+    QTest::newRow("a compatibility ideograph")
+        << QStringLiteral("\uF900\u0301") << QStringLiteral("\uF900\u0301");
+    QTest::newRow("the ohm sign") << QStringLiteral("5 k\u2126\u0301") << QStringLiteral("5 k\u2126\u0301");
+    QTest::newRow("beside composed letters")
+        << QStringLiteral("Jose\u0301 \uF900\u0301 \u2126\u0301 Garci\u0301a")
+        << QStringLiteral("Jos\u00E9 \uF900\u0301 \u2126\u0301 Garc\u00EDa");
+}
+
+// A letter with combining marks is drawn as the one precomposed letter where
+// Unicode has one, else as the letter written with its marks: never as
+// another letter, so that what prints (and what a PDF's text reads back) is
+// the letter in the cell.
+void TestReportCell::markedLettersDrawTheLettersWritten() {
+    QFETCH(QString, text);
+    QFETCH(QString, drawn);
+    const TCellTextLayout layout(text, FontOfLogFont(DefaultCellFont()), 300, 0);
+    QCOMPARE(layout.LineCount(), 1);
+    QCOMPARE(DrawnText(layout, 300), drawn);
+}
+
 void TestReportCell::noBreakSpaceJoinsItsNeighbours_data() {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("joined"); // the stretches its no-break spaces join, in order
     QTest::addColumn<bool>("italic");
-    auto row = [](const char* name, const QString& text, bool italic = false) {
-        QTest::newRow(name) << text << italic;
+    auto row = [](const char* name, const QString& text, const QStringList& joined, bool italic = false) {
+        QTest::newRow(name) << text << joined << italic;
     };
-    row("telephone number, U+00A0", QStringLiteral("0571\u00A08800-1234"));
-    row("telephone number, U+2007", QStringLiteral("0571\u20078800-1234"));
-    row("telephone number, U+202F", QStringLiteral("0571\u202F8800-1234"));
-    row("telephone number, italic", QStringLiteral("0571\u00A08800-1234"), true);
-    row("telephone number between words", QStringLiteral("电话 0571\u00A08800-1234 转 801"));
-    row("telephone number in a sentence", QStringLiteral("我的电话是0571\u00A08800-1234，请来电"));
-    row("too wide at half the size", QStringLiteral("0571\u00A013800138000/13900139000"));
-    row("amount with grouped digits", QStringLiteral("合计 1\u202F234\u202F567,89 元"));
-    row("names", QStringLiteral("Jose\u00A0Garcia 经理"));
-    row("ideographs", QStringLiteral("张三\u00A0李四"));
-    row("page number", QStringLiteral("第\u00A012\u00A0页"));
-    row("after a blank and before one", QStringLiteral("部门 \u00A0技术部\u00A0 经理"));
+    const QString number = QStringLiteral("0571\u00A08800-1234");
+    row("telephone number, U+00A0", number, {number});
+    row("telephone number, U+2007", QStringLiteral("0571\u20078800-1234"),
+        {QStringLiteral("0571\u20078800-1234")});
+    row("telephone number, U+202F", QStringLiteral("0571\u202F8800-1234"),
+        {QStringLiteral("0571\u202F8800-1234")});
+    row("telephone number, italic", number, {number}, true);
+    row("telephone number between words", QStringLiteral("电话 0571\u00A08800-1234 转 801"), {number});
+    // A line may end before a digit after an ideograph, not before "，".
+    row("telephone number in a sentence", QStringLiteral("我的电话是0571\u00A08800-1234，请来电"),
+        {QStringLiteral("0571\u00A08800-1234，")});
+    row("amount with grouped digits", QStringLiteral("合计 1\u202F234\u202F567,89 元"),
+        {QStringLiteral("1\u202F234\u202F567,89")});
+    row("names", QStringLiteral("Jose\u00A0Garcia 经理"), {QStringLiteral("Jose\u00A0Garcia")});
+    // A line may end between two ideographs.
+    row("ideographs", QStringLiteral("张三\u00A0李四"), {QStringLiteral("三\u00A0李")});
+    row("page number", QStringLiteral("第\u00A012\u00A0页"), {QStringLiteral("第\u00A012\u00A0页")});
+    row("after a blank and before one", QStringLiteral("部门 \u00A0技术部\u00A0 经理"),
+        {QStringLiteral("\u00A0技"), QStringLiteral("部\u00A0")});
+    // Too wide for a line at half the size at the narrower widths: there its
+    // lines end as they would with blanks in place of the no-break spaces.
+    row("too wide at half the size", QStringLiteral("0571\u00A013800138000/13900139000"),
+        {QStringLiteral("0571\u00A013800138000/13900139000")});
+    row("names, too wide at half the size", QStringLiteral("Jose\u00A0Garcia\u00A0Lopez 经理"),
+        {QStringLiteral("Jose\u00A0Garcia\u00A0Lopez")});
+    // The mark belongs to the no-break space: no line begins with it.
+    row("a mark on a no-break space", QStringLiteral("0571\u00A0\u03018800-1234"),
+        {QStringLiteral("0571\u00A0\u03018800-1234")});
 }
 
 // A no-break space joins what stands on its two sides as a letter would: at
@@ -1282,37 +1346,40 @@ void TestReportCell::noBreakSpaceJoinsItsNeighbours_data() {
 // (out to where a line may end on either side: a blank, or a break the
 // line-breaking rules allow, as between two ideographs) where that stretch
 // stands on one line at half the font's size; it is drawn smaller where it
-// needs to. What is drawn is the text, nothing lost or doubled.
+// needs to. Where no stretch does, the lines begin and the cell is as tall
+// as with a blank in place of each no-break space (and of the marks on it).
+// No line begins at a combining mark. What is drawn is the text, nothing
+// lost or doubled.
 void TestReportCell::noBreakSpaceJoinsItsNeighbours() {
     QFETCH(QString, text);
+    QFETCH(QStringList, joined);
     QFETCH(bool, italic);
     QFont font = FontOfLogFont(DefaultCellFont());
     font.setItalic(italic);
     QFont half = font;
     half.setPixelSize((font.pixelSize() + 1) / 2);
-    auto noBreak = [](QChar c) { return c == QChar(0xA0) || c == QChar(0x2007) || c == QChar(0x202F); };
-    auto blank = [&](QChar c) { return c.isSpace() && !noBreak(c); };
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-    auto breaksAt = [&](int at) {
-        if (at <= 0 || at >= text.size() || (blank(text.at(at - 1)) && !blank(text.at(at))))
-            return true;
-        finder.setPosition(at);
-        return finder.isAtBoundary();
-    };
-    std::vector<std::pair<int, int>> joined;
-    for (int at = 0; at < text.size(); ++at) {
-        if (!noBreak(text.at(at)))
-            continue;
-        int start = at, end = at + 1;
-        while (!breaksAt(start))
-            --start;
-        while (!breaksAt(end))
-            ++end;
-        while (end > at + 1 && blank(text.at(end - 1)))
-            --end;
-        joined.push_back({start, end});
+    std::vector<std::pair<int, int>> stretches;
+    for (const QString& stretch : joined) {
+        const int start = int(text.indexOf(stretch, stretches.empty() ? 0 : stretches.back().second));
+        QVERIFY2(start >= 0, qPrintable(stretch));
+        stretches.push_back({start, start + int(stretch.size())});
     }
-    QVERIFY(!joined.empty());
+    // The text with a blank for each no-break space and the marks on it (a
+    // thin space U+2009 for U+202F, as wide), and where each of its
+    // positions comes to there.
+    QString blanked;
+    std::vector<int> blankedAt;
+    bool onNoBreak = false;
+    for (const QChar c : text) {
+        blankedAt.push_back(int(blanked.size()));
+        if (c == QChar(0xA0) || c == QChar(0x2007) || c == QChar(0x202F)) {
+            blanked += c == QChar(0x202F) ? QChar(0x2009) : QChar(u' ');
+            onNoBreak = true;
+        } else if (!onNoBreak || c.category() != QChar::Mark_NonSpacing) {
+            blanked += c;
+            onNoBreak = false;
+        }
+    }
     const int needed = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
     for (int width = 1; width <= needed + 16; ++width) {
         const TCellTextLayout layout(text, font, width, 0);
@@ -1320,29 +1387,33 @@ void TestReportCell::noBreakSpaceJoinsItsNeighbours() {
         QStringList lines;
         for (size_t i = 0; i < starts.size(); ++i)
             lines << text.mid(starts[i], (i + 1 < starts.size() ? starts[i + 1] : text.size()) - starts[i]);
-        for (const auto& [start, end] : joined) {
-            if (PlainLineCount(text.mid(start, end - start), half, width) > 1)
+        const QString at = QStringLiteral("width %1: \"%2\"").arg(width).arg(lines.join(u'|'));
+        for (int s : starts)
+            QVERIFY2(s == 0 || text.at(s).category() != QChar::Mark_NonSpacing, qPrintable(at));
+        bool anyFits = false;
+        for (const auto& [start, end] : stretches) {
+            // A mark is drawn over the character it is on, taking no room.
+            QString stretch = text.mid(start, end - start);
+            stretch.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+            if (PlainLineCount(stretch, half, width) > 1)
                 continue;
+            anyFits = true;
             for (int s : starts)
-                QVERIFY2(s <= start || s >= end,
-                         qPrintable(QStringLiteral("width %1: \"%2\" parted as \"%3\"")
-                                        .arg(width)
-                                        .arg(text.mid(start, end - start))
-                                        .arg(lines.join(u'|'))));
+                QVERIFY2(s <= start || s >= end, qPrintable(at));
         }
-        TTextRecorder device(width + 100, layout.Height() + 100, 96);
-        {
-            QPainter painter(&device);
-            layout.Draw(painter, QPointF(0, 0));
+        if (!anyFits) {
+            const TCellTextLayout withBlanks(blanked, font, width, 0);
+            std::vector<int> mapped;
+            for (int s : starts)
+                mapped.push_back(blankedAt[size_t(s)]);
+            QVERIFY2(mapped == withBlanks.LineStarts(blanked) && layout.Height() == withBlanks.Height(),
+                     qPrintable(at));
         }
-        QString drawn;
-        for (const auto& run : device.Runs())
-            drawn += run.Text;
         const auto unblanked = [&](QString t) {
             t.removeIf([&](QChar c) { return c.isSpace(); });
             return t;
         };
-        QCOMPARE(unblanked(drawn), unblanked(text));
+        QCOMPARE(unblanked(DrawnText(layout, width)), unblanked(text));
     }
 }
 
