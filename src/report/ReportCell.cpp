@@ -69,6 +69,13 @@ char32_t CodePointAt(const QString& text, int at, int* units = nullptr) {
     return c.unicode();
 }
 
+// Where the code point before `at` of `text` begins, a surrogate pair taken
+// whole where both its halves stand at or after `from`.
+int CodePointBefore(const QString& text, int at, int from = 0) {
+    return at >= from + 2 && text.at(at - 1).isLowSurrogate() && text.at(at - 2).isHighSurrogate() ? at - 2
+                                                                                                   : at - 1;
+}
+
 bool IsCombiningMark(char32_t c) {
     const QChar::Category category = QChar::category(c);
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
@@ -215,10 +222,7 @@ std::vector<TSpan> MarkedWords(const QString& paragraph) {
                     return IsCombiningMark(other) || (QChar::isLetter(other) && its == script);
                 };
                 while (start > 0) {
-                    const int before = start >= 2 && paragraph.at(start - 1).isLowSurrogate() &&
-                                               paragraph.at(start - 2).isHighSurrogate()
-                                           ? start - 2
-                                           : start - 1;
+                    const int before = CodePointBefore(paragraph, start);
                     if (!inWord(CodePointAt(paragraph, before)))
                         break;
                     start = before;
@@ -294,11 +298,7 @@ int MeasuredEnd(const QString& paragraph, int start, int end) {
     int kept = end;
     bool noBreak = false;
     for (int at = end; at > start;) {
-        // Where the code point before `at` begins.
-        const int before =
-            at >= start + 2 && paragraph.at(at - 1).isLowSurrogate() && paragraph.at(at - 2).isHighSurrogate()
-                ? at - 2
-                : at - 1;
+        const int before = CodePointBefore(paragraph, at, start);
         const QChar c = paragraph.at(before);
         if (IsNoBreakSpace(c) || (noBreak && IsBreakingBlank(c))) {
             noBreak = true;

@@ -167,6 +167,13 @@ void TReportControl::SetMargins(int left, int top, int right, int bottom) {
     update();
 }
 
+std::vector<TReportLine*> TReportControl::LineList() const {
+    std::vector<TReportLine*> lines;
+    for (const auto& line : Lines)
+        lines.push_back(line.get());
+    return lines;
+}
+
 void TReportControl::UpdateLines() {
     // The lines are laid out as a printed page lays them out; then what moved
     // is repainted.
@@ -741,10 +748,7 @@ void TReportControl::SaveToStream(QByteArray& stream, qint64 offset, TStreamKind
     header.StreamValue1 = StreamValue1;
     header.StreamValue2 = StreamValue2;
     TTemplateTrailer trailer{PaperSize, PaperOrientation, PaperLength, PaperWidth, BodyLineCount};
-    std::vector<TReportLine*> lines;
-    for (const auto& line : Lines)
-        lines.push_back(line.get());
-    WriteTemplateStream(stream, header, lines, trailer, {}, kind);
+    WriteTemplateStream(stream, header, LineList(), trailer, {}, kind);
 }
 
 bool TReportControl::LoadFromStream(const QByteArray& stream, qint64 offset, TStreamKind kind) {
@@ -783,12 +787,8 @@ bool TReportControl::LoadFromStream(const QByteArray& stream, qint64 offset, TSt
     // A template's cells are shown as a printed page lays them out: measured
     // from their texts, not at heights the stream kept. A built page holds
     // the heights its sheets were printed at, and keeps them.
-    if (kind == TStreamKind::Stored) {
-        std::vector<TReportLine*> lines;
-        for (const auto& line : Lines)
-            lines.push_back(line.get());
-        MeasureCells(lines);
-    }
+    if (kind == TStreamKind::Stored)
+        MeasureCells(LineList());
     UpdateLines();
     update();
     return true;

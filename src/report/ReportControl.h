@@ -73,6 +73,8 @@ public:
     int HostLeftMargin() const override { return LeftMargin; }
     TReportLine* Line(int index) const { return Lines.at(size_t(index)).get(); }
     int LineCount() const { return int(Lines.size()); }
+    // The lines, in order.
+    std::vector<TReportLine*> LineList() const;
 
     // ---- page, scale and margins
     void UpdatePageSize();

@@ -10,6 +10,21 @@
 
 namespace {
 
+// The bytes a stored template holds for a text: GBK, cut to
+// kMaxCellTextBytes on a character boundary.
+QByteArray StoredBytes(const QString& text) {
+    return Gbk::Encode(Gbk::CutToBytes(text, kMaxCellTextBytes));
+}
+
+// A text as the reader takes it from its bytes: up to a zero byte, in
+// UTF-8 for a page and GBK for a stored template.
+QString TextOfBytes(QByteArray raw, TStreamKind kind) {
+    const qsizetype zero = raw.indexOf('\0');
+    if (zero >= 0)
+        raw.truncate(zero);
+    return kind == TStreamKind::Page ? QString::fromUtf8(raw) : Gbk::Decode(raw);
+}
+
 // Reads little-endian fields and notes when the bytes run out.
 class TByteReader {
 public:
@@ -74,11 +89,7 @@ public:
             m_ok = false;
             return {};
         }
-        QByteArray raw = Bytes(n);
-        const int zero = raw.indexOf('\0');
-        if (zero >= 0)
-            raw.truncate(zero);
-        return m_kind == TStreamKind::Page ? QString::fromUtf8(raw) : Gbk::Decode(raw);
+        return TextOfBytes(Bytes(n), m_kind);
     }
     void Fail() { m_ok = false; }
 
@@ -106,8 +117,7 @@ void PutRect(QByteArray& out, const TReportRect& r) {
 // holds reaches the preview and the paper; a stored template's in GBK, cut to
 // kMaxCellTextBytes on a character boundary, as its file format holds it.
 void PutText(QByteArray& out, const QString& text, TStreamKind kind) {
-    const QByteArray bytes =
-        kind == TStreamKind::Page ? text.toUtf8() : Gbk::Encode(Gbk::CutToBytes(text, kMaxCellTextBytes));
+    const QByteArray bytes = kind == TStreamKind::Page ? text.toUtf8() : StoredBytes(text);
     PutI32(out, int32_t(bytes.size()));
     out.append(bytes);
 }
@@ -589,11 +599,7 @@ bool WriteFileReplacing(const QString& fileName, const QByteArray& bytes, QStrin
 }
 
 QString StoredTemplateText(const QString& text) {
-    QByteArray bytes = Gbk::Encode(Gbk::CutToBytes(text, kMaxCellTextBytes));
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    return Gbk::Decode(bytes);
+    return TextOfBytes(StoredBytes(text), TStreamKind::Stored);
 }
 
 std::vector<TUnkeptText> UnkeptTexts(const std::vector<TReportLine*>& lines) {

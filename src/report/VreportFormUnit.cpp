@@ -551,23 +551,16 @@ QString UnkeptTextsQuestion(const std::vector<TUnkeptText>& unkept) {
     return lines.join(QStringLiteral("\r\n"));
 }
 
-std::vector<TReportLine*> LinesOf(const TReportControl& control) {
-    std::vector<TReportLine*> lines;
-    for (const auto& line : control.Lines)
-        lines.push_back(line.get());
-    return lines;
-}
-
 } // namespace
 
 bool TVreportForm::agreeToStoredTexts() {
-    const std::vector<TUnkeptText> unkept = UnkeptTexts(LinesOf(*ReportControl1));
+    const std::vector<TUnkeptText> unkept = UnkeptTexts(ReportControl1->LineList());
     return unkept.empty() || Ui().Message(TMessageKind::CautiousQuestion, this, UnkeptTextsQuestion(unkept));
 }
 
 void TVreportForm::showStoredTexts() {
     bool changed = false;
-    for (TReportLine* line : LinesOf(*ReportControl1))
+    for (TReportLine* line : ReportControl1->LineList())
         for (int c = 0; c < line->CellCount(); ++c) {
             TReportCell& cell = *line->Cell(c);
             const QString text = StoredTemplateText(cell.CellText);
