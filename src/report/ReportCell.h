@@ -4,6 +4,7 @@
 // the screen). A cell of one line may cover cells of the lines below it (a
 // combined cell); lines grow to fit the text of their cells.
 
+#include "CellTextLayout.h"
 #include "Fun/QZFun.h"
 
 #include <QByteArray>
@@ -18,8 +19,6 @@
 #include <vector>
 
 class QPainter;
-class QPointF;
-class QTextLayout;
 class TReportLine;
 
 // COLORREF: red in the low byte.
@@ -76,74 +75,6 @@ constexpr int kMaxTemplateHeight = 1 << 28;
 // The font drawn and measured for a record: its face, pixel size |lfHeight|
 // (16 for 0; at most kMaxFontPixels), weight, italic, underline and strike-out.
 QFont FontOfLogFont(const TLogFont& font);
-
-// A cell text laid out in page pixels: CR LF (or LF) breaks lines, each
-// paragraph wraps at word boundaries, a word wider than the width anywhere;
-// lines follow one another at the font's line height. A figure inside the
-// text (FigureRunsIn: a number, a telephone number, a date) is read as one
-// word, never broken between two of its digits while it can stand whole: a
-// line that would end inside it ends after it when the line holds it whole
-// (a number glued to its unit, "0.75kg"), else before it, so that it begins
-// a line of its own (blanks that open the paragraph stay with it where both
-// fit a line at half the size, else on a line of their own);
-// one wider than a line is drawn at the largest smaller size that holds it,
-// down to half the font's size, its line as far from the others as ever and
-// on the same baseline. One too wide even at half the size is laid out as
-// pieces ("13800138000/" / "13900139000"; the ways it is cut, in order: see
-// FigureCuts), each taking the same rule, all drawn at one size; only a run
-// of digits too wide for a line at half the size breaks between digits. A
-// paragraph that no line would end inside a figure of lays out as any
-// paragraph does.
-// A no-break space (U+00A0, U+2007, U+202F) joins what stands on its two
-// sides as a letter would: the stretch it joins (out to where a line may end
-// on either side) is kept whole as a figure is, drawn smaller down to half
-// the font's size where it needs to ("0571" U+00A0 "8800-1234" on one
-// line); only one too wide even at half the size is laid out as it would be
-// with a blank in place of each of its no-break spaces: a line ends inside
-// it after a no-break space (and the marks on it), which may reach past the
-// width as a blank does, or where a part between two of them is too wide
-// for a line on its own, as the line breaks that part.
-// A letter and the combining marks after it are laid out, measured, cut
-// between lines and drawn as one: as the one precomposed letter where
-// Unicode has one ("Jose" with U+0301 as "José"), else in the words that
-// hold them shaped (the rest of the text is drawn unshaped, FontOfLogFont),
-// the marks over or under their letters. A letter that Unicode normalises
-// to another on its own (the compatibility ideograph U+F900, the ohm sign
-// U+2126) keeps its marks so, and is drawn as written.
-// A cell is measured and drawn through the same layout, so
-// the lines it asks room for are the lines it draws, and LineStarts gives
-// where they begin.
-// The glyph positions are those of the font at its pixel size: drawing the
-// layout on a printer or into a PDF places every glyph where measuring put
-// it, whatever the device's resolution.
-class TCellTextLayout {
-public:
-    // `horzAlign`: 0 left (and any value other than 1 and 2), 1 centre, 2 right.
-    TCellTextLayout(const QString& text, const QFont& font, int width, int horzAlign);
-    ~TCellTextLayout();
-    TCellTextLayout(TCellTextLayout&&) noexcept;
-    TCellTextLayout& operator=(TCellTextLayout&&) noexcept;
-
-    int LineCount() const { return m_lineCount; }
-    int LineStep() const { return m_lineStep; }
-    int Height() const { return m_lineCount * m_lineStep; }
-    // Draws the lines with the painter's pen, the first at `topLeft`, each
-    // aligned within the width.
-    void Draw(QPainter& painter, const QPointF& topLeft) const;
-    // Where each line begins in `text`, the text this layout was made of:
-    // one offset a line, in order. A page that ends inside a cell's text
-    // cuts it at one of them.
-    std::vector<int> LineStarts(const QString& text) const;
-
-private:
-    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs; // none for an empty paragraph
-    // For a paragraph laid out with its marked letters composed: where in the
-    // paragraph each position of the laid-out text comes from, and its end.
-    // Empty for a paragraph laid out as it is.
-    std::vector<std::vector<int>> m_origins;
-    int m_lineCount = 0;
-    int m_lineStep = 0;
-};
 
 // A rectangle as the template keeps it: left, top, right, bottom, the right
 // and bottom edges being the coordinates the borders are drawn on.
