@@ -2,6 +2,7 @@
 
 #include "Fun/Shared.h"
 #include "Fun/UiService.h"
+#include "component/MarkedLetters.h"
 #include "platform/db/DataSet.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextLayout>
 
 namespace {
 
@@ -31,16 +33,53 @@ QPen pixelPen(qreal pixels, qreal dpi) {
     return pen;
 }
 
-// Text inside a cell, clipped to it.
+// A line of text whose letters carry marks placed over or under them
+// (`marked`, MarkedLettersIn), drawn in `box` as QPainter::drawText draws a
+// single line with `alignment` and centred from top to bottom: the same
+// glyphs, where drawText puts them, and the marks over their letters.
+void drawPlacedMarks(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& text,
+                     const std::vector<TMarkedLetter>& marked) {
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setFormats(PlaceMarks(text, marked, painter.font(), {}, painter.device()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return;
+    }
+    line.setLineWidth(box.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    qreal x = 0;
+    if (alignment & Qt::AlignRight)
+        x = box.width() - line.horizontalAdvance();
+    else if (alignment & Qt::AlignHCenter)
+        x = (box.width() - line.horizontalAdvance()) / 2;
+    const qreal y = (box.height() - (line.ascent() + line.descent())) / 2;
+    line.draw(&painter, QPointF(box.x() + x, box.y() + y));
+}
+
+// Text inside a cell, clipped to it. A letter and the combining marks after
+// it are drawn as one: the precomposed letter where Unicode has one, else
+// the letter with its marks placed over or under it (MarkedLetters.h).
 void drawCell(QPainter& painter, const QRectF& cell, Qt::Alignment alignment, const QString& text,
               qreal dpi) {
     if (text.isEmpty())
         return;
     const qreal pad = mm(kCellPadding, dpi);
+    const QRectF box = cell.adjusted(pad, 0, -pad, 0);
     painter.save();
     painter.setClipRect(cell);
-    painter.drawText(cell.adjusted(pad, 0, -pad, 0), int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
-                     text);
+    const QString shown = HoldsCombiningMark(text) ? ComposeMarks(text) : text;
+    const std::vector<TMarkedLetter> marked =
+        HoldsCombiningMark(shown) ? MarkedLettersIn(shown) : std::vector<TMarkedLetter>();
+    if (marked.empty())
+        painter.drawText(box, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+    else
+        drawPlacedMarks(painter, box, alignment, shown, marked);
     painter.restore();
 }
 

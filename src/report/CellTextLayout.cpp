@@ -1,6 +1,7 @@
 #include "CellTextLayout.h"
 
 #include "Fun/QZFun.h"
+#include "component/MarkedLetters.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -45,240 +46,11 @@ bool IsBreakingBlank(QChar c) {
     return c.isSpace() && !IsNoBreakSpace(c);
 }
 
-// The code point that begins at `at` of `text`, and how many code units it
-// takes (two for a surrogate pair).
-char32_t CodePointAt(const QString& text, int at, int* units = nullptr) {
-    const QChar c = text.at(at);
-    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
-        if (units)
-            *units = 2;
-        return QChar::surrogateToUcs4(c, text.at(at + 1));
-    }
-    if (units)
-        *units = 1;
-    return c.unicode();
-}
-
-// Where the code point before `at` of `text` begins, a surrogate pair taken
-// whole where both its halves stand at or after `from`.
-int CodePointBefore(const QString& text, int at, int from = 0) {
-    return at >= from + 2 && text.at(at - 1).isLowSurrogate() && text.at(at - 2).isHighSurrogate() ? at - 2
-                                                                                                   : at - 1;
-}
-
-bool IsCombiningMark(char32_t c) {
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-           category == QChar::Mark_Enclosing;
-}
-
-// Whether a combining mark stands at `at`: the character there belongs to
-// the one before it, and no line or piece of a figure begins there.
-bool IsCombiningMarkAt(const QString& text, int at) {
-    return at > 0 && at < text.size() && IsCombiningMark(CodePointAt(text, at));
-}
-
-// The end of the combining marks that begin at `at` of `text`: `at` itself
-// where none does.
-int MarksEnd(const QString& text, int at) {
-    int units = 1;
-    while (at < text.size() && IsCombiningMark(CodePointAt(text, at, &units)))
-        at += units;
-    return at;
-}
-
 // A stretch of a paragraph, from Start up to (not including) End.
 struct TSpan {
     int Start = 0;
     int End = 0;
 };
-
-// `paragraph` with each letter and the combining marks after it in their
-// composed form (Unicode NFC: "e" and U+0301 as "é"), which the font draws
-// as one glyph as wide as the letter; `origin` then gives, for each position
-// of the result and its end, the position in `paragraph` it comes from (the
-// letter's, for all of its composed form). A letter that Unicode normalises
-// to another letter on its own (the compatibility ideograph U+F900 to
-// U+8C48, the ohm sign U+2126 to omega) stays as written with its marks, so
-// that the very letter written is drawn and printed. A paragraph in which
-// nothing composes comes back as it is, `origin` empty.
-QString ComposeMarks(const QString& paragraph, std::vector<int>& origin) {
-    origin.clear();
-    const int n = int(paragraph.size());
-    QString composed;
-    composed.reserve(n);
-    origin.reserve(size_t(n) + 1);
-    bool changed = false;
-    // Whether normalising leaves the letter at `at`, `units` long, as it is:
-    // one without a canonical decomposition always.
-    auto keptAlone = [&](char32_t c, int at, int units) {
-        if (QChar::decompositionTag(c) != QChar::Canonical)
-            return true;
-        const QString base = paragraph.mid(at, units);
-        return base.normalized(QString::NormalizationForm_C) == base;
-    };
-    for (int at = 0; at < n;) {
-        int units = 1;
-        const char32_t c = CodePointAt(paragraph, at, &units);
-        const int end = MarksEnd(paragraph, at + units);
-        QString letter = paragraph.mid(at, end - at);
-        if (end > at + units && keptAlone(c, at, units)) {
-            const QString normal = letter.normalized(QString::NormalizationForm_C);
-            changed = changed || normal != letter;
-            letter = normal;
-        }
-        composed += letter;
-        origin.insert(origin.end(), size_t(letter.size()), at);
-        at = end;
-    }
-    origin.push_back(n);
-    if (!changed) {
-        origin.clear();
-        return paragraph;
-    }
-    return composed;
-}
-
-// The scripts whose letters the font draws unshaped (QFont::PreferNoShaping):
-// a word of one of them that holds a combining mark is shaped, so that the
-// mark takes its place over or under its letter as the screen draws it. The
-// words of the other scripts are shaped as before.
-bool IsDrawnUnshaped(QChar::Script script) {
-    switch (script) {
-    case QChar::Script_Common:
-    case QChar::Script_Inherited:
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-    case QChar::Script_Armenian:
-    case QChar::Script_Georgian:
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Bopomofo:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The words of `paragraph` that hold combining marks, those left where
-// Unicode has no precomposed letter (ComposeMarks): each letter that carries
-// marks, with its marks and the letters and marks of its script around it
-// (a word ends at a blank, a digit, a sign or a change of script). One span
-// a word, in order; none in a paragraph without marks. The layout shapes
-// these words, and only them (ShapedFormats): a word is shaped whole so that
-// its letters follow one another as they do unshaped, wherever a line ends
-// in it. Two words that neither a place where a line may end nor a digit
-// parts are shaped as one span, what stands between them too (a "." or a
-// no-break space): the layout goes through the whole of a stretch no line
-// may end inside for each line it makes there, and takes one span at a time,
-// so that a long such stretch of marked words makes few spans, not one a
-// word. Digits stay unshaped (FontOfLogFont).
-std::vector<TSpan> MarkedWords(const QString& paragraph) {
-    std::vector<TSpan> words;
-    const int n = int(paragraph.size());
-    std::optional<QTextBoundaryFinder> finder;
-    // Whether the characters from `from` up to `to` part two words.
-    auto parts = [&](int from, int to) {
-        if (!finder)
-            finder.emplace(QTextBoundaryFinder::Line, paragraph);
-        for (int at = from; at <= to; ++at) {
-            if (at < to && paragraph.at(at).isDigit())
-                return true;
-            finder->setPosition(at);
-            if (finder->isAtBoundary())
-                return true;
-        }
-        return false;
-    };
-    int base = -1; // where the character before `at` begins
-    for (int at = 0; at < n;) {
-        int units = 1;
-        const char32_t c = CodePointAt(paragraph, at, &units);
-        if (!IsCombiningMark(c)) {
-            base = at;
-            at += units;
-            continue;
-        }
-        int end = MarksEnd(paragraph, at);
-        const char32_t letter = base < 0 ? c : CodePointAt(paragraph, base);
-        const QChar::Script script = QChar::script(letter);
-        if (IsDrawnUnshaped(script)) {
-            int start = base < 0 ? at : base;
-            if (QChar::isLetter(letter)) {
-                auto inWord = [&](char32_t other) {
-                    const QChar::Script its = QChar::script(other);
-                    return IsCombiningMark(other) || (QChar::isLetter(other) && its == script);
-                };
-                while (start > 0) {
-                    const int before = CodePointBefore(paragraph, start);
-                    if (!inWord(CodePointAt(paragraph, before)))
-                        break;
-                    start = before;
-                }
-                while (end < n && inWord(CodePointAt(paragraph, end, &units)))
-                    end += units;
-            }
-            if (!words.empty() && (start <= words.back().End || !parts(words.back().End, start)))
-                words.back().End = end;
-            else
-                words.push_back({start, end});
-        }
-        base = -1;
-        at = end;
-    }
-    return words;
-}
-
-// Shapes a marked word in `format`: with the font's own style strategy less
-// PreferNoShaping, and without kerning, which the unshaped text has none of,
-// so that its letters keep their advances.
-void SetShaped(QTextCharFormat& format, const QFont& font) {
-    format.setFontStyleStrategy(QFont::StyleStrategy(font.styleStrategy() & ~QFont::PreferNoShaping));
-    format.setFontKerning(false);
-}
-
-// Format ranges that shape the marked words `words` of the paragraph's
-// characters from `from` up to `to`, counted from `from`: every other
-// property stays the layout's.
-QList<QTextLayout::FormatRange> ShapedFormats(const std::vector<TSpan>& words, int from, int to,
-                                              const QFont& font) {
-    QList<QTextLayout::FormatRange> formats;
-    // The words follow one another: the first that reaches past `from` is
-    // found by their ends.
-    auto word = std::lower_bound(words.begin(), words.end(), from,
-                                 [](const TSpan& w, int at) { return w.End <= at; });
-    for (; word != words.end() && word->Start < to; ++word) {
-        const int start = std::max(word->Start, from);
-        const int end = std::min(word->End, to);
-        QTextLayout::FormatRange range;
-        range.start = start - from;
-        range.length = end - start;
-        SetShaped(range.format, font);
-        formats.append(range);
-    }
-    return formats;
-}
-
-// How wide `text` stands on one line in `font`: its advance, or for a text
-// with marked words (`shaped`, from ShapedFormats) its width laid out
-// with them shaped.
-double AdvanceOf(const QString& text, const QFont& font, const QList<QTextLayout::FormatRange>& shaped) {
-    if (shaped.isEmpty())
-        return QFontMetricsF(font).horizontalAdvance(text);
-    QTextLayout layout(text, font);
-    layout.setFormats(shaped);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    double width = 0;
-    if (line.isValid()) {
-        line.setLineWidth(1e6);
-        width = line.naturalTextWidth();
-    }
-    layout.endLayout();
-    return width;
-}
 
 // The end of the characters from `start` to `end` that have to stand on the
 // line, less the no-break spaces they end with, the marks on them and the
@@ -339,9 +111,8 @@ bool StandsOnOneLine(const QString& paragraph, int from, int to,
 
 // The largest pixel size, from the font's own down to half of it, at which
 // `text` stays on one line `width` wide; 0 when not even half the size holds
-// it. `shaped` (ShapedFormats) shapes its marked words.
-int FittingPixels(const QString& text, QFont font, int width,
-                  const QList<QTextLayout::FormatRange>& shaped = {}) {
+// it.
+int FittingPixels(const QString& text, QFont font, int width) {
     // Whether the text stays on one line at `pixels`: as the layout breaks
     // it. The advance alone can pass a size that the layout still breaks
     // (the last glyph of an italic figure reaches past its advance), so it
@@ -349,13 +120,13 @@ int FittingPixels(const QString& text, QFont font, int width,
     const int size = font.pixelSize();
     auto advanceAt = [&](int pixels) {
         font.setPixelSize(pixels);
-        return AdvanceOf(text, font, shaped);
+        return QFontMetricsF(font).horizontalAdvance(text);
     };
     auto fits = [&](int pixels, double advance) {
         if (advance > width + 1)
             return false;
         font.setPixelSize(pixels);
-        return StandsOnOneLine(text, 0, int(text.size()), shaped, font, width);
+        return StandsOnOneLine(text, 0, int(text.size()), {}, font, width);
     };
     auto fitsAt = [&](int pixels) { return fits(pixels, advanceAt(pixels)); };
     const double fullAdvance = advanceAt(size);
@@ -429,7 +200,7 @@ void PlaceLine(QTextLine& line, const QString& paragraph, int width, int horzAli
 // it does; otherwise the line keeps its own wrapping (a character cluster
 // reaching over `at`) or ends short of `at`. `hanging` is how far the
 // characters may reach past the width: the no-break spaces they end with.
-bool EndLineAt(QTextLine& line, int at, int width, double hanging = 0) {
+bool EndLineAt(QTextLine& line, const QString& paragraph, int at, int width, double hanging = 0) {
     auto endsAt = [&] { return line.textStart() + line.textLength() == at; };
     // A column is a glyph: characters that make one glyph (a surrogate pair)
     // count once, so the count is brought down until the line ends in time.
@@ -437,8 +208,24 @@ bool EndLineAt(QTextLine& line, int at, int width, double hanging = 0) {
     while (columns > 0) {
         line.setNumColumns(columns, width + hanging);
         const int over = line.textStart() + line.textLength() - at;
-        if (over <= 0)
-            return endsAt();
+        if (over == 0)
+            return true;
+        if (over < 0) {
+            // Brought down too far (a glyph of two characters in the part
+            // taken off): counted from the code points before `at`, one
+            // glyph at a time.
+            int points = 0;
+            for (int i = line.textStart(); i < at;
+                 i += paragraph.at(i).isHighSurrogate() && i + 1 < at ? 2 : 1)
+                ++points;
+            for (; points > columns; --points) {
+                line.setNumColumns(points, width + hanging);
+                if (endsAt())
+                    return true;
+            }
+            line.setNumColumns(columns, width + hanging);
+            return false;
+        }
         columns -= over;
     }
     // Blanks alone (those that open a paragraph before a figure) count as no
@@ -448,6 +235,34 @@ bool EndLineAt(QTextLine& line, int at, int width, double hanging = 0) {
         return true;
     line.setLineWidth(width);
     return false;
+}
+
+// Keeps a line from ending just before a combining mark, so that no line
+// begins at one: the line-breaking rules end a line after a blank or a tab
+// before a mark with no letter (a standalone accent), which then stays on
+// the line with its blank, reaching past the width where the line is full;
+// a letter whose marks would go to the next line goes there with them,
+// unless it begins the line.
+void KeepMarksOnLine(QTextLine& line, const QString& paragraph, int width, const QFontMetricsF& metrics) {
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    if (!IsCombiningMarkAt(paragraph, end))
+        return;
+    int letter = CodePointBefore(paragraph, end, start);
+    while (letter > start && IsCombiningMarkAt(paragraph, letter))
+        letter = CodePointBefore(paragraph, letter, start);
+    if (letter > start && !paragraph.at(letter).isSpace() && EndLineAt(line, paragraph, letter, width))
+        return;
+    int at = MarksEnd(paragraph, end);
+    const int marksEnd = at;
+    while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
+        ++at;
+    int hangs = end;
+    while (hangs > start && IsBreakingBlank(paragraph.at(hangs - 1)))
+        --hangs;
+    const double hanging = std::max(0.0, line.naturalTextWidth() - width) +
+                           metrics.horizontalAdvance(paragraph.mid(hangs, marksEnd - hangs)) + 1;
+    EndLineAt(line, paragraph, at, width, hanging);
 }
 
 // A figure of a paragraph as its layout treats it: its span, whether its
@@ -514,32 +329,25 @@ std::vector<int> FigureCuts(const QString& paragraph, int start, int end, TFigur
 }
 
 // What planning a paragraph's figures goes by: the paragraph, its font and
-// width, its marked words, and the sizes found for the pieces so far
+// width, and the sizes found for the pieces so far
 // (the same piece recurs in a long text: a dialling code, a year).
 struct TFigurePlanning {
     const QString& Paragraph;
     const QFont& Font;
     QFontMetricsF Metrics;
     int Width;
-    const std::vector<TSpan>& Shaped;
     QHash<QString, int> Fitting; // FittingPixels of a piece
 
     // The advance of the characters from `start` up to `end` at the font's size.
     double Advance(int start, int end) const {
-        const QString piece = Paragraph.mid(start, end - start);
-        if (Shaped.empty())
-            return Metrics.horizontalAdvance(piece);
-        return AdvanceOf(piece, Font, ShapedFormats(Shaped, start, end, Font));
+        return Metrics.horizontalAdvance(Paragraph.mid(start, end - start));
     }
     // FittingPixels of the characters from `start` up to `end`.
     int FittingOf(int start, int end) {
         const QString piece = Paragraph.mid(start, end - start);
         auto found = Fitting.constFind(piece);
-        if (found == Fitting.constEnd()) {
-            const auto shaped =
-                Shaped.empty() ? QList<QTextLayout::FormatRange>() : ShapedFormats(Shaped, start, end, Font);
-            found = Fitting.insert(piece, FittingPixels(piece, Font, Width, shaped));
-        }
+        if (found == Fitting.constEnd())
+            found = Fitting.insert(piece, FittingPixels(piece, Font, Width));
         return *found;
     }
 };
@@ -789,74 +597,38 @@ std::vector<TKeptRun> KeptRuns(const std::vector<TFigureRun>& figures, const std
     return kept;
 }
 
-// The formats of a paragraph laid out with its figures: each planned run
-// drawn smaller at its size, each marked word (`shaped`) shaped. One
-// range for the neighbouring characters of one size and shaping: the fewer
-// ranges, the quicker the layout.
-QList<QTextLayout::FormatRange> PlannedFormats(const std::vector<TFigurePlan>& runs,
-                                               const std::vector<TSpan>& shaped, const QFont& font) {
+// The sizes of a paragraph laid out with its figures: each planned run
+// drawn smaller at its size, one range for neighbouring runs of one size
+// (the fewer ranges, the quicker the layout).
+QList<QTextLayout::FormatRange> PlannedSizes(const std::vector<TFigurePlan>& runs, const QFont& font) {
     QList<QTextLayout::FormatRange> formats;
     int lastEnd = -1, lastPixels = 0;
-    bool lastShapes = false;
-    auto append = [&](int start, int end, int pixels, bool shapes) {
-        if (start >= end || (pixels == 0 && !shapes))
-            return;
-        if (lastEnd == start && lastPixels == pixels && lastShapes == shapes) {
-            formats.last().length += end - start;
-            lastEnd = end;
-            return;
-        }
-        QTextLayout::FormatRange range;
-        range.start = start;
-        range.length = end - start;
-        if (pixels > 0) {
+    for (const TFigurePlan& run : runs) {
+        if (run.Start >= run.End || run.Pixels == 0)
+            continue;
+        if (lastEnd == run.Start && lastPixels == run.Pixels) {
+            formats.last().length += run.End - run.Start;
+        } else {
+            QTextLayout::FormatRange range;
+            range.start = run.Start;
+            range.length = run.End - run.Start;
             QFont smaller = font;
-            smaller.setPixelSize(pixels);
+            smaller.setPixelSize(run.Pixels);
             range.format.setFont(smaller);
+            formats.append(range);
+            lastPixels = run.Pixels;
         }
-        if (shapes)
-            SetShaped(range.format, font);
-        formats.append(range);
-        lastEnd = end;
-        lastPixels = pixels;
-        lastShapes = shapes;
-    };
-    if (shaped.empty()) {
-        for (const TFigurePlan& run : runs)
-            append(run.Start, run.End, run.Pixels, false);
-        return formats;
-    }
-    // Both lists follow the text: the places where either begins or ends a
-    // stretch cut it into pieces of one size and shaping each.
-    std::vector<int> places;
-    for (const TFigurePlan& run : runs)
-        if (run.Pixels > 0)
-            places.insert(places.end(), {run.Start, run.End});
-    for (const TSpan& word : shaped)
-        places.insert(places.end(), {word.Start, word.End});
-    std::sort(places.begin(), places.end());
-    places.erase(std::unique(places.begin(), places.end()), places.end());
-    size_t run = 0, word = 0;
-    for (size_t i = 0; i + 1 < places.size(); ++i) {
-        const int at = places[i];
-        while (run < runs.size() && runs[run].End <= at)
-            ++run;
-        while (word < shaped.size() && shaped[word].End <= at)
-            ++word;
-        const int pixels = run < runs.size() && runs[run].Start <= at ? runs[run].Pixels : 0;
-        const bool shapes = word < shaped.size() && shaped[word].Start <= at;
-        append(at, places[i + 1], pixels, shapes);
+        lastEnd = run.End;
     }
     return formats;
 }
 
-// A paragraph as its layout takes it: its figures, the runs it keeps whole
-// while it can (KeptRuns), and the words it shapes (MarkedWords). A
-// figure takes in the marks that follow its last character.
+// A paragraph as its layout takes it: its figures and the runs it keeps
+// whole while it can (KeptRuns). A figure takes in the marks that follow its
+// last character.
 struct TParagraphPlan {
     std::vector<TFigureRun> Figures;
     std::vector<TKeptRun> Runs;
-    std::vector<TSpan> Shaped;
 };
 
 // What a paragraph holds that its layout treats apart: combining marks,
@@ -885,11 +657,9 @@ TParagraphMarks MarksIn(const QString& paragraph) {
 TParagraphPlan PlanParagraph(const QString& paragraph, const TParagraphMarks& marks) {
     TParagraphPlan plan;
     plan.Figures = FigureRunsIn(paragraph);
-    if (marks.CombiningMarks) {
-        plan.Shaped = MarkedWords(paragraph);
+    if (marks.CombiningMarks)
         for (TFigureRun& figure : plan.Figures)
             figure.End = MarksEnd(paragraph, int(figure.End));
-    }
     plan.Runs = KeptRuns(plan.Figures, marks.NoBreakSpaces ? JoinedSpans(paragraph) : std::vector<TSpan>());
     return plan;
 }
@@ -900,7 +670,7 @@ TParagraphPlan PlanParagraph(const QString& paragraph, const TParagraphMarks& ma
 std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const TParagraphPlan& plan,
                                                const QFont& font, int width, int horzAlign, int lineStep,
                                                int& lineCount) {
-    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, plan.Shaped, {}};
+    TFigurePlanning planning{paragraph, font, QFontMetricsF(font), width, {}};
     TJoinedBreaks joined;
     std::vector<TFigurePlan> runs = PlanFigures(planning, plan.Runs, plan.Figures, joined);
     const int firstLine = lineCount;
@@ -911,12 +681,12 @@ std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const T
     auto endLineAt = [&](QTextLine& line, int at) {
         const int kept = MeasuredEnd(paragraph, 0, at);
         if (kept == at)
-            return EndLineAt(line, at, width);
+            return EndLineAt(line, paragraph, at, width);
         const double hanging = std::max(0.0, line.naturalTextWidth() - width) +
                                metrics.horizontalAdvance(paragraph.mid(kept, at - kept)) + 1;
         while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
             ++at;
-        return EndLineAt(line, at, width, hanging);
+        return EndLineAt(line, paragraph, at, width, hanging);
     };
     // Where a line from `start` that would end at `end`, inside a joined
     // stretch too wide for a line (or at its start), ends instead, as it
@@ -960,7 +730,7 @@ std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const T
     for (int passes = 0;; ++passes) {
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
         layout->setTextOption(WrapOption());
-        const QList<QTextLayout::FormatRange> formats = PlannedFormats(runs, plan.Shaped, font);
+        const QList<QTextLayout::FormatRange> formats = PlannedSizes(runs, font);
         layout->setFormats(formats);
         layout->beginLayout();
         lineCount = firstLine;
@@ -1020,6 +790,7 @@ std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const T
                         endLineAt(line, at);
                 }
             }
+            KeepMarksOnLine(line, paragraph, width, metrics);
             // The figures on the line: from the first that ends after its
             // start (the figures follow one another, and so do the lines).
             const int lineEnd = line.textStart() + line.textLength();
@@ -1041,44 +812,134 @@ std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const T
 
 } // namespace
 
+// One paragraph of a cell text as laid out.
+struct TCellTextLayout::TParagraph {
+    // The lines, laid out on the paragraph as its letters stand: composed,
+    // less the marks placed over or under letters, which take no width.
+    std::unique_ptr<QTextLayout> Layout;
+    // Where in the paragraph as written each position of the laid-out text
+    // comes from, and its end; empty where the two are one.
+    std::vector<int> Origin;
+    // Where marks are placed: the paragraph composed, with its marks, where
+    // each position of the laid-out text and its end stand in it, and the
+    // letters whose marks are placed. All empty where none is.
+    QString Drawn;
+    std::vector<int> DrawnAt;
+    std::vector<TMarkedLetter> Marked;
+
+    void DrawLine(QPainter& painter, const QPointF& topLeft, const QTextLine& line) const;
+};
+
+// Draws `line`, and the marks placed over or under its letters: the line's
+// characters with their marks laid out on one line in the same font and
+// sizes, its letters standing where the line has them (the marks add no
+// width), on the line's baseline.
+void TCellTextLayout::TParagraph::DrawLine(QPainter& painter, const QPointF& topLeft,
+                                           const QTextLine& line) const {
+    const int start = line.textStart();
+    const int end = start + line.textLength();
+    const int from = DrawnAt[size_t(start)];
+    int to = DrawnAt[size_t(end)];
+    // The blanks that end a line are not drawn.
+    while (to > from && IsBreakingBlank(Drawn.at(to - 1)))
+        --to;
+    const std::vector<TMarkedLetter> letters = MarkedLettersWithin(Marked, from, to);
+    if (letters.empty()) {
+        line.draw(&painter, topLeft);
+        return;
+    }
+    QList<QTextLayout::FormatRange> sizes;
+    for (const QTextLayout::FormatRange& range : Layout->formats()) {
+        const int first = std::max(range.start, start);
+        if (first >= end)
+            continue;
+        const int last = std::min(DrawnAt[size_t(std::min(range.start + range.length, end))], to);
+        if (DrawnAt[size_t(first)] < last)
+            sizes.append({DrawnAt[size_t(first)] - from, last - DrawnAt[size_t(first)], range.format});
+    }
+    const QString text = Drawn.mid(from, to - from);
+    QTextLayout drawn(text, Layout->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    drawn.setTextOption(option);
+    drawn.setFormats(PlaceMarks(text, letters, Layout->font(), sizes));
+    drawn.beginLayout();
+    QTextLine one = drawn.createLine();
+    if (one.isValid()) {
+        one.setLineWidth(line.width());
+        one.setPosition(QPointF(line.x(), line.y() + line.ascent() - one.ascent()));
+    }
+    drawn.endLayout();
+    drawn.draw(&painter, topLeft);
+}
+
 TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int width, int horzAlign)
     : m_lineStep(QFontMetrics(font).height()) {
     width = std::max(1, width);
     const double ascent = QFontMetricsF(font).ascent();
     const double usualAscent = UsualAscent(font);
+    const QFontMetricsF metrics(font);
     for (const QString& written : ParagraphsOf(text)) {
         if (written.isEmpty()) {
             m_paragraphs.push_back(nullptr);
-            m_origins.emplace_back();
             ++m_lineCount;
             continue;
         }
+        auto laidOut = std::make_unique<TParagraph>();
         const TParagraphMarks marks = MarksIn(written);
-        std::vector<int> origin;
-        const QString paragraph = marks.CombiningMarks ? ComposeMarks(written, origin) : written;
-        m_origins.push_back(std::move(origin));
+        QString paragraph = written;
+        if (marks.CombiningMarks) {
+            std::vector<int> composedFrom;
+            QString composed = ComposeMarks(written, &composedFrom);
+            std::vector<TMarkedLetter> marked = MarkedLettersIn(composed);
+            if (marked.empty()) {
+                paragraph = std::move(composed);
+                laidOut->Origin = std::move(composedFrom);
+            } else {
+                // The letters alone: their placed marks left out.
+                paragraph.clear();
+                std::vector<int>& at = laidOut->DrawnAt;
+                int kept = 0;
+                for (const TMarkedLetter& letter : marked) {
+                    paragraph += QStringView(composed).mid(kept, letter.Marks - kept);
+                    for (int i = kept; i < letter.Marks; ++i)
+                        at.push_back(i);
+                    kept = letter.End;
+                }
+                paragraph += QStringView(composed).mid(kept);
+                for (int i = kept; i <= int(composed.size()); ++i)
+                    at.push_back(i);
+                laidOut->Origin.reserve(at.size());
+                for (int i : at)
+                    laidOut->Origin.push_back(composedFrom.empty() ? i : composedFrom[size_t(i)]);
+                laidOut->Drawn = std::move(composed);
+                laidOut->Marked = std::move(marked);
+            }
+        }
         const TParagraphPlan plan = PlanParagraph(paragraph, marks);
         if (!plan.Runs.empty()) {
-            m_paragraphs.push_back(
-                LayOutWithFigures(paragraph, plan, font, width, horzAlign, m_lineStep, m_lineCount));
+            laidOut->Layout =
+                LayOutWithFigures(paragraph, plan, font, width, horzAlign, m_lineStep, m_lineCount);
+            m_paragraphs.push_back(std::move(laidOut));
             continue;
         }
         auto layout = std::make_unique<QTextLayout>(paragraph, font);
         layout->setTextOption(WrapOption());
-        if (!plan.Shaped.empty())
-            layout->setFormats(ShapedFormats(plan.Shaped, 0, int(paragraph.size()), font));
         layout->beginLayout();
         for (;;) {
             QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(width);
+            if (marks.CombiningMarks)
+                KeepMarksOnLine(line, paragraph, width, metrics);
             PlaceLine(line, paragraph, width, horzAlign,
                       LineTop(line, double(m_lineCount) * m_lineStep, ascent, usualAscent, false));
             ++m_lineCount;
         }
         layout->endLayout();
-        m_paragraphs.push_back(std::move(layout));
+        laidOut->Layout = std::move(layout);
+        m_paragraphs.push_back(std::move(laidOut));
     }
 }
 
@@ -1088,14 +949,13 @@ std::vector<int> TCellTextLayout::LineStarts(const QString& text) const {
     std::vector<int> starts;
     const int length = int(text.size());
     int from = 0;
-    for (size_t p = 0; p < m_paragraphs.size(); ++p) {
-        const auto& layout = m_paragraphs[p];
-        const std::vector<int>& origin = m_origins[p];
-        if (!layout) {
+    for (const auto& paragraph : m_paragraphs) {
+        if (!paragraph) {
             starts.push_back(from);
         } else {
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                const int start = layout->lineAt(i).textStart();
+            const std::vector<int>& origin = paragraph->Origin;
+            for (int i = 0; i < paragraph->Layout->lineCount(); ++i) {
+                const int start = paragraph->Layout->lineAt(i).textStart();
                 starts.push_back(from + (origin.empty() ? start : origin[size_t(start)]));
             }
         }
@@ -1115,9 +975,17 @@ TCellTextLayout::TCellTextLayout(TCellTextLayout&&) noexcept = default;
 TCellTextLayout& TCellTextLayout::operator=(TCellTextLayout&&) noexcept = default;
 
 void TCellTextLayout::Draw(QPainter& painter, const QPointF& topLeft) const {
-    for (const auto& layout : m_paragraphs)
-        if (layout)
-            layout->draw(&painter, topLeft);
+    for (const auto& paragraph : m_paragraphs) {
+        if (!paragraph)
+            continue;
+        const QTextLayout& layout = *paragraph->Layout;
+        if (paragraph->Marked.empty()) {
+            layout.draw(&painter, topLeft);
+            continue;
+        }
+        for (int i = 0; i < layout.lineCount(); ++i)
+            paragraph->DrawLine(painter, topLeft, layout.lineAt(i));
+    }
 }
 
 int FittingPixelSize(const QString& text, const QFont& font, int width) {

@@ -40,12 +40,15 @@ class QTextLayout;
 // width as a blank does, or where a part between two of them is too wide
 // for a line on its own, as the line breaks that part.
 // A letter and the combining marks after it are laid out, measured, cut
-// between lines and drawn as one: as the one precomposed letter where
-// Unicode has one ("Jose" with U+0301 as "José"), else in the words that
-// hold them shaped (the rest of the text is drawn unshaped, FontOfLogFont),
-// the marks over or under their letters. A letter that Unicode normalises
-// to another on its own (the compatibility ideograph U+F900, the ohm sign
-// U+2126) keeps its marks so, and is drawn as written.
+// between lines and drawn as one (MarkedLetters.h): as the one precomposed
+// letter where Unicode has one ("Jose" with U+0301 as "José"); else the
+// lines are laid out as the letter alone, and the marks are drawn over or
+// under it, taking no width. A letter that Unicode normalises to another on
+// its own (the compatibility ideograph U+F900, the ohm sign U+2126) keeps
+// its marks so, and is drawn as written. A mark with no letter before it
+// (at the start, after a blank, a tab or a digit) is an accent of its own
+// width, and stays on the line of what it stands on: no line begins at a
+// mark.
 // A cell is measured and drawn through the same layout, so
 // the lines it asks room for are the lines it draws, and LineStarts gives
 // where they begin.
@@ -72,11 +75,8 @@ public:
     std::vector<int> LineStarts(const QString& text) const;
 
 private:
-    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs; // none for an empty paragraph
-    // For a paragraph laid out with its marked letters composed: where in the
-    // paragraph each position of the laid-out text comes from, and its end.
-    // Empty for a paragraph laid out as it is.
-    std::vector<std::vector<int>> m_origins;
+    struct TParagraph;
+    std::vector<std::unique_ptr<TParagraph>> m_paragraphs; // none for an empty paragraph
     int m_lineCount = 0;
     int m_lineStep = 0;
 };

@@ -1,4 +1,5 @@
 #include "Fun/Shared.h"
+#include "PdfTestUtil.h"
 #include "ScriptedUi.h"
 #include "TestEnv.h"
 #include "component/FixedReport.h"
@@ -77,6 +78,16 @@ struct PreviewFixture {
         data.Open();
         return keep(PreviewDeptReport(nullptr, data, rowNumbers));
     }
+    // The department lists of departments named and numbered so, first to last.
+    TPrevForm* previewDepartments(const QList<std::pair<QString, QString>>& rows) {
+        QStringList values;
+        for (const auto& [name, phone] : rows)
+            values << QStringLiteral("SELECT '%1' AS COMPANY_NAME, '%2' AS COMPANY_PHONE, '' AS NOTE")
+                          .arg(name, phone);
+        data.SQL = QStringList{values.join(QStringLiteral(" UNION ALL "))};
+        data.Open();
+        return keep(PreviewDeptReport(nullptr, data, false));
+    }
     TPrevForm* keep(TPrevForm* form) {
         forms << form;
         return form;
@@ -138,6 +149,7 @@ private Q_SLOTS:
     void excelButton();
     void printToPdf_data();
     void printToPdf();
+    void marksPrintWithTheirLetters();
 };
 
 void TestPreview::pageCount_data() {
@@ -442,6 +454,119 @@ void TestPreview::printToPdf() {
     const int columns = rows.size() / 80;
     QVERIFY(!pages.value(0).contains(rows[perPage * columns]));
     QVERIFY(pages.value(1).contains(rows[perPage * columns]));
+}
+
+// A department list printed to PDF draws a letter and its combining marks as
+// one, as the template prints do: where Unicode has the letter precomposed,
+// as that letter; else with the marks over or under the letter, taking no
+// width, so every word stands where the same words with the letters alone
+// stand, the blanks between them as wide, and each mark over its letter. A
+// mark with no letter before it is an accent of its own width after its
+// blank.
+void TestPreview::marksPrintWithTheirLetters() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("poppler-utils are not installed (scripts/install-deps installs them)");
+    // Each marked name beside the same name with its letters alone, each row
+    // found by its number.
+    const QList<std::pair<QString, QString>> names = {
+        {QStringLiteral("甲Jose\u0301"), QStringLiteral("甲Jos\u00E9")},
+        {QStringLiteral("Zoe\u0308 Li"), QStringLiteral("Zo\u00EB Li")},
+        // Marks left over after composing: over or under their letters.
+        {QStringLiteral("Ade\u0301ba\u0301yo\u0323\u0300 Olu\u0301 ok"),
+         QStringLiteral("Ad\u00E9b\u00E1y\u1ECD Ol\u00FA ok")},
+        {QStringLiteral("\u2126\u0301 test 1"), QStringLiteral("\u2126 test 1")},
+        {QStringLiteral("q\u0301ua a\u0301\u0301 x"), QStringLiteral("qua \u00E1 x")},
+    };
+    QList<std::pair<QString, QString>> rows;
+    for (int i = 0; i < names.size(); ++i) {
+        rows.append({names[i].first, QStringLiteral("M%1").arg(i)});
+        rows.append({names[i].second, QStringLiteral("R%1").arg(i)});
+    }
+    rows.append({QStringLiteral("张 \u0301三"), QStringLiteral("L0")});
+    PreviewFixture f;
+    f.ui.Printers = {QStringLiteral("Office")};
+    TPrevForm* form = f.previewDepartments(rows);
+    const QString pdf = f.path(QStringLiteral("marks.pdf"));
+    f.ui.PrintFiles = {pdf};
+    form->PrintSB->click();
+    QCOMPARE(f.ui.PrintRequests, 1);
+    const QList<TPdfPage> pages = PdfWords(pdf);
+    QCOMPARE(pages.size(), 1);
+    // The words of the name column on the row numbered `number`, left to right.
+    auto nameWords = [&](const QString& number) {
+        QList<TPdfWord> words;
+        const auto tag = std::find_if(pages[0].Words.begin(), pages[0].Words.end(),
+                                      [&](const TPdfWord& w) { return w.Text == number; });
+        if (tag == pages[0].Words.end())
+            return words;
+        for (const TPdfWord& word : pages[0].Words)
+            if (word.Box.right() < tag->Box.left() &&
+                std::abs(word.Box.center().y() - tag->Box.center().y()) < 3)
+                words.append(word);
+        std::sort(words.begin(), words.end(),
+                  [](const TPdfWord& a, const TPdfWord& b) { return a.Box.left() < b.Box.left(); });
+        return words;
+    };
+    auto onlyMarks = [](const QString& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    };
+    for (int i = 0; i < names.size(); ++i) {
+        const QList<TPdfWord> words = nameWords(QStringLiteral("M%1").arg(i));
+        const QList<TPdfWord> letters = nameWords(QStringLiteral("R%1").arg(i));
+        // What a reader finds: the letters composed where Unicode has them,
+        // the ohm sign kept as written (Unicode would make it an omega).
+        QString read, expected = names[i].first;
+        if (!expected.startsWith(QChar(0x2126)))
+            expected = expected.normalized(QString::NormalizationForm_C);
+        expected.remove(QLatin1Char(' '));
+        QList<TPdfWord> marked;
+        for (const TPdfWord& word : words) {
+            read += word.Text;
+            // A reader may find a mark over a letter as a word of its own:
+            // it stands within the letters' word.
+            if (onlyMarks(word.Text)) {
+                QVERIFY2(!marked.isEmpty() && word.Box.left() > marked.last().Box.left() - 1 &&
+                             word.Box.right() < marked.last().Box.right() + 1,
+                         qPrintable(names[i].first));
+                continue;
+            }
+            marked.append(word);
+        }
+        QCOMPARE(read, expected);
+        QCOMPARE(marked.size(), letters.size());
+        for (int w = 0; w < marked.size(); ++w) {
+            const QString at = QStringLiteral("%1, word %2: %3 at %4..%5 against %6..%7")
+                                   .arg(names[i].first)
+                                   .arg(w)
+                                   .arg(marked[w].Text)
+                                   .arg(marked[w].Box.left())
+                                   .arg(marked[w].Box.right())
+                                   .arg(letters[w].Box.left())
+                                   .arg(letters[w].Box.right());
+            // A reader's box of a word holding a mark takes in the mark's
+            // own width, which may reach a little past its letter.
+            const bool holdsMark = std::any_of(marked[w].Text.begin(), marked[w].Text.end(), [](QChar c) {
+                return c.category() == QChar::Mark_NonSpacing;
+            });
+            const double past = marked[w].Box.right() - letters[w].Box.right();
+            QVERIFY2(std::abs(marked[w].Box.left() - letters[w].Box.left()) < 0.1, qPrintable(at));
+            QVERIFY2(holdsMark ? past > -0.1 && past < 1 : std::abs(past) < 0.1, qPrintable(at));
+        }
+    }
+    // The accent with no letter is drawn after its blank and takes room of
+    // its own: a half-width character of the 10-point body font, as the
+    // blank is.
+    const QList<TPdfWord> lone = nameWords(QStringLiteral("L0"));
+    QCOMPARE(lone.size(), 2);
+    QCOMPARE(lone[0].Text, QStringLiteral("张"));
+    QCOMPARE(lone[1].Text, QStringLiteral("\u0301三"));
+    QVERIFY2(lone[1].Box.left() - lone[0].Box.right() > 4.7 && lone[1].Box.width() > 14.7,
+             qPrintable(QStringLiteral("%1..%2, %3..%4")
+                            .arg(lone[0].Box.left())
+                            .arg(lone[0].Box.right())
+                            .arg(lone[1].Box.left())
+                            .arg(lone[1].Box.right())));
 }
 
 QTEST_MAIN(TestPreview)

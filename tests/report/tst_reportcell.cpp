@@ -1240,8 +1240,15 @@ void TestReportCell::markedLettersLayOutAsPrecomposed() {
             QPainter painter(&device);
             layout.Draw(painter, QPointF(0, 0));
         }
+        int lastBaseline = 0;
         for (const auto& run : device.Runs()) {
-            const int baseline = int(std::lround(run.Baseline * 64));
+            // A mark placed over or under its letter may be raised or
+            // lowered clear of it: it belongs to the line of its letter,
+            // drawn just before it.
+            const bool marks = std::all_of(run.Text.begin(), run.Text.end(),
+                                           [](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+            const int baseline = marks ? lastBaseline : int(std::lround(run.Baseline * 64));
+            lastBaseline = baseline;
             auto found = std::find_if(out.Lines.begin(), out.Lines.end(),
                                       [&](const auto& l) { return l.first == baseline; });
             if (found == out.Lines.end())
@@ -1336,7 +1343,8 @@ void TestReportCell::noBreakSpaceJoinsItsNeighbours_data() {
         {QStringLiteral("0571\u00A013800138000/13900139000")});
     row("names, too wide at half the size", QStringLiteral("Jose\u00A0Garcia\u00A0Lopez 经理"),
         {QStringLiteral("Jose\u00A0Garcia\u00A0Lopez")});
-    // The mark belongs to the no-break space: no line begins with it.
+    // A mark on a no-break space is a standalone accent of its own width,
+    // which stays with the no-break space: no line begins with it.
     row("a mark on a no-break space", QStringLiteral("0571\u00A0\u03018800-1234"),
         {QStringLiteral("0571\u00A0\u03018800-1234")});
 }
@@ -1347,9 +1355,9 @@ void TestReportCell::noBreakSpaceJoinsItsNeighbours_data() {
 // line-breaking rules allow, as between two ideographs) where that stretch
 // stands on one line at half the font's size; it is drawn smaller where it
 // needs to. Where no stretch does, the lines begin and the cell is as tall
-// as with a blank in place of each no-break space (and of the marks on it).
-// No line begins at a combining mark. What is drawn is the text, nothing
-// lost or doubled.
+// as with a blank in place of each no-break space (the marks on it, then
+// standalone accents on the blank, kept). No line begins at a combining mark. What is drawn is the text,
+// nothing lost or doubled.
 void TestReportCell::noBreakSpaceJoinsItsNeighbours() {
     QFETCH(QString, text);
     QFETCH(QStringList, joined);
@@ -1364,21 +1372,16 @@ void TestReportCell::noBreakSpaceJoinsItsNeighbours() {
         QVERIFY2(start >= 0, qPrintable(stretch));
         stretches.push_back({start, start + int(stretch.size())});
     }
-    // The text with a blank for each no-break space and the marks on it (a
-    // thin space U+2009 for U+202F, as wide), and where each of its
-    // positions comes to there.
+    // The text with a blank for each no-break space (a thin space U+2009
+    // for U+202F, as wide), and where each of its positions comes to there.
     QString blanked;
     std::vector<int> blankedAt;
-    bool onNoBreak = false;
     for (const QChar c : text) {
         blankedAt.push_back(int(blanked.size()));
-        if (c == QChar(0xA0) || c == QChar(0x2007) || c == QChar(0x202F)) {
+        if (c == QChar(0xA0) || c == QChar(0x2007) || c == QChar(0x202F))
             blanked += c == QChar(0x202F) ? QChar(0x2009) : QChar(u' ');
-            onNoBreak = true;
-        } else if (!onNoBreak || c.category() != QChar::Mark_NonSpacing) {
+        else
             blanked += c;
-            onNoBreak = false;
-        }
     }
     const int needed = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
     for (int width = 1; width <= needed + 16; ++width) {
@@ -1392,9 +1395,12 @@ void TestReportCell::noBreakSpaceJoinsItsNeighbours() {
             QVERIFY2(s == 0 || text.at(s).category() != QChar::Mark_NonSpacing, qPrintable(at));
         bool anyFits = false;
         for (const auto& [start, end] : stretches) {
-            // A mark is drawn over the character it is on, taking no room.
-            QString stretch = text.mid(start, end - start);
-            stretch.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+            // A mark is drawn over the letter it is on, taking no room; one
+            // on a no-break space is an accent of its own width.
+            QString stretch;
+            for (const QChar c : text.mid(start, end - start))
+                if (c.category() != QChar::Mark_NonSpacing || stretch.isEmpty() || !stretch.back().isLetter())
+                    stretch += c;
             if (PlainLineCount(stretch, half, width) > 1)
                 continue;
             anyFits = true;
