@@ -1,3 +1,22 @@
+// How a cell's text is laid out, rule by rule (CellTextLayout.h tells what
+// each gives on paper):
+// 1. Compose. A letter and the combining marks after it take their composed
+//    form (ComposeMarks). Marks still left on a letter are kept out of the
+//    text the lines are broken on, as they take no width, and are drawn
+//    over or under their letters line by line (TParagraph::DrawLine,
+//    PlaceMarks).
+// 2. Keep whole. Figures (FigureRunsIn) and the stretches that no-break
+//    spaces join (JoinedSpans) are runs kept on one line while they can,
+//    drawn smaller where they need to (PlanFigures, PlannedSizes).
+// 3. Break. The rest wraps at word boundaries, a word wider than a line
+//    anywhere (WrapOption); a line that would end inside a kept run ends
+//    after or before it (LayOutWithFigures); no line ends just before a
+//    mark (KeepMarksOnLine).
+// 4. Place. Each line stands a line's height below the one before, aligned
+//    in the width, on the usual baseline (PlaceLine, LineTop).
+// Text is drawn unshaped (FontOfLogFont), so that a PDF's text reads back
+// as printed.
+
 #include "CellTextLayout.h"
 
 #include "Fun/QZFun.h"
@@ -243,26 +262,39 @@ bool EndLineAt(QTextLine& line, const QString& paragraph, int at, int width, dou
 // the line with its blank, reaching past the width where the line is full;
 // a letter whose marks would go to the next line goes there with them,
 // unless it begins the line.
-void KeepMarksOnLine(QTextLine& line, const QString& paragraph, int width, const QFontMetricsF& metrics) {
+void KeepMarksOnLine(QTextLayout& layout, QTextLine& line, const QString& paragraph, int width,
+                     const QFontMetricsF& metrics) {
     const int start = line.textStart();
     const int end = start + line.textLength();
     if (!IsCombiningMarkAt(paragraph, end))
         return;
+    // The line-breaking rules take the accent for the start of a word, which
+    // they would not end a line inside: while this line is set again, a line
+    // may end between any two characters.
+    const QTextOption usual = layout.textOption();
+    QTextOption anywhere = usual;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(anywhere);
     int letter = CodePointBefore(paragraph, end, start);
     while (letter > start && IsCombiningMarkAt(paragraph, letter))
         letter = CodePointBefore(paragraph, letter, start);
-    if (letter > start && !paragraph.at(letter).isSpace() && EndLineAt(line, paragraph, letter, width))
-        return;
-    int at = MarksEnd(paragraph, end);
-    const int marksEnd = at;
-    while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
-        ++at;
-    int hangs = end;
-    while (hangs > start && IsBreakingBlank(paragraph.at(hangs - 1)))
-        --hangs;
-    const double hanging = std::max(0.0, line.naturalTextWidth() - width) +
-                           metrics.horizontalAdvance(paragraph.mid(hangs, marksEnd - hangs)) + 1;
-    EndLineAt(line, paragraph, at, width, hanging);
+    if (letter <= start || paragraph.at(letter).isSpace() || !EndLineAt(line, paragraph, letter, width)) {
+        // The accent and the blanks after it reach as far past the width as
+        // they need: the line is set as wide as what it holds up to them (a
+        // tab reaching to its stop), and ends where the next character
+        // would pass that.
+        int at = MarksEnd(paragraph, end);
+        while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
+            ++at;
+        const int tabs =
+            int(std::count(paragraph.begin() + start, paragraph.begin() + at, QLatin1Char('\t')));
+        line.setLineWidth(width + metrics.horizontalAdvance(paragraph.mid(start, at - start)) +
+                          tabs * layout.textOption().tabStopDistance() + 1);
+        line.setLineWidth(line.cursorToX(at) - line.cursorToX(start) + 1.0 / 64);
+        if (line.textStart() + line.textLength() != at)
+            EndLineAt(line, paragraph, at, width);
+    }
+    layout.setTextOption(usual);
 }
 
 // A figure of a paragraph as its layout treats it: its span, whether its
@@ -790,7 +822,7 @@ std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const T
                         endLineAt(line, at);
                 }
             }
-            KeepMarksOnLine(line, paragraph, width, metrics);
+            KeepMarksOnLine(*layout, line, paragraph, width, metrics);
             // The figures on the line: from the first that ends after its
             // start (the figures follow one another, and so do the lines).
             const int lineEnd = line.textStart() + line.textLength();
@@ -932,7 +964,7 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
                 break;
             line.setLineWidth(width);
             if (marks.CombiningMarks)
-                KeepMarksOnLine(line, paragraph, width, metrics);
+                KeepMarksOnLine(*layout, line, paragraph, width, metrics);
             PlaceLine(line, paragraph, width, horzAlign,
                       LineTop(line, double(m_lineCount) * m_lineStep, ascent, usualAscent, false));
             ++m_lineCount;

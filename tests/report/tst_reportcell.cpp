@@ -7,6 +7,7 @@
 #include "PdfTestUtil.h"
 #include "component/QZFonts.h"
 
+#include <QCryptographicHash>
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -39,6 +41,7 @@ public:
         QString Text;
         QRectF Box;
         double Baseline = 0;
+        QFont Font;
     };
     TTextRecorder(int width, int height, int dpi) : m_width(width), m_height(height), m_dpi(dpi) {}
     ~TTextRecorder() override = default;
@@ -87,7 +90,8 @@ private:
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
             Runs.push_back(
                 {item.text(),
-                 QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()), p.y()});
+                 QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()), p.y(),
+                 item.font()});
         }
         Type type() const override { return QPaintEngine::User; }
         std::vector<TRun> Runs;
@@ -206,6 +210,8 @@ private Q_SLOTS:
     void markedLettersDrawTheLettersWritten();
     void noBreakSpaceJoinsItsNeighbours_data();
     void noBreakSpaceJoinsItsNeighbours();
+    void everyCharacterDrawnInPlace();
+    void textsWithoutMarksLayOutAsBefore();
 };
 
 void TestReportCell::defaults() {
@@ -1420,6 +1426,182 @@ void TestReportCell::noBreakSpaceJoinsItsNeighbours() {
             return t;
         };
         QCOMPARE(unblanked(DrawnText(layout, width)), unblanked(text));
+    }
+}
+
+// Texts made of a fixed table of pieces, drawn by a seeded generator:
+// letters, letters whose marks compose into one letter, letters that keep a
+// mark after composing (over or under them), marks with no letter (at the
+// start, after a blank, a tab, a digit, an ideograph), no-break spaces,
+// blanks, tabs, figures and ideographs. Laid out at every width from 10 to
+// 300 pixels, each text draws its characters in order, as the layout
+// composes them, nothing lost or doubled; nothing is drawn over a blank
+// between two characters of a line (a mark placed beside its letter would
+// be); and its lines begin one after another, none at a mark.
+void TestReportCell::everyCharacterDrawnInPlace() {
+    // Each piece as written and as drawn: a letter and its marks composed
+    // where Unicode has the letter, the ohm sign kept as written.
+    const std::vector<std::pair<QString, QString>> pieces = {
+        {"Jose", "Jose"},
+        {"ok", "ok"},
+        {QStringLiteral("e\u0301"), QStringLiteral("\u00E9")},
+        {QStringLiteral("Zoe\u0308"), QStringLiteral("Zo\u00EB")},
+        {QStringLiteral("Nguye\u0302\u0303n"), QStringLiteral("Nguy\u1EC5n")},
+        {QStringLiteral("yo\u0323\u0300"), QStringLiteral("y\u1ECD\u0300")},
+        {QStringLiteral("q\u0301"), QStringLiteral("q\u0301")},
+        {QStringLiteral("a\u0301\u0301"), QStringLiteral("\u00E1\u0301")},
+        {QStringLiteral("\u2126\u0301"), QStringLiteral("\u2126\u0301")},
+        {QStringLiteral("O\u0301"), QStringLiteral("\u00D3")},
+        {QStringLiteral("x\u0323\u0301"), QStringLiteral("x\u0323\u0301")},
+        {QStringLiteral(" \u0301"), QStringLiteral(" \u0301")},
+        {QStringLiteral("\t\u0301"), QStringLiteral("\t\u0301")},
+        {QStringLiteral("7\u0301"), QStringLiteral("7\u0301")},
+        {QStringLiteral("张\u0301"), QStringLiteral("张\u0301")},
+        {QStringLiteral("\u00A0"), QStringLiteral("\u00A0")},
+        {" ", " "},
+        {"  ", "  "},
+        {"\t", "\t"},
+        {"0571-8888", "0571-8888"},
+        {"2024-01-05", "2024-01-05"},
+        {"13800138000", "13800138000"},
+        {"张三", "张三"},
+        {"职员", "职员"},
+    };
+    const QString loneMark = QStringLiteral("\u0301");
+    std::mt19937 random(20261214);
+    const QFont font = FontOfLogFont(DefaultCellFont());
+    for (int t = 0; t < 24; ++t) {
+        QString text, drawn;
+        if (t % 4 == 0) {
+            text += loneMark;
+            drawn += loneMark;
+        }
+        const int count = 3 + int(random() % 10);
+        for (int i = 0; i < count; ++i) {
+            const auto& [written, shown] = pieces[random() % pieces.size()];
+            text += written;
+            drawn += shown;
+        }
+        const int horzAlign = t % 3;
+        drawn.removeIf([](QChar c) { return c.isSpace(); });
+        for (int width = 10; width <= 300; ++width) {
+            const TCellTextLayout layout(text, font, width, horzAlign);
+            const std::vector<int> starts = layout.LineStarts(text);
+            const QString at = QStringLiteral("\"%1\" at %2").arg(text).arg(width);
+            QVERIFY2(!starts.empty() && starts.front() == 0, qPrintable(at));
+            for (size_t i = 1; i < starts.size(); ++i) {
+                QVERIFY2(starts[i] > starts[i - 1], qPrintable(at));
+                QVERIFY2(QChar::category(text.at(starts[i]).unicode()) != QChar::Mark_NonSpacing,
+                         qPrintable(at));
+            }
+            TTextRecorder device(width + 100, layout.Height() + 100, 96);
+            QImage ink(width + 100, layout.Height() + 100, QImage::Format_RGB32);
+            ink.fill(Qt::white);
+            {
+                QPainter painter(&device);
+                layout.Draw(painter, QPointF(0, 0));
+                QPainter inked(&ink);
+                inked.setPen(Qt::black);
+                layout.Draw(inked, QPointF(0, 0));
+            }
+            QString read;
+            for (const auto& run : device.Runs()) {
+                read += run.Text;
+                // The blanks inside the run that stand between two of its
+                // characters: no ink over them.
+                const QFontMetricsF metrics(run.Font);
+                for (int k = 1; k + 1 < run.Text.size(); ++k) {
+                    const QChar c = run.Text.at(k);
+                    if ((c != u' ' && c != QChar(0xA0)) || run.Text.at(k + 1).isSpace())
+                        continue;
+                    const double left = run.Box.left() + metrics.horizontalAdvance(run.Text.left(k));
+                    const double right = run.Box.left() + metrics.horizontalAdvance(run.Text.left(k + 1));
+                    for (int x = int(std::ceil(left)) + 1; x < int(std::floor(right)) - 1; ++x)
+                        for (int y = std::max(0, int(run.Box.top()));
+                             y < std::min(ink.height(), int(run.Box.bottom())); ++y)
+                            QVERIFY2(
+                                qGray(ink.pixel(x, y)) > 160,
+                                qPrintable(at + QStringLiteral(": ink at %1,%2 over the blank %3 of \"%4\"")
+                                                    .arg(x)
+                                                    .arg(y)
+                                                    .arg(k)
+                                                    .arg(run.Text)));
+                }
+            }
+            read.removeIf([](QChar c) { return c.isSpace(); });
+            QVERIFY2(read == drawn, qPrintable(at + QStringLiteral(": drew \"%1\"").arg(read)));
+        }
+    }
+}
+
+// Texts without combining marks or no-break spaces, made of a fixed table
+// of pieces by a seeded generator (words, blanks, tabs, figures, ideographs,
+// a character beyond the Basic Multilingual Plane, line breaks), lay out as
+// they did before marks were placed: at every width from 10 to 300 pixels,
+// the same heights and line starts. Each text's layouts are kept as one
+// digest, taken from the layouts of the build before.
+void TestReportCell::textsWithoutMarksLayOutAsBefore() {
+    const QStringList pieces = {"Jose",
+                                "ok",
+                                "Garcia",
+                                " ",
+                                "  ",
+                                "\t",
+                                "0571-8888",
+                                "2024-01-05",
+                                "13800138000",
+                                "张三",
+                                "职员",
+                                "，",
+                                "。",
+                                "(0571)88886666",
+                                "¥1,234.50",
+                                "E0001",
+                                "330159196101043632X",
+                                "kg",
+                                "-",
+                                "/",
+                                "\r\n",
+                                "吉",
+                                "\U00020BB7",
+                                "✓",
+                                "Müller",
+                                "José"};
+    const QStringList digests = {
+        "4baac358132799f8f17095b2b4c375ba", "1d04479dc172ed0ae18e79e2cc03d9cd",
+        "961f35d7f15f7461f17d03848f6cdc69", "42594eec756646c6ed5902b019336211",
+        "0cccaae18ec4fb07619e5918ce59dee2", "f7af052cabd93fb9e4c251f5e9aa5b59",
+        "6ae31ac923655f3915b43650f19a0af3", "55073498e1bff250dbd61a4972eda3cb",
+        "60cc3ee154259d35e5739e5dfd728ac1", "0e5a18a3c44164e56b9890133c38199b",
+        "d0ca29a0aeb55a2c3fcdda05f0418c77", "d760b3ddba766ce36214895ff28a6c51",
+        "1d301d4a1c4720c5f0786ebbd321c44f", "7c98b0a03b4836b1f90a7e6d89451162",
+        "264f1089688325de2cd1f5f875acac03", "c87192f7d60a62768476061c59ea620c",
+        "ea1833f810af2701fa98069011eda119", "fe4b8929b2b478b3c1e24ddc2cb838a5",
+        "54d207d90eaef478bf451ba53c2e789b", "ce9c408a44721a91d54eb9258c3f10f0",
+        "c1895d27b6c3786f5a63f96973f06482", "233597d59644c76fb6e0e9d3903699c0",
+        "3a92b0ea3b70eb3e8db8e361684424be", "6fc52b4d08040db9da26c1ddbb706308",
+    };
+    std::mt19937 random(66);
+    QStringList found;
+    for (int t = 0; t < 24; ++t) {
+        QString text;
+        const int count = 1 + int(random() % 14);
+        for (int i = 0; i < count; ++i)
+            text += pieces[int(random() % pieces.size())];
+        TLogFont logFont = DefaultCellFont();
+        logFont.lfItalic = t % 4 == 3;
+        const QFont font = FontOfLogFont(logFont);
+        QByteArray layouts;
+        for (int width = 10; width <= 300; ++width) {
+            const TCellTextLayout layout(text, font, width, t % 3);
+            layouts += QByteArray::number(width) + ' ' + QByteArray::number(layout.Height()) + ':';
+            for (int start : layout.LineStarts(text))
+                layouts += ' ' + QByteArray::number(start);
+            layouts += '\n';
+        }
+        found << QString::fromLatin1(QCryptographicHash::hash(layouts, QCryptographicHash::Md5).toHex());
+        QVERIFY2(t < digests.size() && found.last() == digests[t],
+                 qPrintable(QStringLiteral("\"%1\": %2").arg(text, found.join(QStringLiteral("\", \"")))));
     }
 }
 

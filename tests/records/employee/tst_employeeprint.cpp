@@ -98,6 +98,7 @@ private Q_SLOTS:
     void registerPrintsPhotoAndResume();
     void everyCharacterPrintsAsItself_data();
     void everyCharacterPrintsAsItself();
+    void registerKeepsEveryBlankAndMark();
 };
 
 // F11 offers the two prints; each opens the choice window set for its
@@ -477,6 +478,71 @@ void TestEmployeePrint::everyCharacterPrintsAsItself() {
         ++drawn;
     }
     QCOMPARE(drawn, 1);
+}
+
+// In the register, a résumé whose letters keep a mark after composing (ọ
+// with a grave accent: no one letter holds both; the ohm sign, which is kept
+// as written) prints each mark over its letter, taking no room: every word
+// stands where it stands in the same line written with the letters alone,
+// the blank after the marked word as wide as the others. A mark with no
+// letter before it, in the notes, prints as an accent of its own after its
+// blank or at the start.
+void TestEmployeePrint::registerKeepsEveryBlankAndMark() {
+    Fixture f;
+    f.note(QStringLiteral("EA3"),
+           QStringLiteral("Ade\u0301ba\u0301yo\u0323\u0300 Olu\u0301 ok\r\n\u2126\u0301 test 1\r\n"
+                          "Ad\u00E9b\u00E1y\u1ECD Ol\u00FA ok\r\n\u2126 test 1"),
+           QStringLiteral("\u0301职员 张 \u0301三"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("register.pdf"));
+    auto form = openEmployeeList();
+    QVERIFY(form->Query->Locate(QStringLiteral("EMPLOYEE_RECORD_ID"), QStringLiteral("EA3")));
+    f.ui.Clear();
+    printThrough(f, *form, 2,
+                 [&](TSelectPrintTableForm& w) { printInto(w, QStringLiteral("员工登记表"), pdf); });
+    QCOMPARE(f.ui.Texts(), QStringList());
+    const QList<TPdfWord> words = PdfWords(pdf).value(0).Words;
+    // Where `text` stands, top to bottom: on the marked line first, then on
+    // the line with the letters alone; and the room left blank before it,
+    // from the right edge of whatever the line holds left of it.
+    struct TFound {
+        QRectF Box;
+        double Blank = 0;
+    };
+    auto found = [&](const QString& text) {
+        QList<TFound> at;
+        for (const TPdfWord& word : words) {
+            if (word.Text != text)
+                continue;
+            double before = -1e9;
+            for (const TPdfWord& other : words)
+                if (std::abs(other.Box.center().y() - word.Box.center().y()) < 3 &&
+                    other.Box.left() < word.Box.left())
+                    before = std::max(before, other.Box.right());
+            at.append({word.Box, word.Box.left() - before});
+        }
+        std::sort(at.begin(), at.end(),
+                  [](const TFound& a, const TFound& b) { return a.Box.top() < b.Box.top(); });
+        return at;
+    };
+    for (const QString& word : {QStringLiteral("Ol\u00FA"), QStringLiteral("ok"), QStringLiteral("test")}) {
+        const QList<TFound> at = found(word);
+        QCOMPARE(at.size(), 2);
+        const QString where = QStringLiteral("%1 at %2 after %3 blank, against %4 after %5")
+                                  .arg(word)
+                                  .arg(at[0].Box.left())
+                                  .arg(at[0].Blank)
+                                  .arg(at[1].Box.left())
+                                  .arg(at[1].Blank);
+        QVERIFY2(std::abs(at[0].Box.left() - at[1].Box.left()) < 0.1, qPrintable(where));
+        // A reader's box of a mark is the mark's own width, which may reach
+        // a little past its letter.
+        QVERIFY2(at[0].Blank > at[1].Blank - 1 && at[1].Blank > 4, qPrintable(where));
+    }
+    // The accents with no letter are printed.
+    const QString read = PdfReadingText(pdf);
+    QVERIFY2(read.contains(QStringLiteral("\u0301职员")) && read.contains(QStringLiteral("\u0301三")),
+             qPrintable(read));
 }
 
 QTEST_MAIN(TestEmployeePrint)
