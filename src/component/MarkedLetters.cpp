@@ -123,6 +123,8 @@ TPlacing MeasurePlacing(const QString& letter, const QFont& font, QPaintDevice* 
     const size_t count = placing.Units.size() - 1; // the marks
     placing.Spacing.assign(count + 1, 0.0);
     placing.Raise.assign(count, 0.0);
+    if (count == 0)
+        return placing;
 
     // Each part in a format of its own, as the layout draws it: the font of
     // each part is then chosen for it alone, as it is there.
