@@ -36,9 +36,14 @@ QPen pixelPen(qreal pixels, qreal dpi) {
 // A line of text whose letters carry marks placed over or under them
 // (`marked`, MarkedLettersIn), drawn in `box` as QPainter::drawText draws a
 // single line with `alignment` and centred from top to bottom: the same
-// glyphs, where drawText puts them, and the marks over their letters.
-void drawPlacedMarks(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& text,
+// glyphs, where drawText puts them (a line break or a tab as a blank), and
+// the marks over their letters.
+void drawPlacedMarks(QPainter& painter, const QRectF& box, Qt::Alignment alignment, QString text,
                      const std::vector<TMarkedLetter>& marked) {
+    for (QChar& c : text)
+        if (c == u'\r' || c == u'\n' || c == u'\t' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
     QTextLayout layout(text, painter.font(), painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);

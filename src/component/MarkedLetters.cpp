@@ -154,7 +154,9 @@ TPlacing MeasurePlacing(const QString& letter, const QFont& font, QPaintDevice* 
     std::vector<TInk> inks;
     for (int at = marks, i = 1; i < int(placing.Units.size()); at += placing.Units[size_t(i)], ++i)
         inks.push_back(InkOf(probe, at, placing.Units[size_t(i)]));
-    const qint64 end = sixtyFourths(line.naturalTextWidth());
+    // Where the pen stands after the marks (an italic letter's ink may
+    // reach past it).
+    const qint64 end = sixtyFourths(line.cursorToX(int(letter.size())));
     // Where the pen stands after the letter: where its first mark begins.
     const qint64 afterLetter = inks.front().HasGlyph ? sixtyFourths(inks.front().Origin) : end;
     std::vector<qint64> shift(count, 0);

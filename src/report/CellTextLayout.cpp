@@ -257,42 +257,76 @@ bool EndLineAt(QTextLine& line, const QString& paragraph, int at, int width, dou
 }
 
 // Keeps a line from ending just before a combining mark, so that no line
-// begins at one: the line-breaking rules end a line after a blank or a tab
-// before a mark with no letter (a standalone accent), which then stays on
-// the line with its blank, reaching past the width where the line is full;
-// a letter whose marks would go to the next line goes there with them,
-// unless it begins the line.
-void KeepMarksOnLine(QTextLayout& layout, QTextLine& line, const QString& paragraph, int width,
-                     const QFontMetricsF& metrics) {
+// begins at one. A letter whose marks would go to the next line goes there
+// with them, unless it begins the line. A mark with no letter, after a
+// blank or a tab (a standalone accent, which the line-breaking rules take
+// for the start of a word), goes to the next line with the word before its
+// blank where the line holds something before that word; else the line
+// holds it, and reaches as far past the width as it needs (to a tab's stop,
+// an italic glyph's overhang). The line is set by its width (a tab defeats
+// setting it by its characters), found by halving.
+void KeepMarksOnLine(QTextLayout& layout, QTextLine& line, const QString& paragraph, int width) {
     const int start = line.textStart();
-    const int end = start + line.textLength();
+    auto endAt = [&](double lineWidth) {
+        line.setLineWidth(lineWidth);
+        return line.textStart() + line.textLength();
+    };
+    const int end = line.textStart() + line.textLength();
     if (!IsCombiningMarkAt(paragraph, end))
         return;
-    // The line-breaking rules take the accent for the start of a word, which
-    // they would not end a line inside: while this line is set again, a line
-    // may end between any two characters.
+    // Ends the line at `target`, a place the line-breaking rules may end it:
+    // at the widest width at which it ends there or before.
+    auto endBefore = [&](int target) {
+        double low = 0, high = width;
+        for (int i = 0; i < 24 && high - low > 1.0 / 64; ++i) {
+            const double middle = (low + high) / 2;
+            (endAt(middle) <= target ? low : high) = middle;
+        }
+        if (endAt(low) == target)
+            return true;
+        endAt(width);
+        return false;
+    };
+    int before = CodePointBefore(paragraph, end, start);
+    while (before > start && IsCombiningMarkAt(paragraph, before))
+        before = CodePointBefore(paragraph, before, start);
+    // The word before the blanks, and the accents on blanks before it.
+    int target = before;
+    if (paragraph.at(before).isSpace()) {
+        do {
+            while (target > start && IsBreakingBlank(paragraph.at(target - 1)))
+                --target;
+            while (target > start && !IsBreakingBlank(paragraph.at(target - 1)))
+                --target;
+        } while (target > start && IsCombiningMarkAt(paragraph, target));
+    }
+    if (target > start && endBefore(target))
+        return;
+    // The narrowest width that holds the marks and the blanks after them
+    // (with the accents on those), while a line may end between any two
+    // characters.
     const QTextOption usual = layout.textOption();
     QTextOption anywhere = usual;
     anywhere.setWrapMode(QTextOption::WrapAnywhere);
     layout.setTextOption(anywhere);
-    int letter = CodePointBefore(paragraph, end, start);
-    while (letter > start && IsCombiningMarkAt(paragraph, letter))
-        letter = CodePointBefore(paragraph, letter, start);
-    if (letter <= start || paragraph.at(letter).isSpace() || !EndLineAt(line, paragraph, letter, width)) {
-        // The accent and the blanks after it reach as far past the width as
-        // they need: the line is set as wide as what it holds up to them (a
-        // tab reaching to its stop), and ends where the next character
-        // would pass that.
-        int at = MarksEnd(paragraph, end);
-        while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
-            ++at;
-        const int tabs =
-            int(std::count(paragraph.begin() + start, paragraph.begin() + at, QLatin1Char('\t')));
-        line.setLineWidth(width + metrics.horizontalAdvance(paragraph.mid(start, at - start)) +
-                          tabs * layout.textOption().tabStopDistance() + 1);
-        line.setLineWidth(line.cursorToX(at) - line.cursorToX(start) + 1.0 / 64);
-        if (line.textStart() + line.textLength() != at)
-            EndLineAt(line, paragraph, at, width);
+    const int length = int(paragraph.size());
+    for (int times = 0; times < 64 && IsCombiningMarkAt(paragraph, line.textStart() + line.textLength());
+         ++times) {
+        int target = line.textStart() + line.textLength();
+        while (target < length &&
+               (IsCombiningMarkAt(paragraph, target) || IsBreakingBlank(paragraph.at(target)) ||
+                paragraph.at(target).isLowSurrogate()))
+            ++target;
+        double low = 0, high = std::max(1, width);
+        while (endAt(high) < target && high < (1 << 24)) {
+            low = high;
+            high *= 2;
+        }
+        for (int i = 0; i < 24 && high - low > 1.0 / 64; ++i) {
+            const double middle = (low + high) / 2;
+            (endAt(middle) >= target ? high : low) = middle;
+        }
+        endAt(high);
     }
     layout.setTextOption(usual);
 }
@@ -822,7 +856,7 @@ std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const T
                         endLineAt(line, at);
                 }
             }
-            KeepMarksOnLine(*layout, line, paragraph, width, metrics);
+            KeepMarksOnLine(*layout, line, paragraph, width);
             // The figures on the line: from the first that ends after its
             // start (the figures follow one another, and so do the lines).
             const int lineEnd = line.textStart() + line.textLength();
@@ -910,7 +944,6 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
     width = std::max(1, width);
     const double ascent = QFontMetricsF(font).ascent();
     const double usualAscent = UsualAscent(font);
-    const QFontMetricsF metrics(font);
     for (const QString& written : ParagraphsOf(text)) {
         if (written.isEmpty()) {
             m_paragraphs.push_back(nullptr);
@@ -964,7 +997,7 @@ TCellTextLayout::TCellTextLayout(const QString& text, const QFont& font, int wid
                 break;
             line.setLineWidth(width);
             if (marks.CombiningMarks)
-                KeepMarksOnLine(*layout, line, paragraph, width, metrics);
+                KeepMarksOnLine(*layout, line, paragraph, width);
             PlaceLine(line, paragraph, width, horzAlign,
                       LineTop(line, double(m_lineCount) * m_lineStep, ascent, usualAscent, false));
             ++m_lineCount;

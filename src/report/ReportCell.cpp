@@ -108,9 +108,9 @@ QFont FontOfLogFont(const TLogFont& lf) {
     // Text that needs no shaping (Latin letters and digits, Chinese) is drawn
     // with the glyphs the font's character map gives. Shaped, the digits of a
     // number such as "E0001" take alternate glyphs that a PDF's text layer has
-    // no characters for, so the number would copy and search as "E". A cell
-    // layout shapes the words that hold combining marks, and only them
-    // (TCellTextLayout).
+    // no characters for, so the number would copy and search as "E". Marks
+    // on letters are composed with them or placed over or under them by the
+    // cell layout (TCellTextLayout), not by shaping.
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }

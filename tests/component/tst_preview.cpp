@@ -476,6 +476,8 @@ void TestPreview::marksPrintWithTheirLetters() {
          QStringLiteral("Ad\u00E9b\u00E1y\u1ECD Ol\u00FA ok")},
         {QStringLiteral("\u2126\u0301 test 1"), QStringLiteral("\u2126 test 1")},
         {QStringLiteral("q\u0301ua a\u0301\u0301 x"), QStringLiteral("qua \u00E1 x")},
+        // A tab or a line break stands as a blank, as in any other name.
+        {QStringLiteral("yo\u0323\u0300\tok\r\nab"), QStringLiteral("y\u1ECD ok  ab")},
     };
     QList<std::pair<QString, QString>> rows;
     for (int i = 0; i < names.size(); ++i) {
@@ -519,7 +521,7 @@ void TestPreview::marksPrintWithTheirLetters() {
         QString read, expected = names[i].first;
         if (!expected.startsWith(QChar(0x2126)))
             expected = expected.normalized(QString::NormalizationForm_C);
-        expected.remove(QLatin1Char(' '));
+        expected.removeIf([](QChar c) { return c.isSpace(); });
         QList<TPdfWord> marked;
         for (const TPdfWord& word : words) {
             read += word.Text;

@@ -1199,6 +1199,14 @@ void TestReportCell::markedLettersLayOutAsPrecomposed_data() {
         << QStringLiteral("吉\U00020BB7\u0301 Jose\u0301") << song << false << 0;
     QTest::newRow("a long word of such letters")
         << QStringLiteral("\U00020BB7\u0301").repeated(8) << song << false << 0;
+    // Marks left over after composing, on letters that compose part of
+    // them; italic glyphs reach past their advance.
+    const QString yoruba = QStringLiteral("Ade\u0301ba\u0301yo\u0323\u0300 Olu\u0301 ok a\u0301\u0301");
+    QTest::newRow("marks left over") << yoruba << song << false << 0;
+    QTest::newRow("marks left over, italic") << yoruba << song << true << 0;
+    QTest::newRow("marks left over, italic, right") << yoruba << song << true << 2;
+    QTest::newRow("marks left over, 楷体_GB2312, italic")
+        << yoruba << QStringLiteral("楷体_GB2312") << true << 1;
 }
 
 // A letter and the marks that combine with it are laid out, measured, cut
@@ -1223,6 +1231,7 @@ void TestReportCell::markedLettersLayOutAsPrecomposed() {
         int Height = 0;
         std::vector<int> Starts;                   // in the composed text
         std::vector<std::pair<int, QLineF>> Lines; // baseline, and the left and right of its ink
+        bool MarksAway = false;                    // a mark drawn a line's height or more from its letter
     };
     auto layOut = [&](const QString& shown, int width) {
         auto line = MakeLine(1, width + 10);
@@ -1250,9 +1259,11 @@ void TestReportCell::markedLettersLayOutAsPrecomposed() {
         for (const auto& run : device.Runs()) {
             // A mark placed over or under its letter may be raised or
             // lowered clear of it: it belongs to the line of its letter,
-            // drawn just before it.
+            // drawn just before it, and stays within a line's height of it.
             const bool marks = std::all_of(run.Text.begin(), run.Text.end(),
                                            [](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+            if (marks && std::abs(run.Baseline * 64 - lastBaseline) >= layout.LineStep() * 64)
+                out.MarksAway = true;
             const int baseline = marks ? lastBaseline : int(std::lround(run.Baseline * 64));
             lastBaseline = baseline;
             auto found = std::find_if(out.Lines.begin(), out.Lines.end(),
@@ -1260,8 +1271,12 @@ void TestReportCell::markedLettersLayOutAsPrecomposed() {
             if (found == out.Lines.end())
                 out.Lines.push_back({baseline, QLineF(run.Box.left(), 0, run.Box.right(), 0)});
             else
-                found->second = QLineF(std::min(found->second.x1(), run.Box.left()), 0,
-                                       std::max(found->second.x2(), run.Box.right()), 0);
+                // A run of placed marks ends where its letter's room ends;
+                // where it begins says nothing of the room (the marks are
+                // drawn from where their ink stands over the letter).
+                found->second =
+                    QLineF(marks ? found->second.x1() : std::min(found->second.x1(), run.Box.left()), 0,
+                           std::max(found->second.x2(), run.Box.right()), 0);
         }
         std::sort(out.Lines.begin(), out.Lines.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -1271,7 +1286,7 @@ void TestReportCell::markedLettersLayOutAsPrecomposed() {
         const TLaidOut marked = layOut(text, width);
         const TLaidOut letters = layOut(composed, width);
         const QString at = QStringLiteral("width %1").arg(width);
-        QVERIFY2(marked.Height == letters.Height, qPrintable(at));
+        QVERIFY2(marked.Height == letters.Height && !marked.MarksAway, qPrintable(at));
         QVERIFY2(marked.Starts == letters.Starts, qPrintable(at));
         QVERIFY2(marked.Lines.size() == letters.Lines.size(), qPrintable(at));
         for (size_t i = 0; i < marked.Lines.size(); ++i) {
@@ -1433,8 +1448,8 @@ void TestReportCell::noBreakSpaceJoinsItsNeighbours() {
 // letters, letters whose marks compose into one letter, letters that keep a
 // mark after composing (over or under them), marks with no letter (at the
 // start, after a blank, a tab, a digit, an ideograph), no-break spaces,
-// blanks, tabs, figures and ideographs. Laid out at every width from 10 to
-// 300 pixels, each text draws its characters in order, as the layout
+// blanks, tabs, figures and ideographs, some in italic. Laid out at every
+// width from 1 to 300 pixels, each text draws its characters in order, as the layout
 // composes them, nothing lost or doubled; nothing is drawn over a blank
 // between two characters of a line (a mark placed beside its letter would
 // be); and its lines begin one after another, none at a mark.
@@ -1466,11 +1481,14 @@ void TestReportCell::everyCharacterDrawnInPlace() {
         {"13800138000", "13800138000"},
         {"张三", "张三"},
         {"职员", "职员"},
+        {QStringLiteral("  \u0301 \u0301"), QStringLiteral("  \u0301 \u0301")},
     };
     const QString loneMark = QStringLiteral("\u0301");
     std::mt19937 random(20261214);
-    const QFont font = FontOfLogFont(DefaultCellFont());
     for (int t = 0; t < 24; ++t) {
+        TLogFont logFont = DefaultCellFont();
+        logFont.lfItalic = t % 4 == 3;
+        const QFont font = FontOfLogFont(logFont);
         QString text, drawn;
         if (t % 4 == 0) {
             text += loneMark;
@@ -1484,7 +1502,7 @@ void TestReportCell::everyCharacterDrawnInPlace() {
         }
         const int horzAlign = t % 3;
         drawn.removeIf([](QChar c) { return c.isSpace(); });
-        for (int width = 10; width <= 300; ++width) {
+        for (int width = 1; width <= 300; ++width) {
             const TCellTextLayout layout(text, font, width, horzAlign);
             const std::vector<int> starts = layout.LineStarts(text);
             const QString at = QStringLiteral("\"%1\" at %2").arg(text).arg(width);
@@ -1494,29 +1512,32 @@ void TestReportCell::everyCharacterDrawnInPlace() {
                 QVERIFY2(QChar::category(text.at(starts[i]).unicode()) != QChar::Mark_NonSpacing,
                          qPrintable(at));
             }
-            TTextRecorder device(width + 100, layout.Height() + 100, 96);
-            QImage ink(width + 100, layout.Height() + 100, QImage::Format_RGB32);
+            // Drawn 100 pixels in: a line wider than the cell may reach left
+            // of it (aligned right or centred).
+            TTextRecorder device(width + 300, layout.Height() + 100, 96);
+            QImage ink(width + 300, layout.Height() + 100, QImage::Format_RGB32);
             ink.fill(Qt::white);
             {
                 QPainter painter(&device);
-                layout.Draw(painter, QPointF(0, 0));
+                layout.Draw(painter, QPointF(100, 0));
                 QPainter inked(&ink);
                 inked.setPen(Qt::black);
-                layout.Draw(inked, QPointF(0, 0));
+                layout.Draw(inked, QPointF(100, 0));
             }
             QString read;
             for (const auto& run : device.Runs()) {
                 read += run.Text;
-                // The blanks inside the run that stand between two of its
-                // characters: no ink over them.
+                // The blanks of the run before another of its characters:
+                // no ink over them, but for an italic glyph's overhang.
                 const QFontMetricsF metrics(run.Font);
-                for (int k = 1; k + 1 < run.Text.size(); ++k) {
+                const int overhang = run.Font.italic() ? int(metrics.height() / 4) : 1;
+                for (int k = 0; k + 1 < run.Text.size(); ++k) {
                     const QChar c = run.Text.at(k);
                     if ((c != u' ' && c != QChar(0xA0)) || run.Text.at(k + 1).isSpace())
                         continue;
                     const double left = run.Box.left() + metrics.horizontalAdvance(run.Text.left(k));
                     const double right = run.Box.left() + metrics.horizontalAdvance(run.Text.left(k + 1));
-                    for (int x = int(std::ceil(left)) + 1; x < int(std::floor(right)) - 1; ++x)
+                    for (int x = int(std::ceil(left)) + overhang; x < int(std::floor(right)) - 1; ++x)
                         for (int y = std::max(0, int(run.Box.top()));
                              y < std::min(ink.height(), int(run.Box.bottom())); ++y)
                             QVERIFY2(
