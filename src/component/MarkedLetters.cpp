@@ -103,7 +103,8 @@ TInk InkOf(const QTextLayout& layout, int from, int length) {
 
 // Measures where the marks of `letter` (one letter and its marks) stand when
 // drawn unshaped in `font`, and how to place them: each mark's ink centred
-// on the letter's; one that goes over the letter raised until a gap of a
+// on the letter's (but drawn from no further left than the letter); one
+// that goes over the letter raised until a gap of a
 // sixteenth of the font's size (at least a pixel) parts it from the letter
 // and the marks over it before it, one that goes under lowered so; the
 // letter and its marks as wide as the letter alone. Every distance is a
@@ -159,12 +160,15 @@ TPlacing MeasurePlacing(const QString& letter, const QFont& font, QPaintDevice* 
     const qint64 end = sixtyFourths(line.cursorToX(int(letter.size())));
     // Where the pen stands after the letter: where its first mark begins.
     const qint64 afterLetter = inks.front().HasGlyph ? sixtyFourths(inks.front().Origin) : end;
+    // A mark is drawn from no further left than its letter, so that a
+    // reader of the printed file finds it with its letter, not before it.
     std::vector<qint64> shift(count, 0);
     if (!base.Box.isEmpty()) {
         const qint64 centre = sixtyFourths(base.Box.center().x());
         for (size_t i = 0; i < count; ++i)
             if (!inks[i].Box.isEmpty())
-                shift[i] = centre - sixtyFourths(inks[i].Box.center().x());
+                shift[i] = std::max(centre - sixtyFourths(inks[i].Box.center().x()),
+                                    sixtyFourths(base.Origin) - sixtyFourths(inks[i].Origin));
     }
     placing.Spacing[0] = shift[0] / 64.0;
     for (size_t i = 1; i < count; ++i)

@@ -525,9 +525,11 @@ void TestPreview::marksPrintWithTheirLetters() {
         QList<TPdfWord> marked;
         for (const TPdfWord& word : words) {
             read += word.Text;
-            // A reader may find a mark over a letter as a word of its own:
-            // it stands within the letters' word.
+            // A reader finds each word whole, but for a mark raised over a
+            // letter taller than the line (Ω, drawn from another font): that
+            // may be a word of its own, within the letter's word.
             if (onlyMarks(word.Text)) {
+                QVERIFY2(names[i].first.startsWith(QChar(0x2126)), qPrintable(names[i].first));
                 QVERIFY2(!marked.isEmpty() && word.Box.left() > marked.last().Box.left() - 1 &&
                              word.Box.right() < marked.last().Box.right() + 1,
                          qPrintable(names[i].first));
