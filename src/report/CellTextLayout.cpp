@@ -219,7 +219,7 @@ void PlaceLine(QTextLine& line, const QString& paragraph, int width, int horzAli
 // it does; otherwise the line keeps its own wrapping (a character cluster
 // reaching over `at`) or ends short of `at`. `hanging` is how far the
 // characters may reach past the width: the no-break spaces they end with.
-bool EndLineAt(QTextLine& line, const QString& paragraph, int at, int width, double hanging = 0) {
+bool EndLineAt(QTextLine& line, int at, int width, double hanging = 0) {
     auto endsAt = [&] { return line.textStart() + line.textLength() == at; };
     // A column is a glyph: characters that make one glyph (a surrogate pair)
     // count once, so the count is brought down until the line ends in time.
@@ -227,24 +227,8 @@ bool EndLineAt(QTextLine& line, const QString& paragraph, int at, int width, dou
     while (columns > 0) {
         line.setNumColumns(columns, width + hanging);
         const int over = line.textStart() + line.textLength() - at;
-        if (over == 0)
-            return true;
-        if (over < 0) {
-            // Brought down too far (a glyph of two characters in the part
-            // taken off): counted from the code points before `at`, one
-            // glyph at a time.
-            int points = 0;
-            for (int i = line.textStart(); i < at;
-                 i += paragraph.at(i).isHighSurrogate() && i + 1 < at ? 2 : 1)
-                ++points;
-            for (; points > columns; --points) {
-                line.setNumColumns(points, width + hanging);
-                if (endsAt())
-                    return true;
-            }
-            line.setNumColumns(columns, width + hanging);
-            return false;
-        }
+        if (over <= 0)
+            return endsAt();
         columns -= over;
     }
     // Blanks alone (those that open a paragraph before a figure) count as no
@@ -747,12 +731,12 @@ std::unique_ptr<QTextLayout> LayOutWithFigures(const QString& paragraph, const T
     auto endLineAt = [&](QTextLine& line, int at) {
         const int kept = MeasuredEnd(paragraph, 0, at);
         if (kept == at)
-            return EndLineAt(line, paragraph, at, width);
+            return EndLineAt(line, at, width);
         const double hanging = std::max(0.0, line.naturalTextWidth() - width) +
                                metrics.horizontalAdvance(paragraph.mid(kept, at - kept)) + 1;
         while (at < paragraph.size() && IsBreakingBlank(paragraph.at(at)))
             ++at;
-        return EndLineAt(line, paragraph, at, width, hanging);
+        return EndLineAt(line, at, width, hanging);
     };
     // Where a line from `start` that would end at `end`, inside a joined
     // stretch too wide for a line (or at its start), ends instead, as it
